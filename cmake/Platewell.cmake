@@ -1,0 +1,59 @@
+# One helper per kind of target. Sources are listed by the caller.
+
+set(PLATEWELL_PCH_HEADERS
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
+  <QtCore/QVariant> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile>
+  <QtCore/QFileInfo> <QtCore/QObject> <QtCore/QByteArray> <memory> <vector> <string> <functional>)
+
+# platewell_add_library(<name> SOURCES ... [LIBS ...] [SHARED])
+# A static library of one subsystem (or a shared library with SHARED).
+function(platewell_add_library name)
+  cmake_parse_arguments(ARG "SHARED" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE ${PLATEWELL_PCH_HEADERS})
+endfunction()
+
+# platewell_add_plugin(<name> SOURCES ... [LIBS ...])
+# A run-time loaded library (dlopen by path): no "lib" prefix games, lands in bin/IMPORT.
+function(platewell_add_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/IMPORT
+    CXX_VISIBILITY_PRESET hidden)
+  target_precompile_headers(${name} PRIVATE ${PLATEWELL_PCH_HEADERS})
+endfunction()
+
+# platewell_add_test(<name> SOURCES ... [LIBS ...])
+# One GoogleTest executable, registered with CTest test by test; runs offscreen.
+function(platewell_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE pw_testsupport ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_precompile_headers(${name} PRIVATE ${PLATEWELL_PCH_HEADERS} <gtest/gtest.h>)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATEWELL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PLATEWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# platewell_copy_beside_program(<target> <source> <dest-relative-to-bin>)
+# Files the program reads from its own folder (resources, forms, IMPORT, DMVForms).
+function(platewell_copy_beside_program target)
+  cmake_parse_arguments(ARG "" "DEST" "FILES" ${ARGN})
+  foreach(f ${ARG_FILES})
+    get_filename_component(fname ${f} NAME)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/${ARG_DEST}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/bin/${ARG_DEST}/${fname})
+  endforeach()
+endfunction()

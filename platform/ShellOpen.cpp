@@ -1,0 +1,42 @@
+#include "platform/ShellOpen.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace {
+TShellOpen::TOpener& Opener() {
+    static TShellOpen::TOpener opener;
+    return opener;
+}
+
+bool Open(const QUrl& url) {
+    if (Opener())
+        return Opener()(url);
+    return QDesktopServices::openUrl(url);
+}
+} // namespace
+
+bool TShellOpen::IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+bool TShellOpen::OpenWebAddress(const QString& address) {
+    const QUrl url = QUrl::fromUserInput(address.trimmed());
+    if (!IsWebAddress(url))
+        return false;
+    return Open(url);
+}
+
+bool TShellOpen::OpenFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    return Open(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+TShellOpen::TOpener TShellOpen::InstallOpener(TOpener opener) {
+    TOpener previous = Opener();
+    Opener() = std::move(opener);
+    return previous;
+}
