@@ -1,0 +1,40 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// The program's own exceptions. Every one carries a message for the user and the class name
+// that the error log and the exception report print. Callers catch EError (or
+// std::exception) where they can treat a failure; the rest reaches the application handler.
+class EError : public std::exception {
+public:
+    explicit EError(const QString& message) : Text(message), Bytes(message.toLocal8Bit()) {}
+    const QString& Message() const { return Text; }
+    virtual QString ClassName() const { return QStringLiteral("Exception"); }
+    const char* what() const noexcept override { return Bytes.constData(); }
+
+private:
+    QString Text;
+    QByteArray Bytes;
+};
+
+// A settings file could not be written ("Unable to write to <file>").
+class EIniFileException : public EError {
+public:
+    using EError::EError;
+    QString ClassName() const override { return QStringLiteral("EIniFileException"); }
+};
+
+// A text did not convert to the number or date asked for.
+class EConvertError : public EError {
+public:
+    using EError::EError;
+    QString ClassName() const override { return QStringLiteral("EConvertError"); }
+};
+
+// A file could not be opened, read or written.
+class EInOutError : public EError {
+public:
+    using EError::EError;
+    QString ClassName() const override { return QStringLiteral("EInOutError"); }
+};

@@ -1,0 +1,119 @@
+#include "shell/Helpers.h"
+#include "shell/ProfileIniFile.h"
+
+#include "platform/MachineIdentity.h"
+#include "platform/PlatformFolders.h"
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <list>
+
+namespace {
+// The shared walk of GetField and GetQuotedField: [start, end) of field n.
+QString FieldOf(const QString& text, int n, QChar delimiter, bool quoted) {
+    if (n < 1)
+        return QString();
+    int start = 0;
+    int end = text.size();
+    bool inQuotes = false;
+    for (int i = 0; i < text.size() && n > 0; ++i) {
+        const QChar c = text.at(i);
+        if (quoted && c == QLatin1Char('"'))
+            inQuotes = !inQuotes;
+        if (c == delimiter && !inQuotes) {
+            --n;
+            if (n > 0)
+                start = i + 1;
+            else
+                end = i;
+        }
+    }
+    if (n > 1)
+        return QString();
+    return text.mid(start, end - start);
+}
+} // namespace
+
+QString GetField(const QString& text, int n, QChar delimiter) { return FieldOf(text, n, delimiter, false); }
+
+QString GetQuotedField(const QString& text, int n, QChar delimiter) {
+    const QString field = FieldOf(text, n, delimiter, true);
+    if (field.startsWith(QLatin1Char('"')))
+        return field.size() <= 2 ? QString() : field.mid(1, field.size() - 2);
+    return field;
+}
+
+void StripChars(QString& text, const QString& chars) {
+    for (const QChar c : chars)
+        text.remove(c);
+}
+
+void TrimTrailingBlanks(QString& text) {
+    int end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+}
+
+int CountChar(const QString& text, QChar c) { return text.count(c, Qt::CaseInsensitive); }
+
+QString FormatDollars(double amount) { return QString::asprintf("$%.2f", amount); }
+
+QString AddBackslash(const QString& path) {
+    if (path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+bool MakeDir(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    return QDir().mkpath(path);
+}
+
+void DeleteFolderFiles(const QString& folder) {
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files)
+        QFile::remove(file.absoluteFilePath());
+}
+
+std::unique_ptr<TProfileIniFile> GetProgramIni() {
+    return std::make_unique<TProfileIniFile>(QDir(TPlatformFolders::ProgramFolder()).filePath(QStringLiteral("Platewell.ini")));
+}
+
+bool IsPrevInstance(const QString& windowTitle, const QString& semaphoreName) {
+    // Held for the life of the process, like the semaphore handle of the first copy.
+    static QMutex lock;
+    static std::list<std::unique_ptr<TSingleInstance>> held;
+    QMutexLocker guard(&lock);
+    auto instance = std::make_unique<TSingleInstance>(semaphoreName.left(256));
+    if (instance->Acquire()) {
+        held.push_back(std::move(instance));
+        return false;
+    }
+    TSingleInstance::RequestRaise(windowTitle.left(256));
+    return true;
+}
+
+quintptr CharToObject(QChar c) { return static_cast<quintptr>(c.unicode()); }
+
+QChar ObjectToChar(quintptr value) { return QChar(static_cast<ushort>(value & 0xFF)); }
+
+QString HardwareIdFromSerial(std::optional<quint32> serial) {
+    if (!serial || *serial == 0xFFFFFFFFu)
+        return QStringLiteral("BAD CODE");
+    quint8 running = HardwareIdSeed;
+    QString code;
+    for (int i = 0; i < 4; ++i) {
+        running ^= static_cast<quint8>((*serial >> (8 * i)) & 0xFF);
+        code += QStringLiteral("%1").arg(running, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return code;
+}
+
+QString GetHardwareId() { return HardwareIdFromSerial(TMachineIdentity().VolumeSerial()); }
