@@ -1,0 +1,210 @@
+#include "shell/forms/DateMaskEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "platform/Clock.h"
+#include "shell/forms/ControlError.h"
+
+namespace {
+const QDate ZeroDate(1899, 12, 30); // day 0 of the old date arithmetic
+
+QString Stripped(const QString& text) {
+    QString s;
+    for (QChar c : text)
+        if (c != ' ' && c != '/')
+            s += c;
+    return s;
+}
+} // namespace
+
+TDateMaskEdit::TDateMaskEdit(QWidget* parent) : QLineEdit(parent) {
+    setInputMask("00/00/0000; ");
+}
+
+void TDateMaskEdit::SetSuppressDays(bool value) {
+    const QDate date = AsDateTime();
+    FSuppressDays = value;
+    setInputMask(value ? "00/0000; " : "00/00/0000; ");
+    SetAsDateTime(date);
+}
+
+QString TDateMaskEdit::DateToMarlowStr(const QDate& date) {
+    if (!date.isValid())
+        return QString();
+    return date.toString("yyyyMMdd");
+}
+
+QDate TDateMaskEdit::MarlowStrToDate(const QString& text, bool* ok) {
+    if (ok)
+        *ok = true;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    bool isNumber = false;
+    const qlonglong value = t.toLongLong(&isNumber);
+    if (!isNumber) {
+        if (ok)
+            *ok = false;
+        return QDate();
+    }
+    if (value == 0)
+        return QDate();
+    return QDate(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+}
+
+QString TDateMaskEdit::FormatMDYMarlowStr(const QString& text) {
+    auto part = [&](int from, int len) { return text.mid(from, len).rightJustified(len, ' '); };
+    return part(4, 2) + "/" + part(6, 2) + "/" + part(0, 4);
+}
+
+int TDateMaskEdit::ExpandYear(int year, int epoch) {
+    if (year >= 100)
+        return year;
+    if (epoch > 0)
+        return 1900 + year < epoch ? 2000 + year : 1900 + year;
+    // The hundred years from 79 back to 20 ahead of today hold each two-digit year once.
+    const int newest = TClock::Instance().Today().year() + 20;
+    int candidate = newest - ((newest - year) % 100 + 100) % 100;
+    return candidate;
+}
+
+bool TDateMaskEdit::ParseText(const QString& text, QDate& date) const {
+    const QStringList parts = text.split('/');
+    int month = 0, day = 1, year = 0;
+    bool okM = false, okD = true, okY = false;
+    if (FSuppressDays) {
+        if (parts.size() != 2)
+            return false;
+        month = parts[0].trimmed().toInt(&okM);
+        year = parts[1].trimmed().toInt(&okY);
+    } else {
+        if (parts.size() != 3)
+            return false;
+        month = parts[0].trimmed().toInt(&okM);
+        day = parts[1].trimmed().toInt(&okD);
+        year = parts[2].trimmed().toInt(&okY);
+    }
+    if (!okM || !okD || !okY)
+        return false;
+    date = QDate(ExpandYear(year, FEpoch), month, day);
+    return date.isValid();
+}
+
+QString TDateMaskEdit::Format(const QDate& date) const {
+    return date.toString(FSuppressDays ? "MM/yyyy" : "MM/dd/yyyy");
+}
+
+bool TDateMaskEdit::IsNull() const {
+    return Stripped(text()).isEmpty();
+}
+
+bool TDateMaskEdit::IsEmpty() const {
+    const QString digits = Stripped(text());
+    if (digits.isEmpty())
+        return true;
+    if (FAllowZeroDate) {
+        for (QChar c : digits)
+            if (c != '0')
+                return false;
+        return true;
+    }
+    return false;
+}
+
+bool TDateMaskEdit::TryAsDateTime(QDate& date) const {
+    date = QDate();
+    if (IsEmpty())
+        return true;
+    return ParseText(text(), date);
+}
+
+QDate TDateMaskEdit::AsDateTime() const {
+    QDate date;
+    return TryAsDateTime(date) ? date : QDate();
+}
+
+void TDateMaskEdit::SetAsDateTime(const QDate& date) {
+    if (!date.isValid()) {
+        Clear();
+        return;
+    }
+    setText(Format(date));
+    FTextOnEntry = text();
+}
+
+bool TDateMaskEdit::SetAsMarlowString(const QString& text) {
+    bool ok = false;
+    const QDate date = MarlowStrToDate(text, &ok);
+    if (!ok)
+        return false;
+    SetAsDateTime(date);
+    return true;
+}
+
+void TDateMaskEdit::Clear() {
+    setText(QString());
+    FTextOnEntry = text();
+}
+
+bool TDateMaskEdit::ValidateEdit() {
+    if (IsEmpty()) {
+        FTextOnEntry = text();
+        return true;
+    }
+    QDate date;
+    if (ParseText(text(), date)) {
+        setText(Format(date));
+        FTextOnEntry = text();
+        return true;
+    }
+    const QString rejected = displayText();
+    QApplication::beep();
+    setText(FTextOnEntry);
+    TControlError::Raise(this, "EDateMaskEditError", QString("Invalid input value: %1").arg(rejected));
+    return false;
+}
+
+void TDateMaskEdit::focusInEvent(QFocusEvent* event) {
+    FTextOnEntry = text();
+    QLineEdit::focusInEvent(event);
+}
+
+void TDateMaskEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    ValidateEdit();
+}
+
+void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !inputMask().isEmpty() &&
+        !(event->modifiers() & Qt::AltModifier)) {
+        const int caret = cursorPosition();
+        QDate date = AsDateTime();
+        if (!date.isValid())
+            date = ZeroDate;
+        date = key == Qt::Key_Up ? date.addDays(FSuppressDays ? 31 : 1) : date.addDays(-1);
+        SetAsDateTime(date);
+        setCursorPosition(caret);
+        return;
+    }
+    if (event->text() == "/") {
+        const int caret = cursorPosition();
+        if (caret == 1 || (caret == 4 && !FSuppressDays)) {
+            QString shown = displayText();
+            const QChar digit = shown[caret - 1];
+            if (digit.isDigit() && !shown[caret].isDigit()) {
+                shown[caret - 1] = '0';
+                shown[caret] = digit;
+                setText(shown);
+                setCursorPosition(caret + 2);
+                return;
+            }
+        }
+    }
+    if (FCurrentKeyEnabled && (event->text() == "c" || event->text() == "C")) {
+        SetAsDateTime(TClock::Instance().Today());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}

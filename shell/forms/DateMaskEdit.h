@@ -1,0 +1,75 @@
+#pragma once
+#include <QDate>
+#include <QLineEdit>
+#include <QString>
+
+// Edits a date in a "mm/dd/yyyy" mask ("mm/yyyy" with SuppressDays, day 1 assumed) and keeps it
+// in the storage form "yyyymmdd" (empty for no date). Up and Down step the date, "/" after one
+// digit pads the month or day, C enters today's date (from TClock). On leaving, the text is
+// checked and shown again in full; a two-digit year is placed in the hundred years around today
+// (from 79 years back to 20 years ahead). A text that is no date is replaced by the edit's last
+// good text and "Invalid input value: <text>" goes to TControlError.
+class TDateMaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDateMaskEdit(QWidget* parent = nullptr);
+
+    bool SuppressDays() const { return FSuppressDays; }
+    void SetSuppressDays(bool value);
+    bool AllowZeroDate() const { return FAllowZeroDate; }
+    void SetAllowZeroDate(bool value) { FAllowZeroDate = value; }
+    bool CurrentKeyEnabled() const { return FCurrentKeyEnabled; }
+    void SetCurrentKeyEnabled(bool value) { FCurrentKeyEnabled = value; }
+    // Fixed pivot for two-digit years (a year 1900 + yy below Epoch becomes 2000 + yy); 0, the
+    // default, uses the window around today instead.
+    int Epoch() const { return FEpoch; }
+    void SetEpoch(int value) { FEpoch = value; }
+    bool AllowDayIncDec() const { return FAllowDayIncDec; }
+    void SetAllowDayIncDec(bool value) { FAllowDayIncDec = value; }
+
+    // The date; a null QDate is no date (an empty edit, or a text that is no date).
+    QDate AsDateTime() const;
+    QDate Value() const { return AsDateTime(); }
+    // Null clears the edit.
+    void SetAsDateTime(const QDate& date);
+    void SetValue(const QDate& date) { SetAsDateTime(date); }
+    // False when the edit holds a text that is not a date; date is null for an empty edit.
+    bool TryAsDateTime(QDate& date) const;
+    QString AsMarlowString() const { return DateToMarlowStr(AsDateTime()); }
+    // False (edit unchanged) when text is not a whole number.
+    bool SetAsMarlowString(const QString& text);
+
+    // True when no position of the mask holds a character.
+    bool IsNull() const;
+    // True when the edit counts as holding no date (see AllowZeroDate).
+    bool IsEmpty() const;
+    void Clear();
+
+    static QString DateToMarlowStr(const QDate& date);
+    // Empty text or a text of value 0 gives a null date, as does an impossible date; a text that
+    // is not a whole number gives a null date and ok false.
+    static QDate MarlowStrToDate(const QString& text, bool* ok = nullptr);
+    // "mm/dd/yyyy" of a yyyymmdd text (each part padded with blanks when short).
+    static QString FormatMDYMarlowStr(const QString& text);
+    // A two-digit year placed in the window around today's year, or by epoch when not 0.
+    static int ExpandYear(int year, int epoch = 0);
+
+    // Checks the text as on leaving the edit; false (text restored, error raised) when invalid.
+    bool ValidateEdit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool ParseText(const QString& text, QDate& date) const;
+    QString Format(const QDate& date) const;
+
+    bool FSuppressDays = false;
+    bool FAllowZeroDate = false;
+    bool FCurrentKeyEnabled = true;
+    int FEpoch = 0;
+    bool FAllowDayIncDec = true;
+    QString FTextOnEntry; // the last text known good: restored when an entry is no date
+};

@@ -1,0 +1,60 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "shell/forms/LoaderControls.h"
+
+class TLoaderDataSet;
+
+enum TLoaderState { lsIdle, lsLoading, lsLoaded, lsSaving, lsSaved };
+
+// Moves one record between the fields of a dataset and the controls of a form. Load fills
+// every bound control from the record and remembers each field's text; Save writes back only
+// the control values that differ from what was loaded (so values other code wrote in between
+// survive) and posts. A field is taken from DataSetExt when that dataset has it, else from
+// DataSet. Values by control kind: a map combo its code, a two-column combo its shown text,
+// a date edit yyyymmdd, a money edit whole cents, anything else its text.
+// Load and Save return false at the first failure (missing field, a value the field or the
+// control cannot take, a failed post) with the message in LastError; State then stays at
+// lsLoading or lsSaving and, in Save, nothing has been posted.
+class TLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit TLoader(QObject* owner = nullptr) : QObject(owner) {}
+
+    TLoaderDataSet* DataSet() const { return FDataSet; }
+    void SetDataSet(TLoaderDataSet* dataSet) { FDataSet = dataSet; }
+    TLoaderDataSet* DataSetExt() const { return FDataSetExt; }
+    void SetDataSetExt(TLoaderDataSet* dataSet) { FDataSetExt = dataSet; }
+    TLoaderControls& LoaderControls() { return FControls; }
+    TLoaderState State() const { return FState; }
+    QString LastError() const { return FLastError; }
+
+    std::function<void(TLoader*)> OnBeforeLoad;
+    std::function<void(TLoader*)> OnAfterLoad;
+    std::function<void(TLoader*)> OnBeforeSave;
+    std::function<void(TLoader*)> OnAfterSave;
+
+    bool Load();
+    bool Save();
+    // Shows aValue in the control of every item bound to aField; the record is not touched.
+    bool SaveValue(const QString& aField, const QString& aValue);
+
+    // The value a control stands for, by the rules above; false when its text is no value of
+    // its kind (a date edit holding no date).
+    static bool GetControlValue(QWidget* control, QString& value, QString& error);
+    // Puts a stored value into a control by the rules above.
+    static bool PutControlValue(QWidget* control, const QString& value, QString& error);
+
+private:
+    TLoaderDataSet* FieldDataSet(const QString& field, QString& error);
+    bool RecordLoadedValues();
+    bool Fail(const QString& error);
+
+    TLoaderDataSet* FDataSet = nullptr;
+    TLoaderDataSet* FDataSetExt = nullptr;
+    TLoaderControls FControls;
+    TLoaderState FState = lsIdle;
+    QString FLastError;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// The record a TLoader moves between a form's controls and a table: fields read and written as
+// text by name, and the edit/post cycle of the current row. TMemoryDataSet is an in-memory row;
+// TTableDataSet puts a storage-engine table behind it. Every failing call returns false and
+// gives the message in error (for a missing field: "Field '<name>' not found").
+class TLoaderDataSet {
+public:
+    virtual ~TLoaderDataSet() = default;
+
+    virtual bool HasField(const QString& name) const = 0;
+    // The field's text as the record gives it for editing.
+    virtual bool GetFieldText(const QString& name, QString& text, QString& error) const = 0;
+    // Needs the record in edit or insert mode.
+    virtual bool SetFieldText(const QString& name, const QString& text, QString& error) = 0;
+    // The field's width in characters; 0 when it has none (numbers, memos) or is unknown.
+    virtual int FieldWidth(const QString& name) const = 0;
+    // True while editing or inserting.
+    virtual bool IsEditing() const = 0;
+    virtual bool Edit(QString& error) = 0;
+    virtual bool Post(QString& error) = 0;
+};

@@ -1,0 +1,64 @@
+#include "shell/forms/MemoryDataSet.h"
+
+void TMemoryDataSet::AddField(const QString& name, const QString& value, int width) {
+    FValues[name] = value;
+    FWidths[name] = width;
+}
+
+QString TMemoryDataSet::NotFound(const QString& field) const {
+    return QString("%1: Field '%2' not found").arg(FName, field);
+}
+
+bool TMemoryDataSet::GetFieldText(const QString& name, QString& text, QString& error) const {
+    if (!HasField(name)) {
+        error = NotFound(name);
+        return false;
+    }
+    text = FEditing ? FBuffer.value(name) : FValues.value(name);
+    return true;
+}
+
+bool TMemoryDataSet::SetFieldText(const QString& name, const QString& text, QString& error) {
+    if (!HasField(name)) {
+        error = NotFound(name);
+        return false;
+    }
+    if (!FEditing) {
+        error = QString("%1: Dataset not in edit or insert mode").arg(FName);
+        return false;
+    }
+    FBuffer[name] = text;
+    FWritten << name;
+    return true;
+}
+
+bool TMemoryDataSet::Edit(QString& error) {
+    Q_UNUSED(error);
+    if (!FEditing) {
+        FBuffer = FValues;
+        FWritten.clear();
+        FEditing = true;
+    }
+    return true;
+}
+
+bool TMemoryDataSet::Post(QString& error) {
+    if (!FEditing)
+        return true;
+    for (auto it = FBuffer.cbegin(); it != FBuffer.cend(); ++it) {
+        const int width = FWidths.value(it.key());
+        if (width > 0 && it.value().size() > width) {
+            error = QString("%1: Value too long for field '%2'").arg(FName, it.key());
+            return false;
+        }
+    }
+    FValues = FBuffer;
+    FEditing = false;
+    ++FPosts;
+    return true;
+}
+
+void TMemoryDataSet::Cancel() {
+    FBuffer.clear();
+    FEditing = false;
+}

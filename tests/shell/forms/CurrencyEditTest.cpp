@@ -1,0 +1,100 @@
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "common/TempRoot.h"
+#include "shell/forms/CurrencyEdit.h"
+
+namespace {
+
+class CurrencyEditTest : public TTempRootTest {};
+
+TEST_F(CurrencyEditTest, StorageConversions) {
+    EXPECT_EQ(TCurrencyEdit::CurrencyToMarlowStr(19.999), "2000");
+    EXPECT_EQ(TCurrencyEdit::CurrencyToMarlowStr(123.45), "12345");
+    EXPECT_EQ(TCurrencyEdit::CurrencyToMarlowStr(-5), "-500");
+    EXPECT_EQ(TCurrencyEdit::CurrencyToMarlowStr(0.29), "29");
+    EXPECT_DOUBLE_EQ(TCurrencyEdit::MarlowStrToCurrency("12345"), 123.45);
+    EXPECT_DOUBLE_EQ(TCurrencyEdit::MarlowStrToCurrency("-500"), -5.0);
+    EXPECT_DOUBLE_EQ(TCurrencyEdit::MarlowStrToCurrency(""), 0.0);
+    EXPECT_DOUBLE_EQ(TCurrencyEdit::MarlowStrToCurrency("12.3x"), 0.0);
+    EXPECT_EQ(TCurrencyEdit::DecimalToMarlowStr(1.2345, 3), "1235");
+    EXPECT_DOUBLE_EQ(TCurrencyEdit::MarlowStrToDecimal("1235", 3), 1.235);
+}
+
+TEST_F(CurrencyEditTest, DisplayFormatShowsDollarsThousandsAndParentheses) {
+    struct Case {
+        double Value;
+        const char* Shown;
+    } cases[] = {{0, "$0.00"}, {5, "$5.00"}, {1234.5, "$1,234.50"}, {-1234.5, "($1,234.50)"},
+                 {1234567.891, "$1,234,567.89"}, {0.05, "$0.05"}};
+    TCurrencyEdit edit;
+    for (const Case& c : cases) {
+        edit.SetValue(c.Value);
+        EXPECT_EQ(edit.text(), c.Shown) << c.Value;
+    }
+    EXPECT_EQ(TCurrencyEdit::FormatFloat("#,##0.00", -12.5), "-12.50");
+    EXPECT_EQ(TCurrencyEdit::FormatFloat("0.##", 2.5), "2.5");
+}
+
+TEST_F(CurrencyEditTest, ShownTextIsReadBackIntoTheAmount) {
+    struct Case {
+        const char* Name;
+        const char* Text;
+        bool Implied;
+        double Amount;
+    } cases[] = {
+        {"negative in parentheses with thousands", "($1,234.50)", false, -1234.5},
+        {"minus sign", "-12.5", false, -12.5},
+        {"plain digits", "500", false, 500},
+        {"implied decimal digits are cents", "12345", true, 123.45},
+        {"implied decimal with a point is not divided", "123.45", true, 123.45},
+        {"nothing is zero", "", false, 0},
+    };
+    for (const Case& c : cases) {
+        TCurrencyEdit edit;
+        edit.SetImpliedDecimal(c.Implied);
+        edit.setText(c.Text);
+        edit.ReadShownText();
+        EXPECT_DOUBLE_EQ(edit.Value(), c.Amount) << c.Name;
+    }
+}
+
+TEST_F(CurrencyEditTest, ImpliedDecimalReadThroughAsStringWhileDigitsAreShown) {
+    TCurrencyEdit edit;
+    edit.SetImpliedDecimal(true);
+    edit.setText("500");
+    EXPECT_EQ(edit.AsString(), "500");
+    EXPECT_EQ(edit.text(), "$5.00");
+    EXPECT_EQ(edit.AsString(), "500"); // not divided again
+}
+
+TEST_F(CurrencyEditTest, TextThatIsNoNumberKeepsThePreviousAmount) {
+    TCurrencyEdit edit;
+    edit.SetValue(7.25);
+    edit.setText("1.2.3");
+    edit.ReadShownText();
+    EXPECT_DOUBLE_EQ(edit.Value(), 7.25);
+    EXPECT_EQ(edit.text(), "$7.25");
+}
+
+TEST_F(CurrencyEditTest, OnlyDigitsPointAndMinusCanBeTyped) {
+    TCurrencyEdit edit;
+    edit.setText("");
+    edit.setFocus();
+    QTest::keyClicks(&edit, "1a2$.-5x");
+    EXPECT_EQ(edit.text(), "12.-5");
+}
+
+TEST_F(CurrencyEditTest, StorageTextRoundTrips) {
+    TCurrencyEdit edit;
+    edit.SetAsString("1234550");
+    EXPECT_EQ(edit.text(), "$12,345.50");
+    EXPECT_EQ(edit.AsString(), "1234550");
+    EXPECT_EQ(edit.AsCents(), 1234550);
+    edit.SetAsString("junk");
+    EXPECT_TRUE(edit.IsNull());
+    EXPECT_EQ(edit.AsString(), "0");
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "common/TempRoot.h"
+#include "shell/forms/ControlError.h"
+#include "shell/forms/DateMaskEdit.h"
+
+namespace {
+
+class DateMaskEditTest : public TTempRootTest {
+protected:
+    // Types text into a fresh edit from its first position and leaves it.
+    QString TypeAndLeave(TDateMaskEdit& edit, const QString& keys) {
+        edit.setFocus();
+        edit.setCursorPosition(0);
+        QTest::keyClicks(&edit, keys);
+        edit.ValidateEdit();
+        return edit.text();
+    }
+};
+
+TEST_F(DateMaskEditTest, StorageConversions) {
+    EXPECT_EQ(TDateMaskEdit::DateToMarlowStr(QDate(2021, 7, 4)), "20210704");
+    EXPECT_EQ(TDateMaskEdit::DateToMarlowStr(QDate()), "");
+    EXPECT_EQ(TDateMaskEdit::FormatMDYMarlowStr("20210704"), "07/04/2021");
+    EXPECT_EQ(TDateMaskEdit::FormatMDYMarlowStr(""), "  /  /    ");
+
+    struct Case {
+        const char* Name;
+        const char* Text;
+        QDate Date;
+        bool Ok;
+    } cases[] = {
+        {"plain date", "20210704", QDate(2021, 7, 4), true},
+        {"empty text is no date", "", QDate(), true},
+        {"eight zeros are no date", "00000000", QDate(), true},
+        {"31 February is no date", "20210231", QDate(), true},
+        {"text that is no number", "2021-07-04", QDate(), false},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(TDateMaskEdit::MarlowStrToDate(c.Text, &ok), c.Date) << c.Name;
+        EXPECT_EQ(ok, c.Ok) << c.Name;
+    }
+}
+
+TEST_F(DateMaskEditTest, TwoDigitYearsFallInTheHundredYearsAroundToday) {
+    // Today is 2026-12-17: the window runs from 1947 to 2046.
+    struct Case {
+        const char* Name;
+        const char* Keys;
+        const char* Shown;
+    } cases[] = {
+        {"recent year", "070421", "07/04/2021"},
+        {"early this century", "070405", "07/04/2005"},
+        {"ten", "070410", "07/04/2010"},
+        {"last year of the window", "010146", "01/01/2046"},
+        {"first year of the window", "010147", "01/01/1947"},
+        {"birth year", "031575", "03/15/1975"},
+        {"four-digit year kept", "07041921", "07/04/1921"},
+    };
+    for (const Case& c : cases) {
+        TDateMaskEdit edit;
+        EXPECT_EQ(TypeAndLeave(edit, c.Keys), c.Shown) << c.Name;
+    }
+    EXPECT_EQ(TDateMaskEdit::ExpandYear(21, 1910), 1921);
+    EXPECT_EQ(TDateMaskEdit::ExpandYear(5, 1910), 2005);
+}
+
+TEST_F(DateMaskEditTest, SlashAfterOneDigitPadsMonthAndDay) {
+    TDateMaskEdit edit;
+    EXPECT_EQ(TypeAndLeave(edit, "7/4/2021"), "07/04/2021");
+    EXPECT_EQ(edit.AsMarlowString(), "20210704");
+}
+
+TEST_F(DateMaskEditTest, MonthOnlyEditAssumesTheFirstDay) {
+    TDateMaskEdit edit;
+    edit.SetSuppressDays(true);
+    EXPECT_EQ(TypeAndLeave(edit, "022024"), "02/2024");
+    EXPECT_EQ(edit.AsMarlowString(), "20240201");
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.AsMarlowString(), "20240301");
+    QTest::keyClick(&edit, Qt::Key_Down); // one day back is February again
+    EXPECT_EQ(edit.AsMarlowString(), "20240201");
+}
+
+TEST_F(DateMaskEditTest, ArrowsStepOneDayAndStartFromDayZeroWhenEmpty) {
+    TDateMaskEdit edit;
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.text(), "12/31/1899");
+    edit.SetAsMarlowString("20211231");
+    QTest::keyClick(&edit, Qt::Key_Up);
+    EXPECT_EQ(edit.AsMarlowString(), "20220101");
+    QTest::keyClick(&edit, Qt::Key_Down);
+    QTest::keyClick(&edit, Qt::Key_Down);
+    EXPECT_EQ(edit.AsMarlowString(), "20211230");
+    QTest::keyClick(&edit, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(edit.AsMarlowString(), "20211230");
+}
+
+TEST_F(DateMaskEditTest, CKeyEntersTodayUnlessSwitchedOff) {
+    TDateMaskEdit edit;
+    edit.setFocus();
+    QTest::keyClick(&edit, 'c');
+    EXPECT_EQ(edit.AsMarlowString(), "20261217");
+    edit.Clear();
+    edit.SetCurrentKeyEnabled(false);
+    QTest::keyClick(&edit, 'C');
+    EXPECT_TRUE(edit.IsNull());
+}
+
+TEST_F(DateMaskEditTest, InvalidDateRestoresTheTextOfEntryAndReportsIt) {
+    QStringList errors;
+    TControlError::SetHandler([&](QObject*, const QString&, const QString& message) { errors << message; });
+    TDateMaskEdit edit;
+    edit.SetAsMarlowString("20210704");
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, "02312021");
+    EXPECT_FALSE(edit.ValidateEdit());
+    EXPECT_EQ(edit.text(), "07/04/2021");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "Invalid input value: 02/31/2021");
+    TControlError::SetHandler(nullptr);
+}
+
+TEST_F(DateMaskEditTest, EmptyAndZeroEntries) {
+    TDateMaskEdit edit;
+    EXPECT_TRUE(edit.IsNull());
+    EXPECT_EQ(edit.AsMarlowString(), "");
+    EXPECT_TRUE(edit.ValidateEdit());
+    edit.setText("00/00/0000");
+    EXPECT_FALSE(edit.IsEmpty());
+    edit.SetAllowZeroDate(true);
+    EXPECT_TRUE(edit.IsEmpty());
+    EXPECT_TRUE(edit.ValidateEdit());
+    EXPECT_EQ(edit.AsMarlowString(), "");
+}
+
+TEST_F(DateMaskEditTest, WritingDatesShowsThemInTheMask) {
+    TDateMaskEdit edit;
+    edit.SetAsDateTime(QDate(2024, 2, 29));
+    EXPECT_EQ(edit.text(), "02/29/2024");
+    EXPECT_EQ(edit.AsDateTime(), QDate(2024, 2, 29));
+    edit.SetAsDateTime(QDate());
+    EXPECT_TRUE(edit.IsNull());
+    EXPECT_FALSE(edit.SetAsMarlowString("notadate"));
+}
+
+} // namespace
