@@ -1,0 +1,89 @@
+// hublinkadmin: keeps the stand-in communications library's users and settings.
+//   hublinkadmin add-user --cmf <customer> --user <id> [--password-stdin] [--email <address>] [--ini <path>]
+//       adds or replaces a user; without --password-stdin a random password is made and printed
+//   hublinkadmin set <Section/Key> <value> [--ini <path>]
+//       writes one setting (Host/Address, Host/Port, Station/Region, Files/ServedFolder, ...)
+//   hublinkadmin set-proxy-password [--ini <path>]   reads the proxy password from stdin
+// The ini file is HUBLINK32_INI, else <data root>/Hublink32/Hublink32.ini.
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <openssl/rand.h>
+
+#include "external/Hublink32/HublinkUsers.h"
+
+namespace {
+
+QString Option(const QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+}
+
+QString ReadLine() {
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+QString RandomPassword() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    unsigned char bytes[8];
+    RAND_bytes(bytes, sizeof bytes);
+    QString out;
+    for (unsigned char b : bytes)
+        out += QChar(alphabet[b % (sizeof alphabet - 1)]);
+    return out;
+}
+
+int Usage() {
+    std::fputs("usage: hublinkadmin add-user --cmf <customer> --user <id> [--password-stdin] [--email <address>] "
+               "[--ini <path>]\n       hublinkadmin set <Section/Key> <value> [--ini <path>]\n"
+               "       hublinkadmin set-proxy-password [--ini <path>]\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return Usage();
+    const QString ini = Option(args, "--ini");
+    THublinkSettings settings = ini.isEmpty() ? THublinkSettings() : THublinkSettings(ini);
+    QTextStream out(stdout);
+
+    if (args[1] == "add-user") {
+        const QString cmf = Option(args, "--cmf"), user = Option(args, "--user");
+        if (cmf.isEmpty() || user.isEmpty())
+            return Usage();
+        const bool generated = !args.contains("--password-stdin");
+        const QString password = generated ? RandomPassword() : ReadLine();
+        QString error;
+        THublinkUsers users(settings);
+        if (!users.AddUser(cmf, user, password, &error)) {
+            std::fprintf(stderr, "hublinkadmin: %s\n", qPrintable(error));
+            return 1;
+        }
+        const QString email = Option(args, "--email");
+        if (!email.isEmpty())
+            users.SetContacts(user, email, QString());
+        out << "User " << user.toUpper() << " of customer " << cmf.toUpper() << " stored in " << settings.FilePath();
+        if (generated)
+            out << "\nPassword: " << password;
+        out << "\n";
+        return 0;
+    }
+    if (args[1] == "set" && args.size() >= 4) {
+        if (args[2].compare("Proxy/Password", Qt::CaseInsensitive) == 0)
+            return Usage();
+        if (!settings.SetValue(args[2], args[3])) {
+            std::fprintf(stderr, "hublinkadmin: cannot write %s\n", qPrintable(settings.FilePath()));
+            return 1;
+        }
+        return 0;
+    }
+    if (args[1] == "set-proxy-password")
+        return settings.SetProxyPassword(ReadLine()) ? 0 : 1;
+    return Usage();
+}

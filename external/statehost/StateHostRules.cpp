@@ -1,0 +1,387 @@
+#include "external/statehost/StateHostRules.h"
+
+#include <QFile>
+#include <cstring>
+#include <QTextStream>
+
+#include "hostlink/Parse.h"
+
+namespace {
+
+TMapHostRow RowOf(int type, bool companion) {
+    TMapHostRow row;
+    for (const QString& f : THostFieldTables::FieldNames(type)) {
+        const bool misc = f.startsWith("Own_misc", Qt::CaseInsensitive) || f.startsWith("Lsr_misc", Qt::CaseInsensitive);
+        if (type != rtTitle || misc == companion)
+            row.AddField(f, TMapHostRow::DefaultMemoFields().contains(f, Qt::CaseInsensitive));
+    }
+    return row;
+}
+
+struct TFees {
+    const char* Code;
+    const char* TitleFee;
+    const char* RegFee;
+    const char* Fee4;
+};
+
+// Money as implied-decimal text (cents).
+const TFees FeeTable[] = {
+    {"N", "3300", "4500", ""},  {"T", "3300", "1000", ""}, {"TI", "3300", "0", ""}, {"TR", "3300", "4500", ""},
+    {"W", "3300", "4500", ""},  {"WR", "3300", "2000", ""}, {"S", "0", "4500", ""}, {"SR", "0", "2000", ""},
+    {"L", "3300", "0", ""},     {"LS", "5000", "0", ""},    {"X", "0", "0", "500"},
+};
+
+QString FirstValue(const QByteArray& request) {
+    qsizetype end = 0;
+    while (end < request.size() && request[end] != '$' && request[end] != '^' && request[end] != '%')
+        ++end;
+    return QString::fromLatin1(request.left(end)).trimmed().toUpper();
+}
+
+} // namespace
+
+bool TStateHostRules::IsValidVin(const QString& vin) {
+    if (vin.size() != 17)
+        return false;
+    static const int weights[17] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const char* letters = "ABCDEFGHJKLMNPRSTUVWXYZ";
+    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) {
+        const QChar c = vin[i].toUpper();
+        int value = -1;
+        if (c.isDigit())
+            value = c.digitValue();
+        else if (const char* at = std::strchr(letters, c.toLatin1()); at && c.toLatin1())
+            value = values[at - letters];
+        if (value < 0)
+            return false;
+        sum += value * weights[i];
+    }
+    const int check = sum % 11;
+    return vin[8].toUpper() == (check == 10 ? QChar('X') : QChar('0' + check));
+}
+
+bool TStateHostRules::LoadScript(const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = "cannot read " + path;
+        return false;
+    }
+    QTextStream in(&f);
+    int number = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        ++number;
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0) {
+            if (error)
+                *error = QString("line %1: expected \"<key> <directive>\"").arg(number);
+            return false;
+        }
+        const QString key = line.left(space);
+        const QString rest = line.mid(space + 1).trimmed();
+        TScriptCase c;
+        if (rest.startsWith('!')) {
+            const qsizetype cut = rest.indexOf(' ');
+            c.Directive = (cut < 0 ? rest.mid(1) : rest.mid(1, cut - 1)).toUpper();
+            c.Text = cut < 0 ? QString() : rest.mid(cut + 1);
+            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT"}.contains(c.Directive)) {
+                if (error)
+                    *error = QString("line %1: unknown directive !%2").arg(number).arg(c.Directive);
+                return false;
+            }
+        } else {
+            for (const QString& pair : rest.split('|', Qt::SkipEmptyParts)) {
+                const qsizetype eq = pair.indexOf('=');
+                if (eq <= 0) {
+                    if (error)
+                        *error = QString("line %1: expected Field=Value").arg(number);
+                    return false;
+                }
+                c.Fields.insert(pair.left(eq).trimmed(), pair.mid(eq + 1));
+            }
+        }
+        AddCase(key, c);
+    }
+    return true;
+}
+
+void TStateHostRules::Reject(TMapHostRow& row, const QString& statusField, const QString& message) {
+    row.SetText(statusField, "1");
+    row.SetText("Msg1", message);
+}
+
+QString TStateHostRules::DealKey(const QString& company, const QString& control) const {
+    return company.trimmed().toUpper() + "/" + control.trimmed().toUpper();
+}
+
+TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
+    TAnswer answer;
+    const QString code = FirstValue(request);
+    int type = -1;
+    if (code == "QZ01")
+        type = rtTitle;
+    else if (code == "QZ02")
+        type = request.contains("NINQ") ? rtNameInquiry : rtInquiry;
+    else if (code == "QZ04")
+        type = rtRecovery;
+    else if (code == "QZ07")
+        type = rtInvPO;
+    if (type < 0) {
+        answer.Kind = ErrorText;
+        answer.Text = "UNKNOWN RECORD CODE " + code.toLatin1();
+        return answer;
+    }
+    TMapHostRow row = RowOf(type, false);
+    TMapHostRow companion = RowOf(type, true);
+    const QString text = QString::fromLatin1(request);
+    TParse::HublinkParseIncoming(&row, &companion, text, type);
+    for (int i = 1; i <= 10; ++i)
+        row.SetText(QString("Msg%1").arg(i), QString());
+
+    // Inquiries carry their reference, title records their control number.
+    QString key = type == rtTitle ? row.GetText("Control") : type <= rtNameInquiry ? row.GetText("Reference") : QString();
+    const QString transType = type == rtInquiry || type == rtNameInquiry ? row.GetText("TranType") : row.GetText("TransType");
+    const TScriptCase* scripted = nullptr;
+    if (!key.trimmed().isEmpty() && Script.contains(key.trimmed().toUpper()))
+        scripted = &Script[key.trimmed().toUpper()];
+    else if (Script.contains("TYPE:" + transType.trimmed().toUpper()))
+        scripted = &Script["TYPE:" + transType.trimmed().toUpper()];
+    if (scripted && !scripted->Directive.isEmpty()) {
+        const QString d = scripted->Directive;
+        answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;
+        answer.Text = scripted->Text.toLatin1();
+        return answer;
+    }
+
+    switch (type) {
+    case rtTitle:
+        AnswerTitle(row, companion);
+        break;
+    case rtInquiry:
+    case rtNameInquiry:
+        AnswerInquiry(row, type == rtNameInquiry);
+        break;
+    case rtRecovery:
+        AnswerList(row);
+        break;
+    default:
+        AnswerInventory(row);
+        break;
+    }
+    if (scripted)
+        for (auto it = scripted->Fields.begin(); it != scripted->Fields.end(); ++it)
+            TParse::SetFieldValue(&row, &companion, it.key(), it.value());
+
+    QString reply;
+    QString error;
+    if (!TParse::HublinkBuildOutgoing(&row, &companion, reply, type, &error)) {
+        answer.Kind = ErrorText;
+        answer.Text = "HOST COULD NOT BUILD ITS REPLY: " + error.toLatin1();
+        return answer;
+    }
+    answer.Text = reply.toLatin1();
+    return answer;
+}
+
+void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
+    const QString type = row.GetText("TransType").trimmed().toUpper();
+    const QString key = DealKey(row.GetText("CompanyCode"), row.GetText("Control"));
+    row.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    if (type == "REGT" || type == "PEND" || type == "PNDR" || type == "RENC") {
+        AnswerRegistration(row, companion);
+        return;
+    }
+    auto found = Deals.find(key);
+    if (type == "BACK") {
+        if (found == Deals.end() || found->State == 'X') {
+            Reject(row, "TransStat", "NO TRANSACTION TO BACK OUT");
+            return;
+        }
+        found->State = 'X';
+        found->Main.SetText("TransStat", "0X");
+        row.SetText("TransStat", "0X");
+        return;
+    }
+    if (type == "DOCU") {
+        if (found == Deals.end()) {
+            Reject(row, "TransStat", "CONTROL NUMBER NOT FOUND");
+            return;
+        }
+        const QString action = row.GetText("EmisTestType").trimmed().toUpper();
+        if (action == "C")
+            found->DocStatus = "0";
+        else if (action != "S")
+            found->DocStatus = "2";  // a bundle handed in goes to review
+        row.SetText("VehRecallInd", found->DocStatus);
+        row.SetText("TransStat", QString("0") + found->State);
+        return;
+    }
+    if (type == "RCVR") {
+        if (found == Deals.end()) {
+            Reject(row, "TransStat", "CONTROL NUMBER NOT FOUND");
+            return;
+        }
+        row = found->Main;
+        companion = found->Companion;
+        row.SetText("TransType", "RCVR");
+        row.SetText("VehRecallInd", found->DocStatus);
+        row.SetText("TransStat", QString("0") + found->State);
+        for (int i = 1; i <= 10; ++i)
+            row.SetText(QString("Msg%1").arg(i), QString());
+        return;
+    }
+    Reject(row, "TransStat", "INVALID TRANSACTION TYPE " + type);
+}
+
+void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companion) {
+    const QString type = row.GetText("TransType").trimmed().toUpper();
+    if (row.GetText("CompanyCode").trimmed().isEmpty())
+        return Reject(row, "TransStat", "COMPANY CODE REQUIRED");
+    if (row.GetText("Control").trimmed().isEmpty())
+        return Reject(row, "TransStat", "CONTROL NUMBER REQUIRED");
+    const QString vin = row.GetText("VehVIN").trimmed();
+    if (vin.isEmpty())
+        return Reject(row, "TransStat", "VIN REQUIRED");
+    if (!IsValidVin(vin))
+        return Reject(row, "TransStat", "VIN " + vin + " FAILS THE CHECK DIGIT");
+    const QString code = row.GetText("PlateTagCode").trimmed().toUpper();
+    const TFees* fees = &FeeTable[0];
+    for (const TFees& f : FeeTable)
+        if (code == QLatin1String(f.Code))
+            fees = &f;
+    row.SetText("TitleFee", fees->TitleFee);
+    row.SetText("RegFee", fees->RegFee);
+    if (*fees->Fee4)
+        row.SetText("Fee4", fees->Fee4);
+    row.SetText("Section9", QString("TITLE FEE$%1$REGISTRATION FEE$%2").arg(fees->TitleFee, fees->RegFee));
+    const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
+    row.SetText("TransStat", QString("0") + state);
+    TDeal& deal = Deals[DealKey(row.GetText("CompanyCode"), row.GetText("Control"))];
+    deal.Main = row;
+    deal.Companion = companion;
+    deal.Processed = Today;
+    deal.State = state;
+    if (deal.DocStatus.isEmpty())
+        deal.DocStatus = row.GetText("VehRecallInd").trimmed();
+}
+
+void TStateHostRules::AnswerInquiry(TMapHostRow& row, bool byName) {
+    row.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    const QString request = row.GetText("Request").trimmed().toUpper();
+    for (const TDeal& d : Deals) {
+        const TMapHostRow& m = d.Main;
+        if (byName) {
+            if (request.isEmpty() || (m.GetText("Own1ID").trimmed().toUpper() != request &&
+                                      m.GetText("Own1LastName").trimmed().toUpper() != request))
+                continue;
+            row.SetText("CustomerID", m.GetText("Own1ID"));
+            row.SetText("CustomerType", m.GetText("Own1Type").isEmpty() ? "I" : m.GetText("Own1Type"));
+            row.SetText("CustomerName", (m.GetText("Own1LastName") + "|" + m.GetText("Own1FirstName")).trimmed());
+            row.SetText("NumOwners1", "1");
+            row.SetText("TitleNum1", m.GetText("TitleNum"));
+            row.SetText("PlateNum1", m.GetText("Plate"));
+            row.SetText("ModelYear1", m.GetText("VehYear"));
+            row.SetText("VehicleMake1", m.GetText("VehMake"));
+            row.SetText("VehicleID1", m.GetText("VehVIN"));
+        } else {
+            if (request.isEmpty() || (m.GetText("VehVIN").trimmed().toUpper() != request &&
+                                      m.GetText("Plate").trimmed().toUpper() != request &&
+                                      m.GetText("TitleNum").trimmed().toUpper() != request))
+                continue;
+            row.SetText("Title", m.GetText("TitleNum"));
+            row.SetText("License", m.GetText("Plate"));
+            row.SetText("VIN", m.GetText("VehVIN"));
+            row.SetText("ModelYear", m.GetText("VehYear"));
+            row.SetText("MakeBody", m.GetText("VehMake") + "|" + m.GetText("VehBody"));
+            row.SetText("OwnType1", m.GetText("Own1Type"));
+            row.SetText("OwnLine1", m.GetText("Own1FirstName") + "|" + m.GetText("Own1LastName"));
+            row.SetText("OwnLine2", m.GetText("OwnAddress1"));
+        }
+        row.SetText("Status", "0");
+        return;
+    }
+    Reject(row, "Status", "NO RECORD FOUND");
+}
+
+void TStateHostRules::AnswerList(TMapHostRow& row) {
+    row.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    if (row.GetText("TransType").trimmed().toUpper() != "RLST")
+        return Reject(row, "TransStat", "INVALID TRANSACTION TYPE");
+    const QString company = row.GetText("CompanyCode").trimmed().toUpper();
+    const QDate from = QDate::fromString(row.GetText("FromDate").trimmed(), "yyyyMMdd");
+    const QDate to = QDate::fromString(row.GetText("ToDate").trimmed(), "yyyyMMdd");
+    const QString wanted = row.GetText("ReqTransType").trimmed().toUpper();
+    QStringList controls;
+    for (auto it = Deals.begin(); it != Deals.end(); ++it) {
+        if (!it.key().startsWith(company + "/"))
+            continue;
+        if ((from.isValid() && it->Processed < from) || (to.isValid() && it->Processed > to))
+            continue;
+        if ((wanted == "P" && it->State != 'P') || (wanted == "R" && it->State != 'R'))
+            continue;
+        controls << it->Main.GetText("Control").trimmed().left(8).leftJustified(8, ' ');
+    }
+    bool ok = false;
+    const int start = qMax(0, row.GetText("RegCertFee").trimmed().toInt(&ok));
+    if (controls.isEmpty() || start >= controls.size()) {
+        row.SetText("TransStat", "3");
+        row.SetText("ControlBlob", QString());
+        row.SetText("RegCertFee", QString());
+        return;
+    }
+    const QStringList page = controls.mid(start, PageSize);
+    row.SetText("ControlBlob", page.join(QString()));
+    const int next = start + int(page.size());
+    const bool more = next < controls.size();
+    row.SetText("TransStat", more ? "4" : "0");
+    row.SetText("RegCertFee", more ? QString::number(next) : QString());
+}
+
+void TStateHostRules::AnswerInventory(TMapHostRow& row) {
+    const QString type = row.GetText("TransType").trimmed().toUpper();
+    const QStringList fields = row.GetText("INVUList").split('$');
+    QStringList reply = fields;
+    while (reply.size() < 4)
+        reply << QString();
+    reply[0] = "0";
+    const QString date = Today.toString("yyyyMMdd");
+    row.SetText("DMVDate", date);
+    row.SetText("PO1Status", "0");
+    if (type == "INVO") {
+        const QString po = QString::number(NextPo++);
+        QStringList lines;
+        for (qsizetype k = 0; 5 + 9 * k < fields.size() && !fields.value(5 + 9 * k).isEmpty(); ++k)
+            lines << fields.value(5 + 9 * k) + ":" + fields.value(6 + 9 * k);
+        Orders.insert(po, lines);
+        reply[1] = po;
+        reply[2] = date;
+    } else if (type == "INVQ") {
+        const QString po = row.GetText("PO1").trimmed();
+        if (po.isEmpty()) {
+            int n = 0;
+            for (auto it = Orders.begin(); it != Orders.end() && n < 10; ++it)
+                row.SetText(QString("PO%1").arg(++n), it.key());
+            return;
+        }
+        if (!Orders.contains(po))
+            return Reject(row, "PO1Status", "PURCHASE ORDER " + po + " NOT FOUND");
+        reply = QStringList{"0", po, date, QString()};
+        for (const QString& line : Orders.value(po)) {
+            const QStringList parts = line.split(':');
+            reply << QString() << parts.value(0) << parts.value(1) << "0" << "0" << QString() << QString() << QString()
+                  << QString();
+        }
+        reply << QString();
+    } else if (type == "INVT") {
+        reply = QStringList{"0", QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString()};
+    } else if (type != "INVR" && type != "INVX" && type != "INVU") {
+        return Reject(row, "PO1Status", "INVALID TRANSACTION TYPE " + type);
+    }
+    row.SetText("INVUList", reply.join('$'));
+}

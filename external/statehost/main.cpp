@@ -1,0 +1,56 @@
+// statehost: a small state-host simulator for the stand-in communications library.
+//   statehost --port <n> [--address 127.0.0.1] [--script <file>] [--fault refuse|drop|garbage|silent]
+//             [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]
+// Listens until killed. Users are kept by the library itself: see hublinkadmin add-user.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "external/statehost/StateHostRules.h"
+#include "external/statehost/StateHostServer.h"
+
+namespace {
+QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    bool ok = false;
+    const int port = Option(args, "--port").toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) {
+        std::fputs("usage: statehost --port <n> [--address <ip>] [--script <file>] [--fault refuse|drop|garbage|silent]"
+                   " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]\n",
+                   stderr);
+        return 2;
+    }
+    TStateHostRules rules;
+    if (const QString script = Option(args, "--script"); !script.isEmpty()) {
+        QString error;
+        if (!rules.LoadScript(script, &error)) {
+            std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(script), qPrintable(error));
+            return 2;
+        }
+    }
+    if (const QString size = Option(args, "--page-size"); !size.isEmpty())
+        rules.SetPageSize(size.toInt());
+    TStateHostServer server(rules);
+    TStateHostServer::TFault fault = TStateHostServer::None;
+    if (!TStateHostServer::ParseFault(Option(args, "--fault", "none"), fault)) {
+        std::fputs("statehost: unknown fault\n", stderr);
+        return 2;
+    }
+    server.SetFault(fault);
+    server.SetDelayMs(Option(args, "--delay-ms", "0").toInt());
+    server.SetLogFile(Option(args, "--log"));
+    server.SetOpenMessage(Option(args, "--message"));
+    if (!server.Listen(Option(args, "--address", "127.0.0.1"), quint16(port))) {
+        std::fprintf(stderr, "statehost: cannot listen on port %d: %s\n", port, qPrintable(server.ErrorText()));
+        return 1;
+    }
+    std::printf("statehost listening on port %d\n", port);
+    std::fflush(stdout);
+    return app.exec();
+}
