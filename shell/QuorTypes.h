@@ -10,3 +10,6 @@ enum TInquiryRpt { irNone = 0, irShow, irPrint };
 enum TProcType { ptOneStep = 0, ptTwoStep, ptBoth };
 
 enum TTransSpec { tsNone = 0, tsInvAlloc, tsBackout };
+
+// Message-dialog types as log lines and the main window's posted messages number them.
+enum TMsgDlgType { mtWarning = 0, mtError, mtInformation, mtConfirmation, mtCustom };

@@ -1,0 +1,38 @@
+#pragma once
+#include <QApplication>
+#include <QString>
+#include <functional>
+
+#include "shell/ExceptionInfo.h"
+
+// The one place unexpected exceptions end in. The composition root installs the application
+// handler (the main window's plain handler or the exception dialog); until then an exception is
+// written to stderr. Exceptions thrown by event handlers are caught by TGuardedApplication;
+// worker threads run their body through RunGuarded, which hands the exception to the main
+// thread's handler.
+class TExceptionHandling {
+public:
+    using THandler = std::function<void(const TExceptionInfo&)>;
+
+    // Installs handler and returns the previous one.
+    static THandler SetHandler(THandler handler);
+    static THandler Handler();
+
+    // Call inside a catch block: describes the current exception and hands it to the handler.
+    static void HandleCurrent(const QString& senderClass);
+    static void Handle(const TExceptionInfo& info);
+
+    // Runs body; an exception leaving it reaches the handler on the main thread (queued when
+    // called from another thread). threadName describes the thread in the report. Returns false
+    // when body threw.
+    static bool RunGuarded(const std::function<void()>& body, const QString& threadName = QString());
+};
+
+// The application whose event dispatch hands every unexpected exception to the handler
+// instead of ending the program.
+class TGuardedApplication : public QApplication {
+    Q_OBJECT
+public:
+    TGuardedApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
