@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDatabase;
+class TEncBase;
+
+// The one-time conversion of enciphered columns that older tables keep as plain text (or as
+// memo columns of 240 bytes in the record) into memo columns holding the stored form, in every
+// company folder, the data folder and the base folder; then the check that every listed column
+// of every enciphered table is a memo column.
+//
+// Each table is converted in one transaction: the column types change, every value is
+// rewritten enciphered and the result is checked before the commit, so an interruption or an
+// error leaves the table as it was (no clear-text copy is kept). A table that fails is force-
+// repaired (when a repair is plugged in) and tried once more. Tables already converted are
+// looked at and skipped. Every step is logged; nothing is shown but the final validation box.
+// Reads folders and EncDBUpdtVer through TModuleEnvironment.
+class TEncDBMigrate {
+public:
+    // encBase: the station's shared cipher (TInitEnc), not owned.
+    explicit TEncDBMigrate(const TEncBase& encBase);
+
+    bool VerifyMigration = false;
+    bool IsItValidDB() const { return FIsItValidDB; }
+
+    // Folder of the migration logs (default: program folder + "LOGS/ENC").
+    void SetLogFolder(const QString& folder) { FLogFolder = folder; }
+    QString LogFolder() const;
+    // The log file of the current or last run.
+    const QString& LogFile() const { return FLogFile; }
+
+    // Rebuilds a damaged table (folder, table name); false with a message when it cannot.
+    std::function<bool(const QString& folder, const QString& table, QString& error)> ForceFixTable;
+
+    // The whole run.
+    void MigrateTableForEncryption();
+
+    // The tables visited in each folder, in order.
+    static const QStringList& MigratedTables();
+
+    // Converts one table of a folder's database; false when it failed (logged).
+    bool MigrateTable(TDatabase& db, const QString& table);
+
+private:
+    void Log(const QString& text);
+    void MigrateAll();
+    void MigrateFolder(const QString& folder);
+    bool ConvertTable(TDatabase& db, const QString& table);
+    void Validate();
+    bool ValidateFolder(const QString& folder);
+    QStringList CompanyFolders(bool& companyTableExists);
+    void PurgeOldLogs();
+
+    const TEncBase& EncBase;
+    bool FIsItValidDB = true;
+    QString FLogFolder;
+    QString FLogFile;
+};

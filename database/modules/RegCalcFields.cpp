@@ -1,0 +1,65 @@
+#include "database/modules/RegCalcFields.h"
+
+#include "database/engine/DataSet.h"
+#include "database/modules/RegDataModule.h"
+
+#include <QLocale>
+
+namespace {
+QString Text(TDataSet& ds, const char16_t* name) {
+    const TField* field = ds.FindField(name);
+    return field ? field->AsString() : QString();
+}
+bool IsNull(TDataSet& ds, const char16_t* name) {
+    const TField* field = ds.FindField(name);
+    return field == nullptr || field->IsNull();
+}
+} // namespace
+
+QString TRegCalcFields::MarlowDateToMDY(const QString& d) {
+    return QStringLiteral("%1/%2/%3").arg(d.mid(4, 2), d.mid(6, 2), d.mid(0, 4));
+}
+
+QString TRegCalcFields::FormatFees(qint64 cents) {
+    const QLocale c = QLocale::c();
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    const QString amount = QStringLiteral("$") + c.toString(magnitude / 100) + QLatin1Char('.') +
+                           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return cents < 0 ? QStringLiteral("(") + amount + QLatin1Char(')') : amount;
+}
+
+TRegCalcFields TRegCalcFields::Compute(TDataSet& reg) {
+    TRegCalcFields calc;
+    if (IsNull(reg, u"EFTAmount")) {
+        calc.cFees = FormatFees(0);
+    } else {
+        qint64 cents = Text(reg, u"EFTAmount").trimmed().toLongLong();
+        const QString qaFee = Text(reg, u"LeaseMail");
+        if (!qaFee.isEmpty())
+            cents += qaFee.trimmed().toLongLong();
+        calc.cFees = FormatFees(cents);
+    }
+    const QString notary = Text(reg, u"NotaryDate");
+    calc.cPurchaseDate = MarlowDateToMDY(notary);
+    if (!notary.isEmpty())
+        calc.cPurchaseDate1 = QDate::fromString(calc.cPurchaseDate, QStringLiteral("MM/dd/yyyy"));
+    calc.cProcessDate = MarlowDateToMDY(Text(reg, u"EmisInsExpDate"));
+    calc.cStatus = TRegDataModule::GetTransactionStatusString(Text(reg, u"TransactionStatus"));
+    calc.cType = TRegDataModule::GetTagCodeString(Text(reg, u"PlateTagCode"));
+
+    const QString ownType = Text(reg, u"Own1Type");
+    const QString last = Text(reg, u"Own1LastName");
+    if (ownType.startsWith(QLatin1Char('I'))) {
+        const QString first = Text(reg, u"Own1FirstName");
+        calc.cName = last.isEmpty() ? first : first.isEmpty() ? last : last + QStringLiteral(", ") + first;
+    } else if (ownType.startsWith(QLatin1Char('L')) && !Text(reg, u"LeaseNameType").isEmpty() &&
+               !Text(reg, u"LeaseName").isEmpty()) {
+        const QString leaseName = Text(reg, u"LeaseName");
+        calc.cName = Text(reg, u"LeaseNameType") != QLatin1String("I")
+                         ? leaseName
+                         : leaseName + QStringLiteral(", ") + Text(reg, u"LeaseFirstName");
+    } else {
+        calc.cName = last;
+    }
+    return calc;
+}
