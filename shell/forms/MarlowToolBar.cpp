@@ -1,0 +1,10 @@
+#include "shell/forms/MarlowToolBar.h"
+
+TMarlowToolBar::TMarlowToolBar(QWidget* parent) : QToolBar(parent) {
+    setAutoFillBackground(false);
+    setMovable(false);
+}
+
+void TMarlowToolBar::paintEvent(QPaintEvent* event) {
+    Q_UNUSED(event);
+}
