@@ -27,6 +27,7 @@ struct TFieldDef {
     bool Required = false;  // a post without a value is refused
     int HostSection = 0;    // 1 to 9: section of the host record; 0: local, never sent
     bool Encrypted = false; // stored enciphered with the station key
+    QString DefaultValue;   // given to the field of a new row (text form); empty: none
 };
 
 struct TIndexDef {

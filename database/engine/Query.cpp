@@ -1,0 +1,246 @@
+#include "database/engine/Query.h"
+
+#include <sqlite3.h>
+
+#include "database/engine/Connection.h"
+#include "database/engine/Database.h"
+#include "database/engine/DatabaseError.h"
+#include "database/engine/LayoutStore.h"
+#include "database/engine/Statement.h"
+#include "database/engine/StoredForm.h"
+
+namespace {
+using K = EDatabaseError::TKind;
+
+// Binds :name parameters by name and the filter's nameless ones in order.
+void BindAll(TStatement& s, const QVariantMap& named, const QVariantList& positional) {
+    const int n = s.ParameterCount();
+    int next = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(s.Handle(), i);
+        if (!raw) {
+            s.Bind(i, next < positional.size() ? positional[next] : QVariant());
+            ++next;
+            continue;
+        }
+        const QString name = QString::fromUtf8(raw + 1);
+        bool found = false;
+        for (auto it = named.constBegin(); it != named.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                s.Bind(i, it.value());
+                found = true;
+                break;
+            }
+        if (!found)
+            throw EDatabaseError(QStringLiteral("No value given for parameter '%1'").arg(name), K::NotFound);
+    }
+}
+} // namespace
+
+TQuery::TQuery() = default;
+
+TQuery::~TQuery() {
+    try {
+        CloseInternal(false);
+    } catch (...) {
+    }
+}
+
+void TQuery::SetSQL(const QString& sql) {
+    if (Active())
+        Close();
+    Text = sql;
+}
+
+void TQuery::SetParam(const QString& name, const QVariant& value) {
+    QString key = name.startsWith(u':') ? name.mid(1) : name;
+    for (auto it = ParamValues.begin(); it != ParamValues.end(); ++it)
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    ParamValues.insert(key, value);
+}
+
+void TQuery::SetParams(const QVariantMap& params) {
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        SetParam(it.key(), it.value());
+}
+
+QVariant TQuery::Param(const QString& name) const {
+    for (auto it = ParamValues.constBegin(); it != ParamValues.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+qint64 TQuery::ExecSQL() {
+    if (Active())
+        Close();
+    TDatabase& db = Database() ? *Database() : TDatabase::Resolve(DatabaseName());
+    TConnection& c = db.Connection();
+    TStatement s(c.Handle(), Text);
+    BindAll(s, ParamValues, {});
+    s.Exec();
+    Affected = sqlite3_changes64(c.Handle());
+    return Affected;
+}
+
+void TQuery::InternalOpen() {
+    TConnection& c = Db->Connection();
+    TStatement probe(c.Handle(), Text);
+    if (probe.ColumnCount() == 0)
+        Fail(QStringLiteral("The query returns no rows; use ExecSQL"), int(K::State));
+    // Fields: a column taken straight from a table keeps that table's field definition.
+    TTableDef def;
+    def.Name = QStringLiteral("Query");
+    QHash<QString, std::optional<TTableDef>> layouts;
+    for (int i = 0; i < probe.ColumnCount(); ++i) {
+        TFieldDef f;
+        f.Name = probe.ColumnName(i);
+        const char* table = sqlite3_column_table_name(probe.Handle(), i);
+        const char* origin = sqlite3_column_origin_name(probe.Handle(), i);
+        bool typed = false;
+        if (table && origin) {
+            const QString t = QString::fromUtf8(table);
+            if (!layouts.contains(t.toLower()))
+                layouts.insert(t.toLower(), TLayoutStore::Read(c, t));
+            const auto& layout = layouts[t.toLower()];
+            if (layout)
+                if (const TFieldDef* src = layout->Field(QString::fromUtf8(origin))) {
+                    const QString name = f.Name;
+                    f = *src;
+                    f.Name = name;
+                    typed = true;
+                }
+        }
+        if (!typed) {
+            const QString decl = probe.ColumnDeclType(i).toUpper();
+            if (decl.contains(u"INT"))
+                f.Type = TFieldType::Integer;
+            else if (decl.contains(u"REAL") || decl.contains(u"FLOA") || decl.contains(u"DOUB"))
+                f.Type = TFieldType::Float;
+            else if (decl.isEmpty())
+                f.Type = TFieldType::Float;  // settled from the first value below
+            else
+                f.Type = TFieldType::Alpha;
+            f.Size = 0;
+            f.HostSection = -1;  // marks "type still open" until the rows are read
+        }
+        def.Fields.append(f);
+    }
+    Columns = int(def.Fields.size());
+    SetDefinition(def);
+    Loaded = false;
+}
+
+void TQuery::FilterChanged() {
+    // Runs at every open and every filter change: the rows are read here.
+    RunSelect();
+    Loaded = true;
+}
+
+void TQuery::RunSelect() {
+    TConnection& c = Db->Connection();
+    const TCompiledFilter filter = CompiledFilter();
+    QString sql = Text;
+    if (!filter.Empty()) {
+        while (sql.trimmed().endsWith(u';'))
+            sql = sql.trimmed().chopped(1);
+        sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(sql, QString::fromUtf8(filter.Sql));
+    }
+    TStatement s(c.Handle(), sql);
+    BindAll(s, ParamValues, filter.Params);
+    Data.clear();
+    RowTotal = 0;
+    while (s.Step()) {
+        for (int i = 0; i < Columns; ++i)
+            Data.push_back(s.Value(i));
+        ++RowTotal;
+    }
+    s.Reset();
+    // Expression columns take the type of their first value.
+    bool changed = false;
+    TTableDef def = Definition();
+    for (int i = 0; i < Columns; ++i) {
+        TFieldDef& f = def.Fields[i];
+        if (f.HostSection != -1)
+            continue;
+        f.HostSection = 0;
+        changed = true;
+        for (qint64 r = 0; r < RowTotal; ++r) {
+            const QVariant& v = Data[size_t(r * Columns + i)];
+            if (!v.isValid() || v.isNull())
+                continue;
+            const int id = v.metaType().id();
+            f.Type = id == QMetaType::LongLong ? TFieldType::Integer
+                     : id == QMetaType::Double ? TFieldType::Float
+                                               : TFieldType::Alpha;
+            break;
+        }
+        if (f.Type == TFieldType::Float && RowTotal == 0)
+            f.Type = TFieldType::Alpha;
+    }
+    if (changed)
+        SetDefinition(def);
+}
+
+void TQuery::InternalClose() {
+    Data.clear();
+    Data.shrink_to_fit();
+    RowTotal = 0;
+    Loaded = false;
+}
+
+void TQuery::InternalBuildRows(std::vector<qint64>& rows) {
+    if (!Loaded)
+        RunSelect();
+    Loaded = false;
+    rows.reserve(size_t(RowTotal));
+    for (qint64 r = 0; r < RowTotal; ++r)
+        rows.push_back(r);
+}
+
+bool TQuery::InternalLoad(qint64 row, int) {
+    if (row < 0 || row >= RowTotal)
+        return false;
+    for (int i = 0; i < Columns; ++i)
+        SetLoaded(i, Data[size_t(row * Columns + i)]);
+    return true;
+}
+
+bool TQuery::InternalRowVisible(qint64 row) { return row >= 0 && row < RowTotal; }
+
+bool TQuery::InternalLocate(const std::vector<int>& cols, const QVariantList& stored, int options, qint64& row) {
+    const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (qint64 r = 0; r < RowTotal; ++r) {
+        bool match = true;
+        for (size_t k = 0; match && k < cols.size(); ++k) {
+            const QVariant& have = Data[size_t(r * Columns + cols[k])];
+            const QVariant& want = stored[qsizetype(k)];
+            const bool wantEmpty =
+                !want.isValid() || want.isNull() || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());
+            const bool haveEmpty =
+                !have.isValid() || have.isNull() || (have.metaType().id() == QMetaType::QString && have.toString().isEmpty());
+            if (wantEmpty || haveEmpty) {
+                match = wantEmpty && haveEmpty;
+                continue;
+            }
+            if (have.metaType().id() == QMetaType::QString || want.metaType().id() == QMetaType::QString) {
+                const QString h = have.toString(), w = want.toString();
+                match = (options & loPartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            } else if (have.metaType().id() == QMetaType::Double || want.metaType().id() == QMetaType::Double) {
+                match = have.toDouble() == want.toDouble();
+            } else {
+                match = have.toLongLong() == want.toLongLong();
+            }
+        }
+        if (match) {
+            row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariantMap TQuery::BoundParams() const { return ParamValues; }

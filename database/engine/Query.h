@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <vector>
+
+#include "database/engine/DataSet.h"
+
+// SQL on a database with :name parameters, as the old local SQL was used: a SELECT opened as a
+// read-only cursor (fields named after the result columns; columns taken straight from a
+// table keep that table's field types), or any other statement run with ExecSQL.
+//
+// Values go in as parameters only (SetParam / ParamByName); nothing of a value is ever put into
+// the SQL text. The rows of a SELECT are read in full when it opens (select the rows you need);
+// Filter/Filtered run the SQL again with the filter as an outer condition. The codec applies to
+// the listed result columns.
+//
+// Failures raise EDatabaseError: bad SQL, an unknown table or column, a parameter without a
+// value, a busy database.
+class TQuery : public TDataSet {
+public:
+    TQuery();
+    ~TQuery() override;
+
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return Text; }
+    // Sets a parameter's value (name without ':', without regard to case).
+    void SetParam(const QString& name, const QVariant& value);
+    void SetParams(const QVariantMap& params);
+    QVariant Param(const QString& name) const;
+    void ClearParams() { ParamValues.clear(); }
+
+    // Runs a statement without result rows; returns the rows changed.
+    qint64 ExecSQL();
+    qint64 RowsAffected() const { return Affected; }
+
+    QString DisplayName() const override { return QStringLiteral("Query"); }
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalBuildRows(std::vector<qint64>& rows) override;
+    bool InternalLoad(qint64 row, int col) override;
+    bool InternalLocate(const std::vector<int>& cols, const QVariantList& stored, int options,
+                        qint64& row) override;
+    bool InternalRowsDependOn(int) const override { return false; }
+    bool InternalRowVisible(qint64 row) override;
+    void FilterChanged() override;
+
+private:
+    void RunSelect();
+    QVariantMap BoundParams() const;
+
+    QString Text;
+    QVariantMap ParamValues;
+    qint64 Affected = 0;
+    int Columns = 0;
+    std::vector<QVariant> Data;        // row-major, Columns values per row
+    qint64 RowTotal = 0;
+    bool Loaded = false;
+};
