@@ -70,8 +70,12 @@ bool TExceptionHandling::RunGuarded(const std::function<void()>& body, const QSt
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+    return GuardedDispatch(receiver, [&] { return QApplication::notify(receiver, event); });
+}
+
+bool TGuardedApplication::GuardedDispatch(QObject* receiver, const std::function<bool()>& dispatch) {
     try {
-        return QApplication::notify(receiver, event);
+        return dispatch();
     } catch (...) {
         TExceptionHandling::HandleCurrent(ClassOf(receiver));
         return false;

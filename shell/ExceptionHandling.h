@@ -35,4 +35,8 @@ class TGuardedApplication : public QApplication {
 public:
     TGuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The guard around one dispatch: an exception leaving dispatch goes to the handler with the
+    // receiver's class as sender, and the event counts as not handled.
+    static bool GuardedDispatch(QObject* receiver, const std::function<bool()>& dispatch);
 };

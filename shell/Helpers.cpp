@@ -86,11 +86,27 @@ std::unique_ptr<TProfileIniFile> GetProgramIni() {
     return std::make_unique<TProfileIniFile>(QDir(TPlatformFolders::ProgramFolder()).filePath(QStringLiteral("Platewell.ini")));
 }
 
+namespace {
+// Held for the life of the process, like the semaphore handle of the first copy.
+struct THeldNames {
+    QMutex Lock;
+    std::list<std::unique_ptr<TSingleInstance>> Held;
+};
+
+THeldNames& HeldNames() {
+    static THeldNames names;
+    return names;
+}
+} // namespace
+
+void ReleasePrevInstanceLocks() {
+    QMutexLocker guard(&HeldNames().Lock);
+    HeldNames().Held.clear();
+}
+
 bool IsPrevInstance(const QString& windowTitle, const QString& semaphoreName) {
-    // Held for the life of the process, like the semaphore handle of the first copy.
-    static QMutex lock;
-    static std::list<std::unique_ptr<TSingleInstance>> held;
-    QMutexLocker guard(&lock);
+    QMutexLocker guard(&HeldNames().Lock);
+    auto& held = HeldNames().Held;
     auto instance = std::make_unique<TSingleInstance>(semaphoreName.left(256));
     if (instance->Acquire()) {
         held.push_back(std::move(instance));

@@ -35,6 +35,8 @@ std::unique_ptr<TProfileIniFile> GetProgramIni();
 // False for the first copy (which then holds semaphoreName for the life of the process);
 // true when another process holds it, after asking that copy to show its window (windowTitle).
 bool IsPrevInstance(const QString& windowTitle, const QString& semaphoreName);
+// Lets go of every name IsPrevInstance holds (at program end, and between tests).
+void ReleasePrevInstanceLocks();
 // A character kept in a list entry's object tag, and back (low byte).
 quintptr CharToObject(QChar c);
 QChar ObjectToChar(quintptr value);

@@ -117,6 +117,22 @@ TEST_F(ErrorTest, WorkerThreadExceptionReachesMainThreadHandler) {
     EXPECT_EQ(handledOn, QThread::currentThreadId());
 }
 
+TEST_F(ErrorTest, EventDispatchHandsExceptionOnWithReceiverClass) {
+    QList<TExceptionInfo> seen;
+    TExceptionHandling::SetHandler([&](const TExceptionInfo& info) { seen << info; });
+    QPushButton button;
+    EXPECT_FALSE(TGuardedApplication::GuardedDispatch(&button, []() -> bool { throw EConvertError("bad date"); }));
+    EXPECT_TRUE(TGuardedApplication::GuardedDispatch(&button, [] { return true; }));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].SenderClass, "QPushButton");
+    EXPECT_EQ(seen[0].ClassName, "EConvertError");
+}
+
+TEST_F(ErrorTest, FailingHandlerDoesNotEscape) {
+    TExceptionHandling::SetHandler([](const TExceptionInfo&) { throw std::runtime_error("handler broke"); });
+    EXPECT_NO_THROW(TGuardedApplication::GuardedDispatch(nullptr, []() -> bool { throw std::runtime_error("x"); }));
+}
+
 TEST_F(ErrorTest, GuardedRunOnMainThreadHandlesAtOnce) {
     int calls = 0;
     TExceptionHandling::SetHandler([&](const TExceptionInfo&) { ++calls; });

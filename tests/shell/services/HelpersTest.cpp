@@ -133,5 +133,8 @@ TEST_F(FolderHelpersTest, ProgramIniBesideProgram) {
 TEST_F(FolderHelpersTest, PrevInstanceHeldByFirstCaller) {
     EXPECT_FALSE(IsPrevInstance("Platewell Test Window", "PwShellTestSemaphore"));
     EXPECT_TRUE(IsPrevInstance("Platewell Test Window", "PwShellTestSemaphore"));
+    ReleasePrevInstanceLocks();
+    EXPECT_FALSE(IsPrevInstance("Platewell Test Window", "PwShellTestSemaphore"));
+    ReleasePrevInstanceLocks();
 }
 } // namespace
