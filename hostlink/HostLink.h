@@ -1,0 +1,52 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "hostlink/HostDataset.h"
+#include "hostlink/HostFieldTables.h"
+#include "platform/Messages.h"
+
+class THublinkLibrary;
+
+// What the host link needs of the program, plugged in by the composition root (tests set
+// their own). Unset providers give empty values; Library defaults to THublinkLibrary::Instance().
+struct THostLinkContext {
+    THublinkLibrary* Library = nullptr;
+    std::function<QString()> ProductCode;        // string 19003 of the string library
+    std::function<QString()> UserId;             // TGlobal.UserId
+    std::function<QString()> ActiveCompanyCode;  // the active company's MarlowCode
+    std::function<QString()> CommVer;            // TGlobal.CommVer
+    std::function<void(bool messagesPending, bool updatePending)> ShowIndicators;  // main window
+    std::function<std::unique_ptr<THostDataset>()> OpenListTable;  // QzRlst of the data folder
+};
+
+// The one host link of the program (user-interface thread only): open for a company, one
+// exchange of a host record, close. The session code is the first 8 characters of the
+// company's host code while a link is open. Results are the library's (see Hublink32Api.h):
+// HostOpen 0 = open; HostSendReceive 1 = reply parsed and posted, 2 = ErrText holds an error
+// text (also for a record this side refuses to send: a value holding "$", "^" or "%", or a
+// record longer than 4095 bytes), other values = nothing received.
+void HostSetContext(const THostLinkContext& context);
+int HostOpen(const QString& companyCode, bool unattended);
+int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* replyTable, THostDataset* buildTable2,
+                    THostDataset* replyTable2, int buildType, int replyType);
+void HostClose();
+void HostSetCompany(const QString& companyCode);
+QString HostSessionCode();
+QString HostExchangeText();  // the last request, replaced by the reply after each exchange
+
+// The transaction-list request (RLST) over an open link, with continuation rounds. True when
+// every round succeeded; a failing round (host status, link error or exception) fails the
+// whole request.
+bool RequestRecoveryList(const QString& reqTransType, QStringList& list, bool showMessages, const QDate& fromDate,
+                         const QDate& toDate);
+// 8-character control numbers from the blob; stops at "*", the end, or 255 pieces.
+QStringList SplitControlBlob(const QString& blob);
+
+// The text shown for a host status (empty: nothing to show) and its error box.
+QString HostStatusMessage(const QString& status);
+void ShowHostStatusMessage(const QString& status);
+int ShowHostMessage(const QString& text, TMsgKind kind);
