@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+#include "reports/engine/ReportPrinterSettings.h"
+
+class QPrinter;
+class TReportPages;
+
+// Sends pages to a printer through Qt's printing (CUPS), or to a PDF file when the settings
+// name one. Copies are printed by the printer when it can, else page set by page set.
+// Print returns false, with the reason in error, when no printer can be opened or there are no
+// pages; nothing is reported as printed then.
+class TReportPrinter {
+public:
+    static bool Print(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error = nullptr);
+    // Draws the pages on a printer the caller set up (copies as the printer has them).
+    static bool PrintOn(const TReportPages& pages, QPrinter& printer, int copies, QString* error = nullptr);
+    // Points printer at the printer, bin and copies of settings.
+    static void ApplySettings(QPrinter& printer, const TReportPrinterSettings& settings);
+    // The printer the settings pick: the name when installed, else the indexed one, else the
+    // default printer (empty when none is installed).
+    static QString ResolvePrinterName(const TReportPrinterSettings& settings);
+};
