@@ -221,7 +221,30 @@ TEST_F(GenTable, CompanyFoldersGetTheirKindsAndTheActiveCompanyReturns) {
         EXPECT_EQ(db.RowCount("AIPostTmpltDef"), ShippedRows("AIPostTmpltDef"));
     }
     EXPECT_EQ(Services.MadeCurrent, (QList<int>{1, 2, 2}));
-    EXPECT_EQ(Services.Primed.size(), 2);
+    EXPECT_EQ(Services.Primed, (QStringList{Db(one).Folder(), Db(two).Folder()}));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("\n").toStdString();
+}
+
+TEST_F(GenTable, ConversionInAFolderWithADotMovesOnlyItsOwnTable) {
+    const QString folder = DataRoot() + "/DATA.V2/";
+    QDir().mkpath(folder);
+    Db(folder).CreateTable(TMarlowLayouts::Layout(ttInsco, "VerOld1"));
+    Db(folder).CreateTable(TMarlowLayouts::Layout(ttInvMask, "VerOld1"));
+    Db(folder).ExecSQL("INSERT INTO QzInsCo (Code, Name) VALUES ('Q1', 'OLD ONLY')");
+    TGenTable gen(Services);
+    EXPECT_TRUE(gen.ConvertTbl(folder, ttInsco, "Ver1234", true, true, false));
+    EXPECT_EQ(Db(folder + "ARK").TableNames(), QStringList{"QzInsCo"});
+    EXPECT_TRUE(Db(folder).TableDefinition("QzIvMask").HasField("VerOld1"));
+    EXPECT_TRUE(Column(Db(folder), "QzInsCo", "Name").contains("OLD ONLY"));
+    TDatabase::Release(folder + "ARK");
+    TDatabase::Release(folder);
+}
+
+TEST_F(GenTable, OrdinalOutsideTheKindsDoesNothing) {
+    TGenTable gen(Services);
+    gen.CreateMarlowTable(Services.Data, 46, false);
+    EXPECT_FALSE(gen.ConvertTbl(Services.Data, 46, "Ver1234", true, true, false));
+    EXPECT_TRUE(Db(Services.Data).TableNames().isEmpty());
 }
 
 TEST_F(GenTable, PostingDefinitionsRefuseADuplicateSequenceNumber) {
