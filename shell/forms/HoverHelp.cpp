@@ -106,8 +106,12 @@ bool THoverHelp::Describe(QWidget* sender) {
             FImageIndex = index.toInt();
     } else {
         help = LongHint(sender->toolTip());
-        if (button)
-            top = WithShortcut(button->text().remove('&'), button->shortcut());
+        if (button) {
+            // The Alt+letter a "&" caption gives is no shortcut of the control's own.
+            const QKeySequence shortcut = button->shortcut();
+            const bool mnemonic = shortcut == QKeySequence::mnemonic(button->text());
+            top = WithShortcut(QString(button->text()).remove('&'), mnemonic ? QKeySequence() : shortcut);
+        }
         else if (auto* label = qobject_cast<QLabel*>(sender))
             top = label->text();
         const QVariant index = sender->property("ImageIndex");
