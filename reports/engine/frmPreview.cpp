@@ -99,10 +99,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(bar);
     layout->addWidget(QRPreview, 1);
 
-    auto step = [this](int page) {
-        QApplication::processEvents();
-        ShowPage(page);
-    };
+    auto step = [this](int page) { ShowPage(page); };
     connect(sbFirstPage, &QToolButton::clicked, this, [=] { step(1); });
     connect(sbPreviousPage, &QToolButton::clicked, this, [=, this] {
         if (CurrentPage > 1)
@@ -221,7 +218,6 @@ static void Check(QToolButton* on, std::initializer_list<QToolButton*> all) {
 }
 
 void TfrmPreview::DoZoomToWidth() {
-    QApplication::processEvents();
     Check(ZoomToWidth, {ZoomToWidth, ZoomTo100, ZoomToFit});
     if (PageCount() == 0)
         return;
@@ -231,13 +227,11 @@ void TfrmPreview::DoZoomToWidth() {
 }
 
 void TfrmPreview::DoZoomTo100() {
-    QApplication::processEvents();
     Check(ZoomTo100, {ZoomToWidth, ZoomTo100, ZoomToFit});
     ZoomTo(100);
 }
 
 void TfrmPreview::DoZoomToFit() {
-    QApplication::processEvents();
     Check(ZoomToFit, {ZoomToWidth, ZoomTo100, ZoomToFit});
     if (PageCount() == 0)
         return;
@@ -277,7 +271,6 @@ void TfrmPreview::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmPreview::closeEvent(QCloseEvent* event) {
-    QApplication::processEvents();
     if (isBusy) {
         event->ignore();
         return;
@@ -287,7 +280,14 @@ void TfrmPreview::closeEvent(QCloseEvent* event) {
 
 void TfrmPreview::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() || InOwnDialog)
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        WasActivated = true;
+        return;
+    }
+    // Only a window the user has had in front closes itself: one still being set up stays.
+    if (!WasActivated || !isVisible() || InOwnDialog)
         return;
     if (bCanPrint && !Print->isEnabled())
         return;

@@ -84,6 +84,7 @@ private:
     bool bPleaseInit = false;
     bool bCanPrint = true;
     bool InOwnDialog = false;
+    bool WasActivated = false;
     bool FitMode = false, WidthMode = false;
     std::shared_ptr<TReportPages> Pages;
     TReportPrinterSettings PrintSettings;
