@@ -11,6 +11,7 @@
 #include "viewhub/PdfTiffConverter.h"
 #include "viewhub/ServiceConnect.h"
 #include "viewhub/ServiceParams.h"
+#include "viewhub/frmPDFManager.h"
 #include "viewhub/frmShowDlg.h"
 
 namespace {
@@ -19,6 +20,16 @@ QString Text(const char16_t* text) { return text ? QString::fromUtf16(text) : QS
 // The "Data" dialog lives until the library is unloaded.
 __attribute__((destructor)) void UnloadViewhub() { TfrmShowDlg::FreeInstance(); }
 } // namespace
+
+extern "C" VIEWHUB_API void OpenPDF(const char16_t* FileName) {
+    try {
+        TApplicationGuard application;
+        if (application.HasWidgets())
+            TfrmPDFManager::OpenPDF(Text(FileName));
+    } catch (...) {
+        qWarning("Viewhub: the PDF window failed unexpectedly");
+    }
+}
 
 extern "C" VIEWHUB_API void ConvertPDFToTiff(const char16_t* Source, const char16_t* Dest) {
     try {

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
+#include <QWidget>
 #include <dlfcn.h>
 #include <string>
 #include <tiffio.h>
@@ -48,6 +49,7 @@ protected:
 };
 
 TEST_F(ViewhubLibraryTest, ExportsOnlyItsThreeEntryPoints) {
+    EXPECT_NE(OpenPdf, nullptr);
     EXPECT_NE(Convert, nullptr);
     EXPECT_NE(Connect, nullptr);
     // The library's own classes stay inside it.
@@ -117,6 +119,30 @@ TEST_F(ViewhubLibraryTest, ShowTokenShowsThreeDataDialogsBeforeOpening) {
     EXPECT_TRUE(closer.Seen[1].startsWith(R"(Data: {"iss":"")"));
     ASSERT_EQ(recorder.Urls.size(), 1);
     EXPECT_EQ(recorder.Urls[0], "https://x.example.test/?" + closer.Seen[2].mid(6));
+}
+
+TEST_F(ViewhubLibraryTest, OpenPdfShowsTheManagerWindowUntilItIsClosed) {
+    ASSERT_NE(OpenPdf, nullptr);
+    const QString file = TempPath("three.pdf");
+    ASSERT_TRUE(TestPdf::WritePages(file, {"One", "Two", "Three"}));
+    QString status;
+    TModalCloser closer([&](QWidget* window) {
+        if (auto* panel = window->findChild<QWidget*>("StatusPanel1"))
+            status = panel->property("text").toString();
+    });
+    OpenPdf(Wide(file).c_str());
+    ASSERT_EQ(closer.Seen.size(), 1);
+    EXPECT_EQ(closer.Seen[0], "Marlow - PDF: ");
+    EXPECT_EQ(status, " Page 1 of 3");
+}
+
+TEST_F(ViewhubLibraryTest, OpenPdfOfAMissingFileShowsTheLoadErrorInTheWindow) {
+    ASSERT_NE(OpenPdf, nullptr);
+    TModalCloser closer;
+    OpenPdf(Wide(TempPath("absent.pdf")).c_str());
+    ASSERT_EQ(closer.Seen.size(), 2);
+    EXPECT_TRUE(closer.Seen[0].contains(": Error encountered loading PDF file: ")) << qPrintable(closer.Seen[0]);
+    EXPECT_EQ(closer.Seen[1], "Marlow - PDF: ");
 }
 
 #include "ViewhubLibraryTest.moc"
