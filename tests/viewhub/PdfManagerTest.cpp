@@ -149,6 +149,11 @@ TEST_F(PdfManagerTest, ZoomStepsFitsAndMenuPercentages) {
         EXPECT_EQ(form.StatusPanel(1), QString(" Zoom: %1%").arg(step.Zoom)) << step.Action;
     }
 
+    // At the largest zoom pages are drawn piece by piece.
+    view->SetZoom(TPdfPageView::MaxZoom);
+    EXPECT_FALSE(view->viewport()->grab().isNull());
+    EXPECT_EQ(form.StatusPanel(1), " Zoom: 1600%");
+
     Trigger("actShrink"); // a whole page in the height of the window
     const int height = view->viewport()->height();
     EXPECT_LE(view->PageRect(0).height(), height);
@@ -263,6 +268,18 @@ TEST_F(PdfManagerTest, EditedFormFieldsMarkTheDocumentChangedAndArePrinted) {
     ASSERT_TRUE(printed.LoadFromFile(form.PrintFile, error)) << qPrintable(error);
     EXPECT_EQ(printed.PageCount(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone
+}
+
+TEST_F(PdfManagerTest, ClickingACheckBoxTogglesIt) {
+    TTestManager& form = OpenForm();
+    form.View()->GoToPage(1);
+    ASSERT_EQ(form.Document().Fields(1).size(), 1);
+    EXPECT_FALSE(form.Document().Fields(1)[0].Checked);
+    Click(1, Centre(TestPdf::CheckBoxArea));
+    EXPECT_TRUE(form.Document().Fields(1)[0].Checked);
+    EXPECT_EQ(form.StatusPanel(2), " Changed: Yes");
+    Click(1, Centre(TestPdf::CheckBoxArea));
+    EXPECT_FALSE(form.Document().Fields(1)[0].Checked);
 }
 
 TEST_F(PdfManagerTest, EscapeLeavesTheFieldAsItWas) {

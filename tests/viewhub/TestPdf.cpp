@@ -23,15 +23,16 @@ bool TestPdf::WritePages(const QString& path, const QStringList& pageTexts) {
 }
 
 namespace {
-QByteArray Stream(const QByteArray& content) {
-    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+QByteArray Stream(const QByteArray& content, const QByteArray& entries = QByteArray()) {
+    return "<< " + entries + "/Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+           "\nendstream";
 }
 } // namespace
 
 bool TestPdf::WriteForm(const QString& path) {
     const QList<QByteArray> objects = {
         // 1 catalog
-        "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /AcroForm << /Fields [6 0 R] "
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /AcroForm << /Fields [6 0 R 15 0 R] "
         "/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> >> >>",
         // 2 pages
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
@@ -40,7 +41,7 @@ bool TestPdf::WriteForm(const QString& path) {
         "/Resources << /Font << /F1 5 0 R >> >> /Annots [6 0 R 8 0 R 13 0 R] >>",
         // 4 page 2
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 9 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "/Resources << /Font << /F1 5 0 R >> >> /Annots [15 0 R] >>",
         // 5 font
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
         // 6 text field
@@ -62,6 +63,11 @@ bool TestPdf::WriteForm(const QString& path) {
         "<< /Type /Annot /Subtype /Link /Rect [72 400 300 430] /Border [0 0 0] "
         "/A << /S /URI /URI (file:///etc/passwd) >> >>",
         "<< /Title (No Target) /Parent 10 0 R /Prev 12 0 R >>",
+        // 15 check box on page 2, with its on and off pictures
+        "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Insured) /V /Off /AS /Off /Rect [100 600 120 620] "
+        "/P 4 0 R /F 4 /AP << /N << /Yes 16 0 R /Off 17 0 R >> >> >>",
+        Stream("0 g 4 4 12 12 re f", "/Type /XObject /Subtype /Form /BBox [0 0 20 20] "),
+        Stream("", "/Type /XObject /Subtype /Form /BBox [0 0 20 20] "),
     };
     QByteArray pdf = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     QList<qsizetype> offsets;
