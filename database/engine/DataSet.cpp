@@ -40,7 +40,8 @@ using K = EDatabaseError::TKind;
 TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
-    if (Db)
+    // Only an open dataset is known to its database; a closed one may outlive it.
+    if (Db && Active())
         Db->Detach(this);
 }
 

@@ -167,7 +167,8 @@ private:
     QByteArray NotExpr() {
         if (Peek().Kind == TTok::Not) {
             Take();
-            return "(NOT " + NotExpr() + ")";
+            // A comparison with an empty field is unknown in SQL; here it is false, also under NOT.
+            return "(NOT IFNULL(" + NotExpr() + ", 0))";
         }
         return Primary();
     }

@@ -1,0 +1,145 @@
+#include "EngineFixture.h"
+
+#include "database/engine/ColumnCodec.h"
+#include "database/engine/Query.h"
+
+class TQueryTest : public TEngineTest {
+protected:
+    void SetUp() override {
+        TEngineTest::SetUp();
+        Db->CreateTable(OwnerDef());
+        TTable t;
+        t.SetDatabase(Db.get());
+        t.SetTableName("QzOwner");
+        t.Open();
+        AddOwner(t, 1, "SMITH", "AUSTIN", QDate(1970, 1, 1));
+        AddOwner(t, 2, "JONES", "DALLAS");
+        AddOwner(t, 3, "BROWN", "AUSTIN");
+        Q.SetDatabase(Db.get());
+    }
+    TQuery Q;
+};
+
+TEST_F(TQueryTest, SelectWithParametersGivesTypedReadOnlyRows) {
+    Q.SetSQL("SELECT Id, Name, Born FROM QzOwner WHERE City = :City ORDER BY Name");
+    Q.SetParam("city", "AUSTIN");
+    Q.Open();
+    EXPECT_EQ(Ids(Q), QList<int>({3, 1}));
+    Q.Last();
+    EXPECT_EQ(Q.FieldByName("Born").DataType(), TFieldType::Date);
+    EXPECT_EQ(Q.FieldByName("Born").AsDate(), QDate(1970, 1, 1));
+    EXPECT_EQ(Q.FindField("City"), nullptr);
+    EXPECT_THROW(Q.Edit(), EDatabaseError);
+    EXPECT_THROW(Q.Append(), EDatabaseError);
+}
+
+TEST_F(TQueryTest, AggregatesAndExpressionsTakeTheirValuesType) {
+    Q.SetSQL("SELECT count(*) AS N, max(Id) AS M, 'x' || Name AS T FROM QzOwner");
+    Q.Open();
+    EXPECT_EQ(Q.FieldByName("N").AsInteger(), 3);
+    EXPECT_EQ(Q.FieldByName("M").DataType(), TFieldType::Integer);
+    EXPECT_EQ(Q.FieldByName("T").DataType(), TFieldType::Alpha);
+    EXPECT_EQ(Db->SelectValue("SELECT max(Id) FROM QzOwner WHERE City = :c", {{"c", "DALLAS"}}).toInt(), 2);
+}
+
+TEST_F(TQueryTest, FilterOnAQueryNarrowsItsRows) {
+    Q.SetSQL("SELECT * FROM QzOwner");
+    Q.Open();
+    Q.SetFilter("Name = 'JONES'");
+    Q.SetFiltered(true);
+    EXPECT_EQ(Ids(Q), QList<int>({2}));
+    Q.SetFiltered(false);
+    EXPECT_EQ(Q.RecordCount(), 3);
+    ASSERT_TRUE(Q.Locate("Name", QVariant("brown"), loCaseInsensitive));
+    EXPECT_EQ(Q.FieldByName("Id").AsInteger(), 3);
+}
+
+TEST_F(TQueryTest, ExecSqlChangesRowsAndCountsThem) {
+    Q.SetSQL("DELETE FROM QzOwner WHERE City = :City");
+    Q.SetParam("City", "AUSTIN");
+    EXPECT_EQ(Q.ExecSQL(), 2);
+    EXPECT_EQ(Db->RowCount("QzOwner"), 1);
+}
+
+TEST_F(TQueryTest, BadSqlUnknownTablesAndMissingParametersAreReported) {
+    Q.SetSQL("SELECT * FROM QzNothing");
+    EXPECT_THROW(Q.Open(), EDatabaseError);
+    Q.SetSQL("SELEC nonsense");
+    EXPECT_THROW(Q.Open(), EDatabaseError);
+    Q.SetSQL("SELECT * FROM QzOwner WHERE Id = :Id");
+    Q.ClearParams();
+    EXPECT_THROW(Q.Open(), EDatabaseError);
+    EXPECT_FALSE(Q.Active());
+}
+
+TEST_F(TQueryTest, ParameterValuesNeverBecomeSql) {
+    Q.SetSQL("SELECT Id FROM QzOwner WHERE Name = :Name");
+    Q.SetParam("Name", "x' OR '1'='1");
+    Q.Open();
+    EXPECT_TRUE(Q.IsEmpty());
+}
+
+namespace {
+// Stands in for the cipher: reverses the text and marks it.
+QString Reversed(const QString& s) {
+    QString r;
+    for (auto it = s.crbegin(); it != s.crend(); ++it)
+        r += *it;
+    return r;
+}
+
+class TReverseCodec : public TColumnCodec {
+public:
+    QString Encode(const QString& plain) const override {
+        return "=" + Reversed(plain);
+    }
+    QString Decode(const QString& stored) const override {
+        if (!stored.startsWith('='))
+            throw EDatabaseError("not cipher text");
+        return Reversed(stored.mid(1));
+    }
+};
+} // namespace
+
+TEST_F(TEngineTest, CodecColumnsAreEncodedOnWriteAndDecodedOnRead) {
+    Db->CreateTable(OwnerDef());
+    auto codec = std::make_shared<TReverseCodec>();
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.SetCodec(codec, {"notes", "Nothere"});
+    t.Open();
+    EXPECT_TRUE(t.IsCodecColumn("Notes"));
+    EXPECT_FALSE(t.IsCodecColumn("Name"));
+    t.Append();
+    t.FieldByName("Id").SetAsInteger(1);
+    t.FieldByName("Notes").SetAsString("secret");
+    t.FieldByName("Name").SetAsString("plain");
+    EXPECT_EQ(t.FieldByName("Notes").AsString(), "secret");
+    EXPECT_EQ(t.FieldByName("Notes").StoredValue().toString(), "=terces");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Notes").AsString(), "secret");
+    EXPECT_EQ(Db->SelectValue("SELECT Notes FROM QzOwner").toString(), "=terces");
+    EXPECT_EQ(Db->SelectValue("SELECT Name FROM QzOwner").toString(), "plain");
+
+    // A stored value copied as it is stays cipher text.
+    t.Append();
+    t.FieldByName("Id").SetAsInteger(2);
+    t.FieldByName("Notes").SetStoredValue("=cba");
+    EXPECT_EQ(t.FieldByName("Notes").AsString(), "abc");
+    t.Post();
+
+    TQuery q;
+    q.SetDatabase(Db.get());
+    q.SetSQL("SELECT Id, Notes FROM QzOwner ORDER BY Id");
+    q.SetCodec(codec, {"Notes"});
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.FieldByName("Notes").AsString(), "abc");
+
+    // A stored value that is no cipher text fails the read, not silently.
+    Db->ExecSQL("UPDATE QzOwner SET Notes = 'plain' WHERE Id = 1");
+    t.Refresh();
+    t.First();
+    EXPECT_THROW(t.FieldByName("Notes").AsString(), EDatabaseError);
+}
