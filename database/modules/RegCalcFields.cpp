@@ -3,7 +3,6 @@
 #include "database/engine/DataSet.h"
 #include "database/modules/RegDataModule.h"
 
-#include <QLocale>
 
 namespace {
 QString Text(TDataSet& ds, const char16_t* name) {
@@ -21,9 +20,11 @@ QString TRegCalcFields::MarlowDateToMDY(const QString& d) {
 }
 
 QString TRegCalcFields::FormatFees(qint64 cents) {
-    const QLocale c = QLocale::c();
     const qint64 magnitude = cents < 0 ? -cents : cents;
-    const QString amount = QStringLiteral("$") + c.toString(magnitude / 100) + QLatin1Char('.') +
+    QString whole = QString::number(magnitude / 100);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    const QString amount = QStringLiteral("$") + whole + QLatin1Char('.') +
                            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
     return cents < 0 ? QStringLiteral("(") + amount + QLatin1Char(')') : amount;
 }

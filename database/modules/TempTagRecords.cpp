@@ -129,10 +129,9 @@ QString TTempTagRecords::TempPlateType(const QString& vehType, const QString& gr
 }
 
 bool TTempTagRecords::ControlTaken(TTable& table, const QString& control) {
-    TDatabase* db = table.Database();
-    if (db == nullptr)
-        return false;
-    return db->SelectValue(QStringLiteral("SELECT 1 FROM %1 WHERE Control = :C LIMIT 1").arg(Quoted(table.TableName())),
+    // A closed table has not resolved its database yet.
+    TDatabase& db = table.Database() ? *table.Database() : TDatabase::Resolve(table.DatabaseName());
+    return db.SelectValue(QStringLiteral("SELECT 1 FROM %1 WHERE Control = :C LIMIT 1").arg(Quoted(table.TableName())),
                            {{QStringLiteral("C"), control}})
         .isValid();
 }

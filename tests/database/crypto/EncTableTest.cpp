@@ -1,0 +1,171 @@
+#include "common/TempRoot.h"
+#include "database/crypto/EncQuery.h"
+#include "database/crypto/EncTable.h"
+#include "database/crypto/InitEnc.h"
+#include "database/engine/Database.h"
+#include "database/engine/StoredForm.h"
+
+namespace {
+
+TTableDef RegLike(const QString& name, TFieldType idType) {
+    TTableDef def;
+    def.Name = name;
+    auto field = [](const char* name, TFieldType type, int size) {
+        TFieldDef f;
+        f.Name = QString::fromLatin1(name);
+        f.Type = type;
+        f.Size = size;
+        return f;
+    };
+    def.Fields = {field("Control", TFieldType::Alpha, 8), field("Own1ID", idType, idType == TFieldType::Memo ? 1 : 40),
+                  field("Own1LastName", TFieldType::Alpha, 45), field("InsEffDate", TFieldType::Memo, 1)};
+    return def;
+}
+
+class EncTableTest : public TTempRootTest {
+protected:
+    void SetUp() override {
+        TTempRootTest::SetUp();
+        Folder = TempPath("company");
+        Db = &TDatabase::ForFolder(Folder);
+        Db->CreateTable(RegLike("QzRegt", TFieldType::Memo));
+        Db->CreateTable(RegLike("QzRegt2", TFieldType::Memo));
+        Db->CreateTable(RegLike("QzRegtPg", TFieldType::Alpha));
+        Previous = TInitEnc::Install(&Init);
+    }
+    void TearDown() override {
+        TInitEnc::Install(Previous);
+        TDatabase::Release(Folder);
+        TTempRootTest::TearDown();
+    }
+    QVariant Raw(const QString& table, const QString& column) {
+        return Db->SelectValue(QStringLiteral("SELECT \"%1\" FROM \"%2\" LIMIT 1").arg(column, table));
+    }
+    void AddRow(TTable& t, const QString& control, const QString& id) {
+        t.Append();
+        t.FieldByName(u"Control").SetAsString(control);
+        t.FieldByName(u"Own1ID").SetAsString(id);
+        t.FieldByName(u"Own1LastName").SetAsString(QStringLiteral("SMITH"));
+        t.Post();
+    }
+
+    QString Folder;
+    TDatabase* Db = nullptr;
+    TInitEnc Init{QStringLiteral("0011223344556677")};
+    TInitEnc* Previous = nullptr;
+};
+
+TEST_F(EncTableTest, ListedMemoColumnIsStoredEncipheredAndReadInClear) {
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt.db"));
+    t.Open();
+    EXPECT_EQ(t.EncBase(), &Init.EncBase());
+    AddRow(t, "C1", QStringLiteral("  123-45-6789 "));
+    EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QStringLiteral("123-45-6789"));
+    const QString raw = Raw("QzRegt", "Own1ID").toString();
+    EXPECT_TRUE(TEncBase::IsStoredForm(raw)) << qPrintable(raw);
+    EXPECT_EQ(Init.EncBase().DecryptString(raw), QStringLiteral("123-45-6789"));
+    EXPECT_EQ(Raw("QzRegt", "Own1LastName").toString(), QStringLiteral("SMITH"));
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QStringLiteral("123-45-6789"));
+}
+
+TEST_F(EncTableTest, CompanionTableAndOldTextColumnsStayPlain) {
+    TEncTable companion;
+    companion.SetDatabase(Db);
+    companion.SetTableName(QStringLiteral("QzRegt2"));
+    companion.Open();
+    EXPECT_EQ(companion.EncBase(), nullptr);
+    AddRow(companion, "C1", QStringLiteral("999"));
+    EXPECT_EQ(Raw("QzRegt2", "Own1ID").toString(), QStringLiteral("999"));
+
+    TEncTable purge;  // registration family, but Own1ID still a text column
+    purge.SetDatabase(Db);
+    purge.SetTableName(QStringLiteral("QzRegtPg"));
+    purge.Open();
+    EXPECT_EQ(purge.EncBase(), &Init.EncBase());
+    AddRow(purge, "C1", QStringLiteral("888"));
+    EXPECT_EQ(Raw("QzRegtPg", "Own1ID").toString(), QStringLiteral("888"));
+}
+
+TEST_F(EncTableTest, ReopeningUnderAnotherNameAsksForThatTablesList) {
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt2"));
+    t.Open();
+    EXPECT_TRUE(t.EncryptFields().isEmpty());
+    t.Close();
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.Open();
+    EXPECT_EQ(t.EncryptFields(), TInitEnc::RegistrationFields());
+    t.Close();
+    EXPECT_EQ(t.EncBase(), nullptr);
+    EXPECT_TRUE(t.EncryptFields().isEmpty());
+}
+
+TEST_F(EncTableTest, WithoutSetUpTheTableWorksInClear) {
+    TInitEnc::Install(nullptr);
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.Open();
+    AddRow(t, "C1", QStringLiteral("777"));
+    EXPECT_EQ(Raw("QzRegt", "Own1ID").toString(), QStringLiteral("777"));
+}
+
+TEST_F(EncTableTest, PlainOrBrokenValuesInAnEncipheredColumnAreReadAsTheyAre) {
+    Db->ExecSQL(QStringLiteral("INSERT INTO QzRegt (Control, Own1ID) VALUES ('C1', :v)"),
+                {{QStringLiteral("v"), QStringLiteral("A=B ")}});
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.Open();
+    EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QStringLiteral("A=B"));
+    t.Edit();
+    t.FieldByName(u"Own1ID").SetAsString(QStringLiteral("A=B"));
+    t.Post();
+    EXPECT_TRUE(TEncBase::IsStoredForm(Raw("QzRegt", "Own1ID").toString()));
+    EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QStringLiteral("A=B"));
+}
+
+TEST_F(EncTableTest, QueryGetsTheFamilyListFromItsSql) {
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.Open();
+    AddRow(t, "C1", QStringLiteral("555-12"));
+    TEncQuery q;
+    q.SetDatabase(Db);
+    q.SetSQL(QStringLiteral("SELECT Control, Own1ID FROM QzRegt WHERE Control = :C"));
+    q.SetParam(QStringLiteral("C"), QStringLiteral("C1"));
+    q.Open();
+    EXPECT_EQ(q.EncBase(), &Init.EncBase());
+    EXPECT_EQ(q.FieldByName(u"Own1ID").AsString(), QStringLiteral("555-12"));
+}
+
+TEST_F(EncTableTest, DateColumnsOfKindDGetACalcView) {
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.SetEncBase(&Init.EncBase());
+    t.SetEncryptFields({QStringLiteral("Own1ID=S"), QStringLiteral("InsEffDate=D")});
+    t.Open();
+    ASSERT_EQ(t.CalcField(QStringLiteral("Own1IDCalc")), nullptr);
+    TEncDateTimeField* calc = t.CalcField(QStringLiteral("InsEffDateCalc"));
+    ASSERT_NE(calc, nullptr);
+    t.Append();
+    t.FieldByName(u"Control").SetAsString(QStringLiteral("C1"));
+    EXPECT_TRUE(calc->IsNull());
+    t.FieldByName(u"InsEffDate").SetAsString(QStringLiteral("12172026"));
+    EXPECT_EQ(calc->AsDateTime().date(), QDate(2026, 12, 17));
+    t.FieldByName(u"InsEffDate").SetAsString(QStringLiteral("2026"));
+    EXPECT_FALSE(calc->AsDateTime().isValid());
+    calc->SetAsDateTime(QDateTime(QDate(2027, 1, 2), QTime(0, 0)));
+    t.Post();
+    EXPECT_EQ(t.FieldByName(u"InsEffDate").AsString(), QDate(2027, 1, 2).toString(TStoredForm::DateTextFormat()));
+    EXPECT_EQ(calc->AsDateTime().date(), QDate(2027, 1, 2));
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "ModulesFixture.h"
+#include "database/crypto/EncTable.h"
+#include "database/modules/EncDBMigrate.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace {
+
+// Reads one column of every row straight from the SQLite file, past every layer of ours.
+QStringList RawColumn(const QString& folder, const QString& table, const QString& column) {
+    sqlite3* db = nullptr;
+    QStringList values;
+    if (sqlite3_open_v2(TDatabase::FilePathFor(folder).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid").arg(column, table).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                values << (text ? QString::fromUtf8(text) : QString());
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return values;
+}
+
+class EncDBMigrateTest : public TModulesTest {
+protected:
+    void SetUp() override {
+        TModulesTest::SetUp();
+        Insert(DataDb(), "QzCompny", {{"CompanyId", "1"}});
+        Migrate.SetLogFolder(TempPath("logs"));
+    }
+    // QzRegt as an older station kept it: Own1ID plain text, InsAgent a 240-byte memo.
+    void OldRegistrationTable() {
+        TTableDef def = TMarlowLayouts::Layout(ttReg, QString::fromLatin1(Ver));
+        for (TFieldDef& f : def.Fields) {
+            if (f.Name == QLatin1String("Own1ID")) {
+                f.Type = TFieldType::Alpha;
+                f.Size = 40;
+            } else if (f.Name == QLatin1String("InsAgent")) {
+                f.Size = 240;
+            }
+            f.Encrypted = false;
+        }
+        CompanyDb().CreateTable(def);
+        Insert(CompanyDb(), "QzRegt", {{"Control", "A0000001"}, {"Own1ID", "123-45-6789"}, {"InsAgent", "AGENT ONE"},
+                                       {"OwnSupp1", "DL-1"}});
+        Insert(CompanyDb(), "QzRegt", {{"Control", ""}, {"Own1ID", "999-99-9999"}});
+        Insert(CompanyDb(), "QzRegt", {{"Control", "A0000003"}, {"Own1ID", "X=Y"}});
+    }
+    QString LogText() {
+        QFile file(Migrate.LogFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+
+    TEncDBMigrate Migrate{Init.EncBase()};
+};
+
+TEST_F(EncDBMigrateTest, PlainColumnsBecomeEncipheredMemoColumnsAndStayReadable) {
+    OldRegistrationTable();
+    Migrate.VerifyMigration = true;
+    Migrate.MigrateTableForEncryption();
+    EXPECT_TRUE(Migrate.IsItValidDB());
+    EXPECT_EQ(EncDBUpdtVer, 1);
+
+    const TTableDef def = CompanyDb().TableDefinition("QzRegt");
+    EXPECT_EQ(def.Field("Own1ID")->Type, TFieldType::Memo);
+    EXPECT_EQ(def.Field("Own1ID")->Size, 1);
+    EXPECT_EQ(def.Field("InsAgent")->Size, 1);
+
+    const QStringList raw = RawColumn(CompanyPath, "QzRegt", "Own1ID");
+    ASSERT_EQ(raw.size(), 3);
+    for (const QString& value : raw)
+        EXPECT_TRUE(TEncBase::IsStoredForm(value)) << qPrintable(value);
+    EXPECT_FALSE(RawColumn(CompanyPath, "QzRegt", "InsAgent").join(',').contains("AGENT"));
+
+    TEncTable t;
+    t.SetDatabase(&CompanyDb());
+    t.SetTableName("QzRegt");
+    t.Open();
+    QStringList plain;
+    for (t.First(); !t.Eof(); t.Next())
+        plain << t.FieldByName(u"Own1ID").AsString();
+    EXPECT_EQ(plain, (QStringList{"123-45-6789", "999-99-9999", "X=Y"})) << "the row without Control keeps its value";
+    ASSERT_TRUE(t.Locate("Control", "A0000001"));
+    EXPECT_EQ(t.FieldByName(u"InsAgent").AsString(), QStringLiteral("AGENT ONE"));
+    EXPECT_EQ(t.FieldByName(u"OwnSupp1").AsString(), QStringLiteral("DL-1"));
+
+    for (const QString& table : CompanyDb().TableNames())
+        EXPECT_FALSE(table.contains("TableCopy") || table.startsWith("Bkp_")) << qPrintable(table);
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains("Migrating the table...")) << qPrintable(log);
+    EXPECT_TRUE(log.contains("Skiped Migration - No String field found"));
+    EXPECT_TRUE(log.contains("Validation passed"));
+}
+
+TEST_F(EncDBMigrateTest, SecondRunFindsNothingToConvert) {
+    OldRegistrationTable();
+    Migrate.MigrateTableForEncryption();
+    const QStringList first = RawColumn(CompanyPath, "QzRegt", "Own1ID");
+    TEncDBMigrate again(Init.EncBase());
+    again.SetLogFolder(TempPath("logs2"));
+    again.VerifyMigration = true;
+    again.MigrateTableForEncryption();
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Own1ID"), first);
+    QFile file(again.LogFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromLatin1(file.readAll()).contains("Migrating the table..."));
+}
+
+TEST_F(EncDBMigrateTest, MissingListedColumnFailsTheValidationWithTheEscalatingMessage) {
+    TTableDef def = TMarlowLayouts::Layout(ttInquiry, QString::fromLatin1(Ver));
+    def.Fields.removeAt(def.FieldIndex("CustomerID"));
+    DataDb().CreateTable(def);
+    EncDBUpdtVer = 1;
+    Migrate.VerifyMigration = true;
+    Migrate.MigrateTableForEncryption();
+    EXPECT_FALSE(Migrate.IsItValidDB());
+    EXPECT_EQ(EncDBUpdtVer, 2);
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts().first().startsWith("Release upgrade failed. Please relaunch the application to retry."));
+    EXPECT_TRUE(LogText().contains("Error: Field is Nil"));
+    EXPECT_TRUE(LogText().contains("Validation failed"));
+}
+
+TEST_F(EncDBMigrateTest, WithoutCompanyTableNothingIsMigratedAndTheDatabaseCountsValid) {
+    OldRegistrationTable();
+    DataDb().DropTable("QzCompny");
+    Migrate.VerifyMigration = true;
+    Migrate.MigrateTableForEncryption();
+    EXPECT_TRUE(Migrate.IsItValidDB());
+    EXPECT_EQ(CompanyDb().TableDefinition("QzRegt").Field("Own1ID")->Type, TFieldType::Alpha);
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+}
+
+TEST_F(EncDBMigrateTest, OldMigrationLogsAreRemoved) {
+    QDir().mkpath(TempPath("logs"));
+    const QString old = TempPath("logs/EncUpdtDB_old.Log");
+    const QString young = TempPath("logs/EncUpdtDB_young.Log");
+    for (const QString& path : {old, young}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(Clock.Now().addDays(-8), QFileDevice::FileModificationTime);
+        QFile g(young);
+        ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+        g.setFileTime(Clock.Now().addDays(-6), QFileDevice::FileModificationTime);
+    }
+    Migrate.MigrateTableForEncryption();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(young));
+    EXPECT_TRUE(QFile::exists(Migrate.LogFile()));
+}
+
+} // namespace
