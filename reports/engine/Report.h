@@ -50,7 +50,9 @@ public:
     TReportDataSet* DataSet = nullptr; // not owned
     TReportPrinterSettings PrinterSettings;
 
+    // Once per run, rows on their first row; clearing printReport cancels the run (no pages).
     std::function<void(bool& printReport)> BeforePrint;
+    // At the end of every run that printed (also the run a preview prepares).
     std::function<void()> AfterPrint;
     std::function<void()> AfterPreview;
     std::function<void(int pageNumber)> OnStartPage;

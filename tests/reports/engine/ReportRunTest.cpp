@@ -323,6 +323,43 @@ TEST_F(ReportRunTest, MemoLinesStretchTheirBand) {
     EXPECT_EQ(detail->NeededHeight(), 20);
 }
 
+struct TImageCase {
+    const char* Name;
+    bool Stretch, KeepAspect, Center;
+    double PictureDpi;
+    QRectF Expected; // relative to the control's corner at (10, 20), control 200 x 100
+};
+
+class ImagePlacementTest : public ReportRunTest, public ::testing::WithParamInterface<TImageCase> {};
+
+TEST_P(ImagePlacementTest, PicturesKeepTheirPrintedSizeOrFillTheirBox) {
+    TReport report;
+    report.TopMargin = report.LeftMargin = 0;
+    TReportImage* image = report.AddBand(TBandKind::Detail, 120)->AddImage(10, 20, 200, 100);
+    image->Picture = QImage(300, 150, QImage::Format_RGB32);
+    image->Picture.fill(Qt::black);
+    image->Stretch = GetParam().Stretch;
+    image->KeepAspect = GetParam().KeepAspect;
+    image->Center = GetParam().Center;
+    image->PictureDpi = GetParam().PictureDpi;
+    report.Prepare();
+    const QList<TReportPageItem>& items = report.Prepared()->PageList().first().Items;
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().Rect, GetParam().Expected.translated(10, 20));
+
+    image->Picture = QImage();
+    report.Prepare();
+    EXPECT_TRUE(report.Prepared()->PageList().first().Items.isEmpty()) << "an empty picture draws nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImagePlacementTest,
+    ::testing::Values(TImageCase{"BarcodeAt300DpiKeepsPrintedSize", false, false, false, 300, QRectF(0, 0, 96, 48)},
+                      TImageCase{"StretchFillsTheBox", true, false, false, 96, QRectF(0, 0, 200, 100)},
+                      TImageCase{"StretchKeepingAspect", true, true, false, 96, QRectF(0, 0, 200, 100)},
+                      TImageCase{"CentredAtItsSize", false, false, true, 300, QRectF(52, 26, 96, 48)}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
 struct TPaperCase {
     const char* Name;
     QPageSize::PageSizeId Size;
