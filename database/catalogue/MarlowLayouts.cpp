@@ -652,7 +652,7 @@ const TFieldSpec OwnerFields[] = {
     {"ResZIP", A, 9, 0},
     {"County", A, 22, 0},
     {"OwnerType", A, 1, 0},
-    {"OwnerIDNo", A, 15, 0},
+    {"OwnerIDNo", M, 1, 0, Enc}, // the owner's FID or SSN: kept enciphered
     {"OwnerS1", A, 15, 0},
     {"OwnerM1", A, 20, 0},
     {"OwnerL1", A, 80, 0},
@@ -712,7 +712,7 @@ const TFieldSpec QADebitFeeFields[] = {
     {"Control", A, 8, 0},
     {"ControlQAQ", A, 12, 0},
     {"TransactionId", A, 9, 0},
-    {"OwnerId", M, 1, 0},
+    {"OwnerId", M, 1, 0, Enc},
     {"LastName", A, 45, 0},
     {"FirstName", A, 20, 0},
     {"MiddleName", A, 10, 0},

@@ -184,7 +184,7 @@ const TFieldCase Fields[] = {
     {ttLien, 12, "CustNo", A, 10, 0, false},
     {ttConsDealer, 2, "Ver54A", A, 1, 0, false},
     {ttDefaults, 4, "DefaultValue", A, 255, 0, false},
-    {ttQADebitFee, 6, "OwnerId", M, 1, 0, false},
+    {ttQADebitFee, 6, "OwnerId", M, 1, 0, true},
     {ttMake, 2, "FullName", A, 13, 0, false},
     {ttMake, 4, "NonAllowable", A, 14, 0, false},
     {ttRlst, 16, "RegCertFee", A, 15, 1, false},
@@ -258,8 +258,11 @@ TEST(Layouts, EncipheredColumnsAreExactlyThePersonalIdentifiers) {
     EXPECT_EQ(reg, expected);
     EXPECT_EQ(TMarlowLayouts::EncryptedColumns(TMarlowLayouts::Layout(ttInqArchive, Ver)),
               (QStringList{"Request", "CustomerID", "OwnDL1", "OwnDL2", "Section9"}));
+    // Owner identifiers outside the deal tables are personal data too.
+    EXPECT_EQ(TMarlowLayouts::EncryptedColumns(TMarlowLayouts::Layout(ttOwner, Ver)), QStringList{"OwnerIDNo"});
+    EXPECT_EQ(TMarlowLayouts::EncryptedColumns(TMarlowLayouts::Layout(ttQADebitFee, Ver)), QStringList{"OwnerId"});
     for (int t = 0; t < MarlowTableTypeCount; ++t) {
-        if ((t >= ttReg && t <= ttInqArchive))
+        if ((t >= ttReg && t <= ttInqArchive) || t == ttOwner || t == ttQADebitFee)
             continue;
         EXPECT_TRUE(TMarlowLayouts::EncryptedColumns(TMarlowLayouts::Layout(t, Ver)).isEmpty())
             << MarlowTableName(t).toStdString();
