@@ -37,12 +37,14 @@ TConnection::TConnection(const QString& file, int busyTimeoutMs) : FilePath(file
 }
 
 TConnection::~TConnection() {
+    TStatement::DropPin(Db);
     Statements.clear();
     if (Db)
         sqlite3_close_v2(Db);
 }
 
 void TConnection::Exec(const QByteArray& sql) {
+    TStatement::ReleaseRead();
     char* err = nullptr;
     const int rc = sqlite3_exec(Db, sql.constData(), nullptr, nullptr, &err);
     if (err)

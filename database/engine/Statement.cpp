@@ -6,6 +6,51 @@
 #include "database/engine/SqliteError.h"
 #include "database/engine/StoredForm.h"
 
+namespace {
+struct TReadPin {
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Stmt = nullptr;
+    bool Active = false;
+};
+thread_local TReadPin Pin;
+} // namespace
+
+void TStatement::PinRead(sqlite3* db) {
+    if (Pin.Db != db) {
+        if (Pin.Stmt)
+            sqlite3_finalize(Pin.Stmt);
+        Pin = TReadPin();
+        if (sqlite3_prepare_v3(db, "SELECT 1 FROM sqlite_schema UNION ALL SELECT 1", -1, SQLITE_PREPARE_PERSISTENT,
+                               &Pin.Stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(Pin.Stmt);
+            Pin.Stmt = nullptr;
+            return;
+        }
+        Pin.Db = db;
+    }
+    if (!Pin.Active) {
+        if (sqlite3_step(Pin.Stmt) == SQLITE_ROW)
+            Pin.Active = true;
+        else
+            sqlite3_reset(Pin.Stmt);
+    }
+}
+
+void TStatement::ReleaseRead() {
+    if (Pin.Active) {
+        sqlite3_reset(Pin.Stmt);
+        Pin.Active = false;
+    }
+}
+
+void TStatement::DropPin(sqlite3* db) {
+    if (Pin.Db == db) {
+        if (Pin.Stmt)
+            sqlite3_finalize(Pin.Stmt);
+        Pin = TReadPin();
+    }
+}
+
 TStatement::TStatement(sqlite3* db, const QByteArray& sql) : Db(db) {
     const int rc = sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &Stmt,
                                       nullptr);
@@ -24,7 +69,9 @@ TStatement::~TStatement() {
         sqlite3_finalize(Stmt);
 }
 
-TStatement::TStatement(TStatement&& other) noexcept : Db(other.Db), Stmt(other.Stmt) { other.Stmt = nullptr; }
+TStatement::TStatement(TStatement&& other) noexcept : Db(other.Db), Stmt(other.Stmt), Walk(other.Walk) {
+    other.Stmt = nullptr;
+}
 
 TStatement& TStatement::operator=(TStatement&& other) noexcept {
     if (this != &other) {
@@ -32,6 +79,7 @@ TStatement& TStatement::operator=(TStatement&& other) noexcept {
             sqlite3_finalize(Stmt);
         Db = other.Db;
         Stmt = other.Stmt;
+        Walk = other.Walk;
         other.Stmt = nullptr;
     }
     return *this;
@@ -119,6 +167,8 @@ int TStatement::ParameterCount() const { return sqlite3_bind_parameter_count(Stm
 void TStatement::ClearBindings() { sqlite3_clear_bindings(Stmt); }
 
 bool TStatement::Step() {
+    if (!Walk)
+        ReleaseRead();
     const int rc = sqlite3_step(Stmt);
     if (rc == SQLITE_ROW)
         return true;

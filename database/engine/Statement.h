@@ -23,6 +23,17 @@ public:
     TStatement& operator=(TStatement&& other) noexcept;
 
     bool Prepared() const { return Stmt != nullptr; }
+    // A walk statement reads within the thread's held read snapshot (see PinRead); every other
+    // statement first lets the snapshot go, so it sees the latest committed state.
+    void SetWalk(bool walk) { Walk = walk; }
+
+    // Keeps one read transaction open on db for the calling thread, so a cursor walking row by
+    // row does not begin a new one per row. Released by the next non-walk statement, by any
+    // TConnection::Exec and by ReleaseRead.
+    static void PinRead(sqlite3* db);
+    static void ReleaseRead();
+    // Forgets the thread's pin on db (its connection is closing).
+    static void DropPin(sqlite3* db);
     sqlite3_stmt* Handle() const { return Stmt; }
 
     void BindNull(int index);
@@ -59,4 +70,5 @@ public:
 private:
     sqlite3* Db = nullptr;
     sqlite3_stmt* Stmt = nullptr;
+    bool Walk = false;
 };

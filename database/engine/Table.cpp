@@ -197,6 +197,7 @@ void TTable::PrepareFetch() {
     }
     sql += " FROM " + QuotedName + " WHERE rowid = ?1";
     Fetch = TStatement(Conn().Handle(), sql);
+    Fetch.SetWalk(true);
 }
 
 bool TTable::InternalLoad(qint64 row, int col) {
@@ -213,6 +214,8 @@ bool TTable::InternalLoad(qint64 row, int col) {
         }
         PrepareFetch();
     }
+    // Row after row of a walk read in one snapshot instead of one transaction per row.
+    TStatement::PinRead(Conn().Handle());
     Fetch.BindInt(1, row);
     bool found = false;
     try {

@@ -26,6 +26,7 @@ bool IndexOnly(const QString& message) {
 
 // Runs an integrity_check pragma text on a handle into result.
 void RunIntegrity(sqlite3* db, const QByteArray& sql, TVerifyResult& result) {
+    TStatement::ReleaseRead();
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -400,6 +401,7 @@ void TTableUpkeep::RestoreSnapshot(const QString& snapshotFile) {
         sqlite3_close_v2(src);
         throw EDatabaseError(QStringLiteral("Cannot restore the snapshot %1: %2").arg(snapshotFile, msg), K::Io);
     }
+    TStatement::ReleaseRead();
     const int step = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
     sqlite3_close_v2(src);
