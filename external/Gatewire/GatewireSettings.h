@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// The stand-in web-service library's settings and data: one ini file, by default
+// <data root>/Gatewire/Gatewire.ini ($GATEWIRE_INI overrides the path; the data root is
+// $PLATEWELL_DATA_ROOT, else the user's data folder). Its folder holds the VIN table, the
+// document store, the deal files of the direct import and the online deal service's pages.
+// Values are read fresh on every call, so tests and the demo can flip a switch between calls.
+//
+// Per-service switches live in the section named after the export ("Vintelligence", ...):
+//   Ineffective=1   the service is not in effect for the customer ("INEFFECTIVE")
+//   Fail=1          the service answers with a failure
+//   RefuseTicket=n  the next n calls refuse the ticket (-1: every call)
+//   RefuseToken=n   the next n calls refuse the token (-1: every call)
+// The online deal service's one user keeps a salted PBKDF2 hash, never the clear password.
+class TGatewireSettings {
+public:
+    TGatewireSettings();
+    explicit TGatewireSettings(const QString& iniPath) : Path(iniPath) {}
+
+    static QString DefaultPath();
+    QString FilePath() const { return Path; }
+    QString Folder() const;
+
+    QVariant Value(const QString& key, const QVariant& fallback = {}) const;
+    QString Text(const QString& key, const QString& fallback = {}) const { return Value(key, fallback).toString(); }
+    int Number(const QString& key, int fallback) const;
+    // False when the file cannot be written.
+    bool SetValue(const QString& key, const QVariant& value);
+
+    bool Switch(const QString& service, const QString& name) const { return Number(service + "/" + name, 0) != 0; }
+    // True when the counter service/name is not zero; a positive counter is counted down.
+    bool Consume(const QString& service, const QString& name);
+
+    QString VinTablePath() const;     // extra rows of the VIN table (CSV), optional
+    QString DocStoreFolder() const;   // one folder per bundle id
+    QString DealFolder() const;       // deal files of the direct import ("OrvinDealImport/DealFolder")
+    QString OstrelFolder() const;     // pages the deal send returns
+
+    bool SetOstrelUser(const QString& customerName, const QString& userName, const QString& password);
+    // Names compared without case, the password exactly.
+    bool VerifyOstrelUser(const QString& customerName, const QString& userName, const QString& password) const;
+
+private:
+    QString Path;
+};

@@ -1,0 +1,103 @@
+#include "external/Gatewire/GatewireVinTable.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+struct TBuiltIn {
+    const char* Prefix;
+    TGatewireVehicle Vehicle;
+};
+
+// A few patterns of our own, enough for the demo and the tests.
+const TBuiltIn BuiltIns[] = {
+    {"1HGCM826", {"P", "HONDA", "ACCORD", "EX", "ACCORD EX", "4D SEDAN", "4", "G", "4", "2.4", "3197", "24900", "", "4", "", "144", ""}},
+    {"1FTFW1ET", {"T", "FORD", "F150", "XLT", "F150 XLT SUPERCREW", "PICKUP", "4", "G", "6", "3.5", "4942", "41200", "7000", "4", "0.5", "213", ""}},
+    {"2T1BURHE", {"P", "TOYOTA", "COROLLA", "LE", "COROLLA LE", "4D SEDAN", "4", "G", "4", "1.8", "2855", "19500", "", "4", "", "110", ""}},
+    {"5YJ3E1EA", {"P", "TESLA", "MODEL 3", "LR", "MODEL 3 LONG RANGE", "4D SEDAN", "4", "E", "0", "0", "4065", "46990", "", "4", "", "0", ""}},
+    {"1M8GDM9A", {"B", "MOTOR COACH", "D4505", "D", "D4505 COACH", "BUS", "2", "D", "6", "12.8", "36500", "480000", "48000", "6", "", "781", ""}},
+    {"3C6UR5DL", {"T", "RAM", "2500", "TRADESMAN", "2500 TRADESMAN", "PICKUP", "4", "D", "6", "6.7", "6800", "47100", "10000", "4", "0.75", "408", ""}},
+};
+
+int Transliterate(QChar c) {
+    if (c.isDigit())
+        return c.digitValue();
+    static const QString letters = "ABCDEFGHJKLMNPRSTUVWXYZ";
+    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+    const int i = letters.indexOf(c);
+    return i < 0 ? -1 : values[i];
+}
+
+} // namespace
+
+TGatewireVinTable::TGatewireVinTable(const QString& csvPath) {
+    for (const auto& row : BuiltIns)
+        Rows.insert(row.Prefix, row.Vehicle);
+    QFile file(csvPath);
+    if (csvPath.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split(',');
+        if (f.size() < 17 || f[0].trimmed().size() != 8 || f[0].startsWith('#'))
+            continue;
+        auto v = [&f](int i) { return f[i].trimmed(); };
+        Rows.insert(v(0).toUpper(), TGatewireVehicle{v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10),
+                                                     v(11), v(12), v(13), v(14), v(15), v(16), {}});
+    }
+}
+
+QChar TGatewireVinTable::CheckDigit(const QString& vin) {
+    static const int weights[] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
+    if (vin.size() != 17)
+        return QChar();
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) {
+        const int value = Transliterate(vin[i]);
+        if (value < 0)
+            return QChar();
+        sum += value * weights[i];
+    }
+    const int rest = sum % 11;
+    return rest == 10 ? QChar('X') : QChar('0' + rest);
+}
+
+bool TGatewireVinTable::CheckDigitValid(const QString& vin) {
+    const QChar digit = CheckDigit(vin);
+    return !digit.isNull() && vin[8] == digit;
+}
+
+int TGatewireVinTable::ModelYear(const QString& vin) {
+    static const QString codes = "ABCDEFGHJKLMNPRSTVWXY123456789";
+    if (vin.size() != 17)
+        return 0;
+    const int i = codes.indexOf(vin[9]);
+    if (i < 0)
+        return 0;
+    // From 2010 on the seventh character is a letter.
+    return 1980 + i + (vin[6].isLetter() ? 30 : 0);
+}
+
+TGatewireVinTable::TError TGatewireVinTable::Decode(const QString& rawVin, TGatewireVehicle& vehicle,
+                                                    QString& errorText) const {
+    const QString vin = rawVin.trimmed().toUpper();
+    if (CheckDigit(vin).isNull() || ModelYear(vin) == 0) {
+        errorText = "VIN must be 17 letters and digits (no I, O or Q)";
+        return vinMalformed;
+    }
+    if (!CheckDigitValid(vin)) {
+        errorText = "VIN check digit is not valid";
+        return vinCheckDigit;
+    }
+    const auto row = Rows.constFind(vin.left(8));
+    if (row == Rows.constEnd()) {
+        errorText = "VIN pattern not found";
+        return vinUnknown;
+    }
+    vehicle = *row;
+    vehicle.ModelYear = QString::number(ModelYear(vin));
+    errorText.clear();
+    return vinOk;
+}
