@@ -151,3 +151,19 @@ TEST_F(TNavigationTest, WritingOutsideEditIsRefused) {
         EXPECT_EQ(e.Kind(), EDatabaseError::TKind::State);
     }
 }
+
+TEST_F(TNavigationTest, AWalkDoesNotHoldAnOldSnapshotAgainstLaterWrites) {
+    T.Next();  // a walk keeps one read snapshot for its rows
+    std::thread other([&] {
+        Db->ExecSQL("UPDATE QzOwner SET City = 'ELSEWHERE' WHERE Id = 5");
+        Db->ReleaseThreadConnection();
+    });
+    other.join();
+    // Writing after another connection committed must not fail on the walk's old snapshot.
+    T.Edit();
+    T.FieldByName("Name").SetAsString("POSTED");
+    T.Post();
+    EXPECT_EQ(Db->RowCount("QzOwner", "City = 'ELSEWHERE'"), 1);
+    T.Last();
+    EXPECT_EQ(T.FieldByName("City").AsString(), "ELSEWHERE");
+}
