@@ -54,7 +54,9 @@ inline const QString EditionLibrary = QStringLiteral("PlatewellSr.DLL");
 // Construction ends with EAppTerminate when the data root cannot be obtained (after saying so;
 // nothing is created, in particular nothing relative to the current folder) and when another
 // copy is running (silently, after asking that copy to show itself). QuorApp is then left as it
-// was. Folders that cannot be created are passed over. User-interface thread only.
+// was. Folders that cannot be created are passed over. Construction runs this class's own
+// ConfigureFromIni (a derived class's override is not reached from a constructor); a derived
+// edition calls its override again after construction when it has one. User-interface thread only.
 class TCustomQuorApplication : public TQuorAppSettings {
 public:
     TCustomQuorApplication();

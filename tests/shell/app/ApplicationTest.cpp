@@ -156,6 +156,17 @@ TEST_F(ProjectTest, ProjectSectionSetsTitleNamesFormatsAndRunFlags) {
     EXPECT_EQ(TLocaleFormats::DateToStr(QDate(2026, 3, 4)), "04.03.2026");
 }
 
+TEST_F(ProjectTest, ShippedProgramIniNamesTheEdition) {
+    ASSERT_TRUE(QFile::copy(BinFolder() + "/Platewell.ini", ProgramFolder() + "/Platewell.ini"));
+    TCustomQuorApplication& app = App();
+    EXPECT_EQ(app.Title(), "Marlow Eastmoor Quor");
+    EXPECT_EQ(app.StateCode(), "QZ");
+    EXPECT_EQ(app.ProductShortName(), "QZ Quor");
+    EXPECT_TRUE(app.RunRegistration());
+    EXPECT_TRUE(app.RunInquiry());
+    EXPECT_EQ(TLocaleFormats::ShortDateFormat(), "MM/dd/yyyy");
+}
+
 TEST_F(ProjectTest, FirstLinkOfANameStays) {
     WriteProgramIni("[Project]\r\nSupportURL=https://support.example\r\nLienURL=https://lien.example\r\n");
     TCustomQuorApplication& app = App();
