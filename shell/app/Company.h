@@ -164,7 +164,7 @@ private:
     // Stores value in column of the current company's row. False (with "Company not found!"
     // when tell is set) when the row is missing; false when the table lacks the column.
     bool StoreColumn(const QString& column, const QVariant& value, bool tell);
-    // The first row whose column holds value, read through reader; def when none.
+    // Column wanted of the first row whose column holds value; invalid when there is none.
     QVariant LookUp(const QString& column, const QVariant& value, const QString& wanted) const;
 
     TCustomQuorApplication& App;
