@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The folders of one company's backup, taken from the application object by the caller.
+struct TBackupFolders {
+    QString DataPath;     // shared data folder
+    QString CompanyPath;  // the company's folder: DataPath + "Company " + id (must lie in DataPath)
+    QString CompanyName;  // shown while the work runs
+};
+
+// One company's data saved as one zip archive and put back from it. The archive holds every
+// file directly in the data folder, every file directly in the company folder and the "*.ndr"
+// files of its "Printer" folder (no other sub-folders), each stored with its path relative to
+// the data folder ("Company 1/Printer/Deals.ndr"). A folder's database goes in as a consistent
+// snapshot taken with the online backup API, so writers elsewhere never leave half a database
+// in the archive; its log files are left out.
+//
+// Restore checks every entry before it touches anything: an entry with an absolute path, "..",
+// a drive or a folder other than those three is refused, and nothing is restored. The archive
+// is extracted to a temporary folder inside the data folder first; then each database takes the
+// snapshot's content in one step and each other file replaces its target by a rename.
+//
+// Failures raise EUpkeepError with the reason (archive missing or unreadable, a file that cannot
+// be written, refused entries); neither operation reports success otherwise.
+class TCompanyBackup {
+public:
+    explicit TCompanyBackup(const TBackupFolders& folders) : Folders(folders) {}
+
+    // Closes every table of the data modules before a backup (the callers reopen them).
+    std::function<void()> CloseSession;
+
+    // Writes the archive (its folder created when missing; an archive of that name replaced).
+    bool DoBackup(const QString& ZipName);
+    // Extracts the archive over the data folder, the company folder and its Printer folder. The
+    // caller has closed the tables it holds.
+    bool DoRestore(const QString& ZipName);
+
+    // Entry names of an archive, in archive order (for callers and tests).
+    static QStringList ArchiveEntries(const QString& ZipName);
+
+private:
+    // Where an entry goes, or empty when the entry is refused.
+    QString TargetOf(const QString& entry) const;
+    QString CompanyEntryFolder() const;
+
+    TBackupFolders Folders;
+};

@@ -1,0 +1,35 @@
+#pragma once
+#include <QDialog>
+
+#include "database/upkeep/CompanyBackup.h"
+
+class QLabel;
+class QProgressBar;
+
+// "Backup Progress Status": shows the company being saved or restored while TCompanyBackup
+// works (the restore callers set the caption "Restore Progress Status"). The caller creates the
+// form, calls one operation and frees it. The meters are not connected and stay empty.
+// Errors of the work reach the caller; the form is hidden and the cursor restored first.
+class TfrmRestoreBackup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmRestoreBackup(const TBackupFolders& folders, QWidget* parent = nullptr);
+
+    // Closes the data modules' tables before a backup (see TCompanyBackup::CloseSession).
+    std::function<void()> CloseSession;
+
+    bool DoBackup(const QString& ZipName);
+    bool DoRestore(const QString& ZipName);
+
+    QLabel* CompanyNamePanel;
+    QLabel* NamePanel;
+    QLabel* InfoPanel;
+    QLabel* NumberPanel;
+    QProgressBar* Meter;
+    QProgressBar* TotalMeter;
+
+private:
+    template <class F>
+    bool Run(F&& work);
+    TBackupFolders Folders;
+};
