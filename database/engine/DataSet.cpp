@@ -40,8 +40,9 @@ using K = EDatabaseError::TKind;
 TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
-    // Only an open dataset is known to its database; a closed one may outlive it.
-    if (Db && Active())
+    // A dataset given its database object stays known to it while closed, so a database
+    // that goes first clears the pointer instead of leaving it dangling.
+    if (Db)
         Db->Detach(this);
 }
 
@@ -57,14 +58,20 @@ void TDataSet::RequireActive() const {
 void TDataSet::SetDatabase(TDatabase* db) {
     if (Active())
         Fail(QStringLiteral("%1: Cannot change the database of an open dataset").arg(DisplayName()), int(K::State));
+    if (Db && Db != db)
+        Db->Detach(this);
     Db = db;
     DbNameText.clear();
     DbByName = false;
+    if (Db)
+        Db->Attach(this);
 }
 
 void TDataSet::SetDatabaseName(const QString& nameOrFolder) {
     if (Active())
         Fail(QStringLiteral("%1: Cannot change the database of an open dataset").arg(DisplayName()), int(K::State));
+    if (Db)
+        Db->Detach(this);
     DbNameText = nameOrFolder;
     Db = nullptr;
     DbByName = true;
@@ -141,11 +148,12 @@ void TDataSet::CloseInternal(bool fireEvents) {
     EofFlag = BofFlag = true;
     ModifiedFlag = false;
     InvalidateRowCache();
-    TDatabase* db = Db;
-    if (DbByName)
+    // A database resolved by name is looked up again at the next open; one given as an
+    // object keeps the dataset registered (see the destructor).
+    if (DbByName && Db) {
+        Db->Detach(this);
         Db = nullptr;
-    if (db)
-        db->Detach(this);
+    }
     if (fireEvents)
         Fire(Events.AfterClose);
 }

@@ -175,3 +175,17 @@ TEST_F(TDatabaseOpsTest, AFolderPathNamesASharedDatabase) {
     t.Close();
     TDatabase::Release(TempPath("db"));
 }
+
+TEST_F(TDatabaseOpsTest, AClosedTableOutlivingItsDatabaseForgetsIt) {
+    const QString folder = TempPath("shared");
+    TDatabase::ForFolder(folder).CreateTable(OwnerDef());
+    auto t = std::make_unique<TTable>();
+    t->SetDatabase(&TDatabase::ForFolder(folder));
+    t->SetTableName("QzOwner");
+    t->Open();
+    t->Close();
+    TDatabase::Release(folder);
+    EXPECT_EQ(t->Database(), nullptr);
+    EXPECT_THROW(t->Open(), EDatabaseError);
+    t.reset(); // must not touch the released database
+}
