@@ -1,0 +1,313 @@
+#include <QFile>
+#include <QUrl>
+
+#include "WebServiceFixture.h"
+#include "hostlink/DOCIMAGINGParams.h"
+#include "hostlink/JEXParams.h"
+#include "hostlink/NMVTISParams.h"
+#include "hostlink/OrvinParams.h"
+#include "hostlink/OstrelParams.h"
+#include "hostlink/VinParams.h"
+
+namespace {
+
+const char* Accord = "1HGCM82633A004352";
+const char* UnknownPattern = "1ZZZZ1237KA000001";
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The stand-in library (libGatewire.so) reached through the program's records, as the program
+// loads it.
+class TGatewireStandInTest : public TWebServiceTest {
+protected:
+    void SetUp() override {
+        TWebServiceTest::SetUp();
+        ASSERT_TRUE(Library.Load(BinFolder() + "/libGatewire.so")) << Library.ErrorText().toStdString();
+        TGatewireLibrary::Install(&Library);
+        CacheLogon();
+    }
+    void TearDown() override {
+        TGatewireLibrary::Install(nullptr);
+        Library.Unload();
+        TWebServiceTest::TearDown();
+    }
+    int Calls(const QString& service) const { return GatewireIni.Number("Calls/" + service, 0); }
+    void LinkDealer() {
+        ASSERT_TRUE(GatewireIni.SetOstrelUser("Acme Motors", "jdoe", " pass word "));
+        TOstrelParams p(CacheValues());
+        FillSignOn(p, " pass word ");
+        p.SignOn();
+        ASSERT_TRUE(p.IsSuccessful) << p.ErrorMessage.toStdString() << p.ExceptionMessages.toStdString();
+    }
+    static void FillSignOn(TOstrelParams& p, const QString& password) {
+        p.DealerId = "QZ_CMF01";
+        p.OstrelUserId = "QZ_CMF01CLERK";
+        p.EnterpriseId = "QZMARLOW01";
+        p.StoreId = "CMF01";
+        p.DMS = "Gen";
+        p.OstrelCustomerName = "ACME MOTORS";
+        p.OstrelUserName = "JDoe";
+        p.OstrelPassword = password;
+    }
+
+    TGatewireLibrary Library;
+};
+
+TEST_F(TGatewireStandInTest, VinServiceDecodesKnownPatternsAndRefusesOthers) {
+    TVinParams good(CacheValues());
+    good.VIN = Accord;
+    RequestVintelligence(good);
+    EXPECT_EQ(good.Status, "0");
+    EXPECT_TRUE(good.Result);
+    EXPECT_EQ(good.Make, "HONDA");
+    EXPECT_EQ(good.Model, "ACCORD");
+    EXPECT_EQ(good.ModelYear, "2003");
+    EXPECT_EQ(good.TicketStatus, "VALID");
+    EXPECT_TRUE(Messages.Shown().isEmpty());
+
+    TVinParams unknown(CacheValues());
+    unknown.VIN = UnknownPattern;
+    RequestVintelligence(unknown);
+    EXPECT_EQ(unknown.Status, "1");
+    EXPECT_EQ(unknown.VINError, "3");
+    EXPECT_TRUE(unknown.Make.isEmpty());
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts().front().startsWith("VIN pattern not found"));
+}
+
+TEST_F(TGatewireStandInTest, SwitchedServicesAnswerIneffectiveOrRefuseCredentials) {
+    GatewireIni.SetValue("Vintelligence/Ineffective", 1);
+    TVinParams off(CacheValues());
+    off.VIN = Accord;
+    RequestVintelligence(off);
+    EXPECT_EQ(off.Status, "3");
+    EXPECT_TRUE(Messages.Shown().isEmpty());
+    GatewireIni.SetValue("Vintelligence/Ineffective", 0);
+
+    const struct {
+        const char* Behaviour;
+        const char* Switch;
+        int Count, Calls;
+        const char* Status;
+    } cases[] = {
+        {"TicketRefusedOnceIsRenewed", "RefuseTicket", 1, 2, "0"},
+        {"TokenRefusedOnceIsRenewed", "RefuseToken", 1, 2, "0"},
+        {"TicketAlwaysRefusedStopsAfterTwoCalls", "RefuseTicket", -1, 2, "1"},
+        {"TokenAlwaysRefusedStopsAfterTwoCalls", "RefuseToken", -1, 2, "1"},
+    };
+    for (const auto& c : cases) {
+        GatewireIni.SetValue("Calls/Vintelligence", 0);
+        GatewireIni.SetValue(QString("Vintelligence/") + c.Switch, c.Count);
+        TVinParams p(CacheValues());
+        p.VIN = Accord;
+        RequestVintelligence(p);
+        EXPECT_EQ(Calls("Vintelligence"), c.Calls) << c.Behaviour;
+        EXPECT_EQ(p.Status, c.Status) << c.Behaviour;
+        GatewireIni.SetValue(QString("Vintelligence/") + c.Switch, 0);
+    }
+}
+
+TEST_F(TGatewireStandInTest, TitleHistoryWritesTheReportIntoTheCurrentFolder) {
+    const QString report = QDir::current().filePath("NMVTIS.PDF");
+    WriteFile(report, "stale");
+    TNMVTISParams p(Hublink.GetCMF(), "1.0", "QZ", "CLERK", "HW000001");
+    EXPECT_FALSE(QFile::exists(report)) << "creating the record deletes an old report";
+    EXPECT_TRUE(p.HublinkTicket.startsWith("NMVTIS-"));
+    p.VIN = Accord;
+    p.CompName = "Marlow";
+    p.RequestedBy = "Platewell";
+    CallNMVTIS(p);
+    EXPECT_TRUE(p.Result);
+    EXPECT_EQ(p.Status, "0");
+    const QByteArray pdf = ReadFile(report);
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.4"));
+    EXPECT_TRUE(pdf.contains(QByteArray("(VIN: ") + Accord + ")"));
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+
+    TNMVTISParams bad(Hublink.GetCMF(), "1.0", "QZ", "CLERK", "HW000001");
+    bad.VIN = "1HGCM82643A004352";  // wrong check digit
+    CallNMVTIS(bad);
+    EXPECT_FALSE(bad.Result);
+    EXPECT_EQ(bad.Status, "1");
+    EXPECT_FALSE(QFile::exists(report));
+}
+
+TEST_F(TGatewireStandInTest, TitleHistoryAsksForASecondCallWhileTheReportIsPrepared) {
+    GatewireIni.SetValue("NMVTIS/Pending", 1);
+    TNMVTISParams p(Hublink.GetCMF(), "1.0", "QZ", "CLERK", "HW000001");
+    p.VIN = Accord;
+    CallNMVTIS(p);
+    EXPECT_EQ(p.Status, "D009");
+    EXPECT_FALSE(p.Result);
+    CallNMVTISSafe(p);
+    EXPECT_EQ(p.Status, "0");
+    EXPECT_TRUE(p.Result);
+}
+
+TEST_F(TGatewireStandInTest, PostingWritesTheReplyFromTheRequest) {
+    const QString request = TempPath("exchange/AI_PST_START_Request.xml");
+    const QString reply = TempPath("exchange/AI_PST_START_Reply.xml");
+    ASSERT_TRUE(WriteFile(request, "<Request><StoreNo>01</StoreNo><DMSRecKey>JV77</DMSRecKey>"
+                                   "<CreditAmt>125.50</CreditAmt><DebitAmt>125.50</DebitAmt></Request>"));
+    TJEXParams p(CacheValues());
+    p.XMLPathNameRequest = request;
+    p.XMLPathNameResponse = reply;
+    RequestJEXPostRnR(p);
+    EXPECT_TRUE(p.Result);
+    EXPECT_EQ(p.Status, "0");
+    const QByteArray text = ReadFile(reply);
+    EXPECT_TRUE(text.contains("<Status>Success</Status>")) << text.constData();
+    EXPECT_TRUE(text.contains("JV77"));
+
+    TJEXParams missing(CacheValues());
+    missing.XMLPathNameRequest = TempPath("exchange/none.xml");
+    missing.XMLPathNameResponse = TempPath("exchange/none-reply.xml");
+    RequestJEXPostRnR(missing);
+    EXPECT_FALSE(missing.Result);
+    EXPECT_EQ(missing.Status, "1");
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts().front().startsWith("Posting request not found"));
+}
+
+TEST_F(TGatewireStandInTest, DealImportAnswersFromTheDealFolder) {
+    const QString deals = DataRoot() + "/Gatewire/Deals/";
+    ASSERT_TRUE(WriteFile(deals + "a.deal", "StockNumber=S100\nDealNumber=D1\nOwn1LastName=SMITH JR\nIsLeaseDeal=False\n"));
+    ASSERT_TRUE(WriteFile(deals + "b.deal", "CMF=CMF77\nStockNumber=S200\n"));
+    WriteFile(QDir::current().filePath("RESULTLIST.TXT"), "old\n");
+    TOrvinParams p(CacheValues());
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("RESULTLIST.TXT")));
+    p.CMFNum = "CMF01";
+    p.DealIdType = "StockNumber";
+    p.dealIdsOrStockNumbers = "S100,S200";
+    p.IsAsync = "True";
+    RequestOrvinDealImport(p);
+    EXPECT_TRUE(p.Result);
+    EXPECT_EQ(p.Status, "0");
+    EXPECT_EQ(p.ResultList, QStringList{"StockNumber=S100,DealNumber=D1,\"Own1LastName=SMITH JR\",IsLeaseDeal=False"});
+    EXPECT_EQ(p.DealExceptionList, QStringList{"Stock number S200 was not found"})
+        << "another customer's deal is not delivered";
+
+    TOrvinParams bad(CacheValues());
+    bad.DealIdType = "Bogus";
+    bad.dealIdsOrStockNumbers = "S100";
+    RequestOrvinDealImport(bad);
+    EXPECT_FALSE(bad.Result);
+    EXPECT_EQ(bad.Status, "1");
+    EXPECT_TRUE(bad.ResultList.isEmpty());
+    EXPECT_EQ(Messages.Texts().size(), 1);
+}
+
+TEST_F(TGatewireStandInTest, DocumentStoreSavesGetsReportsAndDeletesABundle) {
+    const QString pages = TempPath("ImageData/C0000001/");
+    ASSERT_TRUE(WriteFile(pages + "A.JPEG", "page-a"));
+    ASSERT_TRUE(WriteFile(pages + "B.JPEG", "page-b"));
+    QString bundleId;
+    {
+        TDOCIMAGINGParams save(CacheValues());
+        save.ControlNo = "C0000001";
+        save.DocumentPath = pages;
+        save.FileNames = "A.JPEG,B.JPEG";
+        save.DocumentTypes = "A,B,";
+        save.Save();
+        EXPECT_EQ(save.Status, "0");
+        EXPECT_TRUE(save.Messages.isEmpty());
+        EXPECT_EQ(save.DocumentIds.split(',').size(), 2);
+        bundleId = save.BundleId;
+        ASSERT_FALSE(bundleId.isEmpty());
+    }
+    {
+        TDOCIMAGINGParams status(CacheValues());
+        status.ControlNo = "C0000001";
+        status.GetBundleStatus();
+        EXPECT_EQ(status.BundleId, bundleId);
+        EXPECT_EQ(status.NumberOfSavedDocuments, "2");
+        EXPECT_EQ(status.LastUpdateDateTime.indexOf('T'), 10) << status.LastUpdateDateTime.toStdString();
+    }
+    {
+        const QString elsewhere = TempPath("other/C0000001/");
+        TDOCIMAGINGParams get(CacheValues());
+        get.ControlNo = "C0000001";
+        get.DocumentPath = elsewhere;
+        get.Get();
+        EXPECT_EQ(get.Status, "0");
+        EXPECT_EQ(get.FileNames, "A.JPEG,B.JPEG");
+        EXPECT_EQ(get.DocumentTypes, "A,B");
+        EXPECT_EQ(ReadFile(elsewhere + "B.JPEG"), "page-b");
+    }
+    {
+        TDOCIMAGINGParams again(CacheValues());
+        again.ControlNo = "C0000001";
+        again.BundleId = bundleId;
+        again.Delete();
+        EXPECT_EQ(again.Status, "0");
+        again.GetBundleStatus();
+        EXPECT_TRUE(again.BundleId.isEmpty()) << "a deleted bundle is gone";
+    }
+    TDOCIMAGINGParams escape(CacheValues());
+    escape.ControlNo = "C0000001";
+    escape.DocumentPath = pages;
+    escape.FileNames = "../secret.txt";
+    escape.DocumentTypes = "A,";
+    escape.Save();
+    EXPECT_EQ(escape.Status, "1");
+    EXPECT_TRUE(escape.Messages.startsWith("Invalid document file name"));
+    EXPECT_EQ(Messages.Texts().size(), 1);
+}
+
+TEST_F(TGatewireStandInTest, OnlineDealServiceSignsOnAConfiguredUserAndReturnsTheDealPage) {
+    ASSERT_TRUE(GatewireIni.SetOstrelUser("Acme Motors", "jdoe", " pass word "));
+    TOstrelParams wrong(CacheValues());
+    FillSignOn(wrong, "pass word");
+    wrong.SignOn();
+    EXPECT_TRUE(wrong.Result);
+    EXPECT_FALSE(wrong.IsSuccessful) << "the password must match exactly, blanks included";
+    EXPECT_FALSE(wrong.ErrorMessage.isEmpty());
+
+    TOstrelParams unlinked(CacheValues());
+    unlinked.DealerId = "QZ_CMF01";
+    unlinked.TransactionFields = "{ \"DealNo\":\"D1\" }";
+    unlinked.SendDeal();
+    EXPECT_FALSE(unlinked.IsSuccessful);
+    EXPECT_TRUE(unlinked.Url.isEmpty());
+
+    LinkDealer();
+    TOstrelParams send(CacheValues());
+    send.DealerId = "QZ_CMF01";
+    send.OstrelUserId = "QZ_CMF01CLERK";
+    send.VIN = Accord;
+    send.TransactionFields = "{ \"DealNo\":\"D1\", \"Note\":\"<b>\\\"quoted\\\"</b>\" }";
+    send.SendDeal();
+    EXPECT_TRUE(send.Result);
+    ASSERT_TRUE(send.IsSuccessful) << send.ErrorMessage.toStdString();
+    const QString page = QUrl(send.Url).toLocalFile();
+    const QByteArray html = ReadFile(page);
+    EXPECT_TRUE(html.contains("Deal D1"));
+    EXPECT_TRUE(html.contains("&lt;b&gt;")) << "deal values are escaped";
+
+    TOstrelParams broken(CacheValues());
+    broken.DealerId = "QZ_CMF01";
+    broken.TransactionFields = "{ not json";
+    broken.SendDeal();
+    EXPECT_FALSE(broken.Result);
+    EXPECT_FALSE(broken.ExceptionMessages.isEmpty());
+}
+
+TEST_F(TGatewireStandInTest, ARecordOfAnotherClassIsLeftUntouched) {
+    GwJEXParams record{};
+    record.ClassName = GW_CLASS_JEX;
+    Library.Call("Vintelligence", &record);
+    EXPECT_EQ(record.Result, 0);
+    EXPECT_EQ(record.Messages, nullptr);
+    EXPECT_EQ(Calls("Vintelligence"), 0);
+}
