@@ -1,0 +1,205 @@
+#include "UpkeepFixture.h"
+
+#include <QFile>
+
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "database/upkeep/DataMaintenance.h"
+#include "database/upkeep/FilePurge.h"
+
+namespace {
+void Touch(const QString& path, const QByteArray& bytes = "x") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+class TPurgeTest : public TUpkeepTest {
+protected:
+    void SetUp() override {
+        TUpkeepTest::SetUp();
+        TDatabase& db = TDatabase::ForFolder(CompanyFolder());
+        for (int kind : {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail, ttLogo, ttLogoBck})
+            db.CreateTable(TMarlowLayouts::Layout(kind, "Ver54A"));
+    }
+    // Appends a row of the kind with the given values.
+    void Add(int kind, const QVariantMap& values) {
+        TTable t;
+        t.SetDatabaseName(CompanyFolder());
+        t.SetTableName(MarlowTableName(kind));
+        t.Open();
+        t.Append();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            t.FieldByName(it.key()).SetValue(it.value());
+        t.Post();
+    }
+    qint64 Rows(int kind, const QString& filter = QString()) {
+        return TDatabase::ForFolder(CompanyFolder()).RowCount(MarlowTableName(kind), filter);
+    }
+    TPurgeSettings Settings;
+};
+
+// "On or before today minus N days" for dated files; "before today minus N" for table rows.
+struct TDayCase {
+    const char* Behaviour;
+    int Days;
+    QDate Date;
+    bool Purged;
+};
+
+class TFileDayTest : public TPurgeTest, public ::testing::WithParamInterface<TDayCase> {};
+
+TEST_P(TFileDayTest, DatedFilesGoOnOrBeforeTheCutOff) {
+    const TDayCase& c = GetParam();
+    const QString file = CompanyFolder() + "/Backup/" + c.Date.toString("yyyyMMdd") + "pre.zip";
+    Touch(file);
+    TFilePurge().DoPurge(CompanyFolder(), c.Days);
+    EXPECT_EQ(!QFile::exists(file), c.Purged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, TFileDayTest,
+    ::testing::Values(TDayCase{"TodayWithZeroDays", 0, QDate(2026, 12, 17), true},
+                      TDayCase{"TomorrowWithZeroDaysStays", 0, QDate(2026, 12, 18), false},
+                      TDayCase{"ExactlyThirtyDaysOld", 30, QDate(2026, 11, 17), true},
+                      TDayCase{"TwentyNineDaysOldStays", 30, QDate(2026, 11, 18), false},
+                      TDayCase{"LongAgo", 30, QDate(2020, 1, 1), true}),
+    [](const auto& info) { return std::string(info.param.Behaviour); });
+
+TEST_F(TPurgeTest, FilesWithoutADateStayAndThePrinterFolderIsPurgedToo) {
+    Clock.Set(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 1)));
+    const QStringList gone{"Backup/20240101pre.zip", "Printer/20231231.ndr"};
+    const QStringList kept{"Backup/2024AB01.zip", "Backup/x20240101.zip", "Backup/20241301.zip", "Backup/.20240101",
+                           "Printer/20240102.ndr"};
+    for (const QString& f : gone + kept)
+        Touch(CompanyFolder() + "/" + f);
+    TFilePurge().DoPurge(CompanyFolder(), 30);
+    for (const QString& f : gone)
+        EXPECT_FALSE(QFile::exists(CompanyFolder() + "/" + f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFile::exists(CompanyFolder() + "/" + f)) << f.toStdString();
+}
+
+// Table purges: DMVDate / IvModDate strictly before now minus the setting's days.
+struct TRowCase {
+    const char* Behaviour;
+    int Kind;
+    int Days;
+    QDate Date;
+    bool Purged;
+};
+
+class TRowDayTest : public TPurgeTest, public ::testing::WithParamInterface<TRowCase> {};
+
+TEST_P(TRowDayTest, RowsBeforeTheCutOffGo) {
+    const TRowCase& c = GetParam();
+    Settings.RegPurgeDays = Settings.InquiryPurgeDays = Settings.InventoryPurgeDays = c.Days;
+    TDataMaintenance m(Settings);
+    if (c.Kind == ttIvMaster) {
+        Add(ttIvMaster, {{"IvModDate", c.Date}, {"IvCount", 1}, {"IvAvailable", 0}, {"IvUnassigned", 0}, {"IvAssigned", 0}});
+        const qint64 id = TDatabase::ForFolder(CompanyFolder()).MaxValue("QzIvMaster", "MasterIdCode").toLongLong();
+        Add(ttIvDetail, {{"IvMasterID", id}, {"IvStat", "M"}});
+        m.PurgeInventory(CompanyFolder());
+        EXPECT_EQ(Rows(ttIvDetail) == 0, c.Purged);
+    } else {
+        Add(c.Kind, {{"DMVDate", c.Date.toString("yyyyMMdd")}});
+        c.Kind == ttRegPurge ? m.PurgeRegTPurge(CompanyFolder()) : m.PurgeInquiry(CompanyFolder());
+    }
+    EXPECT_EQ(Rows(c.Kind) == 0, c.Purged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, TRowDayTest,
+    ::testing::Values(TRowCase{"ArchivedDealADayPastTheCutOff", ttRegPurge, 60, QDate(2026, 10, 17), true},
+                      TRowCase{"ArchivedDealOnTheCutOffStays", ttRegPurge, 60, QDate(2026, 10, 18), false},
+                      TRowCase{"InquiryOfYesterdayWithZeroDays", ttInqArchive, 0, QDate(2026, 12, 16), true},
+                      TRowCase{"InquiryOfTodayStays", ttInqArchive, 0, QDate(2026, 12, 17), false},
+                      TRowCase{"InventoryBeforeTheCutOff", ttIvMaster, 5, QDate(2026, 12, 11), true},
+                      TRowCase{"InventoryOnTheCutOffStays", ttIvMaster, 5, QDate(2026, 12, 12), false}),
+    [](const auto& info) { return std::string(info.param.Behaviour); });
+
+TEST_F(TPurgeTest, InventorySeriesWithAnAvailableItemStaysAtASingleStation) {
+    Add(ttIvMaster, {{"IvModDate", QDate(2026, 1, 1)}, {"IvCount", 2}, {"IvAvailable", 0}, {"IvUnassigned", 0}, {"IvAssigned", 0}});
+    Add(ttIvDetail, {{"IvMasterID", 1}, {"IvStat", "M"}});
+    Add(ttIvDetail, {{"IvMasterID", 1}, {"IvStat", "A"}});
+    TDataMaintenance(Settings).PurgeInventory(CompanyFolder());
+    EXPECT_EQ(Rows(ttIvMaster), 1);
+    EXPECT_EQ(Rows(ttIvDetail), 2);
+    Settings.StationType = 1;  // F&I: every item but 'A' is counted: still one short
+    TDataMaintenance(Settings).PurgeInventory(CompanyFolder());
+    EXPECT_EQ(Rows(ttIvMaster), 1);
+}
+
+TEST_F(TPurgeTest, FinishedDealsMoveToTheArchiveWithTheirCompanionAtATitleClerkStation) {
+    Settings.StationType = 2;
+    Add(ttReg, {{"Control", "A1"}, {"TransactionStatus", "T"}, {"DMVDate", "20261201"}});
+    Add(ttReg, {{"Control", "A2"}, {"TransactionStatus", "I"}});
+    Add(ttReg, {{"Control", "A3"}, {"TransactionStatus", "X"}});
+    Add(ttReg2, {{"Control", "A1"}});
+    Add(ttRegPurge, {{"Control", "A1"}, {"DMVDate", "20200101"}});
+    TDataMaintenance(Settings).UpdateRegT(CompanyFolder());
+    EXPECT_EQ(Rows(ttReg), 1);
+    EXPECT_EQ(Rows(ttReg, "Control = 'A2'"), 1);
+    EXPECT_EQ(Rows(ttRegPurge), 2);
+    EXPECT_EQ(Rows(ttRegPurge, "Control = 'A1' AND DMVDate = '20261201'"), 1);
+    EXPECT_EQ(Rows(ttReg2), 0);
+    EXPECT_EQ(Rows(ttReg2Purge, "Control = 'A1'"), 1);
+}
+
+TEST_F(TPurgeTest, AnFAndIStationDeletesFinishedDealsWithoutArchive) {
+    Settings.StationType = 1;
+    Add(ttReg, {{"Control", "B1"}, {"TransactionStatus", "T"}});
+    Add(ttReg, {{"Control", "B2"}, {"TransactionStatus", "N"}});
+    Add(ttReg2, {{"Control", "B1"}});
+    TDataMaintenance(Settings).UpdateRegT(CompanyFolder());
+    EXPECT_EQ(Rows(ttReg), 1);
+    EXPECT_EQ(Rows(ttReg, "Control = 'B2'"), 1);
+    EXPECT_EQ(Rows(ttRegPurge), 0);
+    EXPECT_EQ(Rows(ttReg2), 1);
+}
+
+TEST_F(TPurgeTest, PurgeLogKeepsNewerEntriesWithTheirUndatedLines) {
+    const QString log = TempPath("Daily.log");
+    Touch(log, "Log File - 12/01/2026\r\n"
+               "12/10/2026 08:00:00  D  old entry\r\n"
+               "\t\t\tD  detail of the old entry\r\n"
+               "12/12/2026 23:59:59  D  entry of the purge day\r\n"
+               "12/13/2026 08:00:00  E  new entry\r\n"
+               "\t\t\tE  detail of the new entry\r\n");
+    TDataMaintenance(Settings).PurgeLog(log, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("12/13/2026 08:00:00  E  new entry\r\n"
+                                      "\t\t\tE  detail of the new entry\r\n"));
+}
+
+TEST_F(TPurgeTest, LogoRowsAreBackedUpAndRestoredAndTheDefaultTakesOverWithoutFiles) {
+    TDataMaintenance m(Settings);
+    QStringList info;
+    m.GetLogoInfo(CompanyFolder(), info);
+    EXPECT_TRUE(info.isEmpty());
+    m.UpdateLogo(CompanyFolder(), "L1|L2", "N");
+    m.GetLogoInfo(CompanyFolder(), info);
+    EXPECT_EQ(info, (QStringList{"L1|" + CompanyFolder() + "/Logo/L1.JPG|N", "L2|" + CompanyFolder() + "/Logo/L2.JPG|N"}));
+    m.DeleteLogo(CompanyFolder());
+    EXPECT_EQ(Rows(ttLogo), 0);
+    EXPECT_EQ(Rows(ttLogoBck), 2);
+
+    Touch(CompanyFolder() + "/Logo.bck/L1.JPG");
+    QDir().mkpath(CompanyFolder() + "/Logo");
+    m.RestoreBackupLogo(CompanyFolder());
+    EXPECT_EQ(Rows(ttLogo), 2);
+    EXPECT_TRUE(QFile::exists(CompanyFolder() + "/Logo/L1.JPG"));
+
+    QFile::remove(CompanyFolder() + "/Logo/L1.JPG");
+    QDir(CompanyFolder() + "/Logo.bck").removeRecursively();
+    Settings.DefaultLogoId = "QZDEF";
+    Settings.ProgramLogoFolder = ProgramFolder() + "/Logo";
+    Touch(ProgramFolder() + "/Logo/QZDEF.JPG");
+    TDataMaintenance(Settings).RestoreBackupLogo(CompanyFolder());
+    EXPECT_EQ(Rows(ttLogo), 1);
+    EXPECT_EQ(Rows(ttLogo, "LogoId = 'QZDEF' AND Default = 'Y'"), 1);
+    EXPECT_TRUE(QFile::exists(CompanyFolder() + "/Logo/QZDEF.JPG"));
+}
