@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "WebServiceFixture.h"
 
 using TCacheValuesTest = TWebServiceTest;
@@ -66,6 +68,14 @@ TEST_F(TCacheValuesTest, TokenIsForgottenTimeOutSecondsAfterItWasFirstSet) {
     Clock.AdvanceSecs(59);
     EXPECT_EQ(cache.HublinkToken(), "THIRD") << "a changed time-out restarts the count";
     Clock.AdvanceSecs(1);
+    EXPECT_TRUE(cache.HublinkToken().isEmpty());
+}
+
+TEST_F(TCacheValuesTest, TheRunningProgramsTimerForgetsTheToken) {
+    TCacheValues& cache = CacheValues();
+    cache.SetTimeOutValue(1);
+    cache.SetHublinkToken("TOKEN");
+    QTest::qWait(1500);
     EXPECT_TRUE(cache.HublinkToken().isEmpty());
 }
 

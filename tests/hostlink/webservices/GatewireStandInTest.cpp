@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QProcess>
 #include <QUrl>
 
 #include "WebServiceFixture.h"
@@ -44,7 +45,6 @@ protected:
     }
     int Calls(const QString& service) const { return GatewireIni.Number("Calls/" + service, 0); }
     void LinkDealer() {
-        ASSERT_TRUE(GatewireIni.SetOstrelUser("Acme Motors", "jdoe", " pass word "));
         TOstrelParams p(CacheValues());
         FillSignOn(p, " pass word ");
         p.SignOn();
@@ -310,4 +310,24 @@ TEST_F(TGatewireStandInTest, ARecordOfAnotherClassIsLeftUntouched) {
     EXPECT_EQ(record.Result, 0);
     EXPECT_EQ(record.Messages, nullptr);
     EXPECT_EQ(Calls("Vintelligence"), 0);
+}
+
+TEST_F(TGatewireStandInTest, AdminToolConfiguresTheServiceUserWithoutStoringThePassword) {
+    QProcess tool;
+    tool.start(BinFolder() + "/gatewireadmin",
+               {"set-ostrel-user", "--customer", "Acme Motors", "--user", "jdoe", "--password-stdin", "--ini",
+                GatewireIni.FilePath()});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write(" pass word \n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished());
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    EXPECT_FALSE(ReadFile(GatewireIni.FilePath()).contains("pass word"));
+    LinkDealer();
+
+    QProcess set;
+    set.start(BinFolder() + "/gatewireadmin", {"set", "DocImageService/Fail", "1", "--ini", GatewireIni.FilePath()});
+    ASSERT_TRUE(set.waitForFinished());
+    EXPECT_EQ(set.exitCode(), 0);
+    EXPECT_TRUE(GatewireIni.Switch("DocImageService", "Fail"));
 }

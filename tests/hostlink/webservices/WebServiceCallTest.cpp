@@ -1,6 +1,7 @@
 #include "WebServiceFixture.h"
 #include "hostlink/DOCIMAGINGParams.h"
 #include "hostlink/JEXParams.h"
+#include "hostlink/NMVTISParams.h"
 #include "hostlink/OrvinParams.h"
 #include "hostlink/OstrelParams.h"
 #include "hostlink/VinParams.h"
@@ -223,4 +224,15 @@ TEST_F(TWebServiceCallTest, AMissingLibraryIsAFailedRequest) {
     EXPECT_EQ(p.Status, "1");
     EXPECT_FALSE(p.Result);
     EXPECT_TRUE(p.Messages.contains("Unable to load")) << p.Messages.toStdString();
+}
+
+TEST_F(TWebServiceCallTest, TitleHistoryCallPassesLibraryErrorsUnlessSafe) {
+    TGatewireLibrary missing;
+    EXPECT_FALSE(missing.Load(TempPath("nothing/libGatewire.so")));
+    TGatewireLibrary::Install(&missing);
+    ASSERT_TRUE(Logon());
+    TNMVTISParams p("CMF01", "1.0", "QZ", "CLERK", "HW000001");
+    EXPECT_THROW(CallNMVTIS(p), EGatewireError);
+    EXPECT_NO_THROW(CallNMVTISSafe(p));
+    EXPECT_FALSE(p.Result);
 }
