@@ -1,27 +1,50 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
 
 #include "platform/SingleInstance.h"
+#include "shell/ExceptionDialog.h"
+#include "shell/ExceptionHandling.h"
+#include "shell/window/AboutBox.h"
+#include "shell/window/MainForm.h"
+#include "shell/window/Startup.h"
+#include "shell/app/CustomQuorApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // One copy per desktop session: a second start ends at once.
-    TSingleInstance instance("QZ_SingleInstance");
+    TGuardedApplication app(argc, argv);
+    // One copy per desktop session: a second start shows nothing and brings the first forward.
+    const QString instanceName = QStringLiteral("QZ_SingleInstance");
+    TSingleInstance instance(instanceName);
     if (!instance.Acquire()) {
-        TSingleInstance::RequestRaise("Eastmoor Quor");
+        TSingleInstance::RequestRaise(instanceName);
         return 0;
     }
-    QApplication::setApplicationDisplayName("Eastmoor Quor");
-    QMainWindow window;
-    window.setWindowTitle("Eastmoor Quor");
-    window.resize(1024, 720);
-    TSingleInstance raiser("Eastmoor Quor");
-    if (raiser.Acquire())
-        raiser.ListenForRaise([&window] {
-            window.showNormal();
+    QApplication::setApplicationDisplayName(QStringLiteral("Eastmoor Quor"));
+    // Until start-up chooses by the setting, unexpected exceptions go to the exception dialog.
+    TExceptionHandling::SetHandler(&TExceptionDialog::ExceptionHandler);
+
+    std::unique_ptr<TAboutBox> splash;
+    TStartup startup;
+    const bool started = startup.Run([&] {
+        splash = std::make_unique<TAboutBox>(startup.EditionLibrary(), startup.App().AppPath());
+        splash->ShowAsSplash();
+    });
+    if (!started)
+        return 0;
+
+    int result = 0;
+    {
+        TMainForm window(startup);
+        instance.ListenForRaise([&window] {
+            if (window.isMinimized())
+                window.showNormal();
             window.raise();
             window.activateWindow();
         });
-    window.show();
-    return app.exec();
+        splash.reset();
+        // No task bar window to sit beside: the window takes the available screen.
+        window.showMaximized();
+        result = app.exec();
+    }
+    startup.Shutdown();
+    return result;
 }

@@ -1,0 +1,748 @@
+#include "shell/window/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "database/crypto/MarlowSecurity.h"
+#include "database/modules/RegDataModule.h"
+#include "hostlink/HublinkLibrary.h"
+#include "shell/ExceptionHandling.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/ShellOpen.h"
+#include "shell/Global.h"
+#include "shell/MarlowIniFile.h"
+#include "shell/ProfileIniFile.h"
+#include "shell/StringResources.h"
+#include "shell/app/Company.h"
+#include "shell/app/CustomQuorApplication.h"
+#include "shell/forms/DmDevExpress.h"
+#include "shell/forms/HoverHelp.h"
+#include "shell/window/AboutBox.h"
+#include "shell/window/LinkURLs.h"
+#include "shell/window/LoginForm.h"
+#include "shell/window/LogonLink.h"
+#include "shell/window/Startup.h"
+
+namespace {
+TMainForm* TheMainForm = nullptr;
+
+std::function<int(TLoginForm&)>& LoginRunner() {
+    static std::function<int(TLoginForm&)> runner;
+    return runner;
+}
+
+std::function<void(const QString&, const QString&, const QString&)>& CredentialCache() {
+    static std::function<void(const QString&, const QString&, const QString&)> cache;
+    return cache;
+}
+
+const char* const StationTypeNames[] = {"Single", "F & I", "Central TC", "Remote TC"};
+
+// "Short|Long" hints: the status bar shows the part after the first "|".
+QString LongHint(const QString& hint) {
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+} // namespace
+
+TMainForm* TMainForm::MainForm() { return TheMainForm; }
+
+void TMainForm::SetLoginFormRunner(std::function<int(TLoginForm&)> runner) { LoginRunner() = std::move(runner); }
+
+void TMainForm::SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache) {
+    CredentialCache() = std::move(cache);
+}
+
+TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), Startup(startup) {
+    TheMainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    FLogon = std::make_unique<TLogonLoop>(*this, Startup.Link(), Startup.Settings());
+    TGlobal& settings = Startup.Settings();
+
+    FOvernightFailure = false;
+    setMinimumSize(800, 600);
+
+    FMdiArea = new QMdiArea(this);
+    FMdiArea->setViewMode(QMdiArea::SubWindowView);
+    FMessagePanel = new QPushButton(QStringLiteral("CLICK FOR MESSAGES"), this);
+    FMessagePanel->setObjectName(QStringLiteral("MessagePanel"));
+    FMessagePanel->setFlat(true);
+    FMessagePanel->setStyleSheet(QStringLiteral("background-color: #FFFFE0; font-weight: bold; padding: 3px;"));
+    FMessagePanel->hide();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FMdiArea, 1);
+    layout->addWidget(FMessagePanel);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildNavigationPane();
+    BuildStatusBar();
+
+    Children.RestoreEnabled = [this](bool noChildren) { UpdateRestore(noChildren); };
+    Children.Removed = [this] { FActiveFormLbl->clear(); };
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChange(); });
+    connect(FMessagePanel, &QPushButton::clicked, FMessagesAction, &QAction::trigger);
+
+    // Caption: "Marlow " and the edition's name (string 19001, at most 15 characters).
+    const TModuleHandle library = Startup.EditionLibrary();
+    setWindowTitle(QStringLiteral("Marlow ") + (library > 32 ? ResString(library, 19001, 15) : QString()));
+
+    PopulateCompanyComboList();
+    SetStatusBar();
+
+    // The drawn next run time is stored at once, so every reader sees the same time.
+    settings.SetLastDateProcessed(settings.LastDateProcessed());
+    FNextDaily = settings.NextDailyProcessingTime();
+    settings.SetNextDailyProcessingTime(FNextDaily);
+
+    ShowMessagePanel(Startup.Link().MessagePending());
+    TLinkURLs::Instance().LoadLinkURLs(MarlowIni());
+    FDevExpress = new TdmDevExpress(Startup.App().DataPath(), this);
+    FNavPane->setCurrentIndex(0);
+
+    FOfflineSyncTimer.setInterval(std::max(1, settings.OfflineSyncIntervalInSeconds()) * 1000);
+    if (QAction* sync = Action(QStringLiteral("SyncOffline1")))
+        sync->setVisible(settings.ShowOfflineSyncMenu());
+    bReplacementTemptag = false;
+    IsRegEntryScreenOpened = false;
+    DropCoverSheetDocType();
+
+    FDailyTimer.setInterval(60 * 1000);
+    connect(&FDailyTimer, &QTimer::timeout, this, &TMainForm::DailyTimerTick);
+    EnableFunctions(false);
+    ActiveFormChange();
+}
+
+TMainForm::~TMainForm() {
+    if (TheMainForm == this)
+        TheMainForm = nullptr;
+}
+
+QAction* TMainForm::MakeAction(const char* name, const QString& caption, const QString& hint,
+                               const QKeySequence& shortcut) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(LongHint(hint));
+    }
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    connect(action, &QAction::hovered, this, [this, action] { SetStatusText(2, action->statusTip()); });
+    return action;
+}
+
+QAction* TMainForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+void TMainForm::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    FLogonAction = MakeAction("LogonasNewUser1", QStringLiteral("&Logon as New User"),
+                              QStringLiteral("Logon|Change login ID (or logoff)"));
+    connect(FLogonAction, &QAction::triggered, this, [this] { RunLogon(); });
+    file->addAction(FLogonAction);
+    QAction* closeActive = MakeAction("CloseActiveWindow1", QStringLiteral("&Close Active Window"), QString());
+    connect(closeActive, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* active = FMdiArea->activeSubWindow())
+            active->close();
+    });
+    file->addAction(closeActive);
+    QAction* closeAll = MakeAction("CloseAll1", QStringLiteral("Close &All"), QString());
+    connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAllItemClick);
+    file->addAction(closeAll);
+    file->addSeparator();
+    QAction* exitAction = MakeAction("Exit1", QStringLiteral("E&xit"), QString());
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    file->addAction(exitAction);
+    FWindowActions << closeActive << closeAll;
+
+    // The Tools commands belong to services that connect themselves; until then they stay off.
+    FToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    auto tool = [this](const char* name, const QString& caption) {
+        QAction* action = MakeAction(name, caption, QString());
+        action->setEnabled(false);
+        FToolsMenu->addAction(action);
+        return action;
+    };
+    tool("TransactionList1", QStringLiteral("&Transaction List..."));
+    tool("Recover1", QStringLiteral("&Recover..."));
+    tool("Export1", QStringLiteral("Export..."));
+    tool("Synchronize1", QStringLiteral("&Synchronize"));
+    tool("SyncOffline1", QStringLiteral("Sync Offline"));
+    tool("InventoryUpdate1", QStringLiteral("&Inventory Update..."))->setVisible(false);
+    FToolsMenu->addSeparator();
+    tool("Backup1", QStringLiteral("&Backup..."));
+    FRestoreAction = tool("Restore1", QStringLiteral("R&estore..."));
+    connect(FRestoreAction, &QAction::triggered, this, [this] {
+        if (OnRestore)
+            OnRestore();
+    });
+    tool("RebuildAll1", QStringLiteral("Rebuild All"));
+    QMenu* logs = FToolsMenu->addMenu(QStringLiteral("&View Logs"));
+    for (const auto& [name, caption, visible] :
+         {std::tuple{"ViewLogRestore", "&Restore", true}, std::tuple{"ViewLogRebuild", "Reb&uild", true},
+          std::tuple{"ViewLogDaily", "&Daily", true}, std::tuple{"ViewLogErrors", "&Errors", true},
+          std::tuple{"ViewLogComm", "&Communications", true}, std::tuple{"ViewLogBackup", "&Backup", false},
+          std::tuple{"ViewLogUpdates", "&Updates", false}}) {
+        QAction* action = MakeAction(name, QString::fromLatin1(caption), QString());
+        action->setEnabled(false);
+        action->setVisible(visible);
+        logs->addAction(action);
+    }
+    FToolsMenu->addSeparator();
+    tool("Options1", QStringLiteral("&Options..."));
+
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    QAction* cascade = MakeAction("Cascade1", QStringLiteral("&Cascade"), QString());
+    connect(cascade, &QAction::triggered, FMdiArea, &QMdiArea::cascadeSubWindows);
+    QAction* tile = MakeAction("Tile1", QStringLiteral("&Tile"), QString());
+    connect(tile, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
+    QAction* arrange = MakeAction("Arrange1", QStringLiteral("&Arrange"), QString());
+    connect(arrange, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
+    QAction* minimize = MakeAction("MinimizeAll1", QStringLiteral("&Minimize All"), QString());
+    connect(minimize, &QAction::triggered, this, [this] {
+        const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            (*it)->showMinimized();
+    });
+    for (QAction* action : {cascade, tile, arrange, minimize})
+        window->addAction(action);
+    FWindowActions << cascade << tile << arrange << minimize;
+
+    QAction* ostrel = MakeAction("Ostrel1", QStringLiteral("&Ostrel"), QString());
+    ostrel->setEnabled(false);
+    menuBar()->addAction(ostrel);
+    FMessagesAction = MakeAction("Messages1", QStringLiteral("&Messages"), QString());
+    connect(FMessagesAction, &QAction::triggered, this, [] { THublinkLibrary::Instance().ViewMsg(); });
+    menuBar()->addAction(FMessagesAction);
+    FUpdatesAction = MakeAction("Updates1", QStringLiteral("&Updates"), QStringLiteral("Check for Software Updates"));
+    FUpdatesAction->setEnabled(false);
+    menuBar()->addAction(FUpdatesAction);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* contents = MakeAction("Contents1", QStringLiteral("&Contents"), QString(), QKeySequence::HelpContents);
+    connect(contents, &QAction::triggered, this, &TMainForm::HelpContents);
+    QAction* chat = MakeAction("LiveChat1", QStringLiteral("&Live Chat"), QString());
+    chat->setEnabled(false);
+    QAction* support = MakeAction("SupportOnWeb1", QStringLiteral("&Marlow Support on the Web"), QString());
+    connect(support, &QAction::triggered, this, &TMainForm::OpenSupportLink);
+    QAction* contact = MakeAction("ContactUs1", QStringLiteral("Contact &Us"), QString());
+    connect(contact, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetContactLinkURL()); });
+    QAction* remote = MakeAction("RemoteSupport1", QStringLiteral("&Remote Support"), QString());
+    connect(remote, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetRemoteLinkURL()); });
+    QAction* release = MakeAction("ReleaseNotes1", QStringLiteral("Release &Notes"), QString());
+    connect(release, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetReleaseLinkURL()); });
+    QAction* about = MakeAction("About1", QStringLiteral("&About"), QString());
+    connect(about, &QAction::triggered, this, &TMainForm::ShowAbout);
+    for (QAction* action : {contents, chat, support, contact, remote, release})
+        help->addAction(action);
+    help->addSeparator();
+    help->addAction(about);
+
+    FToolBar = addToolBar(QStringLiteral("ToolBar"));
+    FToolBar->setObjectName(QStringLiteral("ToolBar"));
+    FToolBar->setMovable(false);
+    FToolBar->setStyleSheet(
+        QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1F3F7F, stop:1 #7F9FCF); }"));
+    FActiveFormLbl = new QLabel(QStringLiteral("Form"), FToolBar);
+    FActiveFormLbl->setObjectName(QStringLiteral("ActiveFormLbl"));
+    FActiveFormLbl->setStyleSheet(QStringLiteral("color: white; font-weight: bold; padding-left: 8px;"));
+    auto* spacer = new QWidget(FToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    FCompanyCombo = new QComboBox(FToolBar);
+    FCompanyCombo->setObjectName(QStringLiteral("CompanyCombo"));
+    FCompanyCombo->setMinimumWidth(220);
+    FToolBar->addWidget(FActiveFormLbl);
+    FToolBar->addWidget(spacer);
+    FToolBar->addWidget(FCompanyCombo);
+    connect(FCompanyCombo, &QComboBox::activated, this, &TMainForm::CompanyComboChange);
+}
+
+void TMainForm::BuildNavigationPane() {
+    FNavPane = new QToolBox(this);
+    FNavPane->setObjectName(QStringLiteral("jnpMain"));
+    FNavPane->setMinimumWidth(190);
+    auto page = [this](const QString& caption, const QList<QAction*>& actions) {
+        auto* widget = new QWidget(FNavPane);
+        auto* column = new QVBoxLayout(widget);
+        column->setContentsMargins(6, 6, 6, 6);
+        for (QAction* action : actions) {
+            auto* button = new QToolButton(widget);
+            button->setDefaultAction(action);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setObjectName(QStringLiteral("btn") + action->objectName());
+            button->setAttribute(Qt::WA_Hover);
+            button->installEventFilter(this);
+            column->addWidget(button);
+        }
+        column->addStretch();
+        FNavPane->addItem(widget, caption);
+    };
+    auto off = [](QAction* action) {
+        action->setEnabled(false);
+        return action;
+    };
+
+    FAccountingAction = off(MakeAction("actAccounting", QStringLiteral("&Accounting"),
+                                       QStringLiteral("Accounting|Select to display accounting interface windows")));
+    page(QStringLiteral("&Process"),
+         {off(MakeAction("actInventory", QStringLiteral("In&ventory"),
+                         QStringLiteral("Inventory|Select to display a list of inventory for this station and view the "
+                                        "status of each item"))),
+          off(MakeAction("actShowInqList", QStringLiteral("&Inquiry"),
+                         QStringLiteral("Inquiry List|Select to show a list of inquiries or enter new inquiry "
+                                        "transactions"))),
+          off(MakeAction("actShowRegList", QStringLiteral("&Registration"),
+                         QStringLiteral("Registration List|Select to display the list of transactions for processing"))),
+          FAccountingAction,
+          off(MakeAction("actPurchaseOrder", QStringLiteral("P&urchase Order"),
+                         QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
+
+    QAction* dmvForms = MakeAction("actDMVForms", QStringLiteral("DMV Forms"),
+                                   QStringLiteral("DMV Forms|Launch internet explorer and go to the DMV froms website"),
+                                   QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+    connect(dmvForms, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetDMVFormLinkURL()); });
+    // Ctrl+Alt+D runs DMV Forms only; Complete Report has no key of its own.
+    page(QStringLiteral("Rep&orts"),
+         {off(MakeAction("actCIMReports", QStringLiteral("Inventory"),
+                         QStringLiteral("Inventory Reports|Select to view the various inventory reports for your company"),
+                         QKeySequence(QStringLiteral("Ctrl+Alt+V")))),
+          off(MakeAction("actInqReports", QStringLiteral("Inquiry"),
+                         QStringLiteral("Inquiry Reports|Select to view previously run inquiry transactions that have "
+                                        "been run from this station"),
+                         QKeySequence(QStringLiteral("Ctrl+Alt+I")))),
+          off(MakeAction("actBundleReports", QStringLiteral("Bundle"),
+                         QStringLiteral("Bundle Reports|Select to view list of dates of various bundle reports "
+                                        "available on your system"),
+                         QKeySequence(QStringLiteral("Ctrl+Alt+B")))),
+          off(MakeAction("actRegReports", QStringLiteral("Registration"),
+                         QStringLiteral("Registration Reports|Select to view the various reprint options for title and "
+                                        "registration reports"),
+                         QKeySequence(QStringLiteral("Ctrl+Alt+R")))),
+          dmvForms,
+          off(MakeAction("actCompleteReports", QStringLiteral("Complete Report"),
+                         QStringLiteral("Complete Reports|Select to view the date range options for complete reports"))),
+          off(MakeAction("actSuspenseReports", QStringLiteral("Suspense Report"), QString())),
+          off(MakeAction("ActionQADebitReport", QStringLiteral("QA Fees"), QString()))});
+
+    QAction* commSetup = MakeAction("actCommSetup", QStringLiteral("Setup"),
+                                    QStringLiteral("Setup|Select to view or change communications options"));
+    connect(commSetup, &QAction::triggered, this, [this] { FLogon->CommSetup(); });
+    QAction* passwordUpdate = MakeAction("actPasswordUpdate", QStringLiteral("Password Update"),
+                                         QStringLiteral("Password Update|Select to change your password"));
+    connect(passwordUpdate, &QAction::triggered, this, [this] { FLogon->PasswordUpdate(); });
+    page(QStringLiteral("&Communication"), {commSetup, passwordUpdate});
+
+    auto maint = [this](const char* name, const QString& caption, const QString& hint, int selection) {
+        QAction* action = MakeAction(name, caption, hint);
+        connect(action, &QAction::triggered, this, [this, selection] {
+            if (MaintenanceList)
+                MaintenanceList(selection);
+        });
+        action->setEnabled(false);
+        return action;
+    };
+    QAction* passPref = MakeAction("actPassPref", QStringLiteral("Authentication"),
+                                   QStringLiteral("&Password Reset Preference"));
+    connect(passPref, &QAction::triggered, this, [this] { FLogon->PassPref(); });
+    page(QStringLiteral("&Maintenance"),
+         {maint("actInsurance", QStringLiteral("Insurance"),
+                QStringLiteral("Insurance|Select to view or edit list of sellers of which you may do processing on "
+                               "behalf of"),
+                4),
+          maint("actLienMaint", QStringLiteral("Lienholder"),
+                QStringLiteral("Lienholder|Select to see a list of lien holders available"), 2),
+          maint("actOwnerMaint", QStringLiteral("Owner"),
+                QStringLiteral("Owner|Select to view or add owners to the owner selection list"), 1),
+          maint("actCompanyMaint", QStringLiteral("Company"),
+                QStringLiteral("Company|Select to view company properties or add a new company for processing"), 0),
+          maint("actConsMaint", QStringLiteral("Consolidated Dlr"),
+                QStringLiteral("Consolidated Dealer|Select to view or add dealers to the consolidated dealer list"), 3),
+          maint("actDefineDefaults", QStringLiteral("Define Defaults"),
+                QStringLiteral("Define Defaults|Select to view or edit customized default entries for transactions"), 5),
+          passPref});
+
+    auto* dock = new QToolBar(QStringLiteral("Navigation"), this);
+    dock->setObjectName(QStringLiteral("NavigationBar"));
+    dock->setMovable(false);
+    dock->addWidget(FNavPane);
+    addToolBar(Qt::LeftToolBarArea, dock);
+}
+
+void TMainForm::BuildStatusBar() {
+    const int widths[4] = {55, 50, 370, 75};
+    for (int i = 0; i < 4; ++i) {
+        FPanels[i] = new QLabel(statusBar());
+        FPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        FPanels[i]->setMinimumWidth(widths[i]);
+        FPanels[i]->setFrameShape(QFrame::Panel);
+        FPanels[i]->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(FPanels[i], i == 2 ? 1 : 0);
+    }
+}
+
+void TMainForm::SetStatusBar() {
+    const int type = Startup.Settings().StationType();
+    FPanels[0]->setText(type >= 0 && type < 4 ? QString::fromLatin1(StationTypeNames[type]) : QString());
+}
+
+// --- company box --------------------------------------------------------------------------------
+
+void TMainForm::PopulateCompanyComboList() {
+    QStringList names;
+    QList<int> ids;
+    CompanyNames(names, ids);
+    const QSignalBlocker block(FCompanyCombo);
+    FCompanyCombo->clear();
+    for (int i = 0; i < names.size(); ++i)
+        FCompanyCombo->addItem(names[i], ids.value(i));
+    FCompanyCombo->setCurrentIndex(FCompanyCombo->findText(CurrentCompanyName(), Qt::MatchExactly));
+    FCompanyCombo->setMaxVisibleItems(std::max(1, int(names.size())));
+    const bool selected = FCompanyCombo->currentIndex() >= 0;
+    FToolBar->setEnabled(selected);
+    FLogonAction->setEnabled(selected);
+}
+
+void TMainForm::CompanyComboChange(int index) {
+    const int picked = FCompanyCombo->itemData(index).toInt();
+    if (picked != CurrentCompanyId()) {
+        if (RunLogon()) {
+            MakeCompanyCurrent(picked);
+            Startup.Link().ClearToken();
+            ResetCompanyDatabases();
+        } else {
+            SelectCompanyEntry(CurrentCompanyName());
+        }
+    }
+    Children.CloseAllForCompMaint();
+    EnableAccountingButton();
+}
+
+void TMainForm::SetupCompany() {
+    if (CompanyRowsExist()) {
+        if (MaintenanceList)
+            MaintenanceList(0);
+        return;
+    }
+    if (CompanyEditor)
+        CompanyEditor(this);
+    if (CurrentCompanyId() > 0 && Startup.RegDataModule()) {
+        Startup.RegDataModule()->OpenVehTbls();
+        ResetCompanyDatabases();
+    }
+    PopulateCompanyComboList();
+}
+
+void TMainForm::EnableAccountingButton() {
+    // The accounting interface is not part of this program yet: its button stays hidden.
+    FAccountingAction->setVisible(false);
+}
+
+// --- child windows ------------------------------------------------------------------------------------
+
+QWidget* TMainForm::OpenChild(TInfoList item, const std::function<QWidget*()>& create) {
+    return Children.Open(item, [this, &create]() -> QWidget* {
+        QWidget* window = create ? create() : nullptr;
+        if (window && !qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            FMdiArea->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
+
+void TMainForm::CloseAllItemClick() { Children.CloseAll(); }
+
+void TMainForm::UpdateRestore(bool noChildren) {
+    FRestoreAllowed = noChildren;
+    FRestoreAction->setEnabled(noChildren && OnRestore);
+}
+
+void TMainForm::SimActiveFormChangeEvent() { ActiveFormChange(); }
+
+void TMainForm::ActiveFormChange() {
+    const bool children = !FMdiArea->subWindowList().isEmpty();
+    for (QAction* action : FWindowActions)
+        action->setEnabled(children);
+    FUpdatesAction->setEnabled(!Startup.Link().UpdatePending().isEmpty());
+    QMdiSubWindow* active = FMdiArea->activeSubWindow();
+    if (active && active->widget() && !active->widget()->windowTitle().isEmpty())
+        FActiveFormLbl->setText(active->widget()->windowTitle());
+    else
+        FActiveFormLbl->setText(QApplication::applicationDisplayName());
+    if (active && active->widget())
+        if (QWidget* focused = active->widget()->focusWidget())
+            SetStatusText(2, LongHint(focused->toolTip()));
+}
+
+// --- posted requests -----------------------------------------------------------------------------------
+
+void TMainForm::PostStringMessage(int dlgType, int stringId) {
+    QMetaObject::invokeMethod(this, [this, dlgType, stringId] { ShowStringMessage(dlgType, stringId); },
+                              Qt::QueuedConnection);
+}
+
+void TMainForm::ShowStringMessage(int dlgType, int stringId) {
+    const QString text = ResString(Startup.EditionLibrary(), stringId, 254);
+    TMsgKind kind = TMsgKind::Information;
+    switch (dlgType) {
+    case 0:
+        kind = TMsgKind::Warning;
+        break;
+    case 1:
+        kind = TMsgKind::Error;
+        break;
+    case 3:
+        kind = TMsgKind::Confirmation;
+        break;
+    default:
+        break;
+    }
+    TMessages::Instance().MessageDlg(text, kind, TMsgButtons::Ok);
+}
+
+void TMainForm::PostUserMessage(int wParam, const QString& text) {
+    QMetaObject::invokeMethod(this, [this, wParam, text] { HandleUserMessage(wParam, text); }, Qt::QueuedConnection);
+}
+
+void TMainForm::HandleUserMessage(int wParam, const QString& text) {
+    switch (wParam) {
+    case 0:
+        RunLogon();
+        break;
+    case 1:
+        DailyTimerTick();
+        break;
+    case 2:
+        SetupCompany();
+        RunLogon();
+        break;
+    case 123456:
+        SetStatusText(2, text);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- showing and closing ---------------------------------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* button = qobject_cast<QToolButton*>(watched)) {
+        if (event->type() == QEvent::Enter)
+            THoverHelp::Instance().SwitchHover(this, button, true);
+        else if (event->type() == QEvent::Leave)
+            THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::FormShow() {
+    FPanels[3]->setText(QLocale().toString(TClock::Instance().Today(), QLocale::ShortFormat));
+    const int wParam = CompanyRowsExist() ? 0 : 2;
+    QMetaObject::invokeMethod(
+        this,
+        [this, wParam] {
+            HandleUserMessage(wParam, QString());
+            if (CurrentCompanyId() > 0 && Startup.RegDataModule()) {
+                try {
+                    Startup.RegDataModule()->OpenVehTbls();
+                } catch (...) {
+                    TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+                }
+                EnableAccountingButton();
+            }
+            if (AfterFirstLogon)
+                AfterFirstLogon();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    TGlobal& settings = Startup.Settings();
+    try {
+        settings.SetOfflineSyncIntervalInSeconds(FOfflineSyncTimer.interval() / 1000);
+    } catch (...) {
+        // The period is lost without a message, as before.
+    }
+    if (Startup.RegDataModule())
+        Startup.RegDataModule()->CloseVehTbls();
+    FDailyTimer.stop();
+    FOfflineSyncTimer.stop();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::DropCoverSheetDocType() {
+    TProfileIniFile& docTypes = Startup.Settings().DocTypeINI();
+    const QString section = QStringLiteral("ALL_DOC_TYPES");
+    const QString key = QStringLiteral("COVER SHEET");
+    if (docTypes.ValueExists(section, key))
+        docTypes.DeleteKey(section, key);
+}
+
+// --- daily run --------------------------------------------------------------------------------------------
+
+bool TMainForm::DailyRunDue() { return FNextDaily.isValid() && TClock::Instance().Now() > FNextDaily; }
+
+void TMainForm::EnableDailyTimer() { FDailyTimer.start(); }
+
+void TMainForm::PostDailyRun() { PostUserMessage(1); }
+
+void TMainForm::DailyTimerTick() {
+    if (!DailyRunDue())
+        return;
+    FDailyTimer.stop();
+    if (DailyRun)
+        DailyRun();
+    FNextDaily = Startup.Settings().NextDailyProcessingTime();
+    if (!FOvernightFailure)
+        FDailyTimer.start();
+}
+
+// --- TLogonHost ---------------------------------------------------------------------------------------------
+
+void TMainForm::EnableFunctions(bool enabled) {
+    FMessagesAction->setEnabled(enabled);
+    FToolsMenu->setEnabled(enabled);
+    FCompanyCombo->setEnabled(enabled);
+    if (QWidget* bar = findChild<QToolBar*>(QStringLiteral("NavigationBar")))
+        bar->setVisible(enabled);
+    if (!enabled || FAlreadyShowed || !Startup.RegDataModule())
+        return;
+    bool errors = false;
+    try {
+        errors = Startup.RegDataModule()->ErrorOfflineRecordsExists();
+    } catch (const std::exception&) {
+        errors = false;
+    }
+    if (errors) {
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("You have transactions that were processed while DMV was offline, which contain errors.\r\n"
+                           "Please correct and resend these transactions as soon as possible"),
+            TMsgKind::Warning, TMsgButtons::Ok);
+        FAlreadyShowed = true;
+    }
+}
+
+void TMainForm::SetStatusText(int panel, const QString& text) {
+    if (panel >= 0 && panel < 4)
+        FPanels[panel]->setText(text);
+}
+
+void TMainForm::ShowMessagePanel(bool visible) { FMessagePanel->setVisible(visible); }
+
+bool TMainForm::CompanyRowsExist() {
+    try {
+        return Startup.App().Company().GetCompanyCount() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TMainForm::CompanyNames(QStringList& names, QList<int>& ids) {
+    try {
+        Startup.App().Company().GetCompanyNames(names, ids);
+    } catch (const std::exception&) {
+        names.clear();
+        ids.clear();
+    }
+}
+
+QString TMainForm::CurrentCompanyName() { return Startup.App().Company().Name(); }
+int TMainForm::CurrentCompanyId() { return Startup.App().Company().Id(); }
+QString TMainForm::CurrentMarlowCode() { return Startup.App().Company().MarlowCode(); }
+QString TMainForm::CMFOfCompanyName(const QString& name) { return Startup.App().Company().GetCMF(name); }
+QString TMainForm::CompanyBoxText() { return FCompanyCombo->currentText(); }
+
+bool TMainForm::SelectCompanyEntry(const QString& name) {
+    const int index = FCompanyCombo->findText(name, Qt::MatchExactly);
+    if (index < 0)
+        return false;
+    const QSignalBlocker block(FCompanyCombo);
+    FCompanyCombo->setCurrentIndex(index);
+    return true;
+}
+
+void TMainForm::SelectFirstCompanyEntry() {
+    const QSignalBlocker block(FCompanyCombo);
+    FCompanyCombo->setCurrentIndex(FCompanyCombo->count() > 0 ? 0 : -1);
+}
+
+int TMainForm::SelectedCompanyId() { return FCompanyCombo->currentData().toInt(); }
+
+void TMainForm::MakeCompanyCurrent(int id) { Startup.App().Company().SetId(id); }
+
+void TMainForm::SelectCurrentCompanyEntry() {
+    TCompany& company = Startup.App().Company();
+    SelectCompanyEntry(company.GetNameFromID(company.Id()));
+    SelectCompanyEntry(company.Name());
+}
+
+void TMainForm::RunCompanyAction() {
+    if (MaintenanceList)
+        MaintenanceList(0);
+}
+
+void TMainForm::ProcessPendingMessages() { QCoreApplication::processEvents(); }
+
+void TMainForm::ResetCompanyDatabases() {
+    if (Startup.RegDataModule())
+        Startup.RegDataModule()->ResetCompanyDBPath();
+}
+
+void TMainForm::CacheCredentials(const QString& userId, const QString& cmf, const QString& password) {
+    if (CredentialCache())
+        CredentialCache()(userId, cmf, password);
+}
+
+QString TMainForm::Version() { return Startup.Version(); }
+
+QString TMainForm::TerminalId() { return TMarlowSecurity::PCID(); }
+
+int TMainForm::ShowLoginForm(TLoginForm& form) { return LoginRunner() ? LoginRunner()(form) : form.exec(); }
+
+// --- help ---------------------------------------------------------------------------------------------------
+
+void TMainForm::OpenLink(const QString& link) {
+    if (!link.isEmpty())
+        TShellOpen::OpenWebAddress(link);
+}
+
+void TMainForm::HelpContents() { OpenLink(TLinkURLs::Instance().GetWebhelpLinkURL()); }
+
+void TMainForm::OpenSupportLink() {
+    const QString link = TLinkURLs::Instance().GetSupportLinkURL();
+    if (link.isEmpty())
+        return;
+    const QString token = Startup.Link().GetToken(CurrentMarlowCode(), Version(), Startup.Settings().UserId());
+    OpenLink(TLinkURLs::WithToken(link, token));
+}
+
+void TMainForm::ShowAbout() {
+    TAboutBox about(Startup.EditionLibrary(), Startup.App().AppPath(), this);
+    about.exec();
+}

@@ -1,0 +1,191 @@
+#pragma once
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "shell/window/ChildWindows.h"
+#include "shell/window/InfoList.h"
+#include "shell/window/LogonHost.h"
+#include "shell/window/LogonLoop.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QToolBox;
+class TdmDevExpress;
+class TStartup;
+
+// The program's frame: a multiple-document window whose children are the lists and entry
+// forms, with the navigation pane, the menus, the status bar (station type, user, hints, date),
+// the company box and the message strip. It keeps at most one child window per kind, runs the
+// logon (TLogonLoop) when first shown, on File > "&Logon as New User" and on a company switch,
+// and receives the two posted requests of the rest of the program (a text of the string
+// library to show; logon, daily run, company set-up or a status text).
+//
+// Expects a TStartup that ran to its end. Functions of services not in this program yet are
+// present and disabled; their owners plug in through the public seams below.
+class TMainForm : public QMainWindow, public TLogonHost {
+    Q_OBJECT
+public:
+    explicit TMainForm(TStartup& startup, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    static TMainForm* MainForm();
+
+    // --- child windows ----------------------------------------------------------------------
+    TInfoListSet InfoList() const { return Children.InfoList(); }
+    void SetInfoList(TInfoListSet set) { Children.SetInfoList(set); }
+    bool AddToInfoList(TInfoList item) { return Children.AddToInfoList(item); }
+    bool RemoveFromInfoList(TInfoList item) { return Children.RemoveFromInfoList(item); }
+    // Opens the kind's window (made by create as an MDI child) or shows the open one.
+    QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
+    TChildWindows& ChildWindows() { return Children; }
+    QMdiArea* MdiArea() const { return FMdiArea; }
+    void CloseAllItemClick();
+    void SimActiveFormChangeEvent();
+
+    // --- posted requests (the old WM_USER+100 / WM_USER+101) -----------------------------------
+    // dlgType 0 warning, 1 error, 2 information, 3 confirmation, 4 custom; stringId of the
+    // edition's string library.
+    void PostStringMessage(int dlgType, int stringId);
+    // wParam 0 logon, 1 daily run when due, 2 company set-up then logon, 123456 status text.
+    void PostUserMessage(int wParam, const QString& text = QString());
+    void HandleUserMessage(int wParam, const QString& text);
+    void ShowStringMessage(int dlgType, int stringId);
+
+    // --- state -------------------------------------------------------------------------------------
+    TLogonLoop& Logon() { return *FLogon; }
+    bool RunLogon() { return FLogon->RunLogon(false); }
+    QString MainCMF() const { return FLogon->MainCMF(); }
+    QString MainHublinkUserName() const { return FLogon->MainHublinkUserName(); }
+    bool NivaAlert() const { return true; }
+    void SetNivaAlert(bool) {}
+    QString SelectedCaption() const { return QString(); }
+    bool bDoingOvernight = false;
+    bool bDoingOfflineSync = false;
+    bool bReplacementTemptag = false;
+    bool bLoadDocs = false;
+    bool IsRegEntryScreenOpened = false;
+    bool FAlreadyShowed = false;
+    bool FOvernightFailure = false;
+    QDateTime NextDailyRunTime() const { return FNextDaily; }
+
+    void PopulateCompanyComboList();
+    void CompanyComboChange(int index);
+    void SetupCompany();
+    void SetStatusBar();
+    void EnableAccountingButton();
+
+    // --- widgets tests and owners reach ------------------------------------------------------------
+    QComboBox* CompanyCombo() const { return FCompanyCombo; }
+    QLabel* StatusPanel(int index) const { return FPanels[index]; }
+    QLabel* ActiveFormLbl() const { return FActiveFormLbl; }
+    QPushButton* MessagePanel() const { return FMessagePanel; }
+    QToolBox* NavigationPane() const { return FNavPane; }
+    QMenu* ToolsMenu() const { return FToolsMenu; }
+    QAction* MessagesAction() const { return FMessagesAction; }
+    // An action by its object name ("actShowRegList", "actDMVForms", "LogonasNewUser1", ...).
+    QAction* Action(const QString& name) const;
+    QTimer& DailyTimer() { return FDailyTimer; }
+    QTimer& OfflineSyncTimer() { return FOfflineSyncTimer; }
+    TdmDevExpress* DevExpress() const { return FDevExpress; }
+
+    // --- seams for the services of other parts --------------------------------------------------
+    // Runs the logon form modally (default exec()); tests drive it.
+    static void SetLoginFormRunner(std::function<int(TLoginForm&)> runner);
+    // Fills the credential cache after a logon (user id, customer number, password).
+    static void SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache);
+    // The company editor for a station without companies; true when it ran.
+    std::function<void(QWidget* parent)> CompanyEditor;
+    // The maintenance list on a selection (0 companies .. 5 default templates).
+    std::function<void(int selection)> MaintenanceList;
+    // The daily run (the daily timer's handler calls it when the run is due).
+    std::function<void()> DailyRun;
+    // The Restore command; Restore is enabled only while it is plugged in and no child is open.
+    std::function<void()> OnRestore;
+    // Called after the first logon of the run (FormShow's remaining steps).
+    std::function<void()> AfterFirstLogon;
+
+    // --- TLogonHost ----------------------------------------------------------------------------------
+    void EnableFunctions(bool enabled) override;
+    void SetStatusText(int panel, const QString& text) override;
+    void ShowMessagePanel(bool visible) override;
+    bool CompanyRowsExist() override;
+    void CompanyNames(QStringList& names, QList<int>& ids) override;
+    QString CurrentCompanyName() override;
+    int CurrentCompanyId() override;
+    QString CurrentMarlowCode() override;
+    QString CMFOfCompanyName(const QString& name) override;
+    QString CompanyBoxText() override;
+    bool SelectCompanyEntry(const QString& name) override;
+    void SelectFirstCompanyEntry() override;
+    int SelectedCompanyId() override;
+    void MakeCompanyCurrent(int id) override;
+    void SelectCurrentCompanyEntry() override;
+    void RunCompanyAction() override;
+    bool DailyRunDue() override;
+    void EnableDailyTimer() override;
+    void PostDailyRun() override;
+    bool OvernightFailure() override { return FOvernightFailure; }
+    void ProcessPendingMessages() override;
+    void DoLogo() override {}
+    void ResetCompanyDatabases() override;
+    void CacheCredentials(const QString& userId, const QString& cmf, const QString& password) override;
+    QString Version() override;
+    QString TerminalId() override;
+    int ShowLoginForm(TLoginForm& form) override;
+
+    // Help: the web-help link; the support link with the library's token.
+    void HelpContents();
+    void OpenSupportLink();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* MakeAction(const char* name, const QString& caption, const QString& hint,
+                        const QKeySequence& shortcut = QKeySequence());
+    void BuildMenus();
+    void BuildNavigationPane();
+    void BuildStatusBar();
+    void FormShow();
+    void ActiveFormChange();
+    void DailyTimerTick();
+    void UpdateRestore(bool noChildren);
+    void DropCoverSheetDocType();
+    void ShowAbout();
+    void OpenLink(const QString& link);
+
+    TStartup& Startup;
+    std::unique_ptr<TLogonLoop> FLogon;
+    TChildWindows Children;
+    QMdiArea* FMdiArea = nullptr;
+    QComboBox* FCompanyCombo = nullptr;
+    QLabel* FActiveFormLbl = nullptr;
+    QLabel* FPanels[4] = {};
+    QPushButton* FMessagePanel = nullptr;
+    QToolBox* FNavPane = nullptr;
+    QToolBar* FToolBar = nullptr;
+    QMenu* FToolsMenu = nullptr;
+    QAction* FMessagesAction = nullptr;
+    QAction* FUpdatesAction = nullptr;
+    QAction* FLogonAction = nullptr;
+    QAction* FRestoreAction = nullptr;
+    QAction* FAccountingAction = nullptr;
+    QList<QAction*> FWindowActions;
+    QTimer FDailyTimer;
+    QTimer FOfflineSyncTimer;
+    QDateTime FNextDaily;
+    TdmDevExpress* FDevExpress = nullptr;
+    bool FShown = false;
+    bool FRestoreAllowed = true;
+};

@@ -1,0 +1,194 @@
+#include "shell/window/Startup.h"
+
+#include <QStringList>
+
+#include "database/catalogue/GenTable.h"
+#include "database/crypto/InitEnc.h"
+#include "database/crypto/MarlowSecurity.h"
+#include "database/modules/EncDBMigrate.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/HublinkLibrary.h"
+#include "platform/Messages.h"
+#include "shell/AppErrorHandler.h"
+#include "shell/ExceptionDialog.h"
+#include "shell/ExceptionHandling.h"
+#include "shell/Global.h"
+#include "shell/MarlowIniFile.h"
+#include "shell/app/AppTerminate.h"
+#include "shell/app/Company.h"
+#include "shell/app/CustomQuorApplication.h"
+#include "shell/forms/ControlError.h"
+#include "shell/forms/HoverHelp.h"
+#include "shell/window/HublinkLogonLink.h"
+#include "shell/window/LogonLoop.h"
+#include "shell/window/QuorCatalogueServices.h"
+#include "shell/window/StationCheck.h"
+
+TStartup::TStartup(TLogonLink* link) : FLink(link) {}
+
+TStartup::~TStartup() { Shutdown(); }
+
+void TStartup::Shutdown() {
+    FRegDataModule.reset();
+    if (TInitEnc::Instance() == FInitEnc.get())
+        TInitEnc::Install(nullptr);
+    FInitEnc.reset();
+    FGlobal.reset();
+    FApp.reset();
+}
+
+bool TStartup::Run(const std::function<void()>& splash) {
+    if (!CreateApplication())
+        return false;
+    LoadLibraries();
+    InstallExceptionHandler();
+    if (splash)
+        splash();
+    CreateEncryption();
+    SetModuleEnvironment();
+    if (!VerifyStation())
+        return false;
+    PrepareTables();
+    CreateDataModules();
+    InitTerminal();
+    return true;
+}
+
+bool TStartup::CreateApplication() {
+    try {
+        FApp = std::make_unique<TCustomQuorApplication>();
+    } catch (const EAppTerminate&) {
+        return false;
+    }
+    FSteps << QStringLiteral("Application");
+    FGlobal = std::make_unique<TGlobal>();
+    FApp->InstallServices(*FGlobal);
+    FSteps << QStringLiteral("Settings");
+    return true;
+}
+
+void TStartup::LoadLibraries() {
+    const QString folder = FApp->AppPath();
+    FCommonLibrary = LoadStringLibrary(folder, QStringLiteral("MarlowCOMST.DLL"));
+    FEditionLibrary = LoadStringLibrary(folder, QStringLiteral("PlatewellSr.DLL"));
+    if (FEditionLibrary > 32 && FGlobal->Environment().StringLibrary <= 32) {
+        TGlobalEnvironment env = FGlobal->Environment();
+        env.StringLibrary = FEditionLibrary;
+        FGlobal->SetEnvironment(env);
+    }
+    FSteps << QStringLiteral("StringLibraries");
+}
+
+void TStartup::InstallExceptionHandler() {
+    TExceptionDialog::SetLogFolder(FApp->LogPath());
+    if (FGlobal->EnhancedExceptionHandling()) {
+        TExceptionHandling::SetHandler(&TExceptionDialog::ExceptionHandler);
+    } else {
+        // Through QuorApp, so a late exception after shutdown finds no freed objects.
+        TExceptionHandling::SetHandler([](const TExceptionInfo& info) {
+            if (!QuorApp)
+                return;
+            TGlobal settings;
+            TAppErrorHandler(QuorApp->LogFile(ltError), settings).OnAppException(info);
+        });
+    }
+    TControlError::SetHandler([](QObject*, const QString& className, const QString& message) {
+        TExceptionInfo info;
+        info.ClassName = QStringLiteral("EControlError");
+        info.SenderClass = className;
+        info.Message = message;
+        TExceptionHandling::Handle(info);
+    });
+    THoverHelp::Instance().SetEnabledSource([] { return TGlobal().HoverHelp(); });
+    FSteps << QStringLiteral("ExceptionHandler");
+}
+
+void TStartup::CreateEncryption() {
+    // The key text used on machines without a readable serial must be known before the key is
+    // derived.
+    const QString failureText =
+        ConfigIni().GetValue(QStringLiteral("EncKeyFailureText"), itString, QString(), QStringLiteral("MRLWNOSR")).toString();
+    TMarlowSecurity::SetFailureKeyText(failureText);
+    FInitEnc = std::make_unique<TInitEnc>();
+    TInitEnc::Install(FInitEnc.get());
+    FSteps << QStringLiteral("Encryption");
+}
+
+void TStartup::SetModuleEnvironment() {
+    TModuleEnvironment env;
+    env.DataPath = FApp->DataPath();
+    env.TblsPath = FApp->TblsPath();
+    env.BasePath = FApp->BasePath();
+    env.CompanyPath = [] { return QuorApp ? QuorApp->Company().CompanyPath() : QString(); };
+    env.CompanyId = [] { return QuorApp ? QuorApp->Company().Id() : 0; };
+    env.MarlowCode = [] { return QuorApp ? QuorApp->Company().MarlowCode() : QString(); };
+    env.DMVLicense = [] { return QuorApp ? QuorApp->Company().DMVLicense() : QString(); };
+    env.UserId = [] { return TGlobal().UserId(); };
+    env.CommVer = [] { return QuorApp ? QuorApp->CommVer() : QString(); };
+    env.RegProcType = [] { return TGlobal().RegProcType(); };
+    env.NewTransProc = [] {
+        return ConfigIni().GetValue(QStringLiteral("NewTransProc"), itInteger, QString(), 0).toInt();
+    };
+    env.EncDBUpdtVer = [] { return TGlobal().EncDBUpdtVer(); };
+    env.SetEncDBUpdtVer = [](int value) { TGlobal().SetEncDBUpdtVer(value); };
+    TModuleEnvironment::Set(env);
+    FSteps << QStringLiteral("ModuleEnvironment");
+}
+
+bool TStartup::VerifyStation() {
+    if (TStationCheck::CheckStationData(*FGlobal, FInitEnc->EncBase())) {
+        // Data made on another machine cannot be read with this machine's key: whatever way the
+        // box is closed, the program ends.
+        TMessages::Instance().MessageDlg(TStationCheck::MismatchText, TMsgKind::Confirmation, TMsgButtons::Ok);
+        FSteps << QStringLiteral("StationDataRefused");
+        return false;
+    }
+    FSteps << QStringLiteral("StationData");
+    TEncDBMigrate migrate(FInitEnc->EncBase());
+    migrate.SetLogFolder(FApp->LogPath() + QStringLiteral("ENC"));
+    migrate.VerifyMigration = true;
+    migrate.MigrateTableForEncryption();
+    if (!migrate.IsItValidDB()) {
+        FSteps << QStringLiteral("EncryptionRefused");
+        return false;
+    }
+    FSteps << QStringLiteral("EncryptionVerified");
+    return true;
+}
+
+void TStartup::PrepareTables() {
+    TQuorCatalogueServices services(*FApp, *FGlobal);
+    TGenTable catalogue(services);
+    catalogue.PrepareSharedTables();
+    catalogue.PrepareCompanyTables();
+    catalogue.MigrateCompanionRowsOnce();
+    FSteps << QStringLiteral("Tables");
+}
+
+void TStartup::CreateDataModules() {
+    FRegDataModule = std::make_unique<TRegDataModule>();
+    FSteps << QStringLiteral("DataModules");
+}
+
+QString TStartup::Version() const { return FGlobal ? FGlobal->ProdVer().left(15) : QString(); }
+
+void TStartup::InitTerminal() {
+    if (!FLink) {
+        FOwnLink = std::make_unique<THublinkLogonLink>(THublinkLibrary::Instance());
+        FLink = FOwnLink.get();
+    }
+    // The inventory's terminal id falls back to the machine identifier.
+    const QString terminalId = FGlobal->GhostedSystemSecurity() ? TMarlowSecurity::PCID() : QString();
+    FLink->InitTerminal2(FApp->Company().MarlowCode(), Version(), TLogonLoop::AppRootKey, terminalId);
+
+    THostLinkContext context;
+    context.Library = &THublinkLibrary::Instance();
+    context.ProductCode = [] { return TGlobal().ProdVer(); };
+    context.UserId = [] { return TGlobal().UserId(); };
+    context.ActiveCompanyCode = [] { return QuorApp ? QuorApp->Company().MarlowCode() : QString(); };
+    context.CommVer = [] { return TGlobal().CommVer(); };
+    HostSetContext(context);
+    FSteps << QStringLiteral("Terminal");
+}
