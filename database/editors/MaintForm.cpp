@@ -1,0 +1,225 @@
+#include "database/editors/MaintForm.h"
+
+#include "shell/forms/ControlText.h"
+#include "shell/forms/Loader.h"
+#include "shell/forms/MapComboBox.h"
+#include "shell/forms/MarlowToolBar.h"
+#include "shell/forms/MarlowToolBtn.h"
+#include "shell/forms/ValControlItem.h"
+#include "shell/forms/ValGroup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TMaintForm::TMaintForm(TMaintRules& rules, QWidget* parent) : TValForm(parent), Rules(rules) {
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new TMarlowToolBar(this);
+    layout->addWidget(bar);
+    auto action = [&](const QString& caption, const QString& key, std::function<void()> run) {
+        auto* a = new QAction(caption, this);
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, std::move(run));
+        addAction(a);
+        auto* button = new TMarlowToolBtn(bar);
+        button->setDefaultAction(a);
+        bar->addWidget(button);
+        return a;
+    };
+    actNew = action("&New", "Ctrl+Alt+N", [this] { NewExecute(); });
+    actSave = action("&Save", "Ctrl+Alt+T", [this] { SaveExecute(); });
+    actCancel = action("&Cancel", "Ctrl+Alt+O", [this] { CancelExecute(); });
+    actDelete = action("&Delete", "Ctrl+Alt+D", [this] { DeleteExecute(); });
+    // Exit closes with OK; pending changes are saved on the way.
+    actExit = action("E&xit", "Ctrl+Alt+X", [this] {
+        if (!FChangeMade || SaveExecute())
+            accept();
+    });
+    Body = new QFormLayout;
+    layout->addLayout(Body);
+    layout->addStretch();
+    Group = new TValGroup(this);
+    Group->OnValChange = [this](QObject*, bool) { SetChangeMade(FChangeMade); };
+}
+
+TMaintForm::~TMaintForm() = default;
+
+void TMaintForm::SetHints(const QStringList& hints) {
+    const QList<QAction*> actions{actNew, actSave, actCancel, actDelete, actExit};
+    for (int i = 0; i < actions.size() && i < hints.size(); ++i) {
+        const QString shortHint = hints[i].section(QLatin1Char('|'), 0, 0);
+        const QString longHint = hints[i].section(QLatin1Char('|'), 1);
+        actions[i]->setToolTip(shortHint.isEmpty() ? longHint : shortHint);
+        actions[i]->setStatusTip(longHint);
+    }
+}
+
+void TMaintForm::AddRow(const QString& label, QWidget* control, const QString& field) {
+    if (label.isEmpty())
+        Body->addRow(control);
+    else
+        Body->addRow(label, control);
+    if (FFirst == nullptr)
+        FFirst = control;
+    if (field.isEmpty())
+        return;
+    Bindings.append({control, field});
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textChanged, this, &TMaintForm::ControlChanged);
+    else if (auto* map = qobject_cast<TMapComboBox*>(control))
+        connect(map, &TMapComboBox::Change, this, &TMaintForm::ControlChanged);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        connect(combo, &QComboBox::currentIndexChanged, this, &TMaintForm::ControlChanged);
+}
+
+void TMaintForm::Require(QWidget* control, const QString& field) {
+    TValControlItem* item = Group->Controls().Add(control);
+    item->OnValidate = [this, field](TValControlItem*, QWidget* target, TValStatus& valid) {
+        QString value, error;
+        TLoader::GetControlValue(target, value, error);
+        valid = Rules.FieldValid(field, value) ? vsValid : vsInvalid;
+    };
+}
+
+void TMaintForm::BindCheck(QCheckBox* box, const QString& field, const QString& onValue, const QString& offValue) {
+    Checks.append({box, field, onValue, offValue});
+    connect(box, &QCheckBox::toggled, this, &TMaintForm::ControlChanged);
+}
+
+void TMaintForm::ControlChanged() {
+    if (Loading)
+        return;
+    ValidateMe(sender());
+    SetChangeMade(true);
+}
+
+TFieldValues TMaintForm::CollectValues() const {
+    TFieldValues values;
+    for (const auto& [control, field] : Bindings) {
+        QString value, error;
+        TLoader::GetControlValue(control, value, error);
+        values[field] = value;
+    }
+    for (const TCheckBinding& c : Checks)
+        values[c.Field] = c.Box->isChecked() ? c.On : c.Off;
+    return values;
+}
+
+void TMaintForm::ShowValues(const TFieldValues& values) {
+    const bool was = Loading;
+    Loading = true;
+    for (const auto& [control, field] : Bindings) {
+        const QString value = values.value(field);
+        auto* combo = qobject_cast<QComboBox*>(control);
+        if (combo && !qobject_cast<TMapComboBox*>(control) && !combo->isEditable()) {
+            combo->setCurrentIndex(combo->findText(value.trimmed()));
+            continue;
+        }
+        QString error;
+        if (value.isEmpty() && qobject_cast<TMapComboBox*>(control))
+            static_cast<TMapComboBox*>(control)->Clear();
+        else
+            TLoader::PutControlValue(control, value, error);
+    }
+    for (const TCheckBinding& c : Checks)
+        c.Box->setChecked(values.value(c.Field).trimmed().compare(c.On, Qt::CaseInsensitive) == 0);
+    Loading = was;
+}
+
+void TMaintForm::Revalidate() {
+    SetValidationEnabled(true);
+    Group->InitValidation();
+    for (int i = 0; i < Group->Controls().Count(); ++i)
+        if (QWidget* w = Group->Controls().Items(i)->Control())
+            ColorValControl(Group->Controls().Items(i)->Valid() ? vsValid : vsInvalid, w);
+}
+
+void TMaintForm::SetChangeMade(bool value) {
+    FChangeMade = value;
+    actNew->setEnabled(!value);
+    actSave->setEnabled(value && Group->Valid());
+    actCancel->setEnabled(value);
+    actDelete->setEnabled(!Rules.IsNew() && !value && Rules.HasRow());
+}
+
+void TMaintForm::LoadRow() {
+    SetValidationEnabled(false);
+    ShowValues(Rules.Values());
+    AfterLoad();
+    Revalidate();
+    SetChangeMade(false);
+}
+
+void TMaintForm::OpenRow() {
+    if (Rules.Open(FTag))
+        LoadRow();
+    else
+        NewExecute();
+}
+
+void TMaintForm::showEvent(QShowEvent* event) {
+    TValForm::showEvent(event);
+    if (FOpened)
+        return;
+    FOpened = true;
+    OpenRow();
+    SetValidationJump(false);
+    if (!Rules.IsNew())
+        SetChangeMade(false);
+}
+
+void TMaintForm::NewExecute() {
+    Rules.StartNew();
+    Loading = true;
+    ClearForNew();
+    Loading = false;
+    Revalidate();
+    SetChangeMade(true);
+    if (QWidget* first = FirstField())
+        first->setFocus();
+}
+
+bool TMaintForm::SaveExecute() {
+    BeforeSave();
+    const TMaintSaveResult result = Rules.Save(CollectValues(), FChangeMade);
+    if (result == msrMissing || result == msrRefused) {
+        if (QWidget* first = FirstField())
+            first->setFocus();
+        return false;
+    }
+    Revalidate();
+    SetChangeMade(false);
+    if (result == msrSaved)
+        AfterSaved();
+    return true;
+}
+
+void TMaintForm::CancelExecute() {
+    Rules.Cancel();
+    LoadRow();
+}
+
+void TMaintForm::DeleteExecute() {
+    DeleteFinished(Rules.Delete());
+}
+
+void TMaintForm::closeEvent(QCloseEvent* event) {
+    if (FChangeMade && !SaveExecute()) {
+        event->ignore();
+        return;
+    }
+    TValForm::closeEvent(event);
+}
+
+void TMaintForm::reject() {
+    // Escape closes like Exit: pending changes are saved first.
+    if (FChangeMade && !SaveExecute())
+        return;
+    TValForm::reject();
+}
