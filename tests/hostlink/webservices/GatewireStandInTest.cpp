@@ -86,6 +86,20 @@ TEST_F(TGatewireStandInTest, VinServiceDecodesKnownPatternsAndRefusesOthers) {
     EXPECT_TRUE(Messages.Texts().front().startsWith("VIN pattern not found"));
 }
 
+TEST_F(TGatewireStandInTest, VinTableFileAddsPatterns) {
+    ASSERT_TRUE(WriteFile(DataRoot() + "/Gatewire/VinTable.csv",
+                          "# Prefix,VehicleType,Make,...\n"
+                          "1ZZZZ123,P,ZEPHYR,Z1,S,Z1 S,2D COUPE,2,G,4,2.0,2600,21000,,4,,122\n"
+                          "short,row\n"));
+    TVinParams p(CacheValues());
+    p.VIN = UnknownPattern;
+    RequestVintelligence(p);
+    EXPECT_EQ(p.Status, "0");
+    EXPECT_EQ(p.Make, "ZEPHYR");
+    EXPECT_EQ(p.Body, "2D COUPE");
+    EXPECT_EQ(p.ModelYear, "1989");
+}
+
 TEST_F(TGatewireStandInTest, SwitchedServicesAnswerIneffectiveOrRefuseCredentials) {
     GatewireIni.SetValue("Vintelligence/Ineffective", 1);
     TVinParams off(CacheValues());
