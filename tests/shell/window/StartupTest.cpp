@@ -1,0 +1,197 @@
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+
+#include "../../common/TempRoot.h"
+#include "ScriptedLogonLink.h"
+#include "database/crypto/EncBase.h"
+#include "database/crypto/InitEnc.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "shell/Global.h"
+#include "shell/Helpers.h"
+#include "shell/MarlowIniFile.h"
+#include "shell/StringLibrary.h"
+#include "shell/app/CustomQuorApplication.h"
+#include "shell/window/ChildWindows.h"
+#include "shell/window/StationCheck.h"
+#include "shell/window/Startup.h"
+
+namespace {
+// A station with the program's files beside a temporary program folder.
+class StartupTest : public TTempRootTest {
+protected:
+    void SetUp() override {
+        TTempRootTest::SetUp();
+        const QDir bin(BinFolder());
+        for (const char* name : {"Platewell.ini", "PlatewellSr.res", "MarlowCOMST.res"})
+            QFile::copy(bin.filePath(name), ProgramFolder() + "/" + QLatin1String(name));
+        QDir().mkpath(ProgramFolder() + "/TBLS");
+        for (const QFileInfo& file : QDir(bin.filePath("TBLS")).entryInfoList(QDir::Files))
+            QFile::copy(file.absoluteFilePath(), ProgramFolder() + "/TBLS/" + file.fileName());
+    }
+    void TearDown() override {
+        FreeIniStores();
+        ReleasePrevInstanceLocks();
+        TStringLibrary::UnloadAll();
+        TTempRootTest::TearDown();
+    }
+    bool TableExists(const QString& folder, const QString& table) {
+        // Each folder holds one database; a created table leaves its name in the file.
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+            QFile f(file.absoluteFilePath());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(table.toLatin1()))
+                return true;
+        }
+        return false;
+    }
+    TScriptedLogonLink Link;
+};
+} // namespace
+
+TEST_F(StartupTest, FreshStationRunsEveryStepInOrderAndCreatesTheTables) {
+    TStartup startup(&Link);
+    bool splashAfterLibraries = false;
+    ASSERT_TRUE(startup.Run([&] { splashAfterLibraries = startup.Steps().contains("StringLibraries"); }));
+    EXPECT_TRUE(splashAfterLibraries);
+    EXPECT_EQ(startup.Steps(),
+              (QStringList{"Application", "Settings", "StringLibraries", "ExceptionHandler", "Encryption",
+                           "ModuleEnvironment", "StationData", "EncryptionVerified", "Tables", "DataModules",
+                           "Terminal"}));
+    // The marker was stored enciphered with this machine's key.
+    QString plain;
+    EXPECT_TRUE(startup.InitEnc()->EncBase().TryDecrypt(startup.Settings().StationData(), plain));
+    EXPECT_EQ(plain, TStationCheck::Marker);
+    EXPECT_TRUE(TableExists(startup.App().DataPath(), "QzCompny"));
+    EXPECT_EQ(TModuleEnvironment::Current().DataPath, startup.App().DataPath());
+    EXPECT_NE(startup.RegDataModule(), nullptr);
+    EXPECT_EQ(Link.Calls.filter("InitTerminal2").size(), 1);
+    EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("; ").toStdString();
+}
+
+struct StationBoxCase {
+    const char* Name;
+    int Answer;
+};
+
+class StationDataCopiedTest : public StartupTest, public ::testing::WithParamInterface<StationBoxCase> {};
+
+TEST_P(StationDataCopiedTest, DataFromAnotherMachineEndsTheProgramBeforeTheTables) {
+    {
+        // The first start on "another machine": its key stored the marker.
+        TStartup first(&Link);
+        ASSERT_TRUE(first.Run());
+        TEncBase other;
+        other.SetEncryptKey("ANOTHERMACHINEKEY");
+        first.Settings().SetStationData(other.EncryptString(TStationCheck::Marker));
+        first.Shutdown();
+        ReleasePrevInstanceLocks();
+    }
+    QDir(DataRoot() + "/Platewell/DATA").removeRecursively();
+    Messages.QueueAnswer(GetParam().Answer);
+    TStartup startup(&Link);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_EQ(Messages.Texts(), QStringList{"StationData"});
+    EXPECT_TRUE(startup.Steps().contains("StationDataRefused"));
+    EXPECT_FALSE(startup.Steps().contains("Tables"));
+    EXPECT_FALSE(TableExists(DataRoot() + "/Platewell/DATA", "QzCompny"));
+}
+
+INSTANTIATE_TEST_SUITE_P(HoweverTheBoxCloses, StationDataCopiedTest,
+                         ::testing::Values(StationBoxCase{"Ok", mrOk}, StationBoxCase{"ClosedOtherwise", mrCancel}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(StartupTest, SecondCopyEndsSilently) {
+    TStartup first(&Link);
+    ASSERT_TRUE(first.Run());
+    TStartup second(&Link);
+    EXPECT_FALSE(second.Run());
+    EXPECT_TRUE(second.Steps().isEmpty());
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+}
+
+// --- child windows ----------------------------------------------------------------------------------
+
+namespace {
+// A child that may refuse to close.
+class TChild : public QWidget {
+public:
+    explicit TChild(TChildWindows& owner, TInfoList kind) : Owner(owner), Kind(kind) {}
+    bool Refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (Refuse) {
+            event->ignore();
+            return;
+        }
+        Owner.RemoveFromInfoList(Kind);
+        QWidget::closeEvent(event);
+    }
+
+private:
+    TChildWindows& Owner;
+    TInfoList Kind;
+};
+
+class ChildWindowsTest : public TTempRootTest {
+protected:
+    QWidget* Open(TInfoList kind, int* made = nullptr) {
+        return Children.Open(kind, [&]() -> QWidget* {
+            if (made)
+                ++*made;
+            auto* child = new TChild(Children, kind);
+            Owned.emplace_back(child);
+            return child;
+        });
+    }
+    TChildWindows Children;
+    std::vector<std::unique_ptr<QWidget>> Owned;
+};
+} // namespace
+
+TEST_F(ChildWindowsTest, OneWindowPerKind) {
+    int made = 0;
+    QWidget* first = Open(ilRegForm, &made);
+    QWidget* again = Open(ilRegForm, &made);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(Children.InfoList().Contains(ilRegForm));
+    EXPECT_EQ(Children.InfoList().Word(), 1u);
+    first->close();
+    EXPECT_FALSE(Children.InfoList().Contains(ilRegForm));
+    EXPECT_FALSE(Children.AddToInfoList(ilPoForm) && Children.AddToInfoList(ilPoForm));
+}
+
+TEST_F(ChildWindowsTest, RestoreFollowsTheLastClosingWindow) {
+    QList<bool> restore;
+    Children.RestoreEnabled = [&](bool enabled) { restore << enabled; };
+    QWidget* list = Open(ilRegForm);
+    QWidget* inventory = Open(ilInvForm);
+    list->close();
+    inventory->close();
+    EXPECT_EQ(restore, (QList<bool>{false, true}));
+}
+
+TEST_F(ChildWindowsTest, CloseAllKeepsWindowsThatStayOpenRegistered) {
+    Open(ilRegForm);
+    Open(ilPoForm);
+    auto* refusing = static_cast<TChild*>(Open(ilMaintForm));
+    refusing->Refuse = true;
+    Children.CloseAll();
+    EXPECT_FALSE(Children.InfoList().Contains(ilRegForm));
+    EXPECT_TRUE(Children.InfoList().Contains(ilPoForm)) << "purchase orders stay open and registered";
+    EXPECT_TRUE(Children.InfoList().Contains(ilMaintForm));
+    int made = 0;
+    Open(ilPoForm, &made);
+    EXPECT_EQ(made, 0) << "no second purchase-order window";
+}
+
+TEST_F(ChildWindowsTest, CompanySwitchLeavesTheMaintenanceList) {
+    Open(ilMaintForm);
+    Open(ilInqForm);
+    Children.CloseAllForCompMaint();
+    EXPECT_TRUE(Children.IsOpen(ilMaintForm));
+    EXPECT_FALSE(Children.IsOpen(ilInqForm));
+    EXPECT_FALSE(Children.InfoList().Contains(ilInqForm));
+}
