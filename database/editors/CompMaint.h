@@ -32,7 +32,11 @@ protected:
     void AfterLoad() override;
     void DeleteFinished(bool deleted) override;
     void BeforeSave() override;
+
+public:
     void CancelExecute() override;
+
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

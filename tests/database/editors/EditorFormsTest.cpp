@@ -1,0 +1,96 @@
+#include "EditorsFixture.h"
+
+#include "database/editors/CompMaint.h"
+#include "database/editors/InsCoMaint.h"
+#include "database/editors/LienMaint.h"
+#include "shell/forms/MapComboBox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class EditorFormsTest : public TEditorsTest {};
+
+TEST_F(EditorFormsTest, ClosingWithChangesAndNoNameKeepsTheCompanyEditorOpen) {
+    TfrmCompMaint form(Module());
+    form.SetTag(0);
+    form.show();
+    ASSERT_TRUE(form.CompRules().IsNew());
+    EXPECT_TRUE(form.ChangeMade());
+    EXPECT_FALSE(form.actSave->isEnabled());
+    EXPECT_FALSE(form.actDelete->isEnabled());
+    form.edtMarlowCode->setText("MC1");
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Messages.Texts(), QStringList{TMaintRules::RequiredMessage});
+    EXPECT_EQ(DataDb().RowCount("QzCompny"), 0);
+}
+
+TEST_F(EditorFormsTest, TheCompanyEditorSavesANewCompanyAndCancelNeedsOne) {
+    TfrmCompMaint form(Module());
+    form.show();
+    Messages.QueueAnswer(mrOk);
+    form.CancelExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{TCompMaintRules::NoCompanyMessage});
+    QTest::keyClicks(form.edtName, "acme$ motors");
+    EXPECT_EQ(form.edtName->text(), "ACME MOTORS") << "typed letters turn to capitals, $ is refused";
+    form.edtMarlowCode->setText("MC1");
+    form.edtDMVLicense->setText("L1");
+    EXPECT_EQ(form.cboType->CurrentCode(), "D");
+    EXPECT_EQ(form.cboState->currentText(), "QZ");
+    EXPECT_TRUE(form.actSave->isEnabled());
+    form.actSave->trigger();
+    EXPECT_FALSE(form.ChangeMade());
+    EXPECT_EQ(DataDb().RowCount("QzCompny", "CompanyId = 1 AND Name1 = 'ACME MOTORS' AND CompType = 'D' AND State = 'QZ'"), 1);
+    EXPECT_TRUE(form.actDelete->isEnabled());
+    EXPECT_TRUE(QDir(Env.CompanyFolder(1)).exists("Logs"));
+}
+
+TEST_F(EditorFormsTest, TheZipIsLookedUpOnceWhenItsFifthDigitIsTyped) {
+    Insert(TDatabase::ForFolder(Env.TblsPath), "ZipCodes", {{"ZipCode", "73301"}, {"City", "AUSTIN"}, {"State", "TX"}});
+    TfrmCompMaint form(Module());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edtZip->setFocus();
+    QTest::keyClicks(form.edtZip, "7330");
+    EXPECT_TRUE(form.edtCity->text().isEmpty());
+    QTest::keyClicks(form.edtZip, "1");
+    EXPECT_EQ(form.edtCity->text(), "AUSTIN");
+    EXPECT_EQ(form.cboState->currentText(), "TX");
+    form.edtCity->clear();
+    form.edtZip->setFocus();
+    QTest::keyClicks(form.edtZip, "2345");
+    EXPECT_EQ(form.edtZip->text(), "733012345");
+    EXPECT_TRUE(form.edtCity->text().isEmpty()) << "no second look-up";
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+}
+
+TEST_F(EditorFormsTest, TheLienholderEditorOpensByCustomerNumberAndRefusesTheSeparator) {
+    Insert(DataDb(), "QzLienhd", {{"LienholderId", "4"}, {"LastName", "FIRST BANK"}, {"CustNo", "00042"}, {"Favorite", "Y"}});
+    TfrmLienMaint form(Module());
+    form.SetTag(QStringLiteral("00042"));
+    form.show();
+    EXPECT_EQ(form.edtName->text(), "FIRST BANK");
+    EXPECT_TRUE(form.chkFavorite->isChecked());
+    EXPECT_FALSE(form.ChangeMade());
+    QTest::keyClicks(form.edtName, "(@)");
+    EXPECT_EQ(form.edtName->text(), "FIRST BANK()");
+    form.chkFavorite->setChecked(false);
+    form.actSave->trigger();
+    EXPECT_EQ(DataDb().RowCount("QzLienhd", "LienholderId = 4 AND LastName = 'FIRST BANK()' AND Favorite = 'N'"), 1);
+    EXPECT_EQ(FileLines("LienPriv.txt").size(), 1);
+}
+
+TEST_F(EditorFormsTest, TheInsurerCodeTakesNoLetters) {
+    TfrmInsCoMaint form(Module());
+    form.show();
+    QTest::keyClicks(form.edtCode, "1a&#b");
+    EXPECT_EQ(form.edtCode->text(), "1&#");
+}
+
+} // namespace
