@@ -94,3 +94,28 @@ TEST_F(EditorFormsTest, TheInsurerCodeTakesNoLetters) {
 }
 
 } // namespace
+
+#include "database/editors/MaintView.h"
+#include <QTreeWidget>
+
+namespace {
+
+TEST_F(EditorFormsTest, TheMaintenanceListShowsRowsAndAsksForASelection) {
+    Insert(DataDb(), "QzOwner", {{"OwnerId", "1"}, {"LastName", "ZED"}});
+    Insert(DataDb(), "QzOwner", {{"OwnerId", "2"}, {"LastName", "ABLE"}});
+    TfrmMaintView list(Module());
+    list.MaintId = TMaintViewRules::miOwner;
+    list.Initialize();
+    ASSERT_EQ(list.lvList->topLevelItemCount(), 2);
+    EXPECT_EQ(list.lvList->topLevelItem(0)->text(0), "ABLE") << "sorted by the first column";
+    EXPECT_FALSE(list.actSelect->isEnabled());
+    list.OpenExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{TMaintViewRules::SelectFirstMessage});
+    list.lvList->setCurrentItem(list.lvList->topLevelItem(0));
+    Messages.QueueAnswer(mrOk);
+    list.DeleteExecute();
+    EXPECT_EQ(DataDb().RowCount("QzOwner"), 1);
+    EXPECT_EQ(DataDb().RowCount("QzOwner", "LastName = 'ZED'"), 1);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+#include "database/editors/MaintViewRules.h"
+#include "database/engine/Query.h"
+#include "database/engine/Table.h"
+
+class QAction;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class TRegDataModule;
+
+// The maintenance list ("Maintenance View"): the rows of one master table (MaintId 0 to 5),
+// from which the user creates, opens and deletes rows and marks favourites; opening a row runs
+// its editor modally. Lienholders show in a grid that can switch to a search or sort query.
+// Templates open through OpenTemplate (the default-values editor of the main window).
+class TfrmMaintView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMaintView(TRegDataModule& dm, QWidget* parent = nullptr);
+    ~TfrmMaintView() override;
+
+    int MaintId = 0;
+    std::function<void(int id, const QString& name)> OpenTemplate;
+
+    void Initialize();
+    void NewExecute();
+    void OpenExecute();
+    void DeleteExecute();
+    void SelectExecute();
+    void SearchExecute();
+
+    QTreeWidget* lvList;
+    QTableWidget* grdLien;
+    QPushButton* btnSearch;
+    QAction *actNew, *actSelect, *actOpen, *actDelete, *actExit;
+    int SortOrder = 1;
+
+private:
+    void FillList();
+    void FillGrid();
+    bool LocateChosen();
+    QString ChosenKey() const;
+    void RunEditor(bool isNew);
+
+    TRegDataModule& Dm;
+    TMaintViewRules Rules;
+    TTable ListTbl;
+    TQuery LienQuery;
+    QVariantMap LienParams;
+    bool QueryOpen = false;
+    int SortColumn = -1;
+};
