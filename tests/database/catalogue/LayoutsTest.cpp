@@ -221,6 +221,52 @@ const TFieldCase Fields[] = {
     {ttAIPostStatus, 11, "ErrorMessage", M, 1, 0, false},
     {ttAIPostStatus, 12, "StartWIPRequest", M, 240, 0, false},
     {ttAIPostStatus, 21, "MarlowDocReply", M, 240, 0, false},
+    // At least one row for every layout, with its first or odd-typed columns.
+    {ttCompany, 6, "DMVCode", A, 9, 0, false},
+    {ttCompany, 22, "UseAutoControl", L, 0, 0, false},
+    {ttInsco, 1, "Code", A, 5, 0, false},
+    {ttInsco, 5, "Ver1234", A, 1, 0, false},
+    {ttInvSel, 2, "IvSelectIdCode", I, 0, 0, false},
+    {ttInvMask, 1, "Ver1234", A, 1, 0, false},
+    {ttInvMask, 5, "IvDescription", A, 40, 0, false},
+    {ttOwner, 1, "OwnerId", S, 0, 0, false},
+    {ttOwner, 17, "OwnerType", A, 1, 0, false},
+    {ttOwner, 18, "OwnerIDNo", M, 1, 0, true},
+    {ttOwner, 19, "OwnerS1", A, 15, 0, false},
+    {ttDealer, 1, "DealerId", S, 0, 0, false},
+    {ttDealer, 7, "ZIP", A, 12, 0, false},
+    {ttDealer, 11, "DealerL1", A, 80, 0, false},
+    {ttInvuList, 2, "InvSerial", A, 17, 0, false},
+    {ttConsDealer, 1, "DealerId", S, 0, 0, false},
+    {ttConsDealer, 5, "CMFNo", A, 14, 0, false},
+    {ttDefaultTemplates, 1, "Id", I, 0, 0, false},
+    {ttDefaultTemplates, 2, "Description", A, 100, 0, false},
+    {ttLogo, 1, "LogoId", A, 50, 0, false},
+    {ttLogo, 2, "Path", A, 255, 0, false},
+    {ttLogoBck, 2, "Path", A, 255, 0, false},
+    {ttIvMaster, 2, "IvSelectID", I, 0, 0, false},
+    {ttIvMaster, 14, "IvModDate", D, 0, 0, false},
+    {ttIvDetail, 1, "DetailIdCode", AI, 0, 0, false},
+    {ttIvDetail, 3, "IvMasterID", I, 0, 0, false},
+    {ttIvDetail, 12, "IvRcvdDate", D, 0, 0, false},
+    {ttStations, 2, "Name", A, 35, 0, false},
+    {ttNivaPosWip, 3, "IvQtyOnHand", I, 0, 0, false},
+    {ttNivaInvPos, 5, "IvStandardPack", I, 0, 0, false},
+    {ttRrAcctgIntrfc, 8, "LoginPassword", M, 1, 0, false},
+    {ttAIPostTmpltDef, 1, "SeqNo", I, 0, 0, false},
+    {ttAIPostTmpltDef, 13, "Characteristics", A, 50, 0, false},
+    {ttAIPostTmpltHdr, 4, "SourceCo", I, 0, 0, false},
+    {ttAIPostTmpltHdr, 17, "FileVersion", A, 10, 0, false},
+    {ttBody, 1, "Ver1234", A, 1, 0, false},
+    {ttBody, 2, "MarlowName", A, 3, 0, false},
+    {ttBodyMap, 1, "PolkBodyCode", A, 2, 0, false},
+    {ttBodyMap, 3, "Ver1234", A, 1, 0, false},
+    {ttMakeMap, 1, "PolkMakeCode", A, 4, 0, false},
+    {ttMakeMap, 3, "Ver1234", A, 1, 0, false},
+    {ttQADebitFee, 2, "Ver10A", A, 1, 0, false},
+    {ttQADebitFee, 19, "QAFee", A, 4, 0, false},
+    {ttInvu, 19, "PlateSection7", A, 1, 0, false},
+    {ttRlst, 34, "Msg10", A, 80, 8, false},
 };
 
 class FieldAt : public ::testing::TestWithParam<TFieldCase> {};
@@ -349,6 +395,45 @@ TEST(Layouts, VersionColumnsAndIndexes) {
     EXPECT_EQ(indexed, 5);
     EXPECT_EQ(required, 1);
     EXPECT_TRUE(def.Fields[0].Required);
+}
+
+struct TIndexCase {
+    int Type;
+    const char* Primary;
+    const char* SecondaryName; // nullptr: no secondary index
+    QStringList SecondaryFields;
+};
+
+// The five indexed kinds: an unnamed unique primary index on one field, and at most one
+// case-insensitive secondary index.
+const TIndexCase Indexes[] = {
+    {ttAIPostTmpltDef, "SeqNo", "DisplayDescriptionIndex", {"ElementType", "DisplayDescription"}},
+    {ttAIPostStatus, "VoucherSeqDate", "VoucherDateIndex", {"VoucherDate"}},
+    {ttBodyMap, "PolkBodyCode", nullptr, {}},
+    {ttMake, "MarlowName", nullptr, {}},
+    {ttMakeMap, "PolkMakeCode", nullptr, {}},
+};
+
+TEST(Layouts, IndexesOfTheIndexedKinds) {
+    for (const TIndexCase& c : Indexes) {
+        const TTableDef def = TMarlowLayouts::Layout(c.Type, Ver);
+        const std::string table = MarlowTableName(c.Type).toStdString();
+        ASSERT_EQ(def.Indexes.size(), c.SecondaryName ? 2 : 1) << table;
+        const TIndexDef& primary = def.Indexes[0];
+        EXPECT_TRUE(primary.Primary && primary.Unique) << table;
+        EXPECT_TRUE(primary.Name.isEmpty()) << table;
+        EXPECT_EQ(primary.Fields, QStringList{QString::fromLatin1(c.Primary)}) << table;
+        EXPECT_TRUE(def.HasField(c.Primary)) << table;
+        if (c.SecondaryName) {
+            const TIndexDef& secondary = def.Indexes[1];
+            EXPECT_FALSE(secondary.Primary) << table;
+            EXPECT_EQ(secondary.Name, QString::fromLatin1(c.SecondaryName)) << table;
+            EXPECT_EQ(secondary.Fields, c.SecondaryFields) << table;
+            EXPECT_TRUE(secondary.CaseInsensitive) << table;
+            for (const QString& f : c.SecondaryFields)
+                EXPECT_TRUE(def.HasField(f)) << table << " " << f.toStdString();
+        }
+    }
 }
 
 TEST(Layouts, TablesBesideTheKinds) {
