@@ -5,6 +5,26 @@ set(PLATEWELL_PCH_HEADERS
   <QtCore/QVariant> <QtCore/QDate> <QtCore/QDateTime> <QtCore/QDir> <QtCore/QFile>
   <QtCore/QFileInfo> <QtCore/QObject> <QtCore/QByteArray> <memory> <vector> <string> <functional>)
 
+# One precompiled header for every library and program, one for every test executable: built
+# once instead of once per target. Macros that differ between targets (QT_*_LIB, <target>_EXPORTS)
+# are not read by these headers, so the compiler accepts the shared header for all of them.
+function(platewell_make_pch name)
+  file(WRITE ${CMAKE_BINARY_DIR}/${name}.cpp "// precompiled header carrier\n")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE Qt6::Core)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+platewell_make_pch(pw_pch ${PLATEWELL_PCH_HEADERS})
+
+# Uses the shared precompiled header (pw_pch, or pw_pch_tests for tests).
+function(platewell_use_pch name)
+  set(pch pw_pch)
+  if(ARGC GREATER 1)
+    set(pch ${ARGV1})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${pch})
+endfunction()
+
 # platewell_add_library(<name> SOURCES ... [LIBS ...] [SHARED])
 # A static library of one subsystem (or a shared library with SHARED).
 function(platewell_add_library name)
@@ -16,7 +36,7 @@ function(platewell_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${PLATEWELL_PCH_HEADERS})
+  platewell_use_pch(${name})
 endfunction()
 
 # platewell_add_plugin(<name> SOURCES ... [LIBS ...])
@@ -29,7 +49,7 @@ function(platewell_add_plugin name)
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/IMPORT
     CXX_VISIBILITY_PRESET hidden)
-  target_precompile_headers(${name} PRIVATE ${PLATEWELL_PCH_HEADERS})
+  platewell_use_pch(${name})
 endfunction()
 
 # platewell_add_test(<name> SOURCES ... [LIBS ...])
@@ -38,8 +58,14 @@ function(platewell_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pw_testsupport ${ARG_LIBS})
+  if(PLATEWELL_SANITIZE)
+    # The code under test is built with both sanitizers; the test sources themselves only need
+    # AddressSanitizer, and leaving out UBSan's instrumentation of the many assertion macros
+    # nearly halves their compile time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_precompile_headers(${name} PRIVATE ${PLATEWELL_PCH_HEADERS} <gtest/gtest.h>)
+  platewell_use_pch(${name} pw_pch_tests)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATEWELL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PLATEWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
