@@ -1,5 +1,7 @@
 #include "database/engine/DataSet.h"
 
+#include <algorithm>
+
 #include "database/engine/ColumnCodec.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Database.h"
@@ -242,6 +244,20 @@ QStringList TDataSet::FieldNames() const {
 // --- rows and position ----------------------------------------------------------------------
 
 bool TDataSet::HasCurrentRow() const { return CurRow != NoRow; }
+
+qsizetype TDataSet::CurrentRowPos() const {
+    if (!RowsValid || Between || CurRow == NoRow || Pos < 0 || Pos >= qsizetype(Rows.size()) ||
+        Rows[size_t(Pos)] != CurRow)
+        return -1;
+    return Pos;
+}
+
+void TDataSet::RowsFrom(qsizetype pos, size_t max, std::vector<qint64>& out) const {
+    out.clear();
+    for (size_t i = size_t(std::max<qsizetype>(pos, 0)); i < Rows.size() && out.size() < max; ++i)
+        if (Rows[i] != Tombstone)
+            out.push_back(Rows[i]);
+}
 
 void TDataSet::SetEmptyPosition() {
     CurRow = NoRow;
@@ -774,7 +790,14 @@ void TDataSet::SetLoaded(int col, const QVariant& stored) {
     LoadedStamp[size_t(col)] = RowStamp;
 }
 
-QVariant TDataSet::ReadStored(int col, bool decode) {
+void TDataSet::SetLoaded(int col, QVariant&& stored) {
+    Stored[size_t(col)] = std::move(stored);
+    LoadedStamp[size_t(col)] = RowStamp;
+}
+
+const QVariant& TDataSet::ReadStored(int col, bool decode) {
+    // A reference into the row cache: a walk reading many fields copies no values here.
+    static const QVariant Null;
     const size_t c = size_t(col);
     const bool coded = CodecPtr && CodecMask[c];
     if (St == TDataSetState::Edit || St == TDataSetState::Insert) {
@@ -782,17 +805,21 @@ QVariant TDataSet::ReadStored(int col, bool decode) {
             const QVariant& v = EditValues[c];
             if (!coded || !v.isValid() || v.isNull())
                 return v;
-            if (!decode && !EditRaw[c])
-                return CodecPtr->Encode(v.toString());
-            if (decode && EditRaw[c])
-                return CodecPtr->Decode(v.toString());
+            if (!decode && !EditRaw[c]) {
+                Converted = CodecPtr->Encode(v.toString());
+                return Converted;
+            }
+            if (decode && EditRaw[c]) {
+                Converted = CodecPtr->Decode(v.toString());
+                return Converted;
+            }
             return v;
         }
         if (St == TDataSetState::Insert)
-            return QVariant();
+            return Null;
     }
     if (CurRow == NoRow || !Active())
-        return QVariant();
+        return Null;
     if (LoadedStamp[c] != RowStamp) {
         if (!InternalLoad(CurRow, col)) {
             for (size_t i = 0; i < Stored.size(); ++i)

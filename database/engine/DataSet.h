@@ -126,7 +126,8 @@ public:
     // --- locate ------------------------------------------------------------------------
     // Moves to the first row in the dataset's order (and filter) whose fields (names joined by
     // ';') hold the values; false, and no move, when none does. Empty text and NULL match an
-    // empty field. Partial keys and case folding apply to text fields.
+    // empty field. Partial keys and case folding apply to text fields. The search sees the
+    // latest commits and the row found reads in that same snapshot, as a walk's rows do.
     bool Locate(const QString& fieldNames, const QVariantList& values, int options = 0);
     bool Locate(const QString& fieldName, const QVariant& value, int options = 0) {
         return Locate(fieldName, QVariantList{value}, options);
@@ -202,10 +203,16 @@ protected:
     // For concrete datasets.
     void SetDefinition(const TTableDef& def);
     void SetLoaded(int col, const QVariant& stored);
+    void SetLoaded(int col, QVariant&& stored);
     bool IsLoaded(int col) const { return LoadedStamp[size_t(col)] == RowStamp; }
     void InvalidateRowCache() { ++RowStamp; }
     void InvalidateRows() { RowsValid = false; }
     qint64 CurrentRowId() const { return CurRow; }
+    // Where the current row stands in the row list, -1 when the list is not built or the
+    // row is not on it.
+    qsizetype CurrentRowPos() const;
+    // Up to max row ids of the list from pos on, deleted ones left out.
+    void RowsFrom(qsizetype pos, size_t max, std::vector<qint64>& out) const;
     bool HasCurrentRow() const;
     TCompiledFilter CompiledFilter() const;
     [[noreturn]] void Fail(const QString& message, int kind) const;
@@ -221,7 +228,8 @@ private:
     friend class TDatabase;
 
     // Field access for TField.
-    QVariant ReadStored(int col, bool decode);
+    // Valid until the next call or the next change of the row.
+    const QVariant& ReadStored(int col, bool decode);
     void WriteStored(int col, const QVariant& storedOrPlain, bool raw);
 
     void EnsureRows();
@@ -265,6 +273,7 @@ private:
     std::vector<quint32> DecodedStamp;
     std::vector<QVariant> Decoded;
     bool RowMissing = false;
+    QVariant Converted;                // ReadStored's result when it is computed
 
     std::vector<QVariant> EditValues;  // plain stored forms (codec not applied) unless EditRaw
     std::vector<char> EditSet;

@@ -16,7 +16,7 @@ bool TField::IsNull() const { return IsEmptyValue(Owner->ReadStored(Idx, true));
 QString TField::AsString() const { return TStoredForm::TextOf(Def.Type, Owner->ReadStored(Idx, true)); }
 
 qint64 TField::AsInteger() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return 0;
     switch (Def.Type) {
@@ -35,7 +35,7 @@ qint64 TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return 0.0;
     if (Def.Type == TFieldType::Money)
@@ -46,7 +46,7 @@ double TField::AsFloat() const {
 }
 
 qint64 TField::AsMoney() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return 0;
     if (Def.Type == TFieldType::Float)
@@ -57,7 +57,7 @@ qint64 TField::AsMoney() const {
 }
 
 QDate TField::AsDate() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return QDate();
     switch (Def.Type) {
@@ -74,7 +74,7 @@ QDate TField::AsDate() const {
 }
 
 QTime TField::AsTime() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return QTime();
     if (Def.Type == TFieldType::DateTime)
@@ -83,7 +83,7 @@ QTime TField::AsTime() const {
 }
 
 QDateTime TField::AsDateTime() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return QDateTime();
     if (Def.Type == TFieldType::Date)
@@ -92,7 +92,7 @@ QDateTime TField::AsDateTime() const {
 }
 
 bool TField::AsBoolean() const {
-    const QVariant v = Owner->ReadStored(Idx, true);
+    const QVariant& v = Owner->ReadStored(Idx, true);
     if (IsEmptyValue(v))
         return false;
     if (v.metaType().id() == QMetaType::QString)

@@ -11,8 +11,10 @@ struct TReadPin {
     sqlite3* Db = nullptr;
     sqlite3_stmt* Stmt = nullptr;
     bool Active = false;
+    quint64 Snapshot = 0;
 };
 thread_local TReadPin Pin;
+thread_local quint64 LastSnapshot = 0;
 } // namespace
 
 void TStatement::PinRead(sqlite3* db) {
@@ -29,9 +31,10 @@ void TStatement::PinRead(sqlite3* db) {
         Pin.Db = db;
     }
     if (!Pin.Active) {
-        if (sqlite3_step(Pin.Stmt) == SQLITE_ROW)
+        if (sqlite3_step(Pin.Stmt) == SQLITE_ROW) {
             Pin.Active = true;
-        else
+            Pin.Snapshot = ++LastSnapshot;
+        } else
             sqlite3_reset(Pin.Stmt);
     }
 }
@@ -42,6 +45,8 @@ void TStatement::ReleaseRead() {
         Pin.Active = false;
     }
 }
+
+quint64 TStatement::PinnedSnapshot(sqlite3* db) { return Pin.Active && Pin.Db == db ? Pin.Snapshot : 0; }
 
 void TStatement::DropPin(sqlite3* db) {
     if (Pin.Db == db) {

@@ -34,6 +34,10 @@ public:
     static void ReleaseRead();
     // Forgets the thread's pin on db (its connection is closing).
     static void DropPin(sqlite3* db);
+    // Names the read snapshot the thread holds pinned on db: nonzero while one pin lasts, a
+    // new value for every later pin, 0 when none is held. Rows read under one value read the
+    // same again while it lasts, so they may be kept.
+    static quint64 PinnedSnapshot(sqlite3* db);
     sqlite3_stmt* Handle() const { return Stmt; }
 
     void BindNull(int index);

@@ -337,6 +337,9 @@ QVariant TStoredForm::FromStored(TFieldType type, const QVariant& stored) {
     switch (type) {
     case TFieldType::Alpha:
     case TFieldType::Memo:
+        // Text is kept as text: hand it over without QVariant's conversion machinery.
+        if (stored.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString*>(stored.constData());
         return stored.toString();
     case TFieldType::Short:
     case TFieldType::Integer:
@@ -372,6 +375,9 @@ QString TStoredForm::TextOf(TFieldType type, const QVariant& stored) {
     switch (type) {
     case TFieldType::Alpha:
     case TFieldType::Memo:
+        // Text is kept as text: hand it over without QVariant's conversion machinery.
+        if (stored.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString*>(stored.constData());
         return stored.toString();
     case TFieldType::Short:
     case TFieldType::Integer:

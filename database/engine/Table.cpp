@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "database/engine/Connection.h"
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
@@ -14,6 +16,13 @@ using K = EDatabaseError::TKind;
 
 // Narrow tables are read whole; wide ones only in the columns asked for.
 constexpr int WholeRowLimit = 24;
+
+// Rows a forward walk reads ahead at once: a short run first, longer ones while the walk goes
+// on in the same snapshot, so a walk that stops early reads little it does not use.
+constexpr size_t MinRun = 16;
+constexpr size_t MaxRun = 256;
+// A load at most this many list places after the last one continues a walk.
+constexpr qsizetype WalkStride = 8;
 
 bool TextLike(TFieldType t) {
     return TStoredForm::IsTextType(t) || t == TFieldType::Date || t == TFieldType::Time ||
@@ -95,6 +104,9 @@ void TTable::InternalOpen() {
     Projection.clear();
     ProjectionSlot.assign(size_t(def->Fields.size()), -1);
     Fetch = TStatement();
+    ++ProjectionVersion;
+    RunStmt = TStatement();
+    DropRun();
     RowsStmt = TStatement();
     Visible = TStatement();
     InsertStmts.clear();
@@ -107,6 +119,8 @@ void TTable::InternalOpen() {
 
 void TTable::InternalClose() {
     Fetch = TStatement();
+    RunStmt = TStatement();
+    DropRun();
     RowsStmt = TStatement();
     Visible = TStatement();
     InsertStmts.clear();
@@ -198,6 +212,169 @@ void TTable::PrepareFetch() {
     sql += " FROM " + QuotedName + " WHERE rowid = ?1";
     Fetch = TStatement(Conn().Handle(), sql);
     Fetch.SetWalk(true);
+    ++ProjectionVersion;
+    RunStmt = TStatement();
+    DropRun();
+    // Locate reads the projected columns of the row it finds.
+    Locates.clear();
+}
+
+// The value TStatement::Value gives for a cell kept by KeepCell.
+QVariant TTable::CellValue(const TRun::TCell& cell, const std::vector<char>& bytes) {
+    static const char empty[1] = {0};
+    const char* p = cell.Size ? bytes.data() + cell.Offset : empty;
+    switch (cell.Type) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(cell.Int);
+    case SQLITE_FLOAT:
+        return cell.Real;
+    case SQLITE_TEXT:
+        return cell.NoData ? QString() : QString::fromUtf8(p, qsizetype(cell.Size));
+    case SQLITE_BLOB:
+        return QByteArray(cell.NoData ? nullptr : p, qsizetype(cell.Size));
+    default:
+        return QVariant();
+    }
+}
+
+void TTable::KeepCell(sqlite3_stmt* stmt, int col, TRun::TCell& cell, std::vector<char>& bytes) {
+    cell.Type = sqlite3_column_type(stmt, col);
+    cell.Size = 0;
+    cell.NoData = false;
+    switch (cell.Type) {
+    case SQLITE_INTEGER:
+        cell.Int = sqlite3_column_int64(stmt, col);
+        break;
+    case SQLITE_FLOAT:
+        cell.Real = sqlite3_column_double(stmt, col);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const char* p = cell.Type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))
+                                                 : static_cast<const char*>(sqlite3_column_blob(stmt, col));
+        const int n = sqlite3_column_bytes(stmt, col);
+        if (!p) {
+            // An empty blob (or text SQLite could not give): read as Value() would.
+            cell.NoData = true;
+            break;
+        }
+        cell.Offset = bytes.size();
+        cell.Size = size_t(n);
+        bytes.insert(bytes.end(), p, p + n);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TTable::DropRun() {
+    Run.Snapshot = 0;
+    Run.Ids.clear();
+    Run.State.clear();
+    Run.Cells.clear();
+    Run.Bytes.clear();
+    Run.Next = 0;
+    RunLength = 0;
+    LastLoadPos = -1;
+    LastLoadSnapshot = 0;
+}
+
+void TTable::KeepLocated(TStatement& stmt, qint64 row) {
+    const size_t width = Projection.size();
+    Run.Snapshot = 0;
+    if (width == 0)
+        return;
+    Run.Ids.assign(1, row);
+    Run.State.assign(1, 1);
+    Run.Cells.resize(width);
+    Run.Bytes.clear();
+    for (size_t k = 0; k < width; ++k)
+        KeepCell(stmt.Handle(), int(k) + 1, Run.Cells[k], Run.Bytes);
+    Run.Snapshot = TStatement::PinnedSnapshot(Conn().Handle());
+    Run.Projection = ProjectionVersion;
+    Run.Next = 0;
+}
+
+int TTable::LoadFromRun(qint64 row) {
+    if (Run.Snapshot == 0 || Run.Projection != ProjectionVersion ||
+        Run.Snapshot != TStatement::PinnedSnapshot(Conn().Handle()))
+        return -1;
+    size_t i = Run.Next;
+    if (i >= Run.Ids.size() || Run.Ids[i] != row) {
+        i = 0;
+        while (i < Run.Ids.size() && Run.Ids[i] != row)
+            ++i;
+        if (i == Run.Ids.size())
+            return -1;
+    }
+    if (Run.State[i] == 2)
+        return -1;
+    Run.Next = i + 1;
+    if (Run.State[i] == 0)
+        return 0;
+    // Each row is handed out once; asking for it again reads it afresh.
+    Run.State[i] = 2;
+    const size_t width = Projection.size();
+    const TRun::TCell* cells = Run.Cells.data() + i * width;
+    for (size_t k = 0; k < width; ++k)
+        SetLoaded(Projection[k], CellValue(cells[k], Run.Bytes));
+    return 1;
+}
+
+bool TTable::ReadRun(qsizetype pos) {
+    const quint64 snapshot = TStatement::PinnedSnapshot(Conn().Handle());
+    if (snapshot == 0)
+        return false;
+    Run.Snapshot = 0;
+    RowsFrom(pos, RunLength, Run.Ids);
+    if (Run.Ids.size() < 2)
+        return false;
+    if (!RunStmt.Prepared()) {
+        QByteArray sql = "SELECT rowid";
+        for (int col : Projection)
+            sql += ", " + TSqliteError::Quote(Def.Fields[col].Name);
+        sql += " FROM " + QuotedName + " WHERE rowid IN (";
+        for (size_t k = 0; k < MaxRun; ++k)
+            sql += (k ? ",?" : "?") + QByteArray::number(qsizetype(k) + 1);
+        sql += ")";
+        RunStmt = TStatement(Conn().Handle(), sql);
+        RunStmt.SetWalk(true);
+    }
+    const size_t n = Run.Ids.size();
+    const size_t width = Projection.size();
+    RunOrder.clear();
+    for (size_t i = 0; i < n; ++i)
+        RunOrder.emplace_back(Run.Ids[i], i);
+    std::sort(RunOrder.begin(), RunOrder.end());
+    Run.State.assign(n, 0);
+    Run.Cells.resize(n * width);
+    Run.Bytes.clear();
+    RunStmt.Reset();
+    RunStmt.ClearBindings();
+    for (size_t i = 0; i < n; ++i)
+        RunStmt.BindInt(int(i) + 1, Run.Ids[i]);
+    try {
+        while (RunStmt.Step()) {
+            const qint64 id = RunStmt.Int(0);
+            for (auto it = std::lower_bound(RunOrder.begin(), RunOrder.end(), std::make_pair(id, size_t(0)));
+                 it != RunOrder.end() && it->first == id; ++it) {
+                TRun::TCell* cells = Run.Cells.data() + it->second * width;
+                for (size_t k = 0; k < width; ++k)
+                    KeepCell(RunStmt.Handle(), int(k) + 1, cells[k], Run.Bytes);
+                Run.State[it->second] = 1;
+            }
+        }
+    } catch (...) {
+        RunStmt.Reset();
+        DropRun();
+        throw;
+    }
+    RunStmt.Reset();
+    Run.Snapshot = snapshot;
+    Run.Projection = ProjectionVersion;
+    Run.Next = 0;
+    return true;
 }
 
 bool TTable::InternalLoad(qint64 row, int col) {
@@ -216,6 +393,26 @@ bool TTable::InternalLoad(qint64 row, int col) {
     }
     // Row after row of a walk read in one snapshot instead of one transaction per row.
     TStatement::PinRead(Conn().Handle());
+    // Two loads close together in one snapshot make a forward walk: read the rows ahead.
+    const qsizetype pos = CurrentRowPos();
+    const quint64 snapshot = TStatement::PinnedSnapshot(Conn().Handle());
+    const bool walking = pos >= 0 && snapshot != 0 && snapshot == LastLoadSnapshot && pos > LastLoadPos &&
+                         pos - LastLoadPos <= WalkStride;
+    LastLoadPos = pos;
+    LastLoadSnapshot = snapshot;
+    const int held = LoadFromRun(row);
+    if (held >= 0)
+        return held == 1;
+    if (walking) {
+        RunLength = RunLength == 0 ? MinRun : std::min(RunLength * 2, MaxRun);
+        if (ReadRun(pos)) {
+            const int loaded = LoadFromRun(row);
+            if (loaded >= 0)
+                return loaded == 1;
+        }
+    } else {
+        RunLength = 0;
+    }
     Fetch.BindInt(1, row);
     bool found = false;
     try {
@@ -282,7 +479,11 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
             else
                 where += c + " = " + p + coll;
         }
-        QByteArray sql = "SELECT rowid FROM " + QuotedName + " WHERE 1";
+        // The columns read so far come along with the row found, as it is usually read next.
+        QByteArray sql = "SELECT rowid";
+        for (int col : Projection)
+            sql += ", " + TSqliteError::Quote(Def.Fields[col].Name);
+        sql += " FROM " + QuotedName + " WHERE 1";
         if (!Compiled.Empty())
             sql += " AND " + Compiled.Sql;
         sql += where + OrderSql + " LIMIT 1";
@@ -291,6 +492,7 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
         entry.Options = options;
         entry.NullMask = nullMask;
         entry.Stmt = std::make_unique<TStatement>(Conn().Handle(), sql);
+        entry.Stmt->SetWalk(true);
         if (Locates.size() >= 8)
             Locates.erase(Locates.begin());
         Locates.push_back(std::move(entry));
@@ -303,11 +505,17 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
     for (size_t k = 0; k < cols.size(); ++k)
         if (!(nullMask & (1ull << (k % 64))))
             stmt->Bind(++param, stored[qsizetype(k)]);
+    // The search sees the latest commits, and the row it finds is then read in that same
+    // snapshot instead of a second one.
+    TStatement::ReleaseRead();
+    TStatement::PinRead(Conn().Handle());
     bool found = false;
     try {
         found = stmt->Step();
-        if (found)
+        if (found) {
             row = stmt->Int(0);
+            KeepLocated(*stmt, row);
+        }
     } catch (...) {
         stmt->Reset();
         throw;

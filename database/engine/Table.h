@@ -8,6 +8,7 @@
 #include "database/engine/Statement.h"
 
 class TConnection;
+struct sqlite3_stmt;
 
 // A cursor over one table of a database, opened by name, editable. The layout comes from the
 // database (TDatabase::TableDefinition): Alpha widths are cut on assignment and required fields
@@ -24,7 +25,9 @@ class TConnection;
 //   for (t.First(); !t.Eof(); t.Next()) ... control.AsString() ...
 //
 // Reads fetch only the columns the caller has asked for so far, so a loop over a few fields of
-// a wide table stays fast. Opening a missing table raises NotFound
+// a wide table stays fast. A forward walk reads them for the rows ahead in runs, and Locate
+// with the row it finds; rows kept so are used only while the read snapshot they came from
+// lasts, so they read exactly as a fetch of the row at that moment. Opening a missing table raises NotFound
 // ("Table '<name>' does not exist in <folder>").
 class TTable : public TDataSet {
 public:
@@ -66,6 +69,14 @@ protected:
 private:
     void BuildOrder();
     void PrepareFetch();
+    // 1 when the run holds row (its columns are now loaded), 0 when the run knows the row is
+    // gone, -1 when the run cannot answer.
+    int LoadFromRun(qint64 row);
+    // Reads the projected columns of the rows of the list from pos on into the run.
+    bool ReadRun(qsizetype pos);
+    void DropRun();
+    // Keeps the projected columns of the row a locate statement stands on as a run of one.
+    void KeepLocated(TStatement& stmt, qint64 row);
     TConnection& Conn();
     TStatement& WriteStatement(bool insert, const std::vector<int>& cols);
 
@@ -82,6 +93,38 @@ private:
     std::vector<int> Projection;       // columns the fetch statement reads
     std::vector<int> ProjectionSlot;   // column -> position in Projection, -1 when absent
     TStatement Fetch;
+    quint64 ProjectionVersion = 0;     // counts changes of Projection
+
+    // A forward walk reads the rows ahead in runs: one statement for many rows, kept only
+    // while the read snapshot they came from is still pinned, so a row served from the run
+    // reads exactly as fetching it then would.
+    struct TRun {
+        quint64 Snapshot = 0;          // TStatement::PinnedSnapshot at the read; 0 empty
+        quint64 Projection = 0;        // ProjectionVersion of the values
+        std::vector<qint64> Ids;       // rows in list order
+        std::vector<char> State;       // per row: 0 missing, 1 held, 2 handed out
+        // Ids.size() x Projection.size() values as SQLite gave them; text and blobs in Bytes.
+        // They become QVariants one row at a time, as the walk reaches the row.
+        struct TCell {
+            int Type = 0;              // SQLITE_INTEGER ... SQLITE_NULL
+            bool NoData = false;       // a blob SQLite gave no pointer for
+            qint64 Int = 0;
+            double Real = 0;
+            size_t Offset = 0;
+            size_t Size = 0;
+        };
+        std::vector<TCell> Cells;
+        std::vector<char> Bytes;
+        size_t Next = 0;               // where the walk is expected to ask next
+    };
+    TRun Run;
+    static void KeepCell(sqlite3_stmt* stmt, int col, TRun::TCell& cell, std::vector<char>& bytes);
+    static QVariant CellValue(const TRun::TCell& cell, const std::vector<char>& bytes);
+    TStatement RunStmt;
+    std::vector<std::pair<qint64, size_t>> RunOrder;  // scratch: row id -> index in Run.Ids
+    size_t RunLength = 0;
+    qsizetype LastLoadPos = -1;        // list position of the last load, -1 unknown
+    quint64 LastLoadSnapshot = 0;
     TStatement RowsStmt;
     TStatement Visible;
     std::vector<std::pair<std::vector<char>, std::unique_ptr<TStatement>>> InsertStmts;
