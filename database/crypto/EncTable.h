@@ -1,10 +1,6 @@
 #pragma once
-#include <QStringList>
-
-#include "database/crypto/EncDateTimeField.h"
+#include "database/crypto/EncDataSet.h"
 #include "database/engine/Table.h"
-
-class TEncBase;
 
 // A table whose listed columns are stored enciphered and read in clear. On every open without
 // a cipher it asks the installed TInitEnc for the cipher and the column list of its table name
@@ -15,25 +11,7 @@ class TEncBase;
 // companies and table names).
 //
 // Listed columns of kind "D" also get a date view named column + "Calc" (CalcField).
-class TEncTable : public TTable {
-public:
-    TEncTable() = default;
-
-    void SetEncryptFields(const QStringList& fields) { FEncryptFields = fields; }
-    const QStringList& EncryptFields() const { return FEncryptFields; }
-    // Attaches the cipher (not owned); nullptr detaches.
-    void SetEncBase(TEncBase* encBase) { FEncBase = encBase; }
-    TEncBase* EncBase() const { return FEncBase; }
-
-    // The date view of a "D" column ("InsEffDateCalc"); nullptr when there is none.
-    TEncDateTimeField* CalcField(const QString& name);
-
+class TEncTable : public TEncDataSet<TTable> {
 protected:
-    void InternalOpen() override;
-    void InternalClose() override;
-
-private:
-    TEncBase* FEncBase = nullptr;
-    QStringList FEncryptFields;
-    TEncCalcFields FCalcFields;
+    TEncAttachment AskInitEnc(TInitEnc& init) override { return init.SetEncBaseForTable(TableName()); }
 };
