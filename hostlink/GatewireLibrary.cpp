@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <dlfcn.h>
 
 #include "platform/PlatformFolders.h"
 
@@ -30,12 +29,9 @@ TGatewireLibrary* TGatewireLibrary::Install(TGatewireLibrary* library) {
 QString TGatewireLibrary::DefaultPath() { return QDir(TPlatformFolders::ProgramFolder()).filePath("libGatewire.so"); }
 
 bool TGatewireLibrary::Load(const QString& path) {
-    Unload();
     Tried = true;
-    Handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!Handle) {
-        const char* why = dlerror();
-        Error = "Unable to load " + path + (why ? QString(": ") + QString::fromLocal8Bit(why) : QString());
+    if (!Library.Load(path)) {
+        Error = Library.ErrorText();
         return false;
     }
     Error.clear();
@@ -43,15 +39,13 @@ bool TGatewireLibrary::Load(const QString& path) {
 }
 
 void TGatewireLibrary::Unload() {
-    if (Handle)
-        dlclose(Handle);
-    Handle = nullptr;
+    Library.Unload();
 }
 
 void TGatewireLibrary::Call(const char* exportName, void* record) {
-    if (!Handle)
+    if (!Library.IsLoaded())
         throw EGatewireError(Error.isEmpty() ? QStringLiteral("The web-service library is not loaded") : Error);
-    void* symbol = dlsym(Handle, exportName);
+    void* symbol = Library.Symbol(exportName);
     if (!symbol)
         throw EGatewireError(QString("The web-service library has no call %1").arg(exportName));
     reinterpret_cast<void (*)(void*)>(symbol)(record);

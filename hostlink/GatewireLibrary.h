@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DynamicLibrary.h"
 #include <QString>
 
 #include "shell/Errors.h"
@@ -30,13 +31,13 @@ public:
 
     bool Load(const QString& path);
     void Unload();
-    bool IsLoaded() const { return Handle != nullptr; }
+    bool IsLoaded() const { return Library.IsLoaded(); }
     QString ErrorText() const { return Error; }
 
     virtual void Call(const char* exportName, void* record);
 
 private:
-    void* Handle = nullptr;
+    TDynamicLibrary Library;
     QString Error;
     bool Tried = false;
 };

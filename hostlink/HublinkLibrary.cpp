@@ -1,7 +1,6 @@
 #include "hostlink/HublinkLibrary.h"
 
 #include <QDir>
-#include <dlfcn.h>
 
 #include "external/Hublink32/Hublink32Api.h"
 #include "platform/Latin1.h"
@@ -36,30 +35,23 @@ THublinkLibrary& THublinkLibrary::Instance() {
 QString THublinkLibrary::DefaultPath() { return QDir(TPlatformFolders::ProgramFolder()).filePath("libHublink32.so"); }
 
 bool THublinkLibrary::Load(const QString& path) {
-    Unload();
     Tried = true;
-    Handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!Handle) {
-        const char* why = dlerror();
-        Error = "Unable to load " + path + (why ? QString(": ") + QString::fromLocal8Bit(why) : QString());
+    if (!Library.Load(path)) {
+        Error = Library.ErrorText();
         return false;
     }
-    LoadedPath = path;
     Error.clear();
     return true;
 }
 
 void THublinkLibrary::Unload() {
-    if (Handle)
-        dlclose(Handle);
-    Handle = nullptr;
-    LoadedPath.clear();
+    Library.Unload();
 }
 
 void* THublinkLibrary::Symbol(const char* name) {
-    if (!Handle)
+    if (!Library.IsLoaded())
         return nullptr;
-    void* fn = dlsym(Handle, name);
+    void* fn = Library.Symbol(name);
     if (!fn)
         Error = QString("The communications library has no call %1").arg(name);
     return fn;

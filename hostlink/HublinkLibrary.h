@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DynamicLibrary.h"
 #include <QByteArray>
 #include <QString>
 
@@ -21,8 +22,8 @@ public:
 
     bool Load(const QString& path);
     void Unload();
-    bool IsLoaded() const { return Handle != nullptr; }
-    QString Path() const { return LoadedPath; }
+    bool IsLoaded() const { return Library.IsLoaded(); }
+    QString Path() const { return Library.Path(); }
     QString ErrorText() const { return Error; }
 
     // Host link (buffer: HL_HOST_BUFFER_SIZE bytes holding the NUL-ended request).
@@ -95,7 +96,7 @@ private:
     }
     QString OutText(const char* name);  // calls a void(HlOut) getter
 
-    void* Handle = nullptr;
-    QString LoadedPath, Error;
+    TDynamicLibrary Library;
+    QString Error;
     bool Tried = false;
 };
