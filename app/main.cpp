@@ -6,6 +6,7 @@
 #include "shell/ExceptionHandling.h"
 #include "shell/window/AboutBox.h"
 #include "shell/window/MainForm.h"
+#include "shell/window/MainServices.h"
 #include "shell/window/Startup.h"
 #include "shell/app/CustomQuorApplication.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         TMainForm window(startup);
+        TMainServices services(startup, window);
         instance.ListenForRaise([&window] {
             if (window.isMinimized())
                 window.showNormal();

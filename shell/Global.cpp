@@ -57,6 +57,7 @@ QString TGlobal::StationData() const { return PW_STR("StationData", ""); }
 void TGlobal::SetStationData(const QString& value) { PW_SET("StationData", value, itString); }
 int TGlobal::EncDBUpdtVer() const { return PW_INT("EncDBUpdtVer", 0); }
 void TGlobal::SetEncDBUpdtVer(int value) { PW_SET("EncDBUpdtVer", value, itInteger); }
+QString TGlobal::EncKeyFailureText() const { return PW_STR("EncKeyFailureText", "MRLWNOSR"); }
 bool TGlobal::MigrateRegt2Data() const { return PW_BOOL("MigrateRegt2", true); }
 void TGlobal::SetMigrateRegt2Data(bool value) { PW_SET("MigrateRegt2", value, itBoolean); }
 QString TGlobal::DidWelcome() const { return PW_STR("DoWelcome", "True"); }

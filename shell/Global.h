@@ -74,6 +74,8 @@ public:
     void SetStationData(const QString& value);
     int EncDBUpdtVer() const;
     void SetEncDBUpdtVer(int value);
+    // Key text for machines whose serial cannot be read (the cipher is keyed with it).
+    QString EncKeyFailureText() const;
     bool MigrateRegt2Data() const;
     void SetMigrateRegt2Data(bool value);
     QString DidWelcome() const;

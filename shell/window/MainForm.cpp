@@ -14,11 +14,19 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "database/crypto/MarlowSecurity.h"
+#include "database/editors/CompMaint.h"
+// The maintenance list may hold its template editor by a guarded pointer, which needs the type.
+#if __has_include("database/editors/DefTemplateEntry.h")
+#include "database/editors/DefTemplateEntry.h"
+#endif
+#include "database/editors/MaintView.h"
 #include "database/modules/RegDataModule.h"
+#include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/ExceptionHandling.h"
 #include "platform/Clock.h"
@@ -53,6 +61,13 @@ std::function<void(const QString&, const QString&, const QString&)>& CredentialC
 
 const char* const StationTypeNames[] = {"Single", "F & I", "Central TC", "Remote TC"};
 
+// The maintenance actions by selection (0 companies .. 5 default templates).
+const char* const MaintActionNames[] = {"actCompanyMaint", "actOwnerMaint",  "actLienMaint",
+                                        "actConsMaint",    "actInsurance",   "actDefineDefaults"};
+
+// Marks a child window and its frame with their kind, so that their closing can be noticed.
+const char* const ChildKindProperty = "pwChildKind";
+
 // "Short|Long" hints: the status bar shows the part after the first "|".
 QString LongHint(const QString& hint) {
     const int bar = hint.indexOf(QLatin1Char('|'));
@@ -72,6 +87,8 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     TheMainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     FLogon = std::make_unique<TLogonLoop>(*this, Startup.Link(), Startup.Settings());
+    CompanyEditor = [this](QWidget* parent) { RunCompanyEditor(parent); };
+    MaintenanceList = [this](int selection) { MaintItemClick(selection); };
     TGlobal& settings = Startup.Settings();
 
     FOvernightFailure = false;
@@ -357,7 +374,6 @@ void TMainForm::BuildNavigationPane() {
             if (MaintenanceList)
                 MaintenanceList(selection);
         });
-        action->setEnabled(false);
         return action;
     };
     QAction* passPref = MakeAction("actPassPref", QStringLiteral("Authentication"),
@@ -459,12 +475,65 @@ void TMainForm::EnableAccountingButton() {
 // --- child windows ------------------------------------------------------------------------------------
 
 QWidget* TMainForm::OpenChild(TInfoList item, const std::function<QWidget*()>& create) {
-    return Children.Open(item, [this, &create]() -> QWidget* {
+    return Children.Open(item, [this, item, &create]() -> QWidget* {
         QWidget* window = create ? create() : nullptr;
-        if (window && !qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-            FMdiArea->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
+        if (window && !qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            QMdiSubWindow* frame = FMdiArea->addSubWindow(window);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            // Windows that do not unregister themselves still leave the register when they close.
+            for (QWidget* watched : {static_cast<QWidget*>(frame), window}) {
+                watched->setProperty(ChildKindProperty, int(item));
+                watched->installEventFilter(this);
+            }
+        }
         return window;
     });
+}
+
+void TMainForm::ChildClosing(QObject* watched) {
+    const auto item = TInfoList(watched->property(ChildKindProperty).toInt());
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QPointer<QWidget> window = qobject_cast<QMdiSubWindow*>(widget) ? static_cast<QMdiSubWindow*>(widget)->widget() : widget;
+    QPointer<QWidget> frame = qobject_cast<QMdiSubWindow*>(widget) ? widget : widget->parentWidget();
+    // Whether the close was refused is known only after the event.
+    QTimer::singleShot(0, this, [this, item, window, frame] {
+        const bool gone = !window || window->isHidden() || !frame || frame->isHidden();
+        if (!gone)
+            return;
+        if (frame && !frame->isHidden())
+            frame->close();
+        if (Children.Window(item) == window.data())
+            RemoveFromInfoList(item);
+    });
+}
+
+void TMainForm::MaintItemClick(int selection) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm || selection < 0 || selection > 5)
+        return;
+    auto* view = qobject_cast<TfrmMaintView*>(OpenChild(ilMaintForm, [dm] { return new TfrmMaintView(*dm); }));
+    if (!view)
+        return;
+    view->MaintId = selection;
+    try {
+        view->Initialize();
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
+    view->setWindowTitle(SelectedCaption() + QStringLiteral(" Maintenance List"));
+    if (QAction* action = Action(QLatin1String(MaintActionNames[selection])))
+        FActiveFormLbl->setText(action->text());
+    view->show();
+}
+
+void TMainForm::RunCompanyEditor(QWidget* parent) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    TfrmCompMaint editor(*dm, parent);
+    editor.SetTag(0);
+    editor.NewExecute();
+    editor.exec();
 }
 
 void TMainForm::CloseAllItemClick() { Children.CloseAll(); }
@@ -552,6 +621,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched->property(ChildKindProperty).isValid())
+        ChildClosing(watched);
     if (auto* button = qobject_cast<QToolButton*>(watched)) {
         if (event->type() == QEvent::Enter)
             THoverHelp::Instance().SwitchHover(this, button, true);
@@ -593,6 +664,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         Startup.RegDataModule()->CloseVehTbls();
     FDailyTimer.stop();
     FOfflineSyncTimer.stop();
+    FreeCacheValues();
     QMainWindow::closeEvent(event);
 }
 
@@ -715,8 +787,21 @@ void TMainForm::ResetCompanyDatabases() {
 }
 
 void TMainForm::CacheCredentials(const QString& userId, const QString& cmf, const QString& password) {
-    if (CredentialCache())
+    if (CredentialCache()) {
         CredentialCache()(userId, cmf, password);
+        return;
+    }
+    // The logon's answer decides; the cache's own answer is not looked at.
+    TCacheValues::ResetValues(Startup.Settings().ProdVer(), userId, QStringLiteral("QZ"), cmf, QString(), 0,
+                              QString(), password, TLogonLoop::AppRootKey);
+    TCacheValues::ResetHublinkTicket(true);
+}
+
+bool TMainForm::RunLogon() {
+    // A new logon is a logoff first: the last user's credentials go until the library accepts
+    // the next ones.
+    FreeCacheValues();
+    return FLogon->RunLogon(false);
 }
 
 QString TMainForm::Version() { return Startup.Version(); }

@@ -62,7 +62,8 @@ public:
 
     // --- state -------------------------------------------------------------------------------------
     TLogonLoop& Logon() { return *FLogon; }
-    bool RunLogon() { return FLogon->RunLogon(false); }
+    // Logs the current user off (credential cache emptied) and runs the logon.
+    bool RunLogon();
     QString MainCMF() const { return FLogon->MainCMF(); }
     QString MainHublinkUserName() const { return FLogon->MainHublinkUserName(); }
     bool NivaAlert() const { return true; }
@@ -100,12 +101,16 @@ public:
     // --- seams for the services of other parts --------------------------------------------------
     // Runs the logon form modally (default exec()); tests drive it.
     static void SetLoginFormRunner(std::function<int(TLoginForm&)> runner);
-    // Fills the credential cache after a logon (user id, customer number, password).
+    // Fills the credential cache after a logon (user id, customer number, password); by default
+    // the program's cache (version ProdVer, jurisdiction "QZ", no time-out) and a new ticket.
     static void SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache);
-    // The company editor for a station without companies; true when it ran.
+    // The company editor on a new row, modal (default: TfrmCompMaint with Tag 0).
     std::function<void(QWidget* parent)> CompanyEditor;
-    // The maintenance list on a selection (0 companies .. 5 default templates).
+    // The maintenance list on a selection (0 companies .. 5 default templates); default
+    // MaintItemClick.
     std::function<void(int selection)> MaintenanceList;
+    // Opens (or shows) the maintenance list as kind ilMaintForm on the selection.
+    void MaintItemClick(int selection);
     // The daily run (the daily timer's handler calls it when the run is due).
     std::function<void()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.
@@ -164,6 +169,8 @@ private:
     void DropCoverSheetDocType();
     void ShowAbout();
     void OpenLink(const QString& link);
+    void RunCompanyEditor(QWidget* parent);
+    void ChildClosing(QObject* watched);
 
     TStartup& Startup;
     std::unique_ptr<TLogonLoop> FLogon;

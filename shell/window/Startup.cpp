@@ -1,10 +1,12 @@
 #include "shell/window/Startup.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include "database/catalogue/GenTable.h"
 #include "database/crypto/InitEnc.h"
 #include "database/crypto/MarlowSecurity.h"
+#include "database/editors/TemDataModule.h"
 #include "database/modules/EncDBMigrate.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
@@ -32,6 +34,7 @@ TStartup::~TStartup() { Shutdown(); }
 
 void TStartup::Shutdown() {
     FRegDataModule.reset();
+    FTemDataModule.reset();
     if (TInitEnc::Instance() == FInitEnc.get())
         TInitEnc::Install(nullptr);
     FInitEnc.reset();
@@ -108,9 +111,7 @@ void TStartup::InstallExceptionHandler() {
 void TStartup::CreateEncryption() {
     // The key text used on machines without a readable serial must be known before the key is
     // derived.
-    const QString failureText =
-        ConfigIni().GetValue(QStringLiteral("EncKeyFailureText"), itString, QString(), QStringLiteral("MRLWNOSR")).toString();
-    TMarlowSecurity::SetFailureKeyText(failureText);
+    TMarlowSecurity::SetFailureKeyText(FGlobal->EncKeyFailureText());
     FInitEnc = std::make_unique<TInitEnc>();
     TInitEnc::Install(FInitEnc.get());
     FSteps << QStringLiteral("Encryption");
@@ -134,6 +135,9 @@ void TStartup::SetModuleEnvironment() {
     env.EncDBUpdtVer = [] { return TGlobal().EncDBUpdtVer(); };
     env.SetEncDBUpdtVer = [](int value) { TGlobal().SetEncDBUpdtVer(value); };
     TModuleEnvironment::Set(env);
+    // The web-service records write their result files into the current folder.
+    QDir().mkpath(FApp->DataPath());
+    QDir::setCurrent(FApp->DataPath());
     FSteps << QStringLiteral("ModuleEnvironment");
 }
 
@@ -169,6 +173,7 @@ void TStartup::PrepareTables() {
 
 void TStartup::CreateDataModules() {
     FRegDataModule = std::make_unique<TRegDataModule>();
+    FTemDataModule = std::make_unique<TTemDataModule>();
     FSteps << QStringLiteral("DataModules");
 }
 

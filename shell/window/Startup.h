@@ -10,6 +10,7 @@ class TGlobal;
 class TInitEnc;
 class TLogonLink;
 class TRegDataModule;
+class TTemDataModule;
 class THublinkLibrary;
 
 // The start-up of the station before its main window shows, step by step in a fixed order:
@@ -18,7 +19,7 @@ class THublinkLibrary;
 // EnhancedExceptionHandling; the encrypted-table set-up (keyed after EncKeyFailureText is
 // known); the data modules' environment; the station-data check and the encryption
 // verification; the table catalogue (shared, then per company, then the one-time companion
-// migration); the central data module; the communications library's terminal initialisation
+// migration); the central and template data modules; the communications library's terminal initialisation
 // and the host link's context.
 //
 // Run() answers false when the program must end: another copy runs, the data root cannot be
@@ -41,6 +42,7 @@ public:
     TLogonLink& Link() { return *FLink; }
     TInitEnc* InitEnc() { return FInitEnc.get(); }
     TRegDataModule* RegDataModule() { return FRegDataModule.get(); }
+    TTemDataModule* TemDataModule() { return FTemDataModule.get(); }
     TModuleHandle CommonLibrary() const { return FCommonLibrary; }
     TModuleHandle EditionLibrary() const { return FEditionLibrary; }
 
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<TGlobal> FGlobal;
     std::unique_ptr<TInitEnc> FInitEnc;
     std::unique_ptr<TRegDataModule> FRegDataModule;
+    std::unique_ptr<TTemDataModule> FTemDataModule;
     std::unique_ptr<TLogonLink> FOwnLink;
     TLogonLink* FLink = nullptr;
     TModuleHandle FCommonLibrary = 0;

@@ -7,6 +7,7 @@
 #include "ScriptedLogonLink.h"
 #include "database/crypto/EncBase.h"
 #include "database/crypto/InitEnc.h"
+#include "database/crypto/MarlowSecurity.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "shell/Global.h"
 #include "shell/Helpers.h"
@@ -109,6 +110,40 @@ TEST_F(StartupTest, SecondCopyEndsSilently) {
     EXPECT_TRUE(second.Steps().isEmpty());
     EXPECT_TRUE(Messages.Texts().isEmpty());
 }
+
+struct FailureKeyCase {
+    const char* Name;
+    const char* Stored;  // nullptr: no value in CONFIG.INI
+    const char* Expected;
+};
+
+class FailureKeyTextTest : public StartupTest, public ::testing::WithParamInterface<FailureKeyCase> {
+protected:
+    void TearDown() override {
+        TMarlowSecurity::SetFailureKeyText(QStringLiteral("MRLWNOSR"));
+        StartupTest::TearDown();
+    }
+};
+
+TEST_P(FailureKeyTextTest, StartupKeysTheCipherWithTheSettingsFailureText) {
+    if (GetParam().Stored) {
+        TStartup first(&Link);
+        ASSERT_TRUE(first.Run());
+        ConfigIni().SetValue("EncKeyFailureText", QString::fromLatin1(GetParam().Stored), "APPLICATION", itString);
+        first.Shutdown();
+        ReleasePrevInstanceLocks();
+    }
+    TMarlowSecurity::SetFailureKeyText(QStringLiteral("STALE"));
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    EXPECT_EQ(TMarlowSecurity::FailureKeyText(), QString::fromLatin1(GetParam().Expected));
+    EXPECT_EQ(startup.Settings().EncKeyFailureText(), QString::fromLatin1(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredOrDefault, FailureKeyTextTest,
+                         ::testing::Values(FailureKeyCase{"Default", nullptr, "MRLWNOSR"},
+                                           FailureKeyCase{"Stored", "SITEKEY1", "SITEKEY1"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // --- child windows ----------------------------------------------------------------------------------
 

@@ -1,0 +1,64 @@
+#include "shell/window/MainServices.h"
+
+#include <QComboBox>
+
+#include "database/editors/CompMaintRules.h"
+#include "database/editors/EditorServices.h"
+#include "database/modules/RegDataModule.h"
+#include "hostlink/OstrelSignOn.h"
+#include "hostlink/frmOstrelCustReg.h"
+#include "shell/Global.h"
+#include "shell/StringResources.h"
+#include "shell/app/Company.h"
+#include "shell/app/CustomQuorApplication.h"
+#include "shell/window/MainForm.h"
+#include "shell/window/QuorCatalogueServices.h"
+#include "shell/window/Startup.h"
+
+TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
+    TEditorServices services;
+    services.ActiveCompanyId = [&startup] { return startup.Settings().ActiveCompanyId(); };
+    services.SetActiveCompanyId = [&startup](int id) { startup.Settings().SetActiveCompanyId(id); };
+    services.MakeCompanyCurrent = [&startup](int id) {
+        startup.App().Company().SetId(id);
+        if (startup.RegDataModule())
+            startup.RegDataModule()->ResetCompanyDBPath();
+    };
+    services.DeleteCompany = [&startup](TDataSet& companyTbl) { return startup.App().Company().DeleteCompany(companyTbl); };
+    services.CreateCompanyTables = [&startup](const QString& folder) {
+        TQuorCatalogueServices catalogue(startup.App(), startup.Settings());
+        TCompMaintRules::CreateCompanyTables(catalogue, folder);
+    };
+    services.RefreshCompanyList = [&window] { window.PopulateCompanyComboList(); };
+    services.EnableCompanyChoice = [&window](bool enabled) { window.CompanyCombo()->setEnabled(enabled); };
+    services.GetOstrelDealerID = [&startup](const QString& cmf) { return startup.Settings().GetOstrelDealerID(cmf); };
+    services.SetOstrelDealerID = [&startup](const QString& cmf, const QString& value) {
+        startup.Settings().SetOstrelDealerID(cmf, value);
+    };
+    services.OpenOstrelLink = [&startup](QWidget* parent) {
+        TOstrelSignOnContext context;
+        context.Global = &startup.Settings();
+        context.CompanyCMF = [&startup] { return startup.App().Company().MarlowCode(); };
+        TfrmOstrelCustReg dialog(context, parent);
+        dialog.exec();
+    };
+    // The states come from the shared library, every other table from the edition's; the
+    // tables are comma-separated lists of the resource type "STRINGLIST".
+    services.CodeTable = [&startup](const QString& table, int flagColumn, bool mapList) {
+        const QString type = QStringLiteral("STRINGLIST");
+        const QChar comma = QLatin1Char(',');
+        QStringList items;
+        if (table.compare(QLatin1String("STATESTBL"), Qt::CaseInsensitive) == 0)
+            LoadStringListResTabbed(startup.CommonLibrary(), table, type, false, mapList, comma, items);
+        else if (flagColumn > 0)
+            LoadStringListResFlagged(startup.EditionLibrary(), table, type, flagColumn, mapList, comma, items);
+        else
+            LoadStringListRes(startup.EditionLibrary(), table, type, mapList, comma, items);
+        return items;
+    };
+    services.AddTemplateEditor = [&window] { return window.AddToInfoList(ilDefTemplateEntryForm); };
+    services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
+    TEditorServices::Set(services);
+}
+
+TMainServices::~TMainServices() { TEditorServices::Set(TEditorServices()); }

@@ -1,0 +1,208 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "StationFixture.h"
+#include "external/Hublink32/HublinkSettings.h"
+#include "external/Hublink32/HublinkUsers.h"
+#include "hostlink/CacheValues.h"
+#include "hostlink/HublinkLibrary.h"
+#include "database/editors/CompMaint.h"
+#include "database/editors/EditorServices.h"
+// The maintenance list may hold its template editor by a guarded pointer, which needs the type.
+#if __has_include("database/editors/DefTemplateEntry.h")
+#include "database/editors/DefTemplateEntry.h"
+#endif
+#include "database/editors/MaintView.h"
+#include "database/editors/TemDataModule.h"
+#include "database/engine/Database.h"
+#include "database/engine/Table.h"
+#include "database/modules/ModuleDatabases.h"
+#include "database/modules/RegDataModule.h"
+#include "shell/app/Company.h"
+#include "shell/window/MainServices.h"
+#include "shell/Global.h"
+#include "shell/app/CustomQuorApplication.h"
+#include "shell/window/LoginForm.h"
+#include "shell/window/MainForm.h"
+#include "shell/window/Startup.h"
+
+namespace {
+// The started station with its main window; the credential cache talks to the stand-in
+// communications library, which knows CMF01 / CLERK / PW1.
+class MainWindowWiringTest : public TStationTest {
+protected:
+    void SetUp() override {
+        TStationTest::SetUp();
+        ASSERT_TRUE(THublinkUsers(THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini")).AddUser("CMF01", "CLERK", "PW1"));
+        ASSERT_TRUE(Hublink.Load(BinFolder() + "/libHublink32.so")) << Hublink.ErrorText().toStdString();
+        TCacheValues::SetLibrary(&Hublink);
+        Link.LastPassword = "PW1";
+    }
+    void TearDown() override {
+        TMainForm::SetLoginFormRunner({});
+        FreeCacheValues();
+        TCacheValues::SetLibrary(nullptr);
+        Hublink.Unload();
+        TStationTest::TearDown();
+    }
+    // The logon form answers Logon with the given user once, then Cancel.
+    void LogonOnceAs(const QString& cmf, const QString& user, const QString& password) {
+        auto shown = std::make_shared<int>(0);
+        TMainForm::SetLoginFormRunner([=](TLoginForm& form) {
+            if ((*shown)++ > 0)
+                return TLoginForm::ResultCancel;
+            form.SetLoginCMF(cmf);
+            form.SetLoginID(user);
+            form.edtPassword->setText(password);
+            return TLoginForm::ResultLogon;
+        });
+    }
+
+    THublinkLibrary Hublink;
+};
+} // namespace
+
+TEST_F(MainWindowWiringTest, StartupWorksInTheDataFolder) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    EXPECT_EQ(QDir::currentPath(), QDir(startup.App().DataPath()).absolutePath());
+}
+
+TEST_F(MainWindowWiringTest, AcceptedLogonFillsTheCredentialCacheAndLogoffEmptiesIt) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+
+    LogonOnceAs("CMF01", "CLERK", "PW1");
+    Link.PreAuthAnswers << true << true;
+    ASSERT_TRUE(window.RunLogon());
+    TCacheValues& cache = CacheValues();
+    EXPECT_EQ(cache.UserId(), "CLERK");
+    EXPECT_EQ(cache.CMF(), "CMF01");
+    EXPECT_EQ(cache.Password(), "PW1");
+    EXPECT_EQ(cache.Jurisdiction(), "QZ");
+    EXPECT_EQ(cache.Version(), startup.Settings().ProdVer().trimmed());
+    EXPECT_EQ(cache.AppRootKey(), "\\Software\\Marlow\\Platewell");
+    EXPECT_EQ(cache.TimeOutValue(), 0);
+    EXPECT_FALSE(cache.HublinkTicket().isEmpty()) << "a new ticket is fetched after the logon";
+
+    // "Logon as New User" cancelled: the last user is logged off.
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    EXPECT_FALSE(window.RunLogon());
+    EXPECT_TRUE(CacheValues().UserId().isEmpty());
+    EXPECT_TRUE(CacheValues().Password().isEmpty());
+    EXPECT_TRUE(CacheValues().HublinkTicket().isEmpty());
+
+    // Closing the program empties it as well.
+    LogonOnceAs("CMF01", "CLERK", "PW1");
+    Link.PreAuthAnswers << true << true;
+    ASSERT_TRUE(window.RunLogon());
+    ASSERT_EQ(CacheValues().UserId(), "CLERK");
+    window.close();
+    EXPECT_TRUE(CacheValues().UserId().isEmpty());
+    EXPECT_TRUE(CacheValues().Password().isEmpty());
+}
+
+TEST_F(MainWindowWiringTest, CompanySetUpWithoutCompaniesOpensANewCompanyEditor) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    EXPECT_NE(startup.TemDataModule(), nullptr) << "the template module is made with the central one";
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+
+    QString seen;
+    QVariant tag;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* editor = qobject_cast<TfrmCompMaint*>(QApplication::activeModalWidget())) {
+            seen = editor->metaObject()->className();
+            tag = editor->Tag();
+            editor->done(0);
+        }
+    });
+    poll.start();
+    window.HandleUserMessage(2, QString());
+    poll.stop();
+    EXPECT_EQ(seen, "TfrmCompMaint");
+    EXPECT_EQ(tag.toInt(), 0);
+}
+
+TEST_F(MainWindowWiringTest, MaintenanceActionsShareOneMaintenanceList) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    const struct {
+        const char* Action;
+        int MaintId;
+        const char* Label;
+    } cases[] = {{"actCompanyMaint", 0, "Company"}, {"actLienMaint", 2, "Lienholder"}, {"actOwnerMaint", 1, "Owner"},
+                 {"actInsurance", 4, "Insurance"}};
+    TfrmMaintView* first = nullptr;
+    for (const auto& c : cases) {
+        QAction* action = window.Action(c.Action);
+        ASSERT_NE(action, nullptr) << c.Action;
+        ASSERT_TRUE(action->isEnabled()) << c.Action;
+        action->trigger();
+        auto* view = qobject_cast<TfrmMaintView*>(window.ChildWindows().Window(ilMaintForm));
+        ASSERT_NE(view, nullptr) << c.Action;
+        if (!first)
+            first = view;
+        EXPECT_EQ(view, first) << c.Action << ": one maintenance list for every selection";
+        EXPECT_EQ(view->MaintId, c.MaintId) << c.Action;
+        EXPECT_EQ(view->windowTitle(), " Maintenance List") << c.Action;
+        EXPECT_EQ(window.ActiveFormLbl()->text(), c.Label) << c.Action;
+        EXPECT_TRUE(window.InfoList().Contains(ilMaintForm)) << c.Action;
+    }
+    // The list does not unregister itself; its closing still frees the kind.
+    first->actExit->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilMaintForm));
+    window.Action("actOwnerMaint")->trigger();
+    EXPECT_TRUE(window.InfoList().Contains(ilMaintForm));
+    EXPECT_NE(window.ChildWindows().Window(ilMaintForm), nullptr);
+}
+
+TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
+    for (int id : {1, 2}) {
+        data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (:id, :code, :name)",
+                     {{"id", id}, {"code", QString("CMF0%1").arg(id)}, {"name", QString("MOTORS %1").arg(id)}});
+        // The company editor's way of making a company's tables.
+        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QString("Company %1").arg(id));
+    }
+    // Only the second company has a consolidated dealer.
+    TDatabase::ForFolder(startup.App().DataPath() + "Company 2")
+        .ExecSQL("INSERT INTO QzCnsdlr (DealerId, DealerName) VALUES (1, 'SECOND DEALER')");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    window.PopulateCompanyComboList();
+    ASSERT_EQ(window.CompanyCombo()->count(), 2);
+
+    TTable consDealers;
+    consDealers.SetDatabaseName("dbCompany");
+    consDealers.SetTableName("QzCnsdlr");
+    consDealers.Open();
+    EXPECT_EQ(consDealers.RecordCount(), 0);
+
+    LogonOnceAs("MOTORS 2", "CLERK", "PW1");
+    Link.PreAuthAnswers << true << true;
+    window.CompanyComboChange(window.CompanyCombo()->findText("MOTORS 2"));
+    EXPECT_EQ(startup.App().Company().Id(), 2);
+    EXPECT_EQ(QDir(startup.RegDataModule()->Databases().Company().Folder()).absolutePath(),
+              QDir(startup.App().DataPath() + "Company 2").absolutePath());
+    ASSERT_TRUE(consDealers.Active()) << "an open company table stays open across the switch";
+    EXPECT_EQ(consDealers.RecordCount(), 1);
+    EXPECT_EQ(consDealers.FieldByName(u"DealerName").AsString(), "SECOND DEALER");
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "../../common/TempRoot.h"
+#include "ScriptedLogonLink.h"
+#include "shell/Helpers.h"
+#include "shell/MarlowIniFile.h"
+#include "shell/StringLibrary.h"
+
+// A station with the program's files beside a temporary program folder, a scripted
+// communications library for the logon, and the current folder given back afterwards.
+class TStationTest : public TTempRootTest {
+protected:
+    void SetUp() override {
+        TTempRootTest::SetUp();
+        OldCurrent = QDir::currentPath();
+        const QDir bin(BinFolder());
+        for (const char* name : {"Platewell.ini", "PlatewellSr.res", "MarlowCOMST.res"})
+            QFile::copy(bin.filePath(name), ProgramFolder() + "/" + QLatin1String(name));
+        QDir().mkpath(ProgramFolder() + "/TBLS");
+        for (const QFileInfo& file : QDir(bin.filePath("TBLS")).entryInfoList(QDir::Files))
+            QFile::copy(file.absoluteFilePath(), ProgramFolder() + "/TBLS/" + file.fileName());
+    }
+    void TearDown() override {
+        QDir::setCurrent(OldCurrent);
+        FreeIniStores();
+        ReleasePrevInstanceLocks();
+        TStringLibrary::UnloadAll();
+        TTempRootTest::TearDown();
+    }
+
+    TScriptedLogonLink Link;
+    QString OldCurrent;
+};
