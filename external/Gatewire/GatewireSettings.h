@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "external/common/StandInIni.h"
+
 // The stand-in web-service library's settings and data: one ini file, by default
 // <data root>/Gatewire/Gatewire.ini ($GATEWIRE_INI overrides the path; the data root is
 // $PLATEWELL_DATA_ROOT, else the user's data folder). Its folder holds the VIN table, the
@@ -14,20 +16,12 @@
 //   RefuseTicket=n  the next n calls refuse the ticket (-1: every call)
 //   RefuseToken=n   the next n calls refuse the token (-1: every call)
 // The online deal service's one user keeps a salted PBKDF2 hash, never the clear password.
-class TGatewireSettings {
+class TGatewireSettings : public TStandInIni {
 public:
     TGatewireSettings();
-    explicit TGatewireSettings(const QString& iniPath) : Path(iniPath) {}
+    explicit TGatewireSettings(const QString& iniPath) : TStandInIni(iniPath) {}
 
     static QString DefaultPath();
-    QString FilePath() const { return Path; }
-    QString Folder() const;
-
-    QVariant Value(const QString& key, const QVariant& fallback = {}) const;
-    QString Text(const QString& key, const QString& fallback = {}) const { return Value(key, fallback).toString(); }
-    int Number(const QString& key, int fallback) const;
-    // False when the file cannot be written.
-    bool SetValue(const QString& key, const QVariant& value);
 
     bool Switch(const QString& service, const QString& name) const { return Number(service + "/" + name, 0) != 0; }
     // True when the counter service/name is not zero; a positive counter is counted down.
@@ -41,7 +35,4 @@ public:
     bool SetOstrelUser(const QString& customerName, const QString& userName, const QString& password);
     // Names compared without case, the password exactly.
     bool VerifyOstrelUser(const QString& customerName, const QString& userName, const QString& password) const;
-
-private:
-    QString Path;
 };

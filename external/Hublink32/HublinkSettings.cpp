@@ -9,41 +9,9 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-THublinkSettings::THublinkSettings() : Path(DefaultPath()) {}
+THublinkSettings::THublinkSettings() : TStandInIni(DefaultPath()) {}
 
-QString THublinkSettings::DefaultPath() {
-    const QByteArray explicitPath = qgetenv("HUBLINK32_INI");
-    if (!explicitPath.isEmpty())
-        return QString::fromLocal8Bit(explicitPath);
-    QString root = QString::fromLocal8Bit(qgetenv("PLATEWELL_DATA_ROOT"));
-    if (root.isEmpty())
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(root).filePath("Hublink32/Hublink32.ini");
-}
-
-QString THublinkSettings::Folder() const { return QFileInfo(Path).absolutePath(); }
-
-QVariant THublinkSettings::Value(const QString& key, const QVariant& fallback) const {
-    QSettings ini(Path, QSettings::IniFormat);
-    return ini.value(key, fallback);
-}
-
-int THublinkSettings::Number(const QString& key, int fallback) const {
-    bool ok = false;
-    const int n = Value(key).toString().trimmed().toInt(&ok);
-    return ok ? n : fallback;
-}
-
-bool THublinkSettings::SetValue(const QString& key, const QVariant& value) {
-    QDir().mkpath(Folder());
-    QSettings ini(Path, QSettings::IniFormat);
-    ini.setValue(key, value);
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        return false;
-    QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
-}
+QString THublinkSettings::DefaultPath() { return TStandInIni::DefaultPath("HUBLINK32_INI", "Hublink32/Hublink32.ini"); }
 
 QString THublinkSettings::ProxyPassword() const { return Decipher(Text("Proxy/Password")); }
 

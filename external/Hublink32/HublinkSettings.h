@@ -2,25 +2,20 @@
 #include <QString>
 #include <QVariant>
 
+#include "external/common/StandInIni.h"
+
 // The stand-in communications library's own settings: one ini file, by default
 // <data root>/Hublink32/Hublink32.ini (HUBLINK32_INI overrides the path; the data root is
 // $PLATEWELL_DATA_ROOT, else the user's data folder). Values are read fresh on each call so
 // that changes made by the admin tool or the configuration dialog take effect at once.
 // The proxy password is kept enciphered with a machine-bound key, never in clear.
-class THublinkSettings {
+// Folder() is where its logs and account tables go.
+class THublinkSettings : public TStandInIni {
 public:
     THublinkSettings();
-    explicit THublinkSettings(const QString& iniPath) : Path(iniPath) {}
+    explicit THublinkSettings(const QString& iniPath) : TStandInIni(iniPath) {}
 
     static QString DefaultPath();
-    QString FilePath() const { return Path; }
-    QString Folder() const;  // the folder of the ini file (logs, account tables)
-
-    QVariant Value(const QString& key, const QVariant& fallback = {}) const;
-    QString Text(const QString& key, const QString& fallback = {}) const { return Value(key, fallback).toString(); }
-    int Number(const QString& key, int fallback) const;
-    // Writes one value; false when the file cannot be written.
-    bool SetValue(const QString& key, const QVariant& value);
 
     QString HostAddress() const { return Text("Host/Address", "127.0.0.1"); }
     quint16 HostPort() const { return quint16(Number("Host/Port", 7401)); }
@@ -43,7 +38,4 @@ public:
     // A machine-bound cipher for the few secrets the library must give back.
     static QString Encipher(const QString& clear);
     static QString Decipher(const QString& stored);  // empty when it does not decipher
-
-private:
-    QString Path;
 };

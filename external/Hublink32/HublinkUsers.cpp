@@ -1,23 +1,9 @@
 #include "external/Hublink32/HublinkUsers.h"
 
 #include <QRegularExpression>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace {
-
 constexpr int Iterations = 60000;
-
-QByteArray Derive(const QString& password, const QByteArray& salt, int iterations) {
-    const QByteArray pw = password.toUtf8();
-    QByteArray out(32, 0);
-    PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                      int(salt.size()), iterations, EVP_sha256(), int(out.size()),
-                      reinterpret_cast<unsigned char*>(out.data()));
-    return out;
-}
-
 } // namespace
 
 bool THublinkUsers::IsValidUserId(const QString& userId) {
@@ -55,21 +41,12 @@ bool THublinkUsers::Verify(const QString& cmf, const QString& userId, const QStr
         return false;
     if (CMFOf(userId).compare(cmf.trimmed(), Qt::CaseInsensitive) != 0)
         return false;
-    const QByteArray salt = QByteArray::fromBase64(Settings.Text(Group(userId) + "Salt").toLatin1());
-    const QByteArray stored = QByteArray::fromBase64(Settings.Text(Group(userId) + "Hash").toLatin1());
-    const int iterations = Settings.Number(Group(userId) + "Iterations", Iterations);
-    const QByteArray actual = Derive(password, salt, iterations);
-    return stored.size() == actual.size() && CRYPTO_memcmp(stored.constData(), actual.constData(), size_t(actual.size())) == 0;
+    return Settings.VerifyPasswordHash(Group(userId), password, Iterations);
 }
 
 bool THublinkUsers::SetPassword(const QString& userId, const QString& password) {
-    QByteArray salt(16, 0);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), int(salt.size())) != 1)
-        return false;
     THublinkSettings s = Settings;
-    return s.SetValue(Group(userId) + "Salt", QString::fromLatin1(salt.toBase64())) &&
-           s.SetValue(Group(userId) + "Iterations", Iterations) &&
-           s.SetValue(Group(userId) + "Hash", QString::fromLatin1(Derive(password, salt, Iterations).toBase64()));
+    return s.SetPasswordHash(Group(userId), password, Iterations);
 }
 
 QString THublinkUsers::Email(const QString& userId) const { return Settings.Text(Group(userId) + "Email"); }
