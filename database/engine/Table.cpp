@@ -275,6 +275,7 @@ void TTable::DropRun() {
     Run.Cells.clear();
     Run.Bytes.clear();
     Run.Next = 0;
+    Run.Located = false;
     RunLength = 0;
     LastLoadPos = -1;
     LastLoadSnapshot = 0;
@@ -294,6 +295,7 @@ void TTable::KeepLocated(TStatement& stmt, qint64 row) {
     Run.Snapshot = TStatement::PinnedSnapshot(Conn().Handle());
     Run.Projection = ProjectionVersion;
     Run.Next = 0;
+    Run.Located = true;
 }
 
 int TTable::LoadFromRun(qint64 row) {
@@ -374,6 +376,7 @@ bool TTable::ReadRun(qsizetype pos) {
     Run.Snapshot = snapshot;
     Run.Projection = ProjectionVersion;
     Run.Next = 0;
+    Run.Located = false;
     return true;
 }
 
@@ -403,6 +406,9 @@ bool TTable::InternalLoad(qint64 row, int col) {
     const int held = LoadFromRun(row);
     if (held >= 0)
         return held == 1;
+    // Read in the snapshot the locate found it in: keeping it would have saved this fetch.
+    if (row == LocatedRow && snapshot != 0 && snapshot == LocatedSnapshot)
+        LocateKeeps = true;
     if (walking) {
         RunLength = RunLength == 0 ? MinRun : std::min(RunLength * 2, MaxRun);
         if (ReadRun(pos)) {
@@ -452,9 +458,14 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
         if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
             nullMask |= (1ull << (k % 64));
     }
+    // A caller that searched and did not read the row found (a check that a key exists)
+    // gets the bare search from then on, until it reads a found row again.
+    if (Run.Located && Run.Snapshot != 0 && Run.State.size() == 1 && Run.State[0] == 1)
+        LocateKeeps = false;
+    const bool keeps = LocateKeeps && !Projection.empty();
     TStatement* stmt = nullptr;
     for (auto& l : Locates)
-        if (l.Cols == cols && l.Options == options && l.NullMask == nullMask) {
+        if (l.Cols == cols && l.Options == options && l.NullMask == nullMask && l.Keeps == keeps) {
             stmt = l.Stmt.get();
             break;
         }
@@ -481,8 +492,9 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
         }
         // The columns read so far come along with the row found, as it is usually read next.
         QByteArray sql = "SELECT rowid";
-        for (int col : Projection)
-            sql += ", " + TSqliteError::Quote(Def.Fields[col].Name);
+        if (keeps)
+            for (int col : Projection)
+                sql += ", " + TSqliteError::Quote(Def.Fields[col].Name);
         sql += " FROM " + QuotedName + " WHERE 1";
         if (!Compiled.Empty())
             sql += " AND " + Compiled.Sql;
@@ -491,6 +503,7 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
         entry.Cols = cols;
         entry.Options = options;
         entry.NullMask = nullMask;
+        entry.Keeps = keeps;
         entry.Stmt = std::make_unique<TStatement>(Conn().Handle(), sql);
         entry.Stmt->SetWalk(true);
         if (Locates.size() >= 8)
@@ -514,7 +527,10 @@ bool TTable::InternalLocate(const std::vector<int>& cols, const QVariantList& st
         found = stmt->Step();
         if (found) {
             row = stmt->Int(0);
-            KeepLocated(*stmt, row);
+            LocatedRow = row;
+            LocatedSnapshot = TStatement::PinnedSnapshot(Conn().Handle());
+            if (keeps)
+                KeepLocated(*stmt, row);
         }
     } catch (...) {
         stmt->Reset();

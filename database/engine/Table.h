@@ -116,6 +116,7 @@ private:
         std::vector<TCell> Cells;
         std::vector<char> Bytes;
         size_t Next = 0;               // where the walk is expected to ask next
+        bool Located = false;          // the row a locate found
     };
     TRun Run;
     static void KeepCell(sqlite3_stmt* stmt, int col, TRun::TCell& cell, std::vector<char>& bytes);
@@ -124,6 +125,9 @@ private:
     std::vector<std::pair<qint64, size_t>> RunOrder;  // scratch: row id -> index in Run.Ids
     size_t RunLength = 0;
     qsizetype LastLoadPos = -1;        // list position of the last load, -1 unknown
+    bool LocateKeeps = true;           // Locate brings the columns of the row found along
+    qint64 LocatedRow = std::numeric_limits<qint64>::min();  // the row the last locate found
+    quint64 LocatedSnapshot = 0;       // and the snapshot it found it in
     quint64 LastLoadSnapshot = 0;
     TStatement RowsStmt;
     TStatement Visible;
@@ -134,6 +138,7 @@ private:
         std::vector<int> Cols;
         int Options = 0;
         quint64 NullMask = 0;
+        bool Keeps = false;
         std::unique_ptr<TStatement> Stmt;
     };
     std::vector<TLocateStmt> Locates;

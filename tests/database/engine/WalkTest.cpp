@@ -250,4 +250,13 @@ TEST_F(TWalkTest, LocatedRowReadsAsItIsAfterWritesAndRefresh) {
     ASSERT_TRUE(t.Locate("Id", 14));
     EXPECT_EQ(t.FieldByName("C17").AsString(), "X14");
     EXPECT_EQ(name.AsString(), Name(14));
+
+    // Searches whose rows are not read, then one that is.
+    for (int i = 20; i < 25; ++i)
+        ASSERT_TRUE(t.Locate("Id", i));
+    ASSERT_TRUE(t.Locate("Id", 30));
+    EXPECT_EQ(name.AsString(), Name(30));
+    ASSERT_TRUE(t.Locate("Id", 31));
+    EXPECT_EQ(name.AsString(), Name(31));
+    EXPECT_EQ(t.FieldByName("C17").AsString(), "X31");
 }
