@@ -1,6 +1,8 @@
 #include "database/editors/MaintView.h"
 
 #include "database/editors/CompMaint.h"
+#include "database/editors/DefTemplateEntry.h"
+#include "database/editors/TemDataModule.h"
 #include "database/editors/ConsDealerMaint.h"
 #include "database/editors/EditorServices.h"
 #include "database/editors/InsCoMaint.h"
@@ -13,6 +15,7 @@
 #include "platform/Messages.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +30,7 @@ const QStringList LienTitles{"Name", "Address", "City", "State", "ZIP", "DMV Cus
 
 TfrmMaintView::TfrmMaintView(TRegDataModule& dm, QWidget* parent) : QWidget(parent), Dm(dm), Rules(dm) {
     setWindowTitle("Maintenance View");
+    OpenTemplate = [this](int id, const QString& name) { OpenTemplateEditor(id, name); };
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
     layout->addWidget(bar);
@@ -72,6 +76,32 @@ TfrmMaintView::TfrmMaintView(TRegDataModule& dm, QWidget* parent) : QWidget(pare
 }
 
 TfrmMaintView::~TfrmMaintView() = default;
+
+TfrmDefTemplateEntry* TfrmMaintView::OpenTemplateEditor(int id, const QString& name) {
+    if (!FTemplateEditor) {
+        TTemDataModule* tem = TTemDataModule::Instance();
+        const TEditorServices& services = TEditorServices::Current();
+        if (!tem || (services.AddTemplateEditor && !services.AddTemplateEditor()))
+            return nullptr;
+        FTemplateEditor = new TfrmDefTemplateEntry(*tem, Dm, this);
+        FTemplateEditor->setWindowFlag(Qt::Window);
+    }
+    FTemplateEditor->SetTemplate(id, name);
+    FTemplateEditor->LoadDefaults();
+    FTemplateEditor->show();
+    FTemplateEditor->raise();
+    return FTemplateEditor;
+}
+
+TfrmDefTemplateEntry* TfrmMaintView::TemplateEditor() const {
+    return FTemplateEditor.data();
+}
+
+void TfrmMaintView::closeEvent(QCloseEvent* event) {
+    if (FTemplateEditor)
+        FTemplateEditor->close();
+    QWidget::closeEvent(event);
+}
 
 void TfrmMaintView::Initialize() {
     SortColumn = -1;

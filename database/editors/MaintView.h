@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -13,11 +14,13 @@ class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 class TRegDataModule;
+class TfrmDefTemplateEntry;
 
 // The maintenance list ("Maintenance View"): the rows of one master table (MaintId 0 to 5),
 // from which the user creates, opens and deletes rows and marks favourites; opening a row runs
 // its editor modally. Lienholders show in a grid that can switch to a search or sort query.
-// Templates open through OpenTemplate (the default-values editor of the main window).
+// Templates open through OpenTemplate: by default the one default-values editor, registered with
+// the main window as ilDefTemplateEntryForm; closing the list closes it.
 class TfrmMaintView : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +29,10 @@ public:
 
     int MaintId = 0;
     std::function<void(int id, const QString& name)> OpenTemplate;
+    // Shows the template in the open default-values editor, or in a new one when the main
+    // window accepts it; nullptr when none could be opened.
+    TfrmDefTemplateEntry* OpenTemplateEditor(int id, const QString& name);
+    TfrmDefTemplateEntry* TemplateEditor() const;
 
     void Initialize();
     void NewExecute();
@@ -39,6 +46,9 @@ public:
     QPushButton* btnSearch;
     QAction *actNew, *actSelect, *actOpen, *actDelete, *actExit;
     int SortOrder = 1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FillList();
@@ -54,4 +64,5 @@ private:
     QVariantMap LienParams;
     bool QueryOpen = false;
     int SortColumn = -1;
+    QPointer<TfrmDefTemplateEntry> FTemplateEditor;
 };
