@@ -82,6 +82,9 @@ struct TBigData {
         static TBigData data;
         return data;
     }
+    // Ends a layer benchmark: its connection would otherwise go on holding the read lock of
+    // its last walk, and the raw benchmarks that follow would take theirs for free.
+    void LetGo() { Db->ReleaseThreadConnection(); }
 };
 
 // --- append 10,000 rows in one transaction --------------------------------------------------
@@ -174,6 +177,8 @@ void Layer_Locate(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         benchmark::DoNotOptimize(f1.AsString());
     }
+    t.Close();
+    data.LetGo();
 }
 BENCHMARK_TEMPLATE(Layer_Locate, true)->Name("Layer_LocateIndexedKey")->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(Layer_Locate, false)->Name("Layer_LocateUnindexedKey")->Unit(benchmark::kMicrosecond);
@@ -227,6 +232,7 @@ void Layer_WalkIndexOrder(benchmark::State& state) {
                 total += f->AsString().size();
         benchmark::DoNotOptimize(total);
     }
+    data.LetGo();
 }
 BENCHMARK(Layer_WalkIndexOrder)->Unit(benchmark::kMillisecond);
 
@@ -247,6 +253,7 @@ void Layer_WalkIndexOrderByName(benchmark::State& state) {
                 total += t.FieldByName(n).AsString().size();
         benchmark::DoNotOptimize(total);
     }
+    data.LetGo();
 }
 BENCHMARK(Layer_WalkIndexOrderByName)->Unit(benchmark::kMillisecond);
 
@@ -291,6 +298,7 @@ void Layer_FilteredOpen(benchmark::State& state) {
         if (n != BigRows / 100)
             state.SkipWithError("wrong row count");
     }
+    data.LetGo();
 }
 BENCHMARK(Layer_FilteredOpen)->Unit(benchmark::kMillisecond);
 
