@@ -7,9 +7,11 @@
 #include "database/crypto/InitEnc.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/editors/TemDataModule.h"
+#include "database/engine/StoredForm.h"
 #include "database/modules/EncDBMigrate.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
+#include "database/upkeep/TableRepair.h"
 #include "hostlink/HostLink.h"
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Messages.h"
@@ -17,6 +19,7 @@
 #include "shell/ExceptionDialog.h"
 #include "shell/ExceptionHandling.h"
 #include "shell/Global.h"
+#include "shell/LocaleFormats.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/app/AppTerminate.h"
 #include "shell/app/Company.h"
@@ -68,6 +71,8 @@ bool TStartup::CreateApplication() {
     FSteps << QStringLiteral("Application");
     FGlobal = std::make_unique<TGlobal>();
     FApp->InstallServices(*FGlobal);
+    // Dates read and written as text by the tables follow the program's short date format.
+    TStoredForm::SetDateTextFormat(TLocaleFormats::ShortDateFormat());
     FSteps << QStringLiteral("Settings");
     return true;
 }
@@ -153,6 +158,9 @@ bool TStartup::VerifyStation() {
     TEncDBMigrate migrate(FInitEnc->EncBase());
     migrate.SetLogFolder(FApp->LogPath() + QStringLiteral("ENC"));
     migrate.VerifyMigration = true;
+    migrate.ForceFixTable = [basePath = FApp->BasePath()](const QString& folder, const QString& table, QString& error) {
+        return TTableRepair::ForceFixFolderTable(basePath, folder, table, error);
+    };
     migrate.MigrateTableForEncryption();
     if (!migrate.IsItValidDB()) {
         FSteps << QStringLiteral("EncryptionRefused");

@@ -8,6 +8,8 @@
 #include "database/crypto/EncBase.h"
 #include "database/crypto/InitEnc.h"
 #include "database/crypto/MarlowSecurity.h"
+#include "database/engine/StoredForm.h"
+#include "shell/LocaleFormats.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "shell/Global.h"
 #include "shell/Helpers.h"
@@ -144,6 +146,26 @@ INSTANTIATE_TEST_SUITE_P(StoredOrDefault, FailureKeyTextTest,
                          ::testing::Values(FailureKeyCase{"Default", nullptr, "MRLWNOSR"},
                                            FailureKeyCase{"Stored", "SITEKEY1", "SITEKEY1"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(StartupTest, TablesReadDatesInTheProgramsShortDateFormat) {
+    const QString oldTable = TStoredForm::DateTextFormat();
+    const QString oldLocale = TLocaleFormats::ShortDateFormat();
+    QFile ini(ProgramFolder() + "/Platewell.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QByteArray text = ini.readAll();
+    ini.close();
+    text.replace("ShortDateFormat=mm/dd/yyyy", "ShortDateFormat=dd.mm.yyyy");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text);
+    ini.close();
+
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    const QString format = TStoredForm::DateTextFormat();
+    TStoredForm::SetDateTextFormat(oldTable);
+    TLocaleFormats::SetShortDateFormat(oldLocale);
+    EXPECT_EQ(format, "dd.MM.yyyy");
+}
 
 // --- child windows ----------------------------------------------------------------------------------
 
