@@ -177,6 +177,32 @@ TEST_F(DefTemplateEntryTest, ChoosingAConsolidatedDealerStoresItsNumbers) {
     EXPECT_EQ(Rows("FieldName = 'ConsCMF' AND DefaultValue = 'C77'"), 1);
 }
 
+TEST_F(DefTemplateEntryTest, TheFirstLienTypeSwitchesTheLienholderToFavouritesAndEmptiesItsNameParts) {
+    Services.CodeTable = [](const QString& table, int, bool) {
+        return table == "QZLIENTYPETBL" ? QStringList{"TABLE|T", "PERSON|P"} : QStringList();
+    };
+    TEditorServices::Set(Services);
+    Insert(DataDb(), "QzLienhd", {{"LienholderId", "1"}, {"LastName", "FIRST BANK"}, {"CustNo", "0042"},
+                                  {"Address", "1 MAIN"}, {"City", "AUSTIN"}, {"Zip", "73301"}, {"Favorite", "Y"}});
+    Default(2, "Lien1FirstName", "ANN");
+    TTemDataModule tem;
+    TfrmMaintView list(Module());
+    TfrmDefTemplateEntry* editor = list.OpenTemplateEditor(2, "USED CARS");
+    ASSERT_NE(editor, nullptr);
+    auto* type = static_cast<QComboBox*>(editor->Control("Lien1Chg"));
+    type->setCurrentIndex(0);
+    EXPECT_FALSE(editor->Control("Lien1FirstName")->isEnabled());
+    EXPECT_EQ(Rows("FieldName = 'Lien1FirstName'"), 0) << "the emptied name part is stored";
+    auto* id = static_cast<QComboBox*>(editor->Control("Lien1ID"));
+    ASSERT_EQ(id->count(), 1);
+    id->setCurrentIndex(0);
+    EXPECT_EQ(Rows("FieldName = 'Lien1Address' AND DefaultValue = '1 MAIN'"), 1);
+    EXPECT_EQ(Rows("FieldName = 'Lien1LastName' AND DefaultValue = 'FIRST BANK'"), 1);
+    type->setCurrentIndex(1);
+    EXPECT_TRUE(editor->Control("Lien1FirstName")->isEnabled());
+    EXPECT_EQ(Rows("FieldName = 'Lien1LastName'"), 0);
+}
+
 TEST_F(DefTemplateEntryTest, AWidgetOfAnotherKindIsRefusedWithAMessage) {
     TTemDataModule tem;
     TfrmMaintView list(Module());
