@@ -36,12 +36,7 @@ int main(int argc, char** argv) {
     {
         TMainForm window(startup);
         TMainServices services(startup, window);
-        instance.ListenForRaise([&window] {
-            if (window.isMinimized())
-                window.showNormal();
-            window.raise();
-            window.activateWindow();
-        });
+        window.ListenForRaise(instance);
         splash.reset();
         // No task bar window to sit beside: the window takes the available screen.
         window.showMaximized();

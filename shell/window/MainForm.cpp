@@ -32,6 +32,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/ShellOpen.h"
+#include "platform/SingleInstance.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/ProfileIniFile.h"
@@ -825,6 +826,17 @@ void TMainForm::OpenSupportLink() {
         return;
     const QString token = Startup.Link().GetToken(CurrentMarlowCode(), Version(), Startup.Settings().UserId());
     OpenLink(TLinkURLs::WithToken(link, token));
+}
+
+void TMainForm::BringForward() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+bool TMainForm::ListenForRaise(TSingleInstance& instance) {
+    return instance.ListenForRaise([this] { BringForward(); });
 }
 
 void TMainForm::ShowAbout() {

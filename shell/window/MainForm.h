@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class QToolBox;
+class TSingleInstance;
 class TdmDevExpress;
 class TStartup;
 
@@ -146,6 +147,11 @@ public:
     QString Version() override;
     QString TerminalId() override;
     int ShowLoginForm(TLoginForm& form) override;
+
+    // Shows the window in front (restored when minimised): a second start asks for it.
+    void BringForward();
+    // Lets the holder of the program's single-instance lock bring this window forward.
+    bool ListenForRaise(TSingleInstance& instance);
 
     // Help: the web-help link; the support link with the library's token.
     void HelpContents();

@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "StationFixture.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
 #include "hostlink/CacheValues.h"
+#include "platform/SingleInstance.h"
 #include "hostlink/HublinkLibrary.h"
 #include "database/editors/CompMaint.h"
 #include "database/editors/EditorServices.h"
@@ -205,4 +209,35 @@ TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     ASSERT_TRUE(consDealers.Active()) << "an open company table stays open across the switch";
     EXPECT_EQ(consDealers.RecordCount(), 1);
     EXPECT_EQ(consDealers.FieldByName(u"DealerName").AsString(), "SECOND DEALER");
+}
+
+TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    window.CompanyEditor = [](QWidget*) {};
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    TSingleInstance instance("QZ_SingleInstance");
+    ASSERT_TRUE(instance.Acquire());
+    ASSERT_TRUE(window.ListenForRaise(instance));
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isMinimized());
+
+    // The second copy: no lock, only the request.
+    TSingleInstance second("QZ_SingleInstance");
+    EXPECT_FALSE(second.Acquire());
+    std::atomic<bool> done{false};
+    bool heard = false;
+    std::thread other([&] {
+        heard = TSingleInstance::RequestRaise("QZ_SingleInstance");
+        done = true;
+    });
+    QElapsedTimer wait;
+    wait.start();
+    while ((!done || window.isMinimized()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    other.join();
+    EXPECT_TRUE(heard);
+    EXPECT_FALSE(window.isMinimized());
 }
