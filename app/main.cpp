@@ -8,6 +8,7 @@
 #include "shell/window/MainForm.h"
 #include "shell/window/MainServices.h"
 #include "shell/window/Startup.h"
+#include "shell/window/rptDummyTempTagPTM.h"
 #include "shell/app/CustomQuorApplication.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         TMainForm window(startup);
         TMainServices services(startup, window);
         window.ListenForRaise(instance);
+        // The temporary-tag test card lives for the run, as the printer settings expect.
+        TrptDummyTempTagPTM tempTagCard;
         splash.reset();
         // No task bar window to sit beside: the window takes the available screen.
         window.showMaximized();
