@@ -1,5 +1,7 @@
 #pragma once
 #include <QPointer>
+
+#include "database/editors/DefTemplateEntry.h"
 #include <QVariantMap>
 #include <QWidget>
 
@@ -14,7 +16,6 @@ class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 class TRegDataModule;
-class TfrmDefTemplateEntry;
 
 // The maintenance list ("Maintenance View"): the rows of one master table (MaintId 0 to 5),
 // from which the user creates, opens and deletes rows and marks favourites; opening a row runs

@@ -20,10 +20,6 @@
 
 #include "database/crypto/MarlowSecurity.h"
 #include "database/editors/CompMaint.h"
-// The maintenance list may hold its template editor by a guarded pointer, which needs the type.
-#if __has_include("database/editors/DefTemplateEntry.h")
-#include "database/editors/DefTemplateEntry.h"
-#endif
 #include "database/editors/MaintView.h"
 #include "database/modules/RegDataModule.h"
 #include "hostlink/CacheValues.h"

@@ -170,12 +170,14 @@ TEST_P(LogonDlgRetryTest, RefusedPasswordsCountAgainstTheLimit) {
     });
     EXPECT_EQ(prompt.Execute(), c.Accepted);
     EXPECT_EQ(Messages.Texts().size(), c.Messages);
-    if (c.Messages > 0)
+    if (c.Messages > 0) {
         EXPECT_EQ(Messages.Texts().last(), QString::fromLatin1(c.LastText));
-    if (c.Accepted)
+    }
+    if (c.Accepted) {
         EXPECT_EQ(prompt.Password, "GOOD");
-    else
+    } else {
         EXPECT_TRUE(prompt.Password.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

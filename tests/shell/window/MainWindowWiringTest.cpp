@@ -17,10 +17,6 @@
 #include "hostlink/HublinkLibrary.h"
 #include "database/editors/CompMaint.h"
 #include "database/editors/EditorServices.h"
-// The maintenance list may hold its template editor by a guarded pointer, which needs the type.
-#if __has_include("database/editors/DefTemplateEntry.h")
-#include "database/editors/DefTemplateEntry.h"
-#endif
 #include "database/editors/MaintView.h"
 #include "database/editors/TemDataModule.h"
 #include "database/engine/Database.h"
