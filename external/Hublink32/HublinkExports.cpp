@@ -3,6 +3,7 @@
 #include "external/Hublink32/Hublink32Api.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,10 @@ void Out(HlOut target, const QString& text) {
 }
 
 bool HaveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// Answers the user must read at once (a refused logon); never on a headless run, where no
+// one could close the box.
+bool ShowsAnswers() { return HaveGui() && QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 // A path inside the served folder for a remote address (a URL's path or a relative name);
 // empty when it would leave that folder.
@@ -148,7 +153,12 @@ uint8_t HublinkInit(HlIn, HlIn, HlIn) { return 0; }
 uint8_t HublinkInitialize(void*, HlIn, HlIn, HlIn) { return 0; }
 
 HlBool HublinkPreAuthenticate(HlIn cmf, HlIn userId, HlIn password, HlIn, HlIn, HlIn, HlIn terminalId, HlIn) {
-    return Session().PreAuthenticate(In(cmf), In(userId), In(password), In(terminalId)) ? 1 : 0;
+    if (Session().PreAuthenticate(In(cmf), In(userId), In(password), In(terminalId)))
+        return 1;
+    if (ShowsAnswers())
+        QMessageBox::warning(QApplication::activeWindow(), "Logon",
+                             "The customer number, user id or password is not valid.");
+    return 0;
 }
 
 void HublinkGetToken(HlIn cmf, HlIn, HlIn userId, HlOut token) { Out(token, Session().Token(In(cmf), In(userId))); }

@@ -43,7 +43,9 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         dialog.exec();
     };
     // The states come from the shared library, every other table from the edition's; the
-    // tables are comma-separated lists of the resource type "STRINGLIST".
+    // tables are comma-separated lists of the resource type "STRINGLIST". The loaders give a
+    // mapped item as text, comma, code; the code-list controls want the text and the code
+    // joined by their delimiter "|" (codes hold no comma, descriptions may).
     services.CodeTable = [&startup](const QString& table, int flagColumn, bool mapList) {
         const QString type = QStringLiteral("STRINGLIST");
         const QChar comma = QLatin1Char(',');
@@ -54,6 +56,10 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
             LoadStringListResFlagged(startup.EditionLibrary(), table, type, flagColumn, mapList, comma, items);
         else
             LoadStringListRes(startup.EditionLibrary(), table, type, mapList, comma, items);
+        if (mapList)
+            for (QString& item : items)
+                if (const qsizetype at = item.lastIndexOf(comma); at >= 0)
+                    item[at] = QLatin1Char('|');
         return items;
     };
     services.AddTemplateEditor = [&window] { return window.AddToInfoList(ilDefTemplateEntryForm); };

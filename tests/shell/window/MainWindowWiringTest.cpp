@@ -134,6 +134,18 @@ TEST_F(MainWindowWiringTest, CompanySetUpWithoutCompaniesOpensANewCompanyEditor)
     EXPECT_EQ(tag.toInt(), 0);
 }
 
+TEST_F(MainWindowWiringTest, CodeTablesGiveTheEditorsTextAndCodeInTheControlsForm) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    const QStringList types = TEditorServices::Current().Codes("QZCOMPTYPETBL");
+    EXPECT_TRUE(types.contains("Dealer|D")) << qPrintable(types.join(";"));
+    EXPECT_TRUE(types.contains("Consolidated Dealer|C")) << qPrintable(types.join(";"));
+    const QStringList states = TEditorServices::Current().Codes("STATESTBL", 0, false);
+    EXPECT_TRUE(states.contains("QZ")) << qPrintable(states.join(";"));
+}
+
 TEST_F(MainWindowWiringTest, MaintenanceActionsShareOneMaintenanceList) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());
