@@ -120,6 +120,8 @@ void TEncDBMigrate::MigrateFolder(const QString& folder) {
 }
 
 bool TEncDBMigrate::MigrateTable(TDatabase& db, const QString& table) {
+    if (OnTable)
+        OnTable(db.Folder(), table);
     for (int attempt = 0; attempt < 2; ++attempt) {
         Log(QStringLiteral("Start MigrateFieldTypeFromStrToMemoForEncryption"));
         Log(QStringLiteral("Table Path = ") + db.Folder());
@@ -252,6 +254,8 @@ bool TEncDBMigrate::ValidateFolder(const QString& folder) {
     TDatabase& db = TDatabase::ForFolder(folder);
     bool valid = true;
     for (const QString& table : MigratedTables()) {
+        if (OnTable)
+            OnTable(folder, table);
         Log(QStringLiteral("Table Path = ") + folder);
         Log(QStringLiteral("Table Name = ") + table);
         if (!db.TableExists(table))

@@ -35,6 +35,10 @@ public:
     // Rebuilds a damaged table (folder, table name); false with a message when it cannot.
     std::function<bool(const QString& folder, const QString& table, QString& error)> ForceFixTable;
 
+    // Each table as the run comes to it (migration and validation), so a window can show the
+    // run is alive; the run is on the UI thread and nothing else gives the event loop a turn.
+    std::function<void(const QString& folder, const QString& table)> OnTable;
+
     // The whole run.
     void MigrateTableForEncryption();
 
