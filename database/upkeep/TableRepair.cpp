@@ -85,6 +85,74 @@ void TTableRepair::Say(const QString& message, TStage stage) {
         OnInfoVerReb(message, stage);
 }
 
+void TTableRepair::SetVerify(bool on) {
+    if (on && !FVerifyDlg)
+        FVerifyDlg = std::make_unique<TVerifyDlg>();
+    else if (!on)
+        FVerifyDlg.reset();
+}
+
+void TTableRepair::SetRebuild(bool on) {
+    if (on && !FRebuildDlg)
+        FRebuildDlg = std::make_unique<TRebuildDlg>();
+    else if (!on)
+        FRebuildDlg.reset();
+}
+
+void TTableRepair::VerifyProgress(TUVerifyProcess stage, int percent, int current, int total) {
+    TVerifyCBData data;
+    data.PercentDone = percent;
+    data.TableName = TablePath();
+    data.Process = stage;
+    data.CurrentIndex = current;
+    data.TotalIndex = total;
+    if (FVerifyDlg)
+        FVerifyDlg->Update(data);
+    if (OnInfoVerify)
+        OnInfoVerify(data);
+}
+
+void TTableRepair::RebuildProgress(int percent, const QString& message) {
+    TRebuildCBData data;
+    data.iPercentDone = percent;
+    data.sMsg = message;
+    if (FRebuildDlg)
+        FRebuildDlg->Update(data);
+    if (OnInfoRebuild)
+        OnInfoRebuild(data);
+}
+
+TVerifyResult TTableRepair::CheckSource(TDatabase& src) {
+    if (FVerifyDlg)
+        FVerifyDlg->CreateShow();
+    struct THide {
+        TVerifyDlg* Dlg;
+        ~THide() {
+            if (Dlg)
+                Dlg->HideDestroy();
+        }
+    } hide{FVerifyDlg.get()};
+    VerifyProgress(TUVerifyProcess::TUVerifyTableName, 0);
+    VerifyProgress(TUVerifyProcess::TUVerifyHeader, 0);
+    const TVerifyResult v = TTableUpkeep(src).CheckTable(Name);
+    int indexes = 0;
+    if (v.ValidHeader) {
+        try {
+            indexes = int(src.TableDefinition(Name).Indexes.size());
+        } catch (const std::exception&) {
+            // The check has judged the table already; the count is only for the display.
+        }
+    }
+    // One integrity check covers the layout, the rows and every index together, so each stage
+    // is done when it returns.
+    for (TUVerifyProcess stage : {TUVerifyProcess::TUVerifyHeader, TUVerifyProcess::TUVerifyIndex,
+                                  TUVerifyProcess::TUVerifyData, TUVerifyProcess::TUVerifySXHeader,
+                                  TUVerifyProcess::TUVerifySXIndex, TUVerifyProcess::TUVerifySXData})
+        VerifyProgress(stage, 100);
+    VerifyProgress(TUVerifyProcess::TUVerifySXIntegrity, 100, indexes, indexes);
+    return v;
+}
+
 bool TTableRepair::FixTable() {
     Info.clear();
     Rebuilt.clear();
@@ -124,7 +192,7 @@ bool TTableRepair::Fix(bool force) {
             throw EUpkeepError(QStringLiteral("Warning: Rebuild skipping ") + TablePath());
 
         Say(QStringLiteral("VERIFYING TABLE            :") + TablePath(), TStage::Verifying);
-        const TVerifyResult v = TTableUpkeep(src).CheckTable(Name);
+        const TVerifyResult v = CheckSource(src);
         Level = v.ErrorLevel;
         for (const QString& m : v.Messages)
             Say(m, TStage::Verifying);
@@ -188,17 +256,30 @@ void TTableRepair::RebuildWith(TDatabase& src, const TTableDef& def) {
     MoveAside(src, o.ProblemTable, repair, true);
     MoveAside(src, o.KeyViolTable, repair, true);
     MoveAside(src, o.BackupTable, backupFolder, false);
+    if (FRebuildDlg)
+        FRebuildDlg->CreateShow();
+    struct THide {
+        TRebuildDlg* Dlg;
+        ~THide() {
+            if (Dlg)
+                Dlg->HideDestroy();
+        }
+    } hide{FRebuildDlg.get()};
     try {
         TRebuildResult r;
+        RebuildProgress(0);
         try {
             r = TTableUpkeep(src).Rebuild(Name, def, o);
         } catch (const EDatabaseError& e) {
             if (e.Kind() != EDatabaseError::TKind::Corrupt)
                 throw;
-            Say(QStringLiteral("Unreadable pages in %1: %2").arg(Name, e.Message()), TStage::Rebuilding);
+            const QString unreadable = QStringLiteral("Unreadable pages in %1: %2").arg(Name, e.Message());
+            Say(unreadable, TStage::Rebuilding);
+            RebuildProgress(-1, unreadable);
             Salvage(src);
             r = TTableUpkeep(src).Rebuild(Name, def, o);
         }
+        RebuildProgress(100);
         for (const QString& m : r.Messages)
             Say(m, TStage::Rebuilding);
         if (r.RowsAside > 0)

@@ -2,9 +2,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "database/engine/TableDef.h"
+#include "database/upkeep/RebuildDlg.h"
+#include "database/upkeep/VerifyDlg.h"
 
 class TDatabase;
 struct TVerifyResult;
@@ -41,6 +44,19 @@ public:
     bool AlwaysRebuild = true;
     // Each verify / rebuild message as it happens.
     std::function<void(const QString& message, TStage stage)> OnInfoVerReb;
+    // Progress of the check and of the rebuild of each table, as the progress windows get it.
+    std::function<void(const TVerifyCBData&)> OnInfoVerify;
+    std::function<void(const TRebuildCBData&)> OnInfoRebuild;
+
+    // Progress windows: "TUtility Verify" while a table is checked, "TUtility Rebuild" while one
+    // is rebuilt. Off by default and left off by the program's callers; switching one on
+    // creates its dialog, off frees it.
+    void SetVerify(bool on);
+    bool Verify() const { return FVerifyDlg != nullptr; }
+    void SetRebuild(bool on);
+    bool Rebuild() const { return FRebuildDlg != nullptr; }
+    TVerifyDlg* VerifyDialog() const { return FVerifyDlg.get(); }
+    TRebuildDlg* RebuildDialog() const { return FRebuildDlg.get(); }
 
     void SetSourceDirectory(const QString& folder);
     const QString& SourceDirectory() const { return Source; }
@@ -79,6 +95,9 @@ public:
 
 private:
     bool Fix(bool force);
+    TVerifyResult CheckSource(TDatabase& src);
+    void VerifyProgress(TUVerifyProcess stage, int percent, int current = 0, int total = 0);
+    void RebuildProgress(int percent, const QString& message = QString());
     bool VerifyRebuild(TDatabase& src, const std::optional<TTableDef>& twin, const TVerifyResult& verify);
     void RebuildWith(TDatabase& src, const TTableDef& def);
     // Pages SQLite cannot read stop a rebuild inside the damaged file; the readable rows are
@@ -92,4 +111,6 @@ private:
     QString Source, Alt, Backup, TempPath, Name, Error;
     int Level = 0;
     QStringList Info, Rebuilt;
+    std::unique_ptr<TVerifyDlg> FVerifyDlg;
+    std::unique_ptr<TRebuildDlg> FRebuildDlg;
 };
