@@ -9,6 +9,7 @@
 #include "database/editors/TemDataModule.h"
 #include "database/engine/StoredForm.h"
 #include "database/modules/EncDBMigrate.h"
+#include "database/modules/frmEncDBMigrate.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/TableRepair.h"
@@ -155,14 +156,16 @@ bool TStartup::VerifyStation() {
         return false;
     }
     FSteps << QStringLiteral("StationData");
-    TEncDBMigrate migrate(FInitEnc->EncBase());
+    // The "Securing data" window shows while the tables are checked and converted.
+    TfrmEncDBMigrate securing(FInitEnc->EncBase());
+    TEncDBMigrate& migrate = securing.Migration();
     migrate.SetLogFolder(FApp->LogPath() + QStringLiteral("ENC"));
-    migrate.VerifyMigration = true;
+    securing.SetVerifyMigration(true);
     migrate.ForceFixTable = [basePath = FApp->BasePath()](const QString& folder, const QString& table, QString& error) {
         return TTableRepair::ForceFixFolderTable(basePath, folder, table, error);
     };
-    migrate.MigrateTableForEncryption();
-    if (!migrate.IsItValidDB()) {
+    securing.MigrateTableForEncryption();
+    if (!securing.IsItValidDB()) {
         FSteps << QStringLiteral("EncryptionRefused");
         return false;
     }
