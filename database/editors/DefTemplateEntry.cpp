@@ -59,6 +59,8 @@ TfrmDefTemplateEntry::TfrmDefTemplateEntry(TTemDataModule& tem, TRegDataModule& 
     actExit->setShortcut(QKeySequence("Ctrl+Alt+X"));
     actExit->setToolTip("Close|Click to close this edit window");
     connect(actExit, &QAction::triggered, this, &QWidget::close);
+    for (QAction* a : ToolBar->actions())
+        THoverHelp::Instance().Watch(this, ToolBar->widgetForAction(a));
 
     // One control per definition, laid out in two label-and-control columns per page.
     int placed[TDefTemplateEntryRules::PageCount] = {};

@@ -1,4 +1,5 @@
 #include "database/editors/MaintForm.h"
+#include "shell/forms/HoverHelp.h"
 
 #include "shell/forms/ControlText.h"
 #include "shell/forms/Loader.h"
@@ -30,6 +31,7 @@ TMaintForm::TMaintForm(TMaintRules& rules, QWidget* parent) : TValForm(parent), 
         auto* button = new TMarlowToolBtn(bar);
         button->setDefaultAction(a);
         bar->addWidget(button);
+        THoverHelp::Instance().Watch(this, button);
         return a;
     };
     actNew = action("&New", "Ctrl+Alt+N", [this] { NewExecute(); });

@@ -70,6 +70,32 @@ QString THoverHelp::NamePath(const QObject* object) {
     return names.join('.');
 }
 
+namespace {
+// Lives as a child of the watched control, so it goes with it.
+class THoverWatcher : public QObject {
+public:
+    THoverWatcher(THoverHelp& help, QWidget* form, QWidget* control)
+        : QObject(control), Help(&help), Form(form) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (Help && event->type() == QEvent::Enter)
+            Help->SwitchHover(Form, qobject_cast<QWidget*>(watched), true);
+        else if (Help && event->type() == QEvent::Leave)
+            Help->SwitchHover(nullptr, nullptr, false);
+        return false;
+    }
+
+private:
+    QPointer<THoverHelp> Help;
+    QPointer<QWidget> Form;
+};
+} // namespace
+
+void THoverHelp::Watch(QWidget* form, QWidget* control) {
+    if (control)
+        control->installEventFilter(new THoverWatcher(*this, form, control));
+}
+
 void THoverHelp::SwitchHover(QWidget* form, QWidget* sender, bool on) {
     if (FEnabledSource && !FEnabledSource())
         return;

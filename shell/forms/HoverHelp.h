@@ -26,6 +26,9 @@ public:
     static THoverHelp& Instance();
 
     void SwitchHover(QWidget* form, QWidget* sender, bool on);
+    // Switches the popup on while the mouse is over control and off when it leaves, for
+    // controls that do not call SwitchHover themselves (the buttons of a tool bar).
+    void Watch(QWidget* form, QWidget* control);
     // Replaces the popup's images.
     void SetImageList(const QList<QIcon>& images);
     void SetEnabledSource(std::function<bool()> source) { FEnabledSource = std::move(source); }

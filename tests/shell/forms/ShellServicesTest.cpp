@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,6 +68,19 @@ TEST_F(ShellServicesTest, HoverHelpDescribesAnActionButton) {
     f.Help.SwitchHover(nullptr, nullptr, false);
     EXPECT_FALSE(f.Help.isVisible());
     EXPECT_FALSE(f.Help.TimersActive());
+}
+
+TEST_F(ShellServicesTest, WatchedButtonSwitchesHoverHelpOnEnterAndOffOnLeave) {
+    HoverFixture f;
+    f.Help.Watch(&f.Form, f.Button);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(f.Button, &enter);
+    EXPECT_TRUE(f.Help.TimersActive());
+    EXPECT_EQ(f.Help.Described(), f.Button);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.Button, &leave);
+    EXPECT_FALSE(f.Help.TimersActive());
+    EXPECT_FALSE(f.Help.isVisible());
 }
 
 TEST_F(ShellServicesTest, HoverHelpDescribesAPlainControlAndKeepsTheImage) {
