@@ -7,16 +7,6 @@
 #include <execinfo.h>
 #include <typeinfo>
 
-namespace {
-QString Demangle(const char* name) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    const QString text = QString::fromLatin1(status == 0 && plain ? plain : name);
-    std::free(plain);
-    return text;
-}
-} // namespace
-
 QList<quintptr> TExceptionInfo::CaptureStack() {
     void* frames[64];
     const int count = backtrace(frames, 64);
@@ -60,4 +50,12 @@ TExceptionInfo TExceptionInfo::FromCurrent(const QString& senderClass) {
         info.StackTime = TClock::Instance().Now();
         return info;
     }
+}
+
+QString TExceptionInfo::Demangle(const char* name) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    const QString text = QString::fromLatin1(status == 0 && plain ? plain : name);
+    std::free(plain);
+    return text;
 }

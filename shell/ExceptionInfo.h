@@ -23,4 +23,7 @@ public:
 
     // Return addresses of the calling thread now (glibc backtrace), without this function.
     static QList<quintptr> CaptureStack();
+
+    // A compiler symbol name as written in C++ (the name itself when it is not mangled).
+    static QString Demangle(const char* name);
 };

@@ -9,7 +9,6 @@
 #include <QSysInfo>
 #include <QWidget>
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <algorithm>
@@ -20,13 +19,6 @@ const QString TExceptionReport::Separator(100, QLatin1Char('-'));
 namespace {
 QString Hex8(quintptr value) { return QStringLiteral("%1").arg(qulonglong(value), 8, 16, QLatin1Char('0')); }
 
-QString Demangle(const char* name) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    const QString text = QString::fromLatin1(status == 0 && plain ? plain : name);
-    std::free(plain);
-    return text;
-}
 
 QString CpuInfo(const QString& key) {
     QFile file(QStringLiteral("/proc/cpuinfo"));
@@ -79,7 +71,7 @@ QStringList TExceptionReport::StackBlock(const TExceptionInfo& info) {
         QString line = QStringLiteral("[%1]").arg(Hex8(address));
         if (dladdr(reinterpret_cast<void*>(address), &where) && where.dli_sname)
             line += QStringLiteral(" %1 + $%2")
-                        .arg(Demangle(where.dli_sname))
+                        .arg(TExceptionInfo::Demangle(where.dli_sname))
                         .arg(QString::number(address - reinterpret_cast<quintptr>(where.dli_saddr), 16).toUpper());
         lines << line;
     }

@@ -11,17 +11,6 @@ namespace {
 
 constexpr int BlockSize = 16;
 
-// Trim as the old runtime did: every character at or below the blank counts as white space.
-QString TrimControl(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 using TCipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 // Runs AES-128-ECB over whole blocks, no padding of OpenSSL's own.
@@ -47,6 +36,16 @@ bool RunEcb(const QByteArray& key, const QByteArray& in, QByteArray& out, bool e
 }
 
 } // namespace
+
+QString TEncBase::TrimControl(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= ' ')
+        --last;
+    return text.mid(first, last - first);
+}
 
 TEncBase::TEncBase() : FEncIdentifierLength(KeyMaterial::EncIdentifierLength) {
     SetEncryptKey(QString());

@@ -41,6 +41,9 @@ public:
     // The 16-byte AES key derived from a passphrase.
     static QByteArray DeriveKey(const QString& passphrase);
 
+    // Trim as the old runtime did: every character at or below the blank is white space.
+    static QString TrimControl(const QString& text);
+
 private:
     QByteArray Encipher(const QByteArray& plain) const;
     bool Decipher(const QByteArray& cipher, QByteArray& plain) const;

@@ -2,15 +2,7 @@
 
 #include "database/crypto/EncBase.h"
 
-QString TEncCodec::TrimControl(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ')
-        --last;
-    return text.mid(first, last - first);
-}
+QString TEncCodec::TrimControl(const QString& text) { return TEncBase::TrimControl(text); }
 
 QString TEncCodec::Encode(const QString& plain) const { return Base.EncryptString(plain); }
 
