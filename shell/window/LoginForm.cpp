@@ -11,19 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/forms/Combo2Box.h"
-
-namespace {
-void KeepUpper(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(pos);
-        }
-    });
-}
-} // namespace
+#include "shell/forms/TypingLimit.h"
 
 TLoginForm::TLoginForm(const QStringList& names, const QString& currentName, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("User Logon"));
@@ -36,9 +24,8 @@ TLoginForm::TLoginForm(const QStringList& names, const QString& currentName, QWi
     cbCMF->setToolTip(QStringLiteral("Enter Vehicle Make Code"));
     edtUserId = new QLineEdit(this);
     edtUserId->setObjectName(QStringLiteral("edtUserId"));
-    edtUserId->setMaxLength(8);
+    TTypingLimit::Apply(edtUserId, 8, true);
     edtUserId->setToolTip(QStringLiteral("Enter user ID"));
-    KeepUpper(edtUserId);
     edtPassword = new QLineEdit(this);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setMaxLength(8);
@@ -82,8 +69,7 @@ TLoginForm::TLoginForm(const QStringList& names, const QString& currentName, QWi
     Companies = !names.isEmpty();
     if (!Companies) {
         cbCMF->setEditable(true);
-        cbCMF->lineEdit()->setMaxLength(8);
-        KeepUpper(cbCMF->lineEdit());
+        TTypingLimit::Apply(cbCMF->lineEdit(), 8, true);
         lblCMF->setText(QStringLiteral("CMF"));
     } else {
         for (const QString& name : names)

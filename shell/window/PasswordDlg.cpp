@@ -11,23 +11,12 @@
 #include "platform/Messages.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
+#include "shell/forms/TypingLimit.h"
 
 namespace {
 std::function<int(QDialog&)>& Runner() {
     static std::function<int(QDialog&)> runner;
     return runner;
-}
-
-// Upper-cases what is typed into the user-id box.
-void KeepUpper(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = edit->cursorPosition();
-            edit->setText(upper);
-            edit->setCursorPosition(pos);
-        }
-    });
 }
 } // namespace
 
@@ -38,9 +27,8 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), Rule(TSupportAcce
 
     FUserID = new QLineEdit(this);
     FUserID->setObjectName(QStringLiteral("UserID"));
-    FUserID->setMaxLength(8);
+    TTypingLimit::Apply(FUserID, 8, true);
     FUserID->setToolTip(QStringLiteral("Enter Marlow password"));
-    KeepUpper(FUserID);
 
     FPassword = new QLineEdit(this);
     FPassword->setObjectName(QStringLiteral("Password"));
