@@ -25,4 +25,5 @@ private:
     QPointer<QLineEdit> FEdit;
     int FMaxLength;
     bool FUpperCase;
+    int FAcceptedLength = 0;
 };

@@ -1,3 +1,4 @@
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -5,6 +6,7 @@
 
 #include "QtPrinters.h"
 #include "common/TempRoot.h"
+#include "shell/forms/TypingLimit.h"
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -163,6 +165,20 @@ TEST_F(LoaderTest, LengthLimitOnAnEditNeverCutsALoadedValue) {
     EXPECT_EQ(f.Vin.text(), "1FTRX18W1XKA12345");
     ASSERT_TRUE(f.Loader.Save());
     EXPECT_EQ(f.Row.Value("VehVIN"), "1FTRX18W1XKA12345");
+}
+
+TEST_F(LoaderTest, TypingStopsAtTheLimitButALoadedLongValueStaysAndCanBeShortened) {
+    QLineEdit edit;
+    TTypingLimit::Apply(&edit, 4, true);
+    QTest::keyClicks(&edit, "abcdef");
+    EXPECT_EQ(edit.text(), "ABCD");
+    edit.setText("1FTRX18W1XKA12345");
+    EXPECT_EQ(edit.text(), "1FTRX18W1XKA12345");
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), "1FTRX18W1XKA1234");
+    QTest::keyClicks(&edit, "9");
+    EXPECT_EQ(edit.text(), "1FTRX18W1XKA1234");
 }
 
 TEST_F(LoaderTest, FieldOfTheSecondDatasetWinsAndBothArePosted) {

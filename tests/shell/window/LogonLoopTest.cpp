@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "../../common/TempRoot.h"
 #include "ScriptedLogonLink.h"
@@ -271,4 +272,12 @@ TEST_F(LogonLoopTest, LoginFormLabelsAndCloseRules) {
     some.edtPassword->setText("PWD");
     EXPECT_TRUE(some.LogonBtn->isEnabled());
     EXPECT_TRUE(some.CloseWith(TLoginForm::ResultLogon));
+}
+
+TEST_F(LogonLoopTest, TypedUserIdAndCustomerNumberBecomeCapitalsAndStopAtEight) {
+    TLoginForm none({}, QString());
+    QTest::keyClicks(none.edtUserId, "demo12345");
+    EXPECT_EQ(none.edtUserId->text(), "DEMO1234");
+    QTest::keyClicks(none.cbCMF->lineEdit(), "demo01");
+    EXPECT_EQ(none.cbCMF->lineEdit()->text(), "DEMO01");
 }
