@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QMdiArea>
 
-#include "../../common/TempRoot.h"
-#include "ScriptedLogonLink.h"
+#include "StationFixture.h"
 #include "database/crypto/EncBase.h"
 #include "database/crypto/InitEnc.h"
 #include "database/crypto/MarlowSecurity.h"
@@ -21,24 +20,8 @@
 #include "shell/window/Startup.h"
 
 namespace {
-// A station with the program's files beside a temporary program folder.
-class StartupTest : public TTempRootTest {
+class StartupTest : public TStationTest {
 protected:
-    void SetUp() override {
-        TTempRootTest::SetUp();
-        const QDir bin(BinFolder());
-        for (const char* name : {"Platewell.ini", "PlatewellSr.res", "MarlowCOMST.res"})
-            QFile::copy(bin.filePath(name), ProgramFolder() + "/" + QLatin1String(name));
-        QDir().mkpath(ProgramFolder() + "/TBLS");
-        for (const QFileInfo& file : QDir(bin.filePath("TBLS")).entryInfoList(QDir::Files))
-            QFile::copy(file.absoluteFilePath(), ProgramFolder() + "/TBLS/" + file.fileName());
-    }
-    void TearDown() override {
-        FreeIniStores();
-        ReleasePrevInstanceLocks();
-        TStringLibrary::UnloadAll();
-        TTempRootTest::TearDown();
-    }
     bool TableExists(const QString& folder, const QString& table) {
         // Each folder holds one database; a created table leaves its name in the file.
         for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
@@ -48,7 +31,6 @@ protected:
         }
         return false;
     }
-    TScriptedLogonLink Link;
 };
 } // namespace
 
