@@ -4,12 +4,12 @@
 #include "platform/SingleInstance.h"
 #include "shell/ExceptionDialog.h"
 #include "shell/ExceptionHandling.h"
-#include "shell/window/AboutBox.h"
-#include "shell/window/MainForm.h"
-#include "shell/window/MainServices.h"
-#include "shell/window/Startup.h"
-#include "shell/window/rptDummyTempTagPTM.h"
-#include "shell/app/CustomQuorApplication.h"
+#include "app/window/AboutBox.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainServices.h"
+#include "app/window/Startup.h"
+#include "app/window/rptDummyTempTagPTM.h"
+#include "app/application/CustomQuorApplication.h"
 
 int main(int argc, char** argv) {
     TGuardedApplication app(argc, argv);

@@ -1,8 +1,8 @@
-#include "shell/app/Company.h"
+#include "app/application/Company.h"
 
 #include "shell/Helpers.h"
 #include "shell/MarlowIniFile.h"
-#include "shell/app/CustomQuorApplication.h"
+#include "app/application/CustomQuorApplication.h"
 
 #include "database/catalogue/MarlowTableType.h"
 #include "database/engine/Database.h"

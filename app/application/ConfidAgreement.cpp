@@ -1,4 +1,4 @@
-#include "shell/app/ConfidAgreement.h"
+#include "app/application/ConfidAgreement.h"
 
 #include "shell/Helpers.h"
 #include "shell/LocaleFormats.h"

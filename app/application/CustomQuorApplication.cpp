@@ -1,4 +1,4 @@
-#include "shell/app/CustomQuorApplication.h"
+#include "app/application/CustomQuorApplication.h"
 
 #include "shell/ExceptionDialog.h"
 #include "shell/Global.h"
@@ -6,11 +6,11 @@
 #include "shell/LocaleFormats.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/ProfileIniFile.h"
-#include "shell/app/AppTerminate.h"
-#include "shell/app/Company.h"
-#include "shell/app/ConfidAgreement.h"
-#include "shell/app/QuorMessage.h"
-#include "shell/app/StateSpecific.h"
+#include "app/application/AppTerminate.h"
+#include "app/application/Company.h"
+#include "app/application/ConfidAgreement.h"
+#include "app/application/QuorMessage.h"
+#include "app/application/StateSpecific.h"
 
 #include "database/engine/DataSet.h"
 #include "platform/Messages.h"

@@ -10,7 +10,7 @@
 #include "shell/LogFile.h"
 #include "shell/QuorTypes.h"
 #include "shell/StringResources.h"
-#include "shell/app/QuorAppSettings.h"
+#include "app/application/QuorAppSettings.h"
 
 class TCompany;
 class TConfidAgreement;

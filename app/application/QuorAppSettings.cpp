@@ -1,4 +1,4 @@
-#include "shell/app/QuorAppSettings.h"
+#include "app/application/QuorAppSettings.h"
 
 #include "shell/Errors.h"
 #include "shell/MarlowIniFile.h"

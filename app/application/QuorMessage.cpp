@@ -1,4 +1,4 @@
-#include "shell/app/QuorMessage.h"
+#include "app/application/QuorMessage.h"
 
 #include <QAction>
 #include <QTimer>

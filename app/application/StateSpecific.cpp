@@ -1,4 +1,4 @@
-#include "shell/app/StateSpecific.h"
+#include "app/application/StateSpecific.h"
 
 #include <algorithm>
 

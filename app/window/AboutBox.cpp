@@ -1,4 +1,4 @@
-#include "shell/window/AboutBox.h"
+#include "app/window/AboutBox.h"
 
 #include <QApplication>
 #include <QFile>

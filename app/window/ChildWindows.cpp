@@ -1,4 +1,4 @@
-#include "shell/window/ChildWindows.h"
+#include "app/window/ChildWindows.h"
 
 #include <QMdiSubWindow>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "shell/window/InfoList.h"
+#include "app/window/InfoList.h"
 
 // The main window's register of open child windows: at most one window per kind. An opener
 // calls AddToInfoList and creates the window only when it answers true (else it shows the

@@ -1,4 +1,4 @@
-#include "shell/window/HublinkLogonLink.h"
+#include "app/window/HublinkLogonLink.h"
 
 #include "hostlink/HublinkLibrary.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/window/LogonLink.h"
+#include "app/window/LogonLink.h"
 
 class THublinkLibrary;
 

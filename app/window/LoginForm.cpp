@@ -1,4 +1,4 @@
-#include "shell/window/LoginForm.h"
+#include "app/window/LoginForm.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

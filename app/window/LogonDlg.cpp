@@ -1,10 +1,10 @@
-#include "shell/window/LogonDlg.h"
+#include "app/window/LogonDlg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "platform/Messages.h"
-#include "shell/window/LogonForm.h"
+#include "app/window/LogonForm.h"
 
 namespace {
 std::function<int(QDialog&)>& Runner() {

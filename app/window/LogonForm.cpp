@@ -1,4 +1,4 @@
-#include "shell/window/LogonForm.h"
+#include "app/window/LogonForm.h"
 
 #include <QEvent>
 #include <QFontMetrics>

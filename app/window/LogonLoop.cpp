@@ -1,10 +1,10 @@
-#include "shell/window/LogonLoop.h"
+#include "app/window/LogonLoop.h"
 
 #include "platform/Messages.h"
 #include "shell/Global.h"
-#include "shell/window/LoginForm.h"
-#include "shell/window/LogonHost.h"
-#include "shell/window/LogonLink.h"
+#include "app/window/LoginForm.h"
+#include "app/window/LogonHost.h"
+#include "app/window/LogonLink.h"
 
 void TLogonLoop::SetMainCMF(const QString& value) {
     const QString trimmed = value.trimmed();

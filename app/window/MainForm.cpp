@@ -1,4 +1,4 @@
-#include "shell/window/MainForm.h"
+#include "app/window/MainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,15 +33,15 @@
 #include "shell/MarlowIniFile.h"
 #include "shell/ProfileIniFile.h"
 #include "shell/StringResources.h"
-#include "shell/app/Company.h"
-#include "shell/app/CustomQuorApplication.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
 #include "shell/forms/DmDevExpress.h"
 #include "shell/forms/HoverHelp.h"
-#include "shell/window/AboutBox.h"
-#include "shell/window/LinkURLs.h"
-#include "shell/window/LoginForm.h"
-#include "shell/window/LogonLink.h"
-#include "shell/window/Startup.h"
+#include "app/window/AboutBox.h"
+#include "shell/forms/LinkURLs.h"
+#include "app/window/LoginForm.h"
+#include "app/window/LogonLink.h"
+#include "app/window/Startup.h"
 
 namespace {
 TMainForm* TheMainForm = nullptr;

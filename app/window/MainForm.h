@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "shell/window/ChildWindows.h"
-#include "shell/window/InfoList.h"
-#include "shell/window/LogonHost.h"
-#include "shell/window/LogonLoop.h"
+#include "app/window/ChildWindows.h"
+#include "app/window/InfoList.h"
+#include "app/window/LogonHost.h"
+#include "app/window/LogonLoop.h"
 
 class QAction;
 class QComboBox;

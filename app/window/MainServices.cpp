@@ -1,4 +1,4 @@
-#include "shell/window/MainServices.h"
+#include "app/window/MainServices.h"
 
 #include <QComboBox>
 
@@ -9,11 +9,11 @@
 #include "hostlink/frmOstrelCustReg.h"
 #include "shell/Global.h"
 #include "shell/StringResources.h"
-#include "shell/app/Company.h"
-#include "shell/app/CustomQuorApplication.h"
-#include "shell/window/MainForm.h"
-#include "shell/window/QuorCatalogueServices.h"
-#include "shell/window/Startup.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/MainForm.h"
+#include "app/window/QuorCatalogueServices.h"
+#include "app/window/Startup.h"
 
 TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     TEditorServices services;

@@ -1,8 +1,8 @@
-#include "shell/window/QuorCatalogueServices.h"
+#include "app/window/QuorCatalogueServices.h"
 
 #include "shell/Global.h"
-#include "shell/app/Company.h"
-#include "shell/app/CustomQuorApplication.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
 
 QString TQuorCatalogueServices::DataPath() const { return App.DataPath(); }
 QString TQuorCatalogueServices::TblsPath() const { return App.TblsPath(); }

@@ -1,4 +1,4 @@
-#include "shell/window/Startup.h"
+#include "app/window/Startup.h"
 
 #include <QDir>
 #include <QStringList>
@@ -22,15 +22,15 @@
 #include "shell/Global.h"
 #include "shell/LocaleFormats.h"
 #include "shell/MarlowIniFile.h"
-#include "shell/app/AppTerminate.h"
-#include "shell/app/Company.h"
-#include "shell/app/CustomQuorApplication.h"
+#include "app/application/AppTerminate.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
 #include "shell/forms/ControlError.h"
 #include "shell/forms/HoverHelp.h"
-#include "shell/window/HublinkLogonLink.h"
-#include "shell/window/LogonLoop.h"
-#include "shell/window/QuorCatalogueServices.h"
-#include "shell/window/StationCheck.h"
+#include "app/window/HublinkLogonLink.h"
+#include "app/window/LogonLoop.h"
+#include "app/window/QuorCatalogueServices.h"
+#include "app/window/StationCheck.h"
 
 TStartup::TStartup(TLogonLink* link) : FLink(link) {}
 

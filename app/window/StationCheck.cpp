@@ -1,4 +1,4 @@
-#include "shell/window/StationCheck.h"
+#include "app/window/StationCheck.h"
 
 #include "database/crypto/EncBase.h"
 #include "shell/Global.h"

@@ -1,4 +1,4 @@
-#include "shell/window/rptDummyTempTagPTM.h"
+#include "app/window/rptDummyTempTagPTM.h"
 
 #include <QImage>
 #include <QPainter>

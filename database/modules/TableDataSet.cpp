@@ -1,4 +1,4 @@
-#include "shell/forms/TableDataSet.h"
+#include "database/modules/TableDataSet.h"
 
 #include "database/engine/DataSet.h"
 #include "database/engine/DatabaseError.h"

@@ -63,6 +63,46 @@ bool TStateHostRules::IsValidVin(const QString& vin) {
     return vin[8].toUpper() == (check == 10 ? QChar('X') : QChar('0' + check));
 }
 
+namespace {
+
+// Splits "A=1|B=x\\|y" at the "|" that are not escaped and resolves "\\|" and "\\\\".
+QStringList SplitScriptValues(const QString& text) {
+    QStringList parts;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == '\\' && i + 1 < text.size() && (text.at(i + 1) == '|' || text.at(i + 1) == '\\')) {
+            current += text.at(++i);
+        } else if (ch == '|') {
+            if (!current.isEmpty())
+                parts << current;
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    if (!current.isEmpty())
+        parts << current;
+    return parts;
+}
+
+} // namespace
+
+const TStateHostRules::TScriptCase* TStateHostRules::TakeCase(const QStringList& keys) {
+    for (const QString& key : keys) {
+        const QString k = key.trimmed().toUpper();
+        if (k.isEmpty() || k.endsWith(':'))
+            continue;
+        auto found = Script.find(k);
+        if (found == Script.end() || found->Uses == 0)
+            continue;
+        if (found->Uses > 0)
+            --found->Uses;
+        return &found.value();
+    }
+    return nullptr;
+}
+
 bool TStateHostRules::LoadScript(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -83,9 +123,20 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
                 *error = QString("line %1: expected \"<key> <directive>\"").arg(number);
             return false;
         }
-        const QString key = line.left(space);
+        QString key = line.left(space);
         const QString rest = line.mid(space + 1).trimmed();
         TScriptCase c;
+        const qsizetype hash = key.lastIndexOf('#');
+        if (hash > 0) {
+            bool ok = false;
+            c.Uses = key.mid(hash + 1).toInt(&ok);
+            if (!ok || c.Uses < 1) {
+                if (error)
+                    *error = QString("line %1: expected a use count of 1 or more after \"#\"").arg(number);
+                return false;
+            }
+            key = key.left(hash);
+        }
         if (rest.startsWith('!')) {
             const qsizetype cut = rest.indexOf(' ');
             c.Directive = (cut < 0 ? rest.mid(1) : rest.mid(1, cut - 1)).toUpper();
@@ -96,7 +147,7 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
                 return false;
             }
         } else {
-            for (const QString& pair : rest.split('|', Qt::SkipEmptyParts)) {
+            for (const QString& pair : SplitScriptValues(rest)) {
                 const qsizetype eq = pair.indexOf('=');
                 if (eq <= 0) {
                     if (error)
@@ -147,11 +198,8 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     // Inquiries carry their reference, title records their control number.
     QString key = type == rtTitle ? row.GetText("Control") : type <= rtNameInquiry ? row.GetText("Reference") : QString();
     const QString transType = type == rtInquiry || type == rtNameInquiry ? row.GetText("TranType") : row.GetText("TransType");
-    const TScriptCase* scripted = nullptr;
-    if (!key.trimmed().isEmpty() && Script.contains(key.trimmed().toUpper()))
-        scripted = &Script[key.trimmed().toUpper()];
-    else if (Script.contains("TYPE:" + transType.trimmed().toUpper()))
-        scripted = &Script["TYPE:" + transType.trimmed().toUpper()];
+    const QString scriptType = transType.trimmed().toUpper();
+    const TScriptCase* scripted = TakeCase({scriptType + ":" + key.trimmed(), key, "TYPE:" + scriptType});
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
         answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;

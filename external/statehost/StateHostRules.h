@@ -19,8 +19,12 @@
 //        control numbers a round, "4" with the next start in RegCertFee while more follow,
 //        "3" when there are none.
 //   QZ07 inventory messages: INVO gets a PO number, INVQ lists open orders, the others "0".
-// A scripted case (by control number or inquiry reference, or "type:<TransType>") overrides
-// fields of the reply or answers with an error text, raw text or a fault.
+// A scripted case overrides fields of the reply or answers with an error text, raw text or a
+// fault. Its key is a control number or inquiry reference, "<TransType>:<detail>" (the detail
+// being what the family names: a control number, a reference, "<tag code>/<first serial>", a
+// PO number) or "type:<TransType>"; keys are case-insensitive and the most specific key that a
+// record names wins. "<key>#<n>" answers only the first n matching exchanges, after which the
+// rules answer again.
 class TStateHostRules {
 public:
     enum TKind { Reply, ErrorText, Drop, Garbage, Silent };
@@ -32,16 +36,21 @@ public:
         QMap<QString, QString> Fields;  // set into the reply after the rules
         QString Directive;              // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT"
         QString Text;                   // error text or raw reply
+        int Uses = -1;                  // exchanges left to answer; -1 without limit
     };
 
     explicit TStateHostRules(const QDate& today = QDate::currentDate()) : Today(today) {}
 
-    // Reads a script: one case a line, "<key> <directive>" where the directive is either
-    // "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
-    // "!SILENT"; blank lines and lines starting with "#" are skipped. False with the line's
+    // Reads a script: one case a line, "<key>[#<uses>] <directive>" where the directive is
+    // either "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
+    // "!SILENT". In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
+    // host list. Blank lines and lines starting with "#" are skipped. False with the line's
     // number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
     void AddCase(const QString& key, const TScriptCase& scriptCase) { Script.insert(key.trimmed().toUpper(), scriptCase); }
+    // The first of the keys (most specific first) that has a case with uses left; takes one use.
+    // Null when none applies.
+    const TScriptCase* TakeCase(const QStringList& keys);
 
     TAnswer Answer(const QByteArray& request);
 

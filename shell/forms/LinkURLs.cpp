@@ -1,4 +1,4 @@
-#include "shell/window/LinkURLs.h"
+#include "shell/forms/LinkURLs.h"
 
 #include "shell/MarlowIniFile.h"
 

@@ -1,4 +1,4 @@
-#include "shell/window/PasswordDlg.h"
+#include "shell/forms/PasswordDlg.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

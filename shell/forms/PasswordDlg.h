@@ -2,7 +2,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "shell/window/SupportAccessCode.h"
+#include "shell/forms/SupportAccessCode.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "shell/window/SupportAccessCode.h"
+#include "shell/forms/SupportAccessCode.h"
 
 #include <QStringList>
 

@@ -176,3 +176,31 @@ TEST(StateHostRules, ScriptedCasesOverrideTheRules) {
     EXPECT_FALSE(rules.LoadScript(bad.fileName(), &error));
     EXPECT_TRUE(error.contains("line 2"));
 }
+
+TEST(StateHostRules, ScriptValuesEscapeTheSeparatorAndUseCountsRunOut) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cases.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGT:40000001#2 TransStat=2|Msg1=A\\|B \\\\ C\n"
+            "40000001 Msg1=BY CONTROL\n"
+            "40000009#0 TransStat=1\n");
+    f.close();
+    TStateHostRules rules;
+    QString error;
+    EXPECT_FALSE(rules.LoadScript(path, &error));
+    EXPECT_TRUE(error.contains("line 3")) << error.toStdString();
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("REGT:40000001#2 TransStat=2|Msg1=A\\|B \\\\ C\n"
+            "40000001 Msg1=BY CONTROL\n");
+    f.close();
+    ASSERT_TRUE(rules.LoadScript(path, &error)) << error.toStdString();
+    for (int round = 0; round < 2; ++round) {
+        const TMapHostRow scripted = Reply(rules.Answer(Registration("40000001")), rtTitle);
+        EXPECT_EQ(scripted.GetText("TransStat"), "2") << round;
+        EXPECT_EQ(scripted.GetText("Msg1"), "A|B \\ C") << round;
+    }
+    // Spent: the less specific key answers from now on.
+    EXPECT_EQ(Reply(rules.Answer(Registration("40000001")), rtTitle).GetText("Msg1"), "BY CONTROL");
+}

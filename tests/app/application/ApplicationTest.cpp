@@ -1,9 +1,9 @@
 #include "QuorAppTest.h"
 
 #include "shell/Global.h"
-#include "shell/app/AppTerminate.h"
-#include "shell/app/Company.h"
-#include "shell/app/QuorMessage.h"
+#include "app/application/AppTerminate.h"
+#include "app/application/Company.h"
+#include "app/application/QuorMessage.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

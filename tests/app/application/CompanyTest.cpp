@@ -2,7 +2,7 @@
 
 #include "shell/MarlowIniFile.h"
 #include "shell/ProfileIniFile.h"
-#include "shell/app/Company.h"
+#include "app/application/Company.h"
 
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"

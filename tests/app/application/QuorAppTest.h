@@ -4,7 +4,7 @@
 #include "shell/LocaleFormats.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/StringLibrary.h"
-#include "shell/app/CustomQuorApplication.h"
+#include "app/application/CustomQuorApplication.h"
 
 #include "database/engine/Database.h"
 

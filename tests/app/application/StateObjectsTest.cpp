@@ -1,10 +1,10 @@
 #include "QuorAppTest.h"
 
 #include "shell/ProfileIniFile.h"
-#include "shell/app/Company.h"
-#include "shell/app/ConfidAgreement.h"
-#include "shell/app/QuorMessage.h"
-#include "shell/app/StateSpecific.h"
+#include "app/application/Company.h"
+#include "app/application/ConfidAgreement.h"
+#include "app/application/QuorMessage.h"
+#include "app/application/StateSpecific.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -6,10 +6,10 @@
 #include "../../common/TempRoot.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
-#include "shell/window/LogonDlg.h"
-#include "shell/window/LogonForm.h"
-#include "shell/window/PasswordDlg.h"
-#include "shell/window/SupportAccessCode.h"
+#include "app/window/LogonDlg.h"
+#include "app/window/LogonForm.h"
+#include "shell/forms/PasswordDlg.h"
+#include "shell/forms/SupportAccessCode.h"
 
 namespace {
 class AccessPromptsTest : public TTempRootTest {

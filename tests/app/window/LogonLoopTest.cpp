@@ -8,9 +8,9 @@
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/forms/Combo2Box.h"
-#include "shell/window/LoginForm.h"
-#include "shell/window/LogonHost.h"
-#include "shell/window/LogonLoop.h"
+#include "app/window/LoginForm.h"
+#include "app/window/LogonHost.h"
+#include "app/window/LogonLoop.h"
 
 namespace {
 // One scripted logon-form closing: what is typed and how the form is closed.

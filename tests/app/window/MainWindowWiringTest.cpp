@@ -23,13 +23,13 @@
 #include "database/engine/Table.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
-#include "shell/app/Company.h"
-#include "shell/window/MainServices.h"
+#include "app/application/Company.h"
+#include "app/window/MainServices.h"
 #include "shell/Global.h"
-#include "shell/app/CustomQuorApplication.h"
-#include "shell/window/LoginForm.h"
-#include "shell/window/MainForm.h"
-#include "shell/window/Startup.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/LoginForm.h"
+#include "app/window/MainForm.h"
+#include "app/window/Startup.h"
 
 namespace {
 // The started station with its main window; the credential cache talks to the stand-in

@@ -2,7 +2,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "shell/window/LogonLink.h"
+#include "app/window/LogonLink.h"
 
 // A communications library that answers from a script and records every call by name.
 class TScriptedLogonLink : public TLogonLink {

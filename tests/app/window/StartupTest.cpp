@@ -14,10 +14,10 @@
 #include "shell/Helpers.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/StringLibrary.h"
-#include "shell/app/CustomQuorApplication.h"
-#include "shell/window/ChildWindows.h"
-#include "shell/window/StationCheck.h"
-#include "shell/window/Startup.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/ChildWindows.h"
+#include "app/window/StationCheck.h"
+#include "app/window/Startup.h"
 
 namespace {
 class StartupTest : public TStationTest {

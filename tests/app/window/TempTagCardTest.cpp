@@ -4,7 +4,7 @@
 #include "../../reports/engine/PdfText.h"
 #include "reports/engine/ReportImage.h"
 #include "reports/printing/QuorPrinterSetting.h"
-#include "shell/window/rptDummyTempTagPTM.h"
+#include "app/window/rptDummyTempTagPTM.h"
 
 using TempTagCardTest = TTempRootTest;
 

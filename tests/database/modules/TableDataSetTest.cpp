@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "database/engine/Database.h"
 #include "database/engine/Table.h"
@@ -10,7 +10,7 @@
 #include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "shell/forms/Loader.h"
-#include "shell/forms/TableDataSet.h"
+#include "database/modules/TableDataSet.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/MapComboBox.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "shell/forms/CurrencyEdit.h"
 

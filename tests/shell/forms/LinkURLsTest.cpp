@@ -2,7 +2,7 @@
 
 #include "../../common/TempRoot.h"
 #include "shell/MarlowIniFile.h"
-#include "shell/window/LinkURLs.h"
+#include "shell/forms/LinkURLs.h"
 
 namespace {
 class LinkURLsTest : public TTempRootTest {

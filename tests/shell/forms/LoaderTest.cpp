@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "shell/forms/TypingLimit.h"
 #include "shell/forms/Combo2Box.h"

@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "shell/forms/DmDevExpress.h"
 #include "shell/forms/HoverHelp.h"

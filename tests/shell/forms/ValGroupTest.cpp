@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "shell/forms/ValForm.h"
 #include "shell/forms/ValFormProp.h"
