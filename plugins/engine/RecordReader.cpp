@@ -11,10 +11,14 @@ QByteArray TRecordReader::Next() {
         length = static_cast<const char*>(hit) - start;
         Pos += length + 1;
     } else {
-        if (available == DataSize && Pos + available < Data.size())
-            throw ERecordTooLong();
         length = available;
         Pos += available;
+        if (available == DataSize && Pos < Data.size()) {
+            // A record of exactly the buffer's size still ends at its delimiter.
+            if (Data[Pos] != Delimiter)
+                throw ERecordTooLong();
+            ++Pos;
+        }
     }
     while (length > 0 && quint8(start[length - 1]) < 32)
         --length;

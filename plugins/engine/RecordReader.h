@@ -15,8 +15,9 @@ public:
 // Cuts the memory copy of a deal file into records: each read takes up to 8192 bytes; the record
 // is the bytes before the first record delimiter among them (all of them when there is none);
 // the next read starts after the delimiter. Trailing bytes below 32 (CR, TAB) are removed,
-// blanks stay. A full buffer without delimiter followed by more data raises ERecordTooLong
-// (the last record of a file without trailing delimiter fits the buffer and is whole).
+// blanks stay. A full buffer without delimiter that is not followed by one raises
+// ERecordTooLong (the last record of a file without trailing delimiter fits the buffer and is
+// whole).
 class TRecordReader {
 public:
     static constexpr qsizetype DataSize = 8192;
