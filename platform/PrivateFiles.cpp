@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 constexpr QFileDevice::Permissions OwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -29,6 +32,36 @@ bool TPrivateFiles::Commit(QSaveFile& file) {
         return false;
     }
     return file.commit();
+}
+
+QString TPrivateFiles::TemporaryFolderFor(const QString& path) {
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString program = TPlatformFolders::ProgramDataFolder();
+    if (!program.isEmpty() && target.startsWith(QDir::cleanPath(program) + QLatin1Char('/'))) {
+        const QString work = TPlatformFolders::WorkFolder();
+        if (!work.isEmpty() && QFileInfo(work).isDir())
+            return work;
+    }
+    return QFileInfo(target).absolutePath();
+}
+
+bool TPrivateFiles::Write(const QString& path, const QByteArray& bytes,
+                          const std::function<void(QFileDevice&)>& beforeRename) {
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    QTemporaryFile temp(QDir(TemporaryFolderFor(target)).filePath(QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
+    if (!temp.open())
+        return false;
+    if (!temp.setPermissions(OwnerFile) || temp.write(bytes) != bytes.size() || !temp.flush() ||
+        ::fsync(temp.handle()) != 0)
+        return false;
+    if (beforeRename)
+        beforeRename(temp);
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
 }
 
 int TPrivateFiles::RemoveWorkLeftovers() {
