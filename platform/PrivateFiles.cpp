@@ -23,6 +23,13 @@ bool TPrivateFiles::Restrict(const QString& path) {
     return QFileInfo::exists(path) && QFile::setPermissions(path, OwnerFile);
 }
 
+bool TPrivateFiles::Prepare(const QString& path) {
+    if (QFileInfo::exists(path))
+        return Restrict(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerFile);
+}
+
 bool TPrivateFiles::Commit(QSaveFile& file) {
     if (!file.isOpen())
         return false;

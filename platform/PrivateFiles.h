@@ -16,6 +16,10 @@ public:
     static bool MakeFolder(const QString& path);
     // Makes an existing file owner-only (read and write for the owner alone).
     static bool Restrict(const QString& path);
+    // Makes path an owner-only file before a library opens it: an existing file is restricted,
+    // a missing one created empty and owner-only (SQLite then gives its journal files the same
+    // mode). False when the file cannot be created or restricted.
+    static bool Prepare(const QString& path);
     // Makes the open temporary of file owner-only, then commits it; false (file cancelled) when
     // either fails, so the target is never replaced by a readable copy.
     static bool Commit(QSaveFile& file);
