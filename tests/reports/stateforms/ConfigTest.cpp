@@ -1,4 +1,7 @@
 #include <QFile>
+#include <QSaveFile>
+
+#include "shell/ProfileIniFile.h"
 
 #include "StateFormsFixture.h"
 #include "reports/stateforms/CfgSetup.h"
@@ -215,10 +218,11 @@ TEST_F(ConfigTest, NoReaderSwitchesUseAcrobatOffForGood) {
 
 TEST_F(ConfigTest, UseAcrobatThatCannotBeWrittenStaysOffForTheRun) {
     WriteIni("[Configuration]\r\nUseAcrobat=1\r\n");
-    QFile::setPermissions(ProgramFolder(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile::setPermissions(ProgramFolder() + "/DMVForms.ini", QFile::ReadOwner);
+    // The ini refuses every write.
+    TProfileIniFile::SetWriteHook([](QSaveFile& file) { file.cancelWriting(); });
     const auto setup = MakeSetup("no-such-reader-program");
-    QFile::setPermissions(ProgramFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TProfileIniFile::SetWriteHook(nullptr);
+    EXPECT_TRUE(ReadFile(ProgramFolder() + "/DMVForms.ini").contains("UseAcrobat=1"));
     EXPECT_FALSE(setup->AcroFlag());
 }
 
