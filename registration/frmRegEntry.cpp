@@ -86,6 +86,8 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     setModal(false);
     SetEnterAsTab(true);
     Dm.IsReplacementTempTag = false;
+    // Filling the lists at creation is no change of the clerk's.
+    Loading = true;
 
     auto* layout = new QVBoxLayout(this);
     ToolBar = new TMarlowToolBar(this);
@@ -214,6 +216,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
 
     if (Services().EnableCompanyChoice)
         Services().EnableCompanyChoice(false);
+    Loading = false;
     resize(1000, 720);
 }
 
@@ -293,11 +296,7 @@ void TfrmRegEntry::FillCodes(QWidget* control, const QString& table, int flag) {
         combo->addItems(TEditorServices::Current().Codes(table, flag, true));
     } else {
         // State lists: the codes themselves.
-        for (const QString& item : TEditorServices::Current().Codes(table, flag, true)) {
-            QString display, code;
-            TMapComboBox::SplitItem(item, QStringLiteral("|"), display, code);
-            combo->addItem(code);
-        }
+        combo->addItems(TEditorServices::Current().Codes(table, flag, false));
     }
     combo->setCurrentIndex(-1);
 }
@@ -1029,6 +1028,7 @@ bool TfrmRegEntry::SaveCurrentDeal() {
 }
 
 bool TfrmRegEntry::SelectDeal(int index) {
+    const QString chosen = ControlCombo->itemText(index);
     if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && index != OpenIndex) {
         const QString open = RegFields.Control;
         if (!SaveCurrentDeal()) {
@@ -1036,6 +1036,7 @@ bool TfrmRegEntry::SelectDeal(int index) {
             return false;
         }
         // A deal whose row was gone has left the list; the chosen one may have moved up.
+        index = ControlCombo->findText(chosen);
     }
     SuppressLoaderSave = true;
     ControlCombo->setCurrentIndex(qMin(index, ControlCombo->count() - 1));
