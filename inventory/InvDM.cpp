@@ -907,6 +907,26 @@ bool TInvDM::InvResync() {
     return failed;
 }
 
+void TInvDM::RecountSeries(int masterId) {
+    const QVariantMap p{{"m", masterId}};
+    auto count = [&](const char* condition) {
+        return CompanyDb()
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM QzIvDetail WHERE IvMasterID = :m AND (%1)")
+                             .arg(QLatin1String(condition)),
+                         p)
+            .toInt();
+    };
+    CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvMaster SET IvAvailable = :a, IvUnassigned = :un, IvAssigned = :s, "
+                                       "IvCount = :t, IvModDate = :d, IvClerk = :u WHERE MasterIdCode = :m"),
+                        {{"a", count("IvStat = 'A'")},
+                         {"un", count("IvStat = 'U'")},
+                         {"s", count("IvStat = 'S' OR (IvStat = 'N' AND IvPoliceID = 'S')")},
+                         {"t", count("1 = 1")},
+                         {"d", TodayText()},
+                         {"u", UserId()},
+                         {"m", masterId}});
+}
+
 // --- purchase-order support --------------------------------------------------------------------
 
 bool TInvDM::ValidateDuplicateInv(TDataSet& table, const QString& begSerial, const QString& endSerial, int skipRecNo) {

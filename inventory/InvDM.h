@@ -146,6 +146,8 @@ public:
     bool CreateNewIvMaster(const QString& serial, const QString& tagCode);
     bool InvPurge(const QDate& purgeDate);
     bool InvResync();
+    // Recounts the counters of one series from its items, as InvResync does (no message).
+    void RecountSeries(int masterId);
 
     // --- serial templates --------------------------------------------------------------------
     // End template of the first type with the tag code ("" when none); IvSelectTbl stands on it.
