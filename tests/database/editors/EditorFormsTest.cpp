@@ -6,6 +6,8 @@
 #include "shell/forms/MapComboBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -84,6 +86,33 @@ TEST_F(EditorFormsTest, TheLienholderEditorOpensByCustomerNumberAndRefusesTheSep
     form.actSave->trigger();
     EXPECT_EQ(DataDb().RowCount("QzLienhd", "LienholderId = 4 AND LastName = 'FIRST BANK()' AND Favorite = 'N'"), 1);
     EXPECT_EQ(FileLines("LienPriv.txt").size(), 1);
+}
+
+// Paste obeys the rules typing obeys: the favourites file keeps its fields and one line per row.
+TEST_F(EditorFormsTest, PastedSeparatorsAndLineBreaksNeverReachTheFavouritesFiles) {
+    TfrmInsCoMaint insurer(Module());
+    insurer.show();
+    QApplication::clipboard()->setText("ACME@BANK");
+    insurer.edtName->paste();
+    EXPECT_EQ(insurer.edtName->text(), "");
+    QApplication::clipboard()->setText("acme\r\nbank");
+    insurer.edtName->paste();
+    EXPECT_EQ(insurer.edtName->text(), "ACME BANK");
+    QApplication::clipboard()->setText("12a");
+    insurer.edtCode->paste();
+    EXPECT_EQ(insurer.edtCode->text(), "");
+
+    TfrmLienMaint lien(Module());
+    lien.show();
+    for (QLineEdit* edit : {lien.edtName, lien.edtAddress, lien.edtCity}) {
+        QApplication::clipboard()->setText("FIRST@BANK");
+        edit->paste();
+        EXPECT_FALSE(edit->text().contains('@')) << edit->objectName().toStdString();
+        QApplication::clipboard()->setText("1 MAIN\nST");
+        edit->clear();
+        edit->paste();
+        EXPECT_FALSE(edit->text().contains('\n')) << edit->objectName().toStdString();
+    }
 }
 
 TEST_F(EditorFormsTest, TheInsurerCodeTakesNoLetters) {
