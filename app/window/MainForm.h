@@ -21,6 +21,7 @@ class QToolBar;
 class QToolBox;
 class TSingleInstance;
 class TdmDevExpress;
+class TLogViewerForm;
 class TStartup;
 
 // The program's frame: a multiple-document window whose children are the lists and entry
@@ -102,6 +103,8 @@ public:
     // --- seams for the services of other parts --------------------------------------------------
     // Runs the logon form modally (default exec()); tests drive it.
     static void SetLoginFormRunner(std::function<int(TLoginForm&)> runner);
+    // Runs the log viewer modally (default exec()); tests drive it.
+    static void SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner);
     // Fills the credential cache after a logon (user id, customer number, password); by default
     // the program's cache (version ProdVer, jurisdiction "QZ", no time-out) and a new ticket.
     static void SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache);
@@ -116,6 +119,8 @@ public:
     std::function<void()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.
     std::function<void()> OnRestore;
+    // Tools > View Logs > Communications: the communications library's own log viewer.
+    std::function<void()> CommunicationsLog;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
 
@@ -174,7 +179,10 @@ private:
     void UpdateRestore(bool noChildren);
     void DropCoverSheetDocType();
     void ShowAbout();
-    void OpenLink(const QString& link);
+    // Opens a web address; when it cannot, a box shows the address (or shown in its place).
+    void OpenLink(const QString& link, const QString& shown = QString());
+    // Tools > View Logs: the log of the kind (1 restore .. 5 communications).
+    void LogItemClick(int kind);
     void RunCompanyEditor(QWidget* parent);
     void ChildClosing(QObject* watched);
 
