@@ -1,6 +1,7 @@
 #include "external/statehost/StateHostRules.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <QTextStream>
 
@@ -199,7 +200,15 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     QString key = type == rtTitle ? row.GetText("Control") : type <= rtNameInquiry ? row.GetText("Reference") : QString();
     const QString transType = type == rtInquiry || type == rtNameInquiry ? row.GetText("TranType") : row.GetText("TransType");
     const QString scriptType = transType.trimmed().toUpper();
-    const TScriptCase* scripted = TakeCase({scriptType + ":" + key.trimmed(), key, "TYPE:" + scriptType});
+    QStringList keys{scriptType + ":" + key.trimmed(), key, "TYPE:" + scriptType};
+    if (type == rtInvPO) {
+        // Inventory rows are named by their PO (INVQ) or their first item's tag code and serial.
+        const QStringList items = row.GetText("INVUList").split('$');
+        key = scriptType == "INVQ" ? row.GetText("PO1").trimmed()
+                                   : items.value(5).trimmed() + "/" + items.value(9).trimmed();
+        keys = QStringList{scriptType + ":" + key, "TYPE:" + scriptType};
+    }
+    const TScriptCase* scripted = TakeCase(keys);
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
         answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;
@@ -219,12 +228,20 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         AnswerList(row);
         break;
     default:
-        AnswerInventory(row);
+        AnswerInventory(row, scripted && scripted->Fields.value("PO1Status", "0") != "0");
         break;
     }
-    if (scripted)
+    if (scripted) {
         for (auto it = scripted->Fields.begin(); it != scripted->Fields.end(); ++it)
             TParse::SetFieldValue(&row, &companion, it.key(), it.value());
+        // A scripted refusal of an inventory row carries its code in the item list too.
+        if (type == rtInvPO && !scripted->Fields.contains("INVUList") && row.GetText("PO1Status") != "0" &&
+            !row.GetText("PO1Status").isEmpty()) {
+            QStringList list = row.GetText("INVUList").split('$');
+            list[0] = row.GetText("PO1Status");
+            row.SetText("INVUList", list.join('$'));
+        }
+    }
 
     QString reply;
     QString error;
@@ -532,8 +549,14 @@ void TStateHostRules::AnswerList(TMapHostRow& row) {
     row.SetText("RegCertFee", more ? QString::number(next) : QString());
 }
 
-void TStateHostRules::AnswerInventory(TMapHostRow& row) {
+int TStateHostRules::PackOf(const QString& tagCode) const {
+    const auto found = Script.constFind("PACK:" + tagCode.trimmed().toUpper());
+    return found == Script.constEnd() ? 0 : found->Fields.value("Pack").toInt();
+}
+
+void TStateHostRules::AnswerInventory(TMapHostRow& row, bool refused) {
     const QString type = row.GetText("TransType").trimmed().toUpper();
+    const QString company = row.GetText("CompanyCode").trimmed().toUpper();
     const QStringList fields = row.GetText("INVUList").split('$');
     QStringList reply = fields;
     while (reply.size() < 4)
@@ -542,34 +565,122 @@ void TStateHostRules::AnswerInventory(TMapHostRow& row) {
     const QString date = Today.toString("yyyyMMdd");
     row.SetText("DMVDate", date);
     row.SetText("PO1Status", "0");
+    auto item = [&](qsizetype k, int at) { return fields.value(4 + 9 * k + at).trimmed(); };
+    auto itemCount = [&] {
+        qsizetype n = 0;
+        while (4 + 9 * n + 1 < fields.size() && !item(n, 1).isEmpty())
+            ++n;
+        return n;
+    };
+    auto refuse = [&](const QString& message) {
+        reply[0] = "1";
+        row.SetText("INVUList", reply.join('$'));
+        Reject(row, "PO1Status", message);
+    };
     if (type == "INVO") {
+        if (refused)
+            return;
+        bool wrongPack = false;
+        for (qsizetype k = 0; k < itemCount(); ++k) {
+            const int pack = PackOf(item(k, 1));
+            if (pack > 0) {
+                while (reply.size() <= 4 + 9 * k + 4)
+                    reply << QString();
+                reply[4 + 9 * k + 4] = QString::number(pack);
+                if (item(k, 2).toInt() % pack != 0)
+                    wrongPack = true;
+            }
+        }
+        if (wrongPack)
+            return refuse("ORDER QUANTITY MUST BE A MULTIPLE OF THE STANDARD PACK");
         const QString po = QString::number(NextPo++);
-        QStringList lines;
-        for (qsizetype k = 0; 5 + 9 * k < fields.size() && !fields.value(5 + 9 * k).isEmpty(); ++k)
-            lines << fields.value(5 + 9 * k) + ":" + fields.value(6 + 9 * k);
-        Orders.insert(po, lines);
+        QList<TOrderLine> lines;
+        for (qsizetype k = 0; k < itemCount(); ++k)
+            lines << TOrderLine{item(k, 1), item(k, 2).toInt(), 0, false};
+        Orders[company].insert(po, lines);
         reply[1] = po;
         reply[2] = date;
     } else if (type == "INVQ") {
         const QString po = row.GetText("PO1").trimmed();
+        auto& orders = Orders[company];
+        auto open = [](const QList<TOrderLine>& lines) {
+            return std::any_of(lines.begin(), lines.end(), [](const TOrderLine& l) { return !l.Closed; });
+        };
         if (po.isEmpty()) {
             int n = 0;
-            for (auto it = Orders.begin(); it != Orders.end() && n < 10; ++it)
-                row.SetText(QString("PO%1").arg(++n), it.key());
+            for (auto it = orders.begin(); it != orders.end() && n < 10; ++it)
+                if (open(it.value()))
+                    row.SetText(QString("PO%1").arg(++n), it.key());
+            if (n == 0) {
+                row.SetText("PO1Status", "4");
+                row.SetText("Msg1", "NO OPEN PURCHASE ORDERS");
+            }
             return;
         }
-        if (!Orders.contains(po))
+        if (refused)
+            return;
+        if (!orders.contains(po))
             return Reject(row, "PO1Status", "PURCHASE ORDER " + po + " NOT FOUND");
         reply = QStringList{"0", po, date, QString()};
-        for (const QString& line : Orders.value(po)) {
-            const QStringList parts = line.split(':');
-            reply << QString() << parts.value(0) << parts.value(1) << "0" << "0" << QString() << QString() << QString()
-                  << QString();
+        for (const TOrderLine& line : orders.value(po)) {
+            if (line.Closed)
+                continue;
+            reply << QString() << line.TagCode << QString::number(line.Ordered) << QString::number(line.Received) << "0"
+                  << QString() << QString() << QString() << QString();
         }
         reply << QString();
+    } else if (type == "INVR") {
+        if (refused)
+            return;
+        const QString po = fields.value(1).trimmed();
+        if (po == "99999999") {
+            row.SetText("INVUList", reply.join('$'));
+            return;
+        }
+        auto& orders = Orders[company];
+        if (!orders.contains(po))
+            return refuse("PURCHASE ORDER " + po + " NOT FOUND");
+        QList<TOrderLine>& lines = orders[po];
+        for (qsizetype k = 0; k < itemCount(); ++k) {
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const TOrderLine& l) { return l.TagCode == item(k, 1); });
+            if (line == lines.end())
+                return refuse("TAG CODE " + item(k, 1) + " IS NOT ON PURCHASE ORDER " + po);
+        }
+        for (qsizetype k = 0; k < itemCount(); ++k) {
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const TOrderLine& l) { return l.TagCode == item(k, 1); });
+            line->Received += item(k, 4).toInt();
+            if (item(k, 0) == "F" || line->Received >= line->Ordered)
+                line->Closed = true;
+        }
+    } else if (type == "INVX" || type == "INVU") {
+        if (refused)
+            return;
+        if (type == "INVX")
+            for (qsizetype k = 0; k < itemCount(); ++k)
+                Transfers[company][item(k, 7)] << TRange{item(k, 1), item(k, 2), item(k, 5), item(k, 6)};
     } else if (type == "INVT") {
-        reply = QStringList{"0", QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString()};
-    } else if (type != "INVR" && type != "INVX" && type != "INVU") {
+        const QString terminal = item(0, 7);
+        const QString key = item(0, 4);
+        QList<TRange>& ranges = Transfers[company][terminal];
+        reply = QStringList{"0", QString(), QString(), QString()};
+        if (item(0, 8) == "D") {
+            ranges.clear();
+            reply << QString();
+        } else {
+            const int start = key.toInt();
+            const int page = 10;
+            const int end = qMin(int(ranges.size()), start + page);
+            for (int i = start; i < end; ++i) {
+                const TRange& r = ranges[i];
+                reply << QString() << r.TagCode << r.Count << QString() << QString() << r.First << r.Last << QString()
+                      << QString();
+            }
+            if (end <= start)
+                reply << QString() << QString() << QString() << QString() << QString();
+            reply[8] = end < ranges.size() ? QString::number(end) : QString();
+            reply << QString();
+        }
+    } else {
         return Reject(row, "PO1Status", "INVALID TRANSACTION TYPE " + type);
     }
     row.SetText("INVUList", reply.join('$'));

@@ -31,7 +31,29 @@
 //   QZ04 transaction lists (RLST) of the kept deals of a company and date range, PageSize
 //        control numbers a round, "4" with the next start in RegCertFee while more follow,
 //        "3" when there are none.
-//   QZ07 inventory messages: INVO gets a PO number, INVQ lists open orders, the others "0".
+//   QZ07 inventory messages, kept per CompanyCode. The item list INVUList is "$"-separated
+//        fields numbered from 1; item k (from 0) takes fields 5+9k to 13+9k, its tag code at
+//        +1 (field 6), count +2, previously received +3, receipt count / pack / key +4, first
+//        serial +5, last serial +6, terminal id +7, flag or status +8.
+//        INVO books an order and answers its PO number (field 2) and date (field 3); a count
+//          that is no multiple of the host's pack for its tag code refuses the whole row:
+//          PO1Status "1", field 1 "1", Msg1, and each item's pack at +4. Packs come from the
+//          script: "PACK:<tag code> Pack=<n>" (none: any count goes).
+//        INVQ without PO1 lists the company's open orders in PO1..PO10, or PO1Status "4" and
+//          Msg1 when none is open; with PO1 it answers the order's open lines: ordered +2,
+//          previously received (booked by INVR) +3, 0 at +4. Closed lines are left out; an
+//          unknown PO gets PO1Status "1".
+//        INVR books each item's receipt count against its line of the PO in field 2 ("F" at +0
+//          also closes the line); an unknown PO or tag code gets PO1Status "1" and field 1 "1".
+//          PO 99999999 (stock without an order) is taken as it comes.
+//        INVX and INVU answer "0". An accepted INVX range waits for the INVT of the terminal
+//          id at +7.
+//        INVT answers the ranges waiting for its terminal id (+7 of item 0), 10 a page, from the
+//          key at +4 ("0" the first page); the next page's key goes into +4 of item 0, empty
+//          after the last page. A request with "D" at +8 gets no items and drops the ranges.
+//        Script keys: "<TransType>:<tag code>/<first serial>" (item 0) and "INVQ:<PO>", then
+//          "type:<TransType>". A scripted PO1Status other than "0" is a refusal: nothing is
+//          booked and field 1 carries that code too.
 // A scripted case overrides fields of the reply or answers with an error text, raw text or a
 // fault. Its key is a control number or inquiry reference, "<TransType>:<detail>" (the detail
 // being what the family names: a control number, a reference, "<tag code>/<first serial>", a
@@ -102,7 +124,8 @@ private:
     QList<TVehicle> KnownVehicles() const;
     const TPerson* SeedPerson(const QString& custNo) const;
     void AnswerList(TMapHostRow& row);
-    void AnswerInventory(TMapHostRow& row);
+    void AnswerInventory(TMapHostRow& row, bool refused);
+    int PackOf(const QString& tagCode) const;
     static void Reject(TMapHostRow& row, const QString& statusField, const QString& message);
     QString DealKey(const QString& company, const QString& control) const;
 
@@ -112,6 +135,16 @@ private:
     QMap<QString, TDeal> Deals;  // by company/control, in key order
     QList<TPerson> SeedCustomers;
     QList<QStringList> SeedVehicles;  // VEHICLE lines, owners resolved when asked
-    QMap<QString, QStringList> Orders;  // PO number -> "tag:count" lines
+    struct TOrderLine {
+        QString TagCode;
+        int Ordered = 0;
+        int Received = 0;
+        bool Closed = false;
+    };
+    struct TRange {
+        QString TagCode, Count, First, Last;
+    };
+    QMap<QString, QMap<QString, QList<TOrderLine>>> Orders;   // company -> PO number -> lines
+    QMap<QString, QMap<QString, QList<TRange>>> Transfers;    // company -> terminal id -> ranges
     int NextPo = 10000001;
 };
