@@ -331,6 +331,7 @@ void TfrmInqEntry::RefreshControlCombo() {
 void TfrmInqEntry::FormActivate() {
     if (FTransmitting)
         return;
+    FActive = true;
     TRegDataModule& dm = Dm();
     if (!dm.InqSelListWritten)
         QApplication::processEvents();
@@ -357,6 +358,9 @@ void TfrmInqEntry::FormActivate() {
 }
 
 void TfrmInqEntry::FormDeactivate() {
+    if (!FActive || FClosing)
+        return;
+    FActive = false;
     TRegDataModule& dm = Dm();
     dm.InqSelList.clear();
     for (int i = 0; i < FControls.size(); ++i)

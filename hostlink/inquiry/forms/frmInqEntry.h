@@ -111,5 +111,5 @@ private:
     bool FSkipSave = true;   // after creation, New and Delete the next list change does not save
     bool FTransmitting = false;
     bool FClosing = false;
-    bool FVehicleShown = true;
+    bool FActive = false;  // activated and not yet deactivated
 };

@@ -218,6 +218,7 @@ void TfrmInqList::EnableToolBars(bool enabled) {
 }
 
 void TfrmInqList::FormActivate() {
+    FActive = true;
     Fill();
     const TInquiryServices& s = TInquiryServices::Current();
     if (s.CurrentInqPrint() == irPrint) {
@@ -237,6 +238,9 @@ void TfrmInqList::FormActivate() {
 }
 
 void TfrmInqList::FormDeactivate() {
+    if (!FActive)
+        return;
+    FActive = false;
     TRegDataModule& dm = Dm();
     GetSelectedList(dm.InqSelList);
     dm.InqSelListWritten = true;

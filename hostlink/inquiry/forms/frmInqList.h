@@ -58,6 +58,7 @@ private:
     QStringList SelectedControls() const;
 
     bool FUseAsReport = false;
+    bool FActive = false;  // activated and not yet deactivated
     TMarlowListView* FGrid;
     QToolBar *FNormalBar, *FPrintBar, *FReportBar;
     QToolButton *FDisplay, *FPrint;
