@@ -186,6 +186,7 @@ TEST_F(InvPoCommTest, ReceiptsAndOpenOrders) {
 
 TEST_F(InvPoCommTest, NoOpenOrderSaysSoAndAFailedLinkKeepsTheLines) {
     Insert(CompanyDb(), "NivaPos", {{"IvPoNumber", 555}, {"IvTagCode", "RP3"}, {"IvCount", 10}});
+    Settings.SetValue("Host/Port", TChildServer::FreePort());
     Comm->GetOpenOrdersFromHost(QString());  // no host
     EXPECT_EQ(CompanyDb().RowCount("NivaPos"), 1);
     StartHost();
@@ -220,6 +221,8 @@ TEST_P(InvPoCommRoadTest, StatusUpdateRoads) {
     const TRoadCase& c = GetParam();
     if (QString(c.Script) != "DOWN")
         StartHost(c.Script);
+    else
+        Settings.SetValue("Host/Port", TChildServer::FreePort());
     PendingChanges();
     Comm->InventoryStationTransfer();
     EXPECT_EQ(Dump().toStdString(), c.Dump);
