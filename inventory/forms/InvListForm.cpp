@@ -205,6 +205,8 @@ void TInvListForm::UpdateCurrentMasterDetail() {
         FMaster->setCurrentItem(FMaster->topLevelItem(0));
     FillDetail();
     RefreshActions();
+    // A change made elsewhere (a deal's items reported missing) may leave changes to send.
+    actSendUpdate->setEnabled(FTransferStation || Dm.TransferItemsExist());
 }
 
 void TInvListForm::FillMaster() {
