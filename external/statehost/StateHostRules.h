@@ -14,7 +14,20 @@
 //        with a good check digit, else "1" with a message; accepted ones get "0R" (REGT,
 //        RENC) or "0P" (PEND, PNDR), today's DMVDate and fees from a small table by plate/tag
 //        code, and are kept for recovery, lists and inquiries.
-//   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals ("1" when none).
+//   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals and the seed
+//        ("1" with "NO RECORD FOUND" when nothing matches). The key (Request) is read as its
+//        Requestor names it: title inquiries P plate, T title, V VIN; name inquiries C customer
+//        number, D driver's licence, F FEIN, P plate (every owner of that vehicle), S SSN;
+//        without a Requestor any of them. A title answer lays out the last matching vehicle:
+//        OwnType1 "t1|t2" (owner types), OwnLine1/OwnLine2 "first|middle|last|suffix" of owners
+//        1 and 2 (a company: "||name|"), OwnLine4 owner 1's street, OwnLine5 "city|state|zip",
+//        OwnLine6/OwnLine7 the owners' customer numbers, OwnType2 "t|" with lessee 1 in
+//        OwnLine9 "first|middle", OwnLine3 "last|suffix" and Lien2Status "custno|"; Title,
+//        License, ModelYear, MakeBody "make|body|type", VIN, Weight, CurOdometer, EmisStatus.
+//        A name answer lists every matching customer in Section9: entries ended by "~", each
+//        of 22 "|" fields (customer number, type "I" or "C" for a company, first, middle,
+//        last - a company's name -, suffix, date of birth, FID, fee indicator, street 1 and 2,
+//        city, state, ZIP, county, unused, mailing street 1 and 2, city, state, ZIP, county).
 //   QZ04 transaction lists (RLST) of the kept deals of a company and date range, PageSize
 //        control numbers a round, "4" with the next start in RegCertFee while more follow,
 //        "3" when there are none.
@@ -69,6 +82,12 @@ public:
     // host list. Blank lines and lines starting with "#" are skipped. False with the line's
     // number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
+    // Reads a seed file of fictional customers and vehicles that inquiries find besides the
+    // kept deals. One record a line, fields separated by "|"; blank lines and "#" lines skipped:
+    //   CUSTOMER|custno|type|first|middle|last|suffix|dob|fid|dl|ssn|street1|street2|city|state|zip|county
+    //   VEHICLE|vin|plate|title|year|make|body|type|weight|odometer|emission|owner custno[,custno2][|lessee custno]
+    // False with the line's number in error for a line it cannot read.
+    bool LoadSeed(const QString& path, QString* error = nullptr);
     void AddCase(const QString& key, const TScriptCase& scriptCase) { Script.insert(key.trimmed().toUpper(), scriptCase); }
     // The first of the keys (most specific first) that has a case with uses left; takes one use.
     // Null when none applies.
@@ -83,6 +102,15 @@ public:
     int DealCount() const { return int(Deals.size()); }
 
 private:
+    struct TPerson {
+        QString CustNo, Type, First, Middle, Last, Suffix, DOB, FID, DL, SSN, Street1, Street2, City, State, Zip,
+            County;
+    };
+    struct TVehicle {
+        QString VIN, Plate, Title, Year, Make, Body, Type, Weight, Odometer, Emission;
+        QList<TPerson> Owners;
+        QList<TPerson> Lessees;
+    };
     struct TDeal {
         TMapHostRow Main, Companion;
         QDate Processed;
@@ -93,6 +121,8 @@ private:
     void AnswerTitle(TMapHostRow& row, TMapHostRow& companion);
     void AnswerRegistration(TMapHostRow& row, TMapHostRow& companion);
     void AnswerInquiry(TMapHostRow& row, bool byName);
+    QList<TVehicle> KnownVehicles() const;
+    const TPerson* SeedPerson(const QString& custNo) const;
     void AnswerList(TMapHostRow& row);
     void AnswerInventory(TMapHostRow& row, bool refused);
     int PackOf(const QString& tagCode) const;
@@ -103,6 +133,8 @@ private:
     int PageSize = 200;
     QMap<QString, TScriptCase> Script;
     QMap<QString, TDeal> Deals;  // by company/control, in key order
+    QList<TPerson> SeedCustomers;
+    QList<QStringList> SeedVehicles;  // VEHICLE lines, owners resolved when asked
     struct TOrderLine {
         QString TagCode;
         int Ordered = 0;
