@@ -7,6 +7,7 @@
 #include "database/modules/RegDataModule.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
+#include "inventory/InvDM.h"
 #include "inventory/InvServices.h"
 #include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"
@@ -25,6 +26,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         startup.App().Company().SetId(id);
         if (startup.RegDataModule())
             startup.RegDataModule()->ResetCompanyDBPath();
+        if (startup.InvDM())
+            startup.InvDM()->ResetCompanyDBPath();
     };
     services.DeleteCompany = [&startup](TDataSet& companyTbl) { return startup.App().Company().DeleteCompany(companyTbl); };
     services.CreateCompanyTables = [&startup](const QString& folder) {
