@@ -22,6 +22,8 @@
 #include "database/editors/CompMaint.h"
 #include "database/editors/MaintView.h"
 #include "database/modules/RegDataModule.h"
+#include "inventory/InvDM.h"
+#include "inventory/forms/InvListForm.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/ExceptionHandling.h"
@@ -332,9 +334,9 @@ void TMainForm::BuildNavigationPane() {
     FAccountingAction = off(MakeAction("actAccounting", QStringLiteral("&Accounting"),
                                        QStringLiteral("Accounting|Select to display accounting interface windows")));
     page(QStringLiteral("&Process"),
-         {off(MakeAction("actInventory", QStringLiteral("In&ventory"),
-                         QStringLiteral("Inventory|Select to display a list of inventory for this station and view the "
-                                        "status of each item"))),
+         {MakeAction("actInventory", QStringLiteral("In&ventory"),
+                     QStringLiteral("Inventory|Select to display a list of inventory for this station and view the "
+                                    "status of each item")),
           off(MakeAction("actShowInqList", QStringLiteral("&Inquiry"),
                          QStringLiteral("Inquiry List|Select to show a list of inquiries or enter new inquiry "
                                         "transactions"))),
@@ -343,6 +345,8 @@ void TMainForm::BuildNavigationPane() {
           FAccountingAction,
           off(MakeAction("actPurchaseOrder", QStringLiteral("P&urchase Order"),
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
+
+    connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
 
     QAction* dmvForms = MakeAction("actDMVForms", QStringLiteral("DMV Forms"),
                                    QStringLiteral("DMV Forms|Launch internet explorer and go to the DMV froms website"),
@@ -516,6 +520,26 @@ void TMainForm::ChildClosing(QObject* watched) {
         if (Children.Window(item) == window.data())
             RemoveFromInfoList(item);
     });
+}
+
+void TMainForm::OpenInventoryList() {
+    TInvDM* dm = Startup.InvDM();
+    if (!dm)
+        return;
+    QWidget* list = nullptr;
+    try {
+        list = OpenChild(ilInvForm, [dm] { return new TInvListForm(*dm); });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    if (!list)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+        frame->showMaximized();
+    list->show();
+    if (QAction* action = Action(QStringLiteral("actInventory")))
+        FActiveFormLbl->setText(action->text());
 }
 
 void TMainForm::MaintItemClick(int selection) {
@@ -801,6 +825,15 @@ void TMainForm::ProcessPendingMessages() { QCoreApplication::processEvents(); }
 void TMainForm::ResetCompanyDatabases() {
     if (Startup.RegDataModule())
         Startup.RegDataModule()->ResetCompanyDBPath();
+    if (Startup.InvDM()) {
+        try {
+            Startup.InvDM()->ResetCompanyDBPath();
+        } catch (...) {
+            TExceptionHandling::HandleCurrent(QStringLiteral("TInvDM"));
+        }
+        if (TInvListForm::Instance())
+            TInvListForm::Instance()->NegatePasswordPrivileges();
+    }
 }
 
 void TMainForm::CacheCredentials(const QString& userId, const QString& cmf, const QString& password) {
@@ -823,7 +856,10 @@ bool TMainForm::RunLogon() {
 
 QString TMainForm::Version() { return Startup.Version(); }
 
-QString TMainForm::TerminalId() { return TMarlowSecurity::PCID(); }
+QString TMainForm::TerminalId() {
+    const QString id = Startup.InvDM() ? Startup.InvDM()->GetTerminalID() : QString();
+    return id.isEmpty() ? TMarlowSecurity::PCID() : id;
+}
 
 int TMainForm::ShowLoginForm(TLoginForm& form) { return LoginRunner() ? LoginRunner()(form) : form.exec(); }
 

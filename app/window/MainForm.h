@@ -48,6 +48,8 @@ public:
     bool RemoveFromInfoList(TInfoList item) { return Children.RemoveFromInfoList(item); }
     // Opens the kind's window (made by create as an MDI child) or shows the open one.
     QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
+    // Opens (or shows) the "Inventory List" as kind ilInvForm.
+    void OpenInventoryList();
     TChildWindows& ChildWindows() { return Children; }
     QMdiArea* MdiArea() const { return FMdiArea; }
     void CloseAllItemClick();

@@ -39,6 +39,7 @@
 #include "app/window/LoginForm.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
+#include "inventory/forms/InvListForm.h"
 
 namespace {
 // The started station with its main window; the credential cache talks to the stand-in
@@ -190,6 +191,31 @@ TEST_F(MainWindowWiringTest, MaintenanceActionsShareOneMaintenanceList) {
     window.Action("actOwnerMaint")->trigger();
     EXPECT_TRUE(window.InfoList().Contains(ilMaintForm));
     EXPECT_NE(window.ChildWindows().Window(ilMaintForm), nullptr);
+}
+
+TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
+    data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    QAction* action = window.Action("actInventory");
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    auto* list = qobject_cast<TInvListForm*>(window.ChildWindows().Window(ilInvForm));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Inventory List");
+    EXPECT_EQ(TInvListForm::Instance(), list);
+    action->trigger();
+    EXPECT_EQ(window.ChildWindows().Window(ilInvForm), list);
+    list->actExit->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilInvForm));
 }
 
 TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
