@@ -1,0 +1,12 @@
+#include "registration/RegEntryServices.h"
+
+namespace {
+TRegEntryServices& Instance() {
+    static TRegEntryServices services;
+    return services;
+}
+} // namespace
+
+const TRegEntryServices& TRegEntryServices::Current() { return Instance(); }
+
+void TRegEntryServices::Set(const TRegEntryServices& services) { Instance() = services; }

@@ -1,0 +1,64 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TRegRow;
+
+// What the VIN decoder answers for a VIN.
+struct TRegVinAnswer {
+    bool CompletelyValid = false;
+    QString Make, Body, Year, Model, Weight, VehType;
+};
+
+// The key and answer of one name inquiry (an owner, lessee or lienholder looked up at the host
+// by customer number or licence).
+struct TRegInqRec {
+    QString DL, CustNo, InqType;
+    QString NameType, FirstName, MiddleName, LastName, Suffix;
+    QString Addr1, Addr2, City, State, Zip;
+    QString MAddr1, MAddr2, MCity, MState, MZip;
+};
+
+// What the registration entry form needs of the inventory, the host inquiries, the VIN decoder,
+// the report dispatcher, the settings and the main window. The composition root fills it; tests
+// fill the parts they drive. A function left empty does what is named beside it.
+struct TRegEntryServices {
+    // Sets an inventory item's status letter (the inventory's InvUpdate); true when it FAILED.
+    // Empty: the item cannot be changed (true).
+    std::function<bool(QChar status, const QString& serial, const QString& invType, const QDateTime& at,
+                       const QString& control, const QString& reason)>
+        InvUpdate;
+    // Decodes a VIN; empty: no decoder in this form.
+    std::function<bool(const QString& vin, TRegVinAnswer& answer)> DecodeVin;
+    // A name inquiry at the host (shows the host's message itself); false when nothing was found
+    // or the host could not answer. Empty: false.
+    std::function<bool(TRegInqRec& rec)> GetNameInquiry;
+    // The deal still waits for an inventory item of the kind ("P" plate, "S" decal); false.
+    std::function<bool(const TRegRow& deal, const QString& kind)> IsTempRegistration;
+    // The setting InquiryPrint of the application object; 1 / nothing.
+    std::function<int()> InqPrint;
+    std::function<void(int)> SetInqPrint;
+    // Station type setting; 0.
+    std::function<int()> StationType;
+    // Company type letter of " DSFREC" and co-type letter of the current company; "D" / "".
+    std::function<QString()> CompanyType;
+    std::function<QString()> CompanyCoType;
+    // The ValJump setting; true.
+    std::function<bool()> ValJump;
+    // A default web browser is set up; false. Opens an address; nothing.
+    std::function<bool()> HasDefaultBrowser;
+    std::function<void(const QString& url)> OpenUrl;
+    std::function<QString()> LienholderURL;
+    // The main window: company choice, caption of the active child, the form closed; nothing.
+    std::function<void(bool)> EnableCompanyChoice;
+    std::function<void(const QString&)> SetActiveCaption;
+    std::function<void()> FormClosed;
+    // The main window's document-loading switch and replacement-temporary-tag flag; false.
+    std::function<bool()> LoadDocs;
+    std::function<bool()> ReplacementTempTag;
+
+    static const TRegEntryServices& Current();
+    static void Set(const TRegEntryServices& services);
+};

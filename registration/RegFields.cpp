@@ -1,0 +1,156 @@
+#include "registration/RegFields.h"
+
+#include "registration/RegRow.h"
+
+namespace {
+
+// The columns of a name block, in the order CustID, DL, FirstName, MiddleName, LastName,
+// Suffix, Relation, RelationDate; an empty name is not carried.
+struct TNameColumns {
+    const char* Cols[8];
+};
+
+constexpr TNameColumns Own1Cols{{"Own1ID", "OwnSupp1", "Own1FirstName", "Own1MiddleName", "Own1LastName",
+                                 "Own1Character", "OwnA1MiddleName", "OwnA1Suffix"}};
+constexpr TNameColumns Own2Cols{{"Own2ID", "OwnSupp2", "Own2FirstName", "Own2MiddleName", "Own2LastName",
+                                 "Own2Character", "OwnA2MiddleName", "OwnA2Suffix"}};
+constexpr TNameColumns Lien1Cols{
+    {"Lien1ID", "Lien1Supp", "Lien1FirstName", "Lien1MiddleName", "Lien1LastName", "LienA1MiddleName", "", ""}};
+constexpr TNameColumns Lien2Cols{
+    {"Lien2ID", "Lien2Supp", "Lien2FirstName", "Lien2MiddleName", "Lien2LastName", "LienA2MiddleName", "", ""}};
+constexpr TNameColumns Lease1Cols{{"Lease1ID", "InsAgent", "LeaseFirstName", "LeaseMiddleName", "LeaseName",
+                                   "Lease1Character", "LeaseSupp1", "InsAgentNo"}};
+constexpr TNameColumns Lease2Cols{{"Lease2ID", "Lease1MiddleName", "Lease2FirstName", "Lease2MiddleName",
+                                   "Lease2Name", "Lease2Character", "LeaseSupp2", "Lease2DOB"}};
+
+QString* Member(TRegName& name, int i) {
+    QString* members[8] = {&name.CustID,     &name.DL,     &name.FirstName, &name.MiddleName,
+                           &name.LastName,   &name.Suffix, &name.Relation,  &name.RelationDate};
+    return members[i];
+}
+
+void LoadName(const TRegRow& row, const TNameColumns& cols, TRegName& name) {
+    for (int i = 0; i < 8; ++i)
+        if (*cols.Cols[i])
+            *Member(name, i) = row.Text(QString::fromLatin1(cols.Cols[i]));
+}
+
+void WriteName(TRegRow& row, const TNameColumns& cols, const TRegName& name) {
+    for (int i = 0; i < 8; ++i)
+        if (*cols.Cols[i])
+            row.Set(QString::fromLatin1(cols.Cols[i]), *Member(const_cast<TRegName&>(name), i));
+}
+
+void LoadAddress(const TRegRow& row, int lien, TRegAddress& address) {
+    const QString p = QStringLiteral("Lien%1").arg(lien);
+    address.Address1 = row.Text(p + "Address");
+    address.City = row.Text(p + "City");
+    address.State = row.Text(p + "State");
+    address.Zip = row.Text(p + "ZIP");
+}
+
+void WriteAddress(TRegRow& row, int lien, const TRegAddress& address) {
+    const QString p = QStringLiteral("Lien%1").arg(lien);
+    row.Set(p + "Address", address.Address1);
+    row.Set(p + "City", address.City);
+    row.Set(p + "State", address.State);
+    row.Set(p + "ZIP", address.Zip);
+}
+
+QString Cut(const QString& text, int width) { return text.left(width); }
+
+} // namespace
+
+QString TRegFields::NewFuelCode(const QString& stored) {
+    if (stored == u"H")
+        return QStringLiteral("B");
+    if (stored == u"O")
+        return QStringLiteral("U");
+    return QString();
+}
+
+void TRegFields::Load(const TRegRow& row) {
+    Control = row.Text(QStringLiteral("Control"));
+    TransactionStatus = Cut(row.Text("TransactionStatus"), 1);
+    TransType = Cut(row.Text("TransType"), 4);
+    VehVIN = Cut(row.Text("VehVIN"), 20);
+    VehBody = Cut(row.Text("VehBody"), 12);
+    VehType = Cut(row.Text("VehType"), 2);
+    VehMake = Cut(row.Text("VehMake"), 19);
+    EmptyWeight = row.Text("VehEmptyWeight");
+    GVW = row.Text("VehGVW");
+    PlateIssueDate = Cut(row.Text("PlateIssueDate"), 8);
+    LoadName(row, Own1Cols, Own1);
+    LoadName(row, Own2Cols, Own2);
+    LoadName(row, Lien1Cols, Lien1);
+    LoadName(row, Lien2Cols, Lien2);
+    LoadName(row, Lease1Cols, Lease1);
+    LoadName(row, Lease2Cols, Lease2);
+    LoadAddress(row, 1, Lien1Address);
+    LoadAddress(row, 2, Lien2Address);
+    Plate = Cut(row.Text("Plate"), 8);
+    PlateType = Cut(row.Text("PlateType"), 6);
+    Sticker = Cut(row.Text("Sticker"), 10);
+    UnSticker = Cut(row.Text("UnSticker"), 10);
+    PlateTagCode = row.IsNull("PlateTagCode") ? QStringLiteral("N") : row.Text("PlateTagCode");
+    TradeAmount = Cut(row.Text("TradeAmount"), 8);
+    AnnualPlates = row.Text("TradePlateType") == u"TA";
+    InventoryReserved = Cut(row.Text("TradeOdom"), 1);
+    VehTransmissionType = Cut(row.Text("VehTransmissionType"), 1);
+    Warranty = Cut(row.Text("Warranty"), 8);
+    VehGVW = Cut(row.Text("VehGVW"), 6);
+    for (int i = 0; i < 10; ++i)
+        Msgs[i] = Cut(row.Text(QStringLiteral("Msg%1").arg(i + 1)), 80);
+    Version = Cut(row.Text("Version"), 5);
+    Dealer = Cut(row.Text("Dealer"), 10);
+    Marlow2 = Cut(row.Text("Marlow2"), 8);
+    const QString doc = row.Text("VehRecallInd").trimmed();
+    DocStatus = doc.isEmpty() ? 0 : (doc.toInt() & 0xFF);
+    Renewal = PlateTagCode.startsWith(u'S');
+    TitleONLY = PlateTagCode.startsWith(u'L');
+    SalvageTitleOnly = PlateTagCode == u"LS";
+}
+
+void TRegFields::Write(TRegRow& row) const {
+    WriteName(row, Own1Cols, Own1);
+    WriteName(row, Own2Cols, Own2);
+    WriteName(row, Lien1Cols, Lien1);
+    WriteName(row, Lien2Cols, Lien2);
+    WriteName(row, Lease1Cols, Lease1);
+    WriteName(row, Lease2Cols, Lease2);
+    WriteAddress(row, 1, Lien1Address);
+    WriteAddress(row, 2, Lien2Address);
+    row.Set("VehVIN", VehVIN);
+    row.Set("VehMake", VehMake);
+    row.Set("VehBody", VehBody);
+    row.Set("VehEmptyWeight", EmptyWeight);
+    row.Set("VehGVW", GVW);
+    row.Set("PlateTagCode", PlateTagCode);
+    row.Set("PlateIssueDate", PlateIssueDate);
+    row.Set("TransType", TransType);
+    row.Set("TransactionStatus", TransactionStatus);
+    row.Set("PlateType", PlateType);
+    if (PlateType == u"TR" && AnnualPlates) {
+        row.Set("TradePlateType", QStringLiteral("TA"));
+    } else if (!PlateType.isEmpty()) {
+        row.Set("TradePlateType", PlateType);
+        const QString stored = row.Text("PlateType");
+        if (stored.size() == 5)
+            row.Set("VehWeightOverride", stored.mid(4, 1));
+    }
+    row.Set("Sticker", Sticker);
+    row.Set("UnSticker", UnSticker);
+    row.Set("Version", Version);
+    row.Set("Dealer", Dealer);
+    row.Set("TradeAmount", TradeAmount);
+    row.Set("TradeOdom", InventoryReserved);
+    row.Set("Warranty", Warranty);
+    // The gross weight written with the names is replaced here: the column holds the
+    // temporary-tag replacement reason.
+    row.Set("VehGVW", VehGVW);
+    row.Set("VehTransmissionType", VehTransmissionType);
+    if (DocStatus != 0)
+        row.Set("VehRecallInd", QString::number(DocStatus));
+    for (int i = 0; i < 10; ++i)
+        row.Set(QStringLiteral("Msg%1").arg(i + 1), Msgs[i]);
+}

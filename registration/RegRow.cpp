@@ -1,0 +1,26 @@
+#include "registration/RegRow.h"
+
+#include "database/engine/DataSet.h"
+#include "database/engine/DatabaseError.h"
+#include "database/engine/Field.h"
+
+bool TDataSetRegRow::Has(const QString& column) const {
+    return FDataSet.FindField(column) != nullptr;
+}
+
+QString TDataSetRegRow::Text(const QString& column) const {
+    TField* field = FDataSet.FindField(column);
+    return field ? field->AsString() : QString();
+}
+
+bool TDataSetRegRow::IsNull(const QString& column) const {
+    TField* field = FDataSet.FindField(column);
+    return !field || field->IsNull();
+}
+
+void TDataSetRegRow::Set(const QString& column, const QString& value) {
+    TField* field = FDataSet.FindField(column);
+    if (!field)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
+    field->SetAsString(value);
+}

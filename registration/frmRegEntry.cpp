@@ -1,0 +1,2130 @@
+#include "registration/frmRegEntry.h"
+
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/engine/DatabaseError.h"
+#include "database/engine/Field.h"
+#include "database/engine/Query.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "database/modules/TableDataSet.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "registration/RegConverters.h"
+#include "registration/RegEnableRules.h"
+#include "registration/RegEntryControls.h"
+#include "registration/RegEntryRules.h"
+#include "registration/RegEntryServices.h"
+#include "registration/RegRow.h"
+#include "shell/forms/Combo2Box.h"
+#include "shell/forms/CurrencyEdit.h"
+#include "shell/forms/DateMaskEdit.h"
+#include "shell/forms/MapComboBox.h"
+#include "shell/forms/MarlowToolBar.h"
+#include "shell/forms/TypingLimit.h"
+#include "shell/forms/ValControlItem.h"
+#include "shell/forms/ValGroup.h"
+#include "shell/forms/ValMasterGroup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Ru = RegEntryRules::TListed;
+
+const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
+
+bool In(const QString& value, std::initializer_list<const char*> set) {
+    for (const char* s : set)
+        if (value == QLatin1String(s))
+            return true;
+    return false;
+}
+
+QLineEdit* LineEditOf(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+// Group of a page in the master group's order: Owner, Vehicle, Lessee, Plate, Lien, Renewal.
+int GroupIndex(TRegGroup group) { return int(group) - 1; }
+
+const char* const ToolActions[][2] = {
+    {"actNew", "&New"},         {"actTransmit", "&Transmit"},     {"actSubmitDocs", "Submit Docs"},
+    {"actDocsStatus", "Docs Status"}, {"actSendToOstrel", "Send To Ostrel"}, {"actRemove", "&Remove"},
+    {"actDelete", "&Delete"},   {"actDMVForms", "DMV Forms"},     {"actType", "T&ype"},
+    {"actSave", "&Save"},       {"actTempTag", "Temp Tag"},       {"actPrint", "&Print"},
+    {"actExit", "E&xit"},       {"actLinks", "Links"},
+};
+
+} // namespace
+
+TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(parent), Dm(dm) {
+    setObjectName(QStringLiteral("frmRegEntry"));
+    setWindowTitle(EntryCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    SetEnterAsTab(true);
+    Dm.IsReplacementTempTag = false;
+    // Filling the lists at creation is no change of the clerk's.
+    Loading = true;
+
+    auto* layout = new QVBoxLayout(this);
+    ToolBar = new TMarlowToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
+    layout->addWidget(ToolBar);
+    for (const auto& [name, caption] : ToolActions) {
+        QAction* action = ToolBar->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setEnabled(false);
+        Actions[QString::fromLatin1(name)] = action;
+    }
+    // What other parts of the desk bring (new deals, transmission, documents, printing, temporary
+    // tags, links) stays disabled until they are built; Save keeps a template, Exit closes.
+    Actions["actSave"]->setEnabled(true);
+    Actions["actExit"]->setEnabled(true);
+    connect(Actions["actSave"], &QAction::triggered, this, [this] { SaveAsTemplate(); });
+    connect(Actions["actExit"], &QAction::triggered, this, &QWidget::close);
+    btnTransmit = qobject_cast<QToolButton*>(ToolBar->widgetForAction(Actions["actTransmit"]));
+    if (btnTransmit)
+        btnTransmit->setObjectName(QStringLiteral("btnTransmit"));
+
+    auto* sheetBar = new QWidget(this);
+    auto* sheetLayout = new QHBoxLayout(sheetBar);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    ControlCombo = new QComboBox(sheetBar);
+    ControlCombo->setObjectName(QStringLiteral("ControlCombo"));
+    ControlCombo->setMinimumWidth(120);
+    RecordStatusLabel = new QLabel(sheetBar);
+    ReadyToGoLabel = new QLabel(sheetBar);
+    StatusLabel = new QLabel(sheetBar);
+    for (QWidget* w : std::initializer_list<QWidget*>{ControlCombo, RecordStatusLabel, ReadyToGoLabel, StatusLabel})
+        sheetLayout->addWidget(w);
+    sheetLayout->addStretch(1);
+    layout->addWidget(sheetBar);
+    connect(ControlCombo, &QComboBox::activated, this, [this](int index) { SelectDeal(index); });
+
+    RegEntryPageControl = new QTabWidget(this);
+    RegEntryPageControl->setObjectName(QStringLiteral("RegEntryPageControl"));
+    layout->addWidget(RegEntryPageControl, 1);
+    QGridLayout* grids[RegPageCount] = {};
+    for (int page = 0; page < RegPageCount; ++page) {
+        auto* scroll = new QScrollArea(RegEntryPageControl);
+        scroll->setWidgetResizable(true);
+        auto* sheet = new QWidget(scroll);
+        sheet->setObjectName(TRegEntryControls::PageCaption(TRegPage(page)) + QStringLiteral("Sheet"));
+        grids[page] = new QGridLayout(sheet);
+        scroll->setWidget(sheet);
+        Sheets[page] = sheet;
+        RegEntryPageControl->addTab(scroll, TRegEntryControls::PageCaption(TRegPage(page)));
+    }
+
+    // One control per definition, in the table's (tab) order, each in its page's group box.
+    QMap<QString, int> placed;
+    for (const TRegControlDef& def : TRegEntryControls::All()) {
+        if (def.Kind == TRegKind::Alias)
+            continue;
+        QWidget* sheet = Sheets[int(def.Page)];
+        const QString boxKey = QString::number(int(def.Page)) + u'/' + def.Box;
+        QWidget* host = Boxes.value(boxKey);
+        if (!host) {
+            auto* box = new QGroupBox(def.Box, sheet);
+            new QGridLayout(box);
+            auto* grid = grids[int(def.Page)];
+            grid->addWidget(box, grid->rowCount(), 0);
+            Boxes[boxKey] = host = box;
+        }
+        QWidget* control = CreateControl(def, host);
+        control->setObjectName(def.Name);
+        Controls[def.Name] = control;
+        Defs[control] = &def;
+        auto* grid = static_cast<QGridLayout*>(host->layout());
+        const int at = placed[boxKey]++;
+        const int row = at / 3, column = (at % 3) * 2;
+        if (def.Kind == TRegKind::Check || def.Kind == TRegKind::Button || def.Kind == TRegKind::Panel ||
+            def.Caption.isEmpty()) {
+            grid->addWidget(control, row, column + 1);
+        } else {
+            auto* label = new QLabel(def.Caption, host);
+            label->setBuddy(control);
+            grid->addWidget(label, row, column);
+            grid->addWidget(control, row, column + 1);
+        }
+        Wire(def, control);
+    }
+    for (int page = 0; page < RegPageCount; ++page)
+        grids[page]->setRowStretch(grids[page]->rowCount(), 1);
+
+    // The fee list on the Plate page, the host messages under the pages.
+    auto* feeBox = new QGroupBox(QStringLiteral("Fees"), Sheets[int(TRegPage::Plate)]);
+    auto* feeLayout = new QVBoxLayout(feeBox);
+    lbFees = new QListWidget(feeBox);
+    lbFees->setObjectName(QStringLiteral("lbFees"));
+    lbFees->setFont(QFont(QStringLiteral("Monospace")));
+    feeLayout->addWidget(lbFees);
+    grids[int(TRegPage::Plate)]->addWidget(feeBox, grids[int(TRegPage::Plate)]->rowCount(), 0);
+    MessagesPanel = new QGroupBox(QStringLiteral("NO MESSAGES"), this);
+    MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
+    auto* messageLayout = new QVBoxLayout(MessagesPanel);
+    MessagesListBox = new QListWidget(MessagesPanel);
+    MessagesListBox->setObjectName(QStringLiteral("MessagesListBox"));
+    messageLayout->addWidget(MessagesListBox);
+    layout->addWidget(MessagesPanel);
+
+    BuildLists();
+    BuildValidation();
+    BuildLoader();
+
+    // Deal-independent visibility.
+    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Consolidated Dealer"))->setVisible(In(companyType, {"C", "S"}));
+    Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Salvage"))->setVisible(companyType == u"S");
+    SetValidationJump(companyType == u"R" && (!Services().ValJump || Services().ValJump()));
+    Control("btnURLLookup")->setVisible(Services().HasDefaultBrowser && Services().HasDefaultBrowser());
+    connect(static_cast<QPushButton*>(Control("btnURLLookup")), &QPushButton::clicked, this, [] {
+        if (Services().OpenUrl && Services().LienholderURL)
+            Services().OpenUrl(Services().LienholderURL());
+    });
+    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int) {
+        if (!FormShown || bDontJump)
+            return;
+        if (RegEntryPageControl->currentIndex() == int(TRegPage::Lien)) {
+            Dm.LoadLienHoldersToList();
+            ValChange(Control("mcbLiens"));
+        }
+    });
+
+    if (Services().EnableCompanyChoice)
+        Services().EnableCompanyChoice(false);
+    Loading = false;
+    resize(1000, 720);
+}
+
+TfrmRegEntry::~TfrmRegEntry() {
+    for (QWidget* control : std::as_const(Controls)) {
+        control->removeEventFilter(this);
+        if (QLineEdit* edit = LineEditOf(control))
+            edit->removeEventFilter(this);
+    }
+}
+
+// --- building -----------------------------------------------------------------------------------
+
+QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent) {
+    QWidget* control = nullptr;
+    switch (def.Kind) {
+    case TRegKind::Edit:
+        control = new QLineEdit(parent);
+        break;
+    case TRegKind::Combo: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        control = combo;
+        break;
+    }
+    case TRegKind::Map:
+        control = new TMapComboBox(parent);
+        break;
+    case TRegKind::State:
+        control = new QComboBox(parent);
+        break;
+    case TRegKind::Dealer: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        control = combo;
+        break;
+    }
+    case TRegKind::Date:
+        control = new TDateMaskEdit(parent);
+        break;
+    case TRegKind::Money:
+        control = new TCurrencyEdit(parent);
+        break;
+    case TRegKind::Check:
+        control = new QCheckBox(def.Caption, parent);
+        break;
+    case TRegKind::Button:
+        control = new QPushButton(def.Caption, parent);
+        break;
+    case TRegKind::Panel:
+    case TRegKind::Alias:
+        control = new QWidget(parent);
+        break;
+    }
+    if (QLineEdit* edit = LineEditOf(control); edit && def.Kind != TRegKind::Money && def.Kind != TRegKind::Date) {
+        if (def.Limit > 0)
+            TTypingLimit::Apply(edit, def.Limit, def.Upper);
+        else if (def.Upper)
+            TTypingLimit::Apply(edit, 32767, true);
+    }
+    if (def.Name == u"edOstrelTimeStamp")
+        static_cast<QLineEdit*>(control)->setReadOnly(true);
+    return control;
+}
+
+void TfrmRegEntry::FillCodes(QWidget* control, const QString& table, int flag) {
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (!combo || table.isEmpty())
+        return;
+    combo->clear();
+    if (table.contains(u',')) {
+        for (const QString& item : table.split(u','))
+            combo->addItem(qobject_cast<TMapComboBox*>(control) ? item + u'|' + item : item);
+    } else if (qobject_cast<TMapComboBox*>(control)) {
+        combo->addItems(TEditorServices::Current().Codes(table, flag, true));
+    } else {
+        // State lists: the codes themselves.
+        combo->addItems(TEditorServices::Current().Codes(table, flag, false));
+    }
+    combo->setCurrentIndex(-1);
+}
+
+void TfrmRegEntry::BuildLists() {
+    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    for (const TRegControlDef& def : TRegEntryControls::All()) {
+        if (def.Kind == TRegKind::Alias || def.CodeTable.isEmpty())
+            continue;
+        QString table = def.CodeTable;
+        if (def.Name == u"cbBrand1" && companyType == u"S")
+            table = QStringLiteral("QZSALVAGEBRANDS");
+        FillCodes(Control(def.Name), table, def.Flag);
+    }
+    // Owner names, makes, bodies, plate types, insurers and consolidated dealers.
+    try {
+        QStringList owners;
+        TEncTable& ownerTbl = Dm.dtOwner;
+        const bool wasOpen = ownerTbl.Active();
+        if (!wasOpen)
+            ownerTbl.Open();
+        for (ownerTbl.First(); !ownerTbl.Eof(); ownerTbl.Next())
+            owners << ownerTbl.FieldByName(u"LastName").AsString();
+        if (!wasOpen)
+            ownerTbl.Close();
+        for (const char* name : {"cbOwn1LastName", "cbOwn2LastName", "cbOwn3LastName", "cbOwn4LastName",
+                                 "cbLessee1LastName", "cbLessee2LastName"}) {
+            auto* combo = static_cast<QComboBox*>(Control(QString::fromLatin1(name)));
+            combo->clear();
+            combo->addItems(owners);
+            combo->setCurrentIndex(-1);
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        QStringList makes;
+        const bool wasOpen = Dm.MakeTbl.Active();
+        if (!wasOpen)
+            Dm.MakeTbl.Open();
+        for (Dm.MakeTbl.First(); !Dm.MakeTbl.Eof(); Dm.MakeTbl.Next())
+            makes << RegEntryRules::MakeText(Dm.MakeTbl.FieldByName(u"FullName").AsString(),
+                                             Dm.MakeTbl.FieldByName(u"MarlowName").AsString());
+        if (!wasOpen)
+            Dm.MakeTbl.Close();
+        makes.sort();
+        auto* make = static_cast<QComboBox*>(Control("cbVehMake"));
+        make->addItems(makes);
+        make->setCurrentIndex(-1);
+    } catch (const std::exception&) {
+    }
+    BuildBodyList(QString());
+    BuildPlateTypeList(QString());
+    try {
+        auto* insurers = static_cast<QComboBox*>(Control("cbInsCo"));
+        const bool wasOpen = Dm.dtInsCo.Active();
+        if (!wasOpen)
+            Dm.dtInsCo.Open();
+        QStringList favourites, others;
+        for (Dm.dtInsCo.First(); !Dm.dtInsCo.Eof(); Dm.dtInsCo.Next()) {
+            const QString code = Dm.dtInsCo.FieldByName(u"Code").AsString();
+            const QString item = QStringLiteral("%1 (%2)|%2").arg(Dm.dtInsCo.FieldByName(u"Name").AsString(), code);
+            (Dm.dtInsCo.FieldByName(u"Favorite").AsString() == u"Y" ? favourites : others) << item;
+        }
+        favourites.sort();
+        others.sort();
+        insurers->addItems(favourites);
+        if (!others.isEmpty())
+            insurers->addItem(QString(50, u'-'));
+        insurers->addItems(others);
+        insurers->setCurrentIndex(-1);
+    } catch (const std::exception&) {
+    }
+    try {
+        auto* dealers = static_cast<QComboBox*>(Control("cbCons"));
+        const bool wasOpen = Dm.dtConsDealer.Active();
+        if (!wasOpen)
+            Dm.dtConsDealer.Open();
+        for (Dm.dtConsDealer.First(); !Dm.dtConsDealer.Eof(); Dm.dtConsDealer.Next())
+            dealers->addItem(Dm.dtConsDealer.FieldByName(u"DealerName").AsString(),
+                             Dm.dtConsDealer.FieldByName(u"DealerId").AsInteger());
+        dealers->setCurrentIndex(-1);
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmRegEntry::BuildBodyList(const QString& filter) {
+    auto* body = static_cast<TMapComboBox*>(Control("cbVehBody"));
+    const QString keep = body->CurrentCode();
+    QStringList items;
+    try {
+        const bool wasOpen = Dm.BodyTbl.Active();
+        if (!wasOpen)
+            Dm.BodyTbl.Open();
+        for (Dm.BodyTbl.First(); !Dm.BodyTbl.Eof(); Dm.BodyTbl.Next())
+            if (filter.isEmpty() || Dm.BodyTbl.FieldByName(u"VehType").AsString().contains(filter))
+                items << Dm.BodyTbl.FieldByName(u"FullName").AsString() + u'|' +
+                             Dm.BodyTbl.FieldByName(u"MarlowName").AsString();
+        if (!wasOpen)
+            Dm.BodyTbl.Close();
+    } catch (const std::exception&) {
+    }
+    items.sort();
+    const QSignalBlocker block(body);
+    body->clear();
+    body->addItems(items);
+    body->setCurrentIndex(-1);
+    if (!keep.isEmpty() && TMapComboBox::FindItem(body, QString(), keep) >= 0)
+        body->SetComboValue(keep);
+}
+
+void TfrmRegEntry::BuildPlateTypeList(const QString& filter) {
+    auto* plateType = static_cast<TMapComboBox*>(Control("mcbIssuePlateType"));
+    const QString keep = plateType->CurrentCode();
+    QStringList items;
+    try {
+        TTable& types = Dm.QzIvSelectTbl;
+        const bool wasOpen = types.Active();
+        if (!wasOpen)
+            types.Open();
+        for (types.First(); !types.Eof(); types.Next())
+            if (filter.isEmpty() || types.FieldByName(u"IvTagType").AsString().contains(filter))
+                items << types.FieldByName(u"IvDescription").AsString() + u'|' + types.FieldByName(u"IvTagCode").AsString();
+        if (!wasOpen)
+            types.Close();
+    } catch (const std::exception&) {
+    }
+    items.sort();
+    const QSignalBlocker block(plateType);
+    plateType->clear();
+    plateType->addItems(items);
+    plateType->setCurrentIndex(-1);
+    if (!keep.isEmpty())
+        plateType->SetComboValue(keep);
+}
+
+void TfrmRegEntry::BuildIssuePlateTypeList() {
+    // The inventory class follows the vehicle use; the full list of the plate page's own rules
+    // comes with the plate page.
+    BuildPlateTypeList(Code("mcbVehType") == u"T" ? QStringLiteral("T") : QString());
+}
+
+void TfrmRegEntry::BuildValidation() {
+    static const TRegGroup order[] = {TRegGroup::Owner, TRegGroup::Vehicle, TRegGroup::Lessee,
+                                      TRegGroup::Plate, TRegGroup::Lien,    TRegGroup::Renewal};
+    static const char* const names[] = {"OwnerValGroup", "LesseeValGroup", "VehicleValGroup",
+                                        "PlateValGroup", "LienValGroup",   "RenewalValGroup"};
+    // Tab icons (valid / invalid) of each group's sheet, by group.
+    StatusValGroup = new TValMasterGroup(this);
+    StatusValGroup->setObjectName(QStringLiteral("StatusValGroup"));
+    for (int g = 0; g < 6; ++g) {
+        Groups[g] = new TValGroup(this);
+        Groups[g]->setObjectName(QString::fromLatin1(names[g]));
+    }
+    for (TRegGroup g : order)
+        StatusValGroup->ValGroups().Add(Groups[GroupIndex(g)]);
+    for (int g = 0; g < 6; ++g) {
+        const int page = g;  // the groups follow the pages Owner, Lessee, Vehicle, Lien... see below
+        Q_UNUSED(page);
+    }
+    static const TRegPage pageOf[] = {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle,
+                                      TRegPage::Plate, TRegPage::Lien,   TRegPage::Renewal};
+    for (int g = 0; g < 6; ++g) {
+        const int tab = int(pageOf[g]);
+        Groups[g]->OnValChange = [this, tab](QObject*, bool valid) {
+            RegEntryPageControl->setTabIcon(tab, style()->standardIcon(valid ? QStyle::SP_DialogApplyButton
+                                                                            : QStyle::SP_MessageBoxWarning));
+            RegEntryPageControl->tabBar()->setTabData(tab, valid);
+        };
+    }
+    for (const TRegControlDef& def : TRegEntryControls::All()) {
+        if (def.Group == TRegGroup::None || def.Kind == TRegKind::Alias)
+            continue;
+        TValControlItem* item = Groups[GroupIndex(def.Group)]->Controls().Add(Control(def.Name));
+        item->SetName(def.Name);
+        if (def.Rule == TRegRule::Optional || def.Rule == TRegRule::AlwaysStop) {
+            item->SetValidate(false);
+            if (def.Rule == TRegRule::AlwaysStop) {
+                item->SetValTabEvent(vteBoth);
+                item->OnValTab = [this](TValForm*, TValTabEvent, bool& done) { done = DoingValJumps(); };
+            }
+            continue;
+        }
+        const TRegControlDef* d = &def;
+        item->OnValidate = [this, d](TValControlItem*, QWidget*, TValStatus& valid) {
+            valid = RegEntryRules::Validate(d->Rule, d->Name, *this, Deal());
+            if (d->Rule != TRegRule::VIN || valid != vsValid || InTransmission || !Services().DecodeVin)
+                return;
+            // A 17-character VIN of a new vehicle must decode, unless the override is checked.
+            const QString vin = Text(d->Name).left(24);
+            const QString use = Code("mcbVehType");
+            if (In(use, {"T", "O", "L"}))
+                return;
+            auto* override = static_cast<QCheckBox*>(Control("CheckBoxVINoverride"));
+            if (vin.size() != 17) {
+                override->setChecked(false);
+                EnableControls(false, {"CheckBoxVINoverride"}, false);
+                IsVINCheckSumFailed = false;
+                return;
+            }
+            TRegVinAnswer answer;
+            Services().DecodeVin(vin, answer);
+            if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
+                valid = vsInvalid;
+                if (!override->isChecked() && !IsVINCheckSumFailed) {
+                    TMessages::Instance().MessageDlg(
+                        QStringLiteral("VIN not found. Please select VIN override to enter details manually."),
+                        TMsgKind::Error, TMsgButtons::Ok);
+                    EnableControls(true, {"CheckBoxVINoverride"}, false);
+                    IsVINCheckSumFailed = true;
+                } else {
+                    IsVINCheckSumFailed = false;
+                    if (override->isChecked())
+                        valid = vsValid;
+                }
+            }
+        };
+    }
+}
+
+void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
+    control->installEventFilter(this);
+    if (QLineEdit* edit = LineEditOf(control); edit && edit != control)
+        edit->installEventFilter(this);
+    if (QLineEdit* edit = LineEditOf(control)) {
+        // Pasted or typed text passes the key filters as a whole.
+        const TRegControlDef* d = &def;
+        connect(edit, &QLineEdit::textEdited, this, [edit, d](const QString& text) {
+            const QString filtered = RegEntryRules::FilterText(text, d->Name, d->Key);
+            if (filtered != text) {
+                const int pos = edit->cursorPosition() - int(text.size() - filtered.size());
+                edit->setText(filtered);
+                edit->setCursorPosition(qMax(0, pos));
+            }
+        });
+    }
+    auto change = [this, control] {
+        if (!Loading)
+            ValChange(control);
+    };
+    if (auto* map = qobject_cast<TMapComboBox*>(control))
+        connect(map, &TMapComboBox::Change, this, change);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        connect(combo, &QComboBox::currentTextChanged, this, change);
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        connect(check, &QCheckBox::toggled, this, change);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::textChanged, this, [this, control, def] {
+            if (Loading)
+                return;
+            if (def.Name.endsWith(QLatin1String("Zip")) || def.Name == u"edOwnResZip" || def.Name == u"edOwnMailZip" ||
+                def.Name == u"edLseResZip" || def.Name == u"edLseMailZip")
+                ZipChange(control);
+            else
+                ValChange(control);
+        });
+    if (auto* button = qobject_cast<QPushButton*>(control);
+        button && (def.Name.contains(QLatin1String("InqB")) || def.Name.startsWith(QLatin1String("SpeedButtonLien"))))
+        connect(button, &QPushButton::clicked, this, [this, button] { OwnInqBtnClick(button); });
+}
+
+// --- binding --------------------------------------------------------------------------------------
+
+void TfrmRegEntry::BuildLoader() {
+    MainData = std::make_unique<TTableDataSet>(Dm.RegTbl);
+    CompanionData = std::make_unique<TTableDataSet>(Dm.RegtTbl2);
+    RegLoader.SetDataSet(MainData.get());
+    RegLoader.SetDataSetExt(CompanionData.get());
+    for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+        QWidget* control = Control(def->Name);
+        TLoaderControlItem* item = RegLoader.LoaderControls().Add(control, def->Column);
+        item->SetName(QString::number(def->Item));
+        if (def->Bind == TRegBind::Default)
+            continue;
+        item->OnLoad = [this, def, control](TLoader*, QWidget*, const QString&) { LoadItem(*def, control); };
+        if (def->Bind == TRegBind::MiddleName || def->Bind == TRegBind::AgencyRef) {
+            item->OnSave = [this, def, control](TLoader*, QWidget*, const QString&) {
+                bool save = true;
+                QString value;
+                SaveItem(*def, control, value, save);
+            };
+        } else {
+            item->OnSaveEx = [this, def, control](TLoader*, QWidget*, QString& value, bool& save) {
+                SaveItem(*def, control, value, save);
+            };
+        }
+    }
+    RegLoader.OnBeforeLoad = [this](TLoader*) {
+        SetValidationEnabled(false);
+        LoadRegFields();
+    };
+    RegLoader.OnAfterLoad = [this](TLoader*) { AfterLoad(); };
+    RegLoader.OnBeforeSave = [this](TLoader*) { BeforeSave(); };
+    RegLoader.OnAfterSave = [this](TLoader*) { AfterSave(); };
+}
+
+QString TfrmRegEntry::Field(const QString& column) const {
+    TField* field = Dm.RegTbl.FindField(column);
+    if (!field)
+        field = Dm.RegtTbl2.FindField(column);
+    return field ? field->AsString() : QString();
+}
+
+void TfrmRegEntry::PutPart(QWidget* control, const QString& part) {
+    if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        check->setChecked(part == u"Y");
+    } else if (auto* map = qobject_cast<TMapComboBox*>(control)) {
+        map->SetComboValue(part);
+    } else if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+        if (part.isEmpty())
+            date->Clear();
+        else
+            date->SetAsMarlowString(part);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable())
+            combo->setEditText(part);
+        else
+            combo->setCurrentIndex(combo->findText(part.trimmed()));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(part);
+    }
+}
+
+QString TfrmRegEntry::PartOf(QWidget* control) const {
+    if (auto* check = qobject_cast<QCheckBox*>(control))
+        return check->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    if (auto* map = qobject_cast<TMapComboBox*>(control))
+        return map->CurrentCode();
+    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+        QDate d;
+        return date->TryAsDateTime(d) ? TDateMaskEdit::DateToMarlowStr(d) : QString();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    return QString();
+}
+
+void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget* control) {
+    using namespace RegConverters;
+    const QString text = Field(def.Column);
+    switch (def.Bind) {
+    case TRegBind::None:
+    case TRegBind::Default:
+    case TRegBind::MakeSave:
+    case TRegBind::PlateTypeOpen:
+        if (def.Bind == TRegBind::MakeSave || def.Bind == TRegBind::PlateTypeOpen) {
+            QString error;
+            TLoader::PutControlValue(control, text, error);
+        }
+        break;
+    case TRegBind::MiddleName:
+        static_cast<QLineEdit*>(control)->setText(
+            JoinMiddleName(text, Field(TRegEntryControls::MiddleNameSecond(def.Column))));
+        break;
+    case TRegBind::Brand1Load:
+        static_cast<TMapComboBox*>(control)->SetComboValue(Part(text, 1));
+        break;
+    case TRegBind::AgencyRef: {
+        TField* certificate = Dm.RegTbl.FindField(QStringLiteral("Certificate"));
+        static_cast<QLineEdit*>(control)->setText(
+            JoinAgencyRef(!certificate || certificate->IsNull(), text, Field(QStringLiteral("ExtraTax"))));
+        break;
+    }
+    case TRegBind::YesNo:
+    case TRegBind::YesEmpty:
+        static_cast<QCheckBox*>(control)->setChecked(CheckedYN(text));
+        if (def.Name == u"CheckBoxVINoverride")
+            control->setEnabled(CheckedYN(text));
+        break;
+    case TRegBind::YesNoStrict:
+        static_cast<QCheckBox*>(control)->setChecked(CheckedStrict(text));
+        break;
+    case TRegBind::StateText:
+    case TRegBind::CityText:
+        PutPart(control, text);
+        break;
+    case TRegBind::SSNPair: {
+        QString first, second;
+        SplitPair(text, first, second);
+        static_cast<QLineEdit*>(control)->setText(def.Part == 1 ? first : second);
+        break;
+    }
+    case TRegBind::Plate: {
+        const bool transfer = In(RegFields.PlateTagCode, {"T", "W"});
+        auto* transferPlate = static_cast<QLineEdit*>(Control("edTransferPlate"));
+        if (transfer)
+            transferPlate->setText(Field(QStringLiteral("Plate")));
+        else
+            static_cast<QLineEdit*>(control)->setText(text);
+        break;
+    }
+    case TRegBind::DealerName: {
+        auto* combo = static_cast<QComboBox*>(control);
+        QString name = Part(text, 1);
+        if (name.isEmpty() && !RegFields.Dealer.isEmpty()) {
+            try {
+                if (!Dm.dtConsDealer.Active())
+                    Dm.dtConsDealer.Open();
+                if (Dm.dtConsDealer.Locate(QStringLiteral("CMFNo"), RegFields.Dealer))
+                    name = Dm.dtConsDealer.FieldByName(u"DealerName").AsString();
+            } catch (const std::exception&) {
+            }
+        }
+        const int index = name.isEmpty() ? -1 : combo->findText(name);
+        combo->setCurrentIndex(index);
+        combo->setEditText(name);
+        break;
+    }
+    case TRegBind::DealerNo: {
+        QString number = Part(text, 2);
+        if (number.isEmpty())
+            number = RegFields.Dealer;
+        static_cast<QLineEdit*>(control)->setText(number);
+        break;
+    }
+    case TRegBind::TimeStamp:
+        static_cast<QLineEdit*>(control)->setText(text.isEmpty() ? QString() : TimeStampShown(text));
+        break;
+    case TRegBind::Packed:
+        PutPart(control, Part(text, def.Part));
+        break;
+    }
+}
+
+void TfrmRegEntry::SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save) {
+    using namespace RegConverters;
+    QString error;
+    switch (def.Bind) {
+    case TRegBind::MiddleName: {
+        QString first, second;
+        SplitMiddleName(static_cast<QLineEdit*>(control)->text(), first, second);
+        TDataSetRegRow row(def.Column == u"Own1MiddleName" || def.Column == u"Own2MiddleName" ||
+                                               def.Column == u"LeaseMiddleName"
+                                           ? static_cast<TDataSet&>(Dm.RegTbl)
+                                           : static_cast<TDataSet&>(Dm.RegtTbl2));
+        row.Set(def.Column, first);
+        row.Set(TRegEntryControls::MiddleNameSecond(def.Column), second);
+        return;
+    }
+    case TRegBind::AgencyRef: {
+        QString certificate, extraTax;
+        SplitAgencyRef(static_cast<QLineEdit*>(control)->text(), certificate, extraTax);
+        TDataSetRegRow row(Dm.RegTbl);
+        row.Set(QStringLiteral("Certificate"), certificate);
+        row.Set(QStringLiteral("ExtraTax"), extraTax);
+        return;
+    }
+    case TRegBind::MakeSave:
+        value = RegFields.VehMake;
+        return;
+    case TRegBind::YesNo:
+    case TRegBind::YesNoStrict:
+        value = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        return;
+    case TRegBind::YesEmpty:
+        value = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QString();
+        return;
+    case TRegBind::StateText:
+    case TRegBind::CityText:
+        value = static_cast<QComboBox*>(control)->currentText();
+        if (def.Bind == TRegBind::CityText)
+            TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
+        save = def.Bind == TRegBind::StateText;
+        return;
+    case TRegBind::SSNPair: {
+        const bool owners = def.Column == u"OwnLocCity";
+        value = JoinPair(Text(owners ? QStringLiteral("edOwn1SSN") : QStringLiteral("edLse1SSN")),
+                         Text(owners ? QStringLiteral("edOwn2SSN") : QStringLiteral("edLse2SSN")));
+        TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
+        save = false;
+        return;
+    }
+    case TRegBind::Plate:
+        if (def.Column == u"Plate") {
+            TLoader::GetControlValue(control, value, error);
+            return;
+        }
+        // The transfer plate is always written; for a transfer it is the deal's plate.
+        TDataSetRegRow(Dm.RegTbl)
+            .Set(In(RegFields.PlateTagCode, {"T", "W"}) ? QStringLiteral("Plate") : QStringLiteral("RepPlate"),
+                 static_cast<QLineEdit*>(control)->text());
+        save = false;
+        return;
+    case TRegBind::PlateTypeOpen:
+        value = static_cast<TMapComboBox*>(control)->CurrentCode();
+        save = IsOpenLetter();
+        return;
+    case TRegBind::TimeStamp: {
+        const QString shown = static_cast<QLineEdit*>(control)->text();
+        save = !shown.isEmpty();
+        value = TimeStampStored(shown);
+        return;
+    }
+    case TRegBind::Brand1Load:
+    case TRegBind::DealerName:
+    case TRegBind::DealerNo:
+    case TRegBind::Packed:
+        // Rebuilt after the save from the controls.
+        save = false;
+        return;
+    case TRegBind::None:
+    case TRegBind::Default:
+        TLoader::GetControlValue(control, value, error);
+        return;
+    }
+}
+
+bool TfrmRegEntry::IsOpenLetter() const {
+    return In(RegFields.TransactionStatus.isEmpty() ? QStringLiteral("I") : RegFields.TransactionStatus,
+              {"I", "J", "N", "O"});
+}
+
+void TfrmRegEntry::LoadRegFields() {
+    const QString control = ControlCombo->currentText();
+    LocateDeal(control);
+    RegFields = TRegFields();
+    RegFields.Load(TDataSetRegRow(Dm.RegTbl));
+    Section9 = Field(QStringLiteral("Section9"));
+    LeaseMail = Field(QStringLiteral("LeaseMail"));
+    EFTAmount = Field(QStringLiteral("EFTAmount"));
+    const QString fuel = TRegFields::NewFuelCode(Field(QStringLiteral("VehFuel")));
+    if (!fuel.isEmpty()) {
+        Dm.RegTbl.Edit();
+        Dm.RegTbl.FieldByName(u"VehFuel").SetAsString(fuel);
+        Dm.RegTbl.Post();
+    }
+    const QString status = Field(QStringLiteral("VehicleStatus"));
+    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    const QString brands = status == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
+    if (companyType != u"S")
+        FillCodes(Control("cbBrand1"), brands, 0);
+    FillCodes(Control("cbBrand2"), brands, 0);
+}
+
+void TfrmRegEntry::AfterLoad() {
+    SetValidationEnabled(true);
+    const QString letter = RegFields.TransactionStatus;
+    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool ownerOn = In(letter, {"I", "J", "N", "O"}) || (!fni && In(letter, {"P", "R"})) || letter.isEmpty();
+    for (TRegPage page : {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle, TRegPage::Lien, TRegPage::Renewal})
+        Sheets[int(page)]->setEnabled(ownerOn);
+    Sheets[int(TRegPage::Plate)]->setEnabled(ownerOn || letter == u"C");
+    Loading = false;
+    for (const char* name : {"mcbOwn1Type", "mcbOwn2Type", "mcbOwn3Type", "mcbOwn4Type", "mcbLessee1Type",
+                             "mcbLessee2Type", "mcbVehType", "MapComboBoxLien1Type", "MapComboBoxLien2Type"})
+        ValChange(Control(QString::fromLatin1(name)));
+    Loading = true;
+    static_cast<QCheckBox*>(Control("cbAnnualPlates"))->setChecked(Field(QStringLiteral("TradePlateType")) == u"TA");
+    ShowMakeText(RegFields.VehMake);
+    EnteredNumOwners = Code("mcbOwnNames");
+    EnteredNumLessee = Code("mcbNumLessees");
+    EnteredVehType = Code("mcbVehType");
+    DisplayOwners();
+}
+
+void TfrmRegEntry::ShowMakeText(const QString& code) {
+    auto* make = static_cast<QComboBox*>(Control("cbVehMake"));
+    make->setEditText(code.isEmpty() ? QString()
+                                     : RegEntryRules::MakeText(Dm.GetMakeCodeFromDesc(code.left(4)), code));
+}
+
+void TfrmRegEntry::BeforeSave() {
+    SetValidationEnabled(false);
+    LocateDeal(RegFields.Control);
+    Dm.RegTbl.Edit();
+    // Keep the plate page and the renewal page in step.
+    auto text = [this](const char* name) { return Text(QString::fromLatin1(name)); };
+    auto set = [this](const char* name, const QString& value) {
+        PutPart(Control(QString::fromLatin1(name)), value);
+    };
+    if (RegFields.Renewal) {
+        set("edPlateNew", text("edNewPlate"));
+        set("edTransferPlate", text("edNewPlate"));
+        set("edStickerNew", text("edNewDecal"));
+        if (!Code("mcbRenewalType").isEmpty())
+            RegFields.PlateTagCode = Code("mcbRenewalType");
+        set("edVehVIN", text("edVin"));
+    } else {
+        if (Control("edPlateNew")->parentWidget()->isVisible()) {
+            set("edNewPlate", text("edPlateNew"));
+            set("edNewDecal", text("edStickerNew"));
+        } else {
+            set("edNewPlate", text("edTransferPlate"));
+        }
+        set("edPlate", text("edPlateNew"));
+        if (!Code("mcbPlateTagCode").isEmpty())
+            RegFields.PlateTagCode = Code("mcbPlateTagCode");
+        set("edVin", text("edVehVIN").left(4));
+    }
+    // What the exit handlers keep in the record.
+    RegFields.VehMake = RegEntryRules::TextInParentheses(text("cbVehMake")).left(19);
+    RegFields.VehVIN = text("edVehVIN").left(20);
+    RegFields.VehBody = Code("cbVehBody").left(12);
+    RegFields.EmptyWeight = text("edEmptyWeight");
+    RegFields.AnnualPlates = Checked("cbAnnualPlates");
+    TDataSetRegRow row(Dm.RegTbl);
+    RegFields.Write(row);
+}
+
+void TfrmRegEntry::AfterSave() {
+    using RegConverters::Pack;
+    auto p = [this](const char* name) { return PartOf(Control(QString::fromLatin1(name))); };
+    Dm.RegtTbl2.Edit();
+    TDataSetRegRow companion(Dm.RegtTbl2);
+    for (int n : {3, 4}) {
+        auto nm = [n](const char* pattern) { return QString::fromLatin1(pattern).arg(n).toLatin1(); };
+        const bool three = n == 3;
+        companion.Set(three ? "Own_misc1" : "Own_misc7",
+                      Pack({p(nm("cbCreateOwn%1")), p(nm("edOwn%1CustNo")), p(nm("mcbOwn%1Type")), p(nm("edOwn%1DL")),
+                            p(nm("edOwn%1SSN"))}));
+        companion.Set(three ? "Own_misc2" : "Own_misc8",
+                      Pack({p(nm("edOwn%1FirstName")), p(three ? "deOwn3DOBDate" : "deOwn4DOB"), p(nm("edOwn%1Suffix"))}));
+        companion.Set(three ? "Own_misc5" : "Lsr_misc5",
+                      Pack({p(nm("edOwn%1Address1")), p(nm("edOwn%1Zip")), p(nm("mcbOwn%1State"))}));
+        companion.Set(three ? "Own_misc6" : "Lsr_misc2", Pack({p(nm("edOwn%1Address2")), p(nm("mcbOwn%1City"))}));
+    }
+    companion.Set("Lsr_misc3", Pack({p("edOwn2Address1"), p("edOwn2Zip"), p("mcbOwn2State")}));
+    companion.Set("Lsr_misc4", Pack({p("edOwn2Address2"), p("mcbOwn2City")}));
+    Dm.RegtTbl2.Post();
+    Dm.RegTbl.Edit();
+    TDataSetRegRow main(Dm.RegTbl);
+    main.Set("MarlowL1", Pack({Text("cbCons"), Text("edCnsDealerNo")}));
+    main.Set("EmisStationNum", Code("cbBrand1"));
+    Dm.RegTbl.Post();
+    SetValidationEnabled(true);
+}
+
+bool TfrmRegEntry::PackedProblems(QString& message) const {
+    // Packed parts and their typed fields; a part that would shift or be cut is refused.
+    struct TPack {
+        const char* Column;
+        QStringList Controls;
+    };
+    const QList<TPack> packs{
+        {"Own_misc1", {"cbCreateOwn3", "edOwn3CustNo", "mcbOwn3Type", "edOwn3DL", "edOwn3SSN"}},
+        {"Own_misc2", {"edOwn3FirstName", "deOwn3DOBDate", "edOwn3Suffix"}},
+        {"Own_misc5", {"edOwn3Address1", "edOwn3Zip", "mcbOwn3State"}},
+        {"Own_misc6", {"edOwn3Address2", "mcbOwn3City"}},
+        {"Own_misc7", {"cbCreateOwn4", "edOwn4CustNo", "mcbOwn4Type", "edOwn4DL", "edOwn4SSN"}},
+        {"Own_misc8", {"edOwn4FirstName", "deOwn4DOB", "edOwn4Suffix"}},
+        {"Lsr_misc5", {"edOwn4Address1", "edOwn4Zip", "mcbOwn4State"}},
+        {"Lsr_misc2", {"edOwn4Address2", "mcbOwn4City"}},
+        {"Lsr_misc3", {"edOwn2Address1", "edOwn2Zip", "mcbOwn2State"}},
+        {"Lsr_misc4", {"edOwn2Address2", "mcbOwn2City"}},
+        {"MarlowL1", {"cbCons", "edCnsDealerNo"}},
+    };
+    for (const TPack& pack : packs) {
+        QStringList parts;
+        for (const QString& name : pack.Controls)
+            parts << (name.startsWith(u'c') && name != u"cbCons" ? PartOf(Control(name)) : PartOf(Control(name)));
+        for (int i = 0; i < parts.size(); ++i)
+            if (parts[i].contains(u'|')) {
+                message = QStringLiteral("The field %1 may not hold \"|\".").arg(pack.Controls[i]);
+                return true;
+            }
+        const QString problem = RegConverters::PackProblem(parts);
+        if (!problem.isEmpty()) {
+            message = QStringLiteral("The fields %1 together are longer than 45 characters.")
+                          .arg(pack.Controls.join(QStringLiteral(", ")));
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- deal list ----------------------------------------------------------------------------------
+
+bool TfrmRegEntry::LocateDeal(const QString& control) {
+    if (!Dm.RegTbl.Active())
+        Dm.RegTbl.Open();
+    if (!Dm.RegtTbl2.Active())
+        Dm.RegtTbl2.Open();
+    if (control.trimmed().isEmpty() || !Dm.RegTbl.Locate(QStringLiteral("Control"), control))
+        return false;
+    if (!Dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
+        Dm.RegtTbl2.Append();
+        Dm.RegtTbl2.FieldByName(u"Control").SetAsString(control);
+        Dm.RegtTbl2.Post();
+    }
+    return true;
+}
+
+void TfrmRegEntry::ShowDealGone(const QString& control) {
+    TMessages::Instance().MessageDlg(
+        QStringLiteral("Deal %1 is no longer in the registration table; it is taken off the list.").arg(control),
+        TMsgKind::Warning, TMsgButtons::Ok);
+}
+
+bool TfrmRegEntry::SaveCurrentDeal() {
+    if (ControlCombo->count() == 0 || OpenIndex < 0 || RegFields.Control.isEmpty())
+        return true;
+    if (In(RegFields.TransactionStatus, {"E", "F", "T", "V", "W"}))
+        return true;
+    QString problem;
+    if (PackedProblems(problem)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + problem, TMsgKind::Error,
+                                         TMsgButtons::Ok);
+        return false;
+    }
+    TDatabase* db = Dm.RegTbl.Database();
+    try {
+        if (!LocateDeal(RegFields.Control)) {
+            const QString gone = RegFields.Control;
+            ShowDealGone(gone);
+            RegFields = TRegFields();
+            const int at = ControlCombo->findText(gone);
+            if (at >= 0)
+                ControlCombo->removeItem(at);
+            OpenIndex = -1;
+            return true;
+        }
+        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
+        if (!RegLoader.Save())
+            throw EDatabaseError(RegLoader.LastError());
+        if (transaction)
+            transaction->Commit();
+    } catch (const std::exception& e) {
+        if (Dm.RegTbl.State() != TDataSetState::Browse)
+            Dm.RegTbl.Cancel();
+        if (Dm.RegtTbl2.State() != TDataSetState::Browse)
+            Dm.RegtTbl2.Cancel();
+        SetValidationEnabled(true);
+        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + QString::fromUtf8(e.what()),
+                                         TMsgKind::Error, TMsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmRegEntry::SelectDeal(int index) {
+    const QString chosen = ControlCombo->itemText(index);
+    if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && index != OpenIndex) {
+        const QString open = RegFields.Control;
+        if (!SaveCurrentDeal()) {
+            ControlCombo->setCurrentIndex(ControlCombo->findText(open));
+            return false;
+        }
+        // A deal whose row was gone has left the list; the chosen one may have moved up.
+        index = ControlCombo->findText(chosen);
+    }
+    SuppressLoaderSave = true;
+    ControlCombo->setCurrentIndex(qMin(index, ControlCombo->count() - 1));
+    ControlComboChange();
+    return true;
+}
+
+void TfrmRegEntry::ControlComboChange() {
+    if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && !SaveCurrentDeal())
+        return;
+    SuppressLoaderSave = false;
+    while (ControlCombo->currentIndex() >= 0) {
+        const QString control = ControlCombo->currentText();
+        if (LocateDeal(control))
+            break;
+        ShowDealGone(control);
+        ControlCombo->removeItem(ControlCombo->currentIndex());
+    }
+    OpenIndex = ControlCombo->currentIndex();
+    if (OpenIndex < 0) {
+        RegFields = TRegFields();
+        RefreshStatus();
+        return;
+    }
+    FEnableRulesEnabled = false;
+    Loading = true;
+    const bool loaded = RegLoader.Load();
+    Loading = false;
+    if (!loaded)
+        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be loaded.\n") + RegLoader.LastError(),
+                                         TMsgKind::Error, TMsgButtons::Ok);
+    ControlCombo->setItemData(OpenIndex, int((RegFields.TransactionStatus.isEmpty() ? QChar() : RegFields.TransactionStatus[0]).unicode()));
+    SetUpPages();
+    FillPlateTagCodes();
+    BuildIssuePlateTypeList();
+    ShowMessages();
+    RecordStatusLabel->setText(QStringLiteral("%1 of %2").arg(OpenIndex + 1).arg(ControlCombo->count()));
+    SetEnableRulesEnabled(true);
+    StatusValGroup->InitValidation();
+    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    CountReadyToSend();
+    BuildFeeList();
+}
+
+void TfrmRegEntry::FormActivate() {
+    if (FormShown || InTransmit || (Services().ReplacementTempTag && Services().ReplacementTempTag()))
+        return;
+    if (!Dm.RegSelListWritten)
+        QApplication::processEvents();
+    ControlCombo->clear();
+    for (int i = 0; i < Dm.RegSelList.size(); ++i)
+        ControlCombo->addItem(Dm.RegSelList[i], i < Dm.RegSelStatus.size() ? Dm.RegSelStatus[i] : 0);
+    ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
+    ControlCombo->setCurrentIndex(ControlCombo->count() > 0 ? 0 : -1);
+    OpenIndex = -1;
+    ControlComboChange();
+    FormShown = true;
+    Dm.RegSelListWritten = false;
+}
+
+void TfrmRegEntry::FormDeactivate() {
+    if (IsClosing)
+        return;
+    Dm.RegSelList.clear();
+    Dm.RegSelStatus.clear();
+    for (int i = 0; i < ControlCombo->count(); ++i) {
+        Dm.RegSelList << ControlCombo->itemText(i);
+        Dm.RegSelStatus << ControlCombo->itemData(i).toInt();
+    }
+    Dm.RegSelListWritten = true;
+}
+
+void TfrmRegEntry::RefreshStatus() {
+    ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
+    CountReadyToSend();
+    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    ShowMessages();
+    BuildFeeList();
+}
+
+void TfrmRegEntry::CountReadyToSend() {
+    QList<RegEntryRules::TListed> listed;
+    for (int i = 0; i < ControlCombo->count(); ++i)
+        listed << RegEntryRules::TListed{ControlCombo->itemText(i), QChar(ControlCombo->itemData(i).toInt())};
+    bool missing = false;
+    const bool fni = Services().StationType && Services().StationType() == 1;
+    ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);
+    if (missing)
+        TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information, TMsgButtons::Ok);
+    ReadyToGoLabel->setText(RegEntryRules::ReadyText(ReadyToSend));
+    if (btnTransmit) {
+        if (ReadyToSend > 1) {
+            if (!btnTransmit->menu()) {
+                auto* menu = new QMenu(btnTransmit);
+                menu->addAction(QStringLiteral("Send Current"))->setEnabled(false);
+                menu->addAction(QStringLiteral("Send All"))->setEnabled(false);
+                btnTransmit->setMenu(menu);
+            }
+        } else if (QMenu* menu = btnTransmit->menu()) {
+            btnTransmit->setMenu(nullptr);
+            menu->deleteLater();
+        }
+    }
+}
+
+void TfrmRegEntry::ShowMessages() {
+    if (ControlCombo->currentIndex() < 0)
+        return;
+    MessagesListBox->clear();
+    MessagesListBox->addItems(RegEntryRules::MessageLines(RegFields.Msgs));
+    MessagesListBox->setVisible(MessagesListBox->count() > 0);
+    MessagesPanel->setFixedHeight(MessagesListBox->count() > 0 ? 12 * MessagesListBox->count() + 12 + 40 : 28);
+}
+
+void TfrmRegEntry::BuildFeeList() {
+    if (ControlCombo->currentIndex() < 0)
+        return;
+    auto* services = static_cast<TMapComboBox*>(nullptr);
+    Q_UNUSED(services);
+    const QStringList codes = TEditorServices::Current().Codes(QStringLiteral("QZSERVICECODETBL"));
+    const QStringList lines = RegEntryRules::FeeLines(Section9, LeaseMail, EFTAmount, [&codes](const QString& code) {
+        for (const QString& item : codes) {
+            QString display, itemCode;
+            TMapComboBox::SplitItem(item, QStringLiteral("|"), display, itemCode);
+            if (itemCode == code)
+                return display;
+        }
+        return QString();
+    });
+    lbFees->clear();
+    lbFees->addItems(lines);
+    lbFees->setVisible(!lines.isEmpty());
+    lbFees->scrollToTop();
+}
+
+void TfrmRegEntry::SetUpPages() {
+    auto show = [this](TRegPage page, bool visible) {
+        RegEntryPageControl->setTabVisible(int(page), visible);
+        if (TValGroup* group = Group(page))
+            group->SetEnabled(visible);
+    };
+    const bool renewal = RegFields.Renewal;
+    show(TRegPage::Owner, !renewal);
+    show(TRegPage::Vehicle, !renewal);
+    show(TRegPage::Lessee, !renewal && Code("mcbOwn1Type") == u"L");
+    show(TRegPage::Plate, !renewal && !RegFields.SalvageTitleOnly);
+    show(TRegPage::Lien, !renewal);
+    show(TRegPage::Renewal, renewal);
+    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool docs = RegFields.SalvageTitleOnly ||
+                      (RegFields.PlateTagCode != u"X" && In(RegFields.TransactionStatus, {"P", "T", "R", "Y"}) && !fni);
+    RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
+    RegEntryPageControl->setCurrentIndex(int(renewal ? TRegPage::Renewal : TRegPage::Owner));
+    setWindowTitle(renewal ? RenewalCaption : EntryCaption);
+    if (Services().SetActiveCaption)
+        Services().SetActiveCaption(windowTitle());
+    ValChange(Control("mcbLiens"));
+}
+
+// --- enable rules -------------------------------------------------------------------------------
+
+TValGroup* TfrmRegEntry::Group(TRegPage page) const {
+    switch (page) {
+    case TRegPage::Owner: return Groups[GroupIndex(TRegGroup::Owner)];
+    case TRegPage::Lessee: return Groups[GroupIndex(TRegGroup::Lessee)];
+    case TRegPage::Vehicle: return Groups[GroupIndex(TRegGroup::Vehicle)];
+    case TRegPage::Plate: return Groups[GroupIndex(TRegGroup::Plate)];
+    case TRegPage::Lien: return Groups[GroupIndex(TRegGroup::Lien)];
+    case TRegPage::Renewal: return Groups[GroupIndex(TRegGroup::Renewal)];
+    case TRegPage::Documents: return nullptr;
+    }
+    return nullptr;
+}
+
+TRegDeal TfrmRegEntry::Deal() const {
+    TRegDeal deal;
+    deal.Letter = RegFields.TransactionStatus;
+    deal.TagCode = RegFields.PlateTagCode;
+    deal.TransType = RegFields.TransType;
+    deal.VehType = RegFields.VehType;
+    deal.GVW = RegFields.GVW;
+    deal.VehTransmissionType = RegFields.VehTransmissionType;
+    deal.DocStatus = RegFields.DocStatus;
+    deal.Renewal = RegFields.Renewal;
+    deal.InTransmission = InTransmission;
+    deal.VinCheckSumFailed = IsVINCheckSumFailed;
+    deal.RegCertFee = Field(QStringLiteral("RegCertFee"));
+    deal.CompanyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    deal.CompanyCoType = Services().CompanyCoType ? Services().CompanyCoType() : QString();
+    if (Services().IsTempRegistration && Dm.RegTbl.Active() && !Dm.RegTbl.IsEmpty())
+        deal.WaitingForDecal = Services().IsTempRegistration(TDataSetRegRow(Dm.RegTbl), QStringLiteral("S"));
+    return deal;
+}
+
+void TfrmRegEntry::ApplyEnableRules() {
+    if (!FEnableRulesEnabled || OpenIndex < 0)
+        return;
+    TRegEnableRules::Apply(*this, Deal());
+}
+
+void TfrmRegEntry::SetEnableRulesEnabled(bool value) {
+    FEnableRulesEnabled = value;
+    if (!value)
+        return;
+    for (TRegPage page : {TRegPage::Vehicle, TRegPage::Owner, TRegPage::Lessee, TRegPage::Plate})
+        for (const QString& name : PageControls(page))
+            Control(name)->setEnabled(false);
+    Groups[GroupIndex(TRegGroup::Owner)]->InitValidation();
+    ApplyEnableRules();
+}
+
+void TfrmRegEntry::EnableControls(bool enable, const QStringList& names, bool clear) {
+    if (clear && !enable)
+        ClearControlValues(names);
+    for (const QString& name : names) {
+        QWidget* control = Control(name);
+        if (!control || control->isEnabled() == enable)
+            continue;
+        control->setEnabled(enable);
+        ValidateMe(control);
+    }
+}
+
+void TfrmRegEntry::ClearControlValues(const QStringList& names) {
+    for (const QString& name : names) {
+        QWidget* control = Control(name);
+        if (!control)
+            continue;
+        bool had = false;
+        if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            had = check->isChecked();
+            check->setChecked(false);
+        } else if (auto* map = qobject_cast<TMapComboBox*>(control)) {
+            had = !map->currentText().isEmpty() || !map->CurrentCode().isEmpty();
+            map->Clear();
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            had = !combo->currentText().isEmpty();
+            combo->setCurrentIndex(-1);
+            if (combo->isEditable())
+                combo->setEditText(QString());
+        } else if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+            had = !date->IsNull();
+            date->Clear();
+        } else if (auto* money = qobject_cast<TCurrencyEdit*>(control)) {
+            had = !money->IsNull();
+            money->Clear();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            had = !edit->text().isEmpty();
+            edit->clear();
+        }
+        if (had)
+            RunControlExit(control);
+    }
+    RevalidateControls(names);
+}
+
+void TfrmRegEntry::RevalidateControls(const QStringList& names) {
+    for (const QString& name : names)
+        if (QWidget* control = Control(name))
+            ValidateMe(control);
+}
+
+// --- TRegRuleView -----------------------------------------------------------------------------------
+
+QString TfrmRegEntry::Code(const QString& name) const {
+    QWidget* control = Control(name);
+    if (auto* map = qobject_cast<TMapComboBox*>(control))
+        return map->CurrentCode();
+    return PartOf(control);
+}
+
+QString TfrmRegEntry::Text(const QString& name) const {
+    QWidget* control = Control(name);
+    if (auto* map = qobject_cast<TMapComboBox*>(control))
+        return map->currentIndex() >= 0 ? map->DisplayText() : QString();
+    if (auto* money = qobject_cast<TCurrencyEdit*>(control))
+        return money->text();
+    if (auto* date = qobject_cast<TDateMaskEdit*>(control))
+        return date->text();
+    if (auto* check = qobject_cast<QCheckBox*>(control))
+        return check->isChecked() ? QStringLiteral("Y") : QString();
+    return PartOf(control);
+}
+
+bool TfrmRegEntry::FirstItem(const QString& name) const {
+    auto* combo = qobject_cast<QComboBox*>(Control(name));
+    return combo && combo->currentIndex() == 0;
+}
+
+bool TfrmRegEntry::Checked(const QString& name) const {
+    auto* check = qobject_cast<QCheckBox*>(Control(name));
+    return check && check->isChecked();
+}
+
+bool TfrmRegEntry::Enabled(const QString& name) const {
+    QWidget* control = Control(name);
+    return control && control->isEnabled();
+}
+
+bool TfrmRegEntry::ParentVisible(const QString& name) const {
+    QWidget* control = Control(name);
+    if (!control || !control->parentWidget())
+        return false;
+    // A hidden tab page hides its controls; the box itself is what the rules ask about.
+    QWidget* parent = control->parentWidget();
+    return !parent->isHidden() && RegEntryPageControl->isTabVisible(int(Defs.value(control)->Page));
+}
+
+QStringList TfrmRegEntry::PageControls(TRegPage page) const {
+    QStringList names;
+    for (const TRegControlDef& def : TRegEntryControls::All())
+        if (def.Page == page && def.Kind != TRegKind::Alias && def.Kind != TRegKind::Panel && !names.contains(def.Name))
+            names << def.Name;
+    return names;
+}
+
+void TfrmRegEntry::SetVisible(const QString& name, bool visible) {
+    if (QWidget* control = Control(name))
+        control->setVisible(visible);
+}
+
+void TfrmRegEntry::ClearValue(const QString& name) {
+    if (auto* edit = qobject_cast<QLineEdit*>(Control(name)))
+        edit->clear();
+}
+
+// --- value changes ------------------------------------------------------------------------------
+
+void TfrmRegEntry::SetNameEntryStyle(const QString& typeControl, const QString& lastNameControl) {
+    auto* last = qobject_cast<QComboBox*>(Control(lastNameControl));
+    if (!last)
+        return;
+    // An individual's name is typed; other owners are picked from the owner list.
+    last->setProperty("simpleStyle", Code(typeControl).startsWith(u'I'));
+}
+
+void TfrmRegEntry::ValChange(QWidget* sender) {
+    if (!sender || IsClosing)
+        return;
+    const QString name = sender->objectName();
+    auto revalidate = [this](const QStringList& names) { RevalidateControls(names); };
+    if (name == u"mcbOwnNames") {
+        OwnerCountChanged();
+    } else if (name == u"mcbNumLessees") {
+        LesseeCountChanged();
+    } else if (name == u"mcbOwn1Type") {
+        const QString code = Code(name);
+        if (!code.isEmpty())
+            RegEntryPageControl->setTabVisible(int(TRegPage::Lessee), code.startsWith(u'L'));
+        if (code.startsWith(u'G') || code.startsWith(u'L')) {
+            Groups[GroupIndex(TRegGroup::Lessee)]->SetEnabled(code == u"L");
+            if (code == u"L" && Code("mcbNumLessees").isEmpty())
+                static_cast<QComboBox*>(Control("mcbNumLessees"))->setCurrentIndex(0);
+        }
+        SetNameEntryStyle(name, "cbOwn1LastName");
+        revalidate({"mcbNumLessees"});
+    } else if (name == u"mcbOwn2Type" || name == u"mcbOwn3Type" || name == u"mcbOwn4Type") {
+        const QString n = name.mid(6, 1);
+        SetNameEntryStyle(name, "cbOwn" + n + "LastName");
+        if (!Code(name).isEmpty())
+            revalidate({"edOwn" + n + "FirstName", "edOwn" + n + "MiddleName", "cbOwn" + n + "LastName"});
+    } else if (name == u"mcbLessee1Type") {
+        SetNameEntryStyle(name, "cbLessee1LastName");
+        if (!Loading)
+            StatusValGroup->InitValidation();
+    } else if (name == u"mcbLessee2Type") {
+        SetNameEntryStyle(name, "cbLessee2LastName");
+        if (Code(name) == u"I" && Text("cbLessee2LastName").isEmpty()) {
+            PutPart(Control("cbLessee2LastName"), Text("cbLessee1LastName"));
+            revalidate({"cbLessee2LastName"});
+        }
+    } else if (name == u"MapComboBoxLien1Type" || name == u"MapComboBoxLien2Type") {
+        auto* type = static_cast<TMapComboBox*>(sender);
+        const QString n = name.mid(15, 1);
+        if (type->currentIndex() < 0 && !Loading && type->count() > 1)
+            type->setCurrentIndex(1);
+        const QString liens = Code("mcbLiens");
+        if ((n == u"1" && (liens.isEmpty() || In(liens, {"1", "2"}))) || (n == u"2" && liens == u"2"))
+            revalidate({"cbLien" + n + "LastName", "cbLien" + n + "CustNo", "EditLien" + n + "DL", "EditLien" + n + "First",
+                        "EditLien" + n + "Middle", "EditLien" + n + "Suffix"});
+    } else if (name.startsWith(QLatin1String("cbCreateOwn"))) {
+        const QString n = name.right(1);
+        if (n == u"1")
+            revalidate({"deOwn1DOBDate", "edOwn1SSN", "edOwnResAddr1", "edOwnResAddr2", "edOwnResZip", "mcbOwnResCity",
+                        "mcbOwnResState", "edOwnMailAddr1", "edOwnMailAddr2", "edOwnMailZip", "mcbOwnMailCity",
+                        "mcbOwnMailState"});
+        else
+            revalidate({n == u"4" ? QStringLiteral("deOwn4DOB") : "deOwn" + n + "DOBDate", "edOwn" + n + "SSN",
+                        "edOwn" + n + "Address1", "edOwn" + n + "Address2", "edOwn" + n + "Zip", "mcbOwn" + n + "City",
+                        "mcbOwn" + n + "State", "edOwnResAddr1", "edOwnResZip", "mcbOwnResCity", "mcbOwnResState"});
+    } else if (name.startsWith(QLatin1String("cbCreateLse"))) {
+        const QString n = name.right(1);
+        revalidate({"deLse" + n + "DOBDate", "edLse" + n + "SSN", "edLseResAddr1", "edLseResZip", "mcbLseResCity",
+                    "mcbLseResState", "edLseMailAddr1", "edLseMailZip", "mcbLseMailCity", "mcbLseMailState"});
+    } else if (!RegEntryRules::DLPartner(name).isEmpty()) {
+        revalidate({RegEntryRules::DLPartner(name)});
+    } else if (name == u"mcbVehType") {
+        const QString code = Code(name);
+        if (code != EnteredVehType) {
+            BuildBodyList(code);
+            ValChange(Control("cbVehBody"));
+        }
+        RegFields.VehType = code.left(2);
+        BuildIssuePlateTypeList();
+        EnteredVehType = code;
+        revalidate({"edUSDOT", "cbIssueTempTag", "edCetificate", "edVehVIN"});
+    } else if (name == u"mcbOwnConnect" || (name == u"mcbLesseeConnect" && sender->hasFocus())) {
+        auto* combo = static_cast<QComboBox*>(sender);
+        if (combo->isEditable()) {
+            const QString fixed = RegEntryRules::Connector(combo->currentText());
+            if (fixed != combo->currentText())
+                combo->setEditText(fixed);
+        }
+    } else if (name == u"edVehVIN") {
+        auto* edit = static_cast<QLineEdit*>(sender);
+        if (const qsizetype at = edit->text().indexOf(u'?'); at >= 0)
+            edit->setSelection(int(at), 1);
+    } else if (name == u"edGVW") {
+        RegFields.GVW = Text(name);
+        revalidate({"edUSDOT"});
+    } else if (name == u"mcbVehStatus") {
+        if (Code(name) == u"N") {
+            static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
+            revalidate({"mcbVehOdomStatus"});
+        }
+        const QString brands = Code(name) == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
+        const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+        if (!Loading) {
+            if (companyType != u"S")
+                FillCodes(Control("cbBrand1"), brands, 0);
+            FillCodes(Control("cbBrand2"), brands, 0);
+        }
+    } else if (name == u"cbVehMake") {
+        RegFields.VehMake = RegEntryRules::TextInParentheses(Text(name)).left(19);
+    } else if (name == u"cbVehBody") {
+        if (RegFields.PlateTagCode != u"X")
+            RefreshVehTypeBodyIssuePlate();
+        if (Code("mcbVehType") == u"T") {
+            static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("X"));
+            revalidate({"mcbVehOdomStatus"});
+        }
+        RegFields.VehBody = Code(name).left(12);
+    } else if (name == u"cbOwn1LastName" && sender->hasFocus()) {
+        ValChange(Control("mcbOwn1Type"));
+    } else if (name == u"cbLessee1LastName" && sender->hasFocus()) {
+        ValChange(Control("mcbLessee1Type"));
+    } else if (name == u"mcbLiens") {
+        const QString liens = Code(name);
+        auto* first = Boxes.value(QString::number(int(TRegPage::Lien)) + QStringLiteral("/First Lienholder"));
+        auto* second = Boxes.value(QString::number(int(TRegPage::Lien)) + QStringLiteral("/Second Lienholder"));
+        if (liens == u"1") {
+            first->setVisible(true);
+            second->setVisible(false);
+        } else if (liens == u"2") {
+            first->setVisible(true);
+            second->setVisible(true);
+        } else if (liens == u"N" || liens == u"P") {
+            first->setVisible(false);
+            second->setVisible(false);
+            if (!Loading) {
+                QStringList lien;
+                for (int n : {1, 2})
+                    for (const char* pattern : {"deLien%1Date", "cbLien%1CustNo", "EditLien%1DL", "cbLien%1LastName",
+                                                "EditLien%1First", "EditLien%1Middle", "EditLien%1Suffix",
+                                                "edLien%1Address", "edLien%1Zip", "mcbLien%1City", "mcbLien%1State"})
+                        lien << QString::fromLatin1(pattern).arg(n);
+                ClearControlValues(lien);
+            }
+        }
+        QStringList all{"mcbLiens"};
+        for (int n : {1, 2})
+            for (const char* pattern : {"deLien%1Date", "cbLien%1LastName", "cbLien%1CustNo", "EditLien%1First",
+                                        "EditLien%1Middle", "EditLien%1Suffix", "EditLien%1DL", "edLien%1Address",
+                                        "mcbLien%1City", "mcbLien%1State", "edLien%1Zip"})
+                all << QString::fromLatin1(pattern).arg(n);
+        revalidate(all);
+    }
+
+    // Common tail.
+    if (name == u"CheckBoxVINoverride" && sender->isEnabled())
+        revalidate({"edVehVIN"});
+    if (name == u"edSalvagePercent") {
+        auto* edit = static_cast<QLineEdit*>(sender);
+        const QString capped = RegEntryRules::CapPercent(edit->text());
+        if (capped != edit->text()) {
+            edit->setText(capped);
+            edit->setCursorPosition(int(capped.size()));
+        }
+    }
+    if (!Loading && (sender->hasFocus() || sender->isAncestorOf(QApplication::focusWidget())))
+        ApplyEnableRules();
+    if (!Loading)
+        ValidateMe(sender);
+}
+
+void TfrmRegEntry::ZipChange(QWidget* sender) {
+    const QString name = sender->objectName();
+    static const QList<std::array<const char*, 3>> pairs{
+        {"edOwnResZip", "mcbOwnResCity", "mcbOwnResState"}, {"edOwnMailZip", "mcbOwnMailCity", "mcbOwnMailState"},
+        {"edOwn2Zip", "mcbOwn2City", "mcbOwn2State"},       {"edOwn3Zip", "mcbOwn3City", "mcbOwn3State"},
+        {"edOwn4Zip", "mcbOwn4City", "mcbOwn4State"},       {"edLseResZip", "mcbLseResCity", "mcbLseResState"},
+        {"edLseMailZip", "mcbLseMailCity", "mcbLseMailState"}, {"edLien1Zip", "mcbLien1City", "mcbLien1State"},
+        {"edLien2Zip", "mcbLien2City", "mcbLien2State"}};
+    for (const auto& pair : pairs) {
+        if (name != QLatin1String(pair[0]) || !sender->hasFocus())
+            continue;
+        const QString key = RegEntryRules::ZipKey(Text(name));
+        if (key.isEmpty())
+            break;
+        auto* city = static_cast<QComboBox*>(Control(QString::fromLatin1(pair[1])));
+        auto* state = static_cast<QComboBox*>(Control(QString::fromLatin1(pair[2])));
+        QStringList cities;
+        QString stateCode;
+        try {
+            TQuery zip;
+            zip.SetDatabaseName(TModuleEnvironment::Current().TblsPath);
+            zip.SetSQL(QStringLiteral("SELECT City, State FROM ZipCodes WHERE ZipCode = :zip"));
+            zip.SetParam(QStringLiteral("zip"), key);
+            zip.Open();
+            for (zip.First(); !zip.Eof(); zip.Next()) {
+                cities << zip.FieldByName(u"City").AsString();
+                if (stateCode.isEmpty())
+                    stateCode = zip.FieldByName(u"State").AsString().trimmed();
+            }
+        } catch (const std::exception&) {
+        }
+        city->clear();
+        if (cities.isEmpty()) {
+            city->setEditText(QString());
+            state->setCurrentIndex(-1);
+            TMessages::Instance().MessageDlg(QStringLiteral("Zip code not found."), TMsgKind::Information, TMsgButtons::Ok);
+        } else {
+            state->setCurrentIndex(state->findText(stateCode));
+            if (cities.size() > 1)
+                city->addItems(cities);
+            city->setCurrentIndex(cities.size() > 1 ? 0 : -1);
+            city->setEditText(cities.first());
+        }
+        ValChange(city);
+        ValChange(state);
+        break;
+    }
+    ValChange(sender);
+}
+
+void TfrmRegEntry::RefreshVehTypeBodyIssuePlate() {
+    const RegEntryRules::TPlateNarrowing n =
+        RegEntryRules::NarrowPlateTypes(Code("mcbVehType"), Code("cbVehBody"), RegFields.PlateTagCode);
+    auto* plateType = static_cast<TMapComboBox*>(Control("mcbIssuePlateType"));
+    if (!n.Applies) {
+        plateType->setEnabled(true);
+        return;
+    }
+    if (!n.InventoryClass.isEmpty())
+        BuildPlateTypeList(n.InventoryClass);
+    if (n.RemoveFirstTwo)
+        for (int i = 0; i < 2 && plateType->count() > 0; ++i)
+            plateType->removeItem(0);
+    if (n.Select >= 0 && n.Select < plateType->count())
+        plateType->setCurrentIndex(n.Select);
+    plateType->setEnabled(!n.Fixed);
+}
+
+void TfrmRegEntry::FillPlateTagCodes() {
+    auto* combo = static_cast<TMapComboBox*>(Control("mcbPlateTagCode"));
+    const QSignalBlocker block(combo);
+    FillCodes(combo, QStringLiteral("QZTRANSTYPETBL"), RegEntryRules::TransTypeFlag(RegFields.PlateTagCode));
+    combo->SetComboValue(RegFields.PlateTagCode);
+}
+
+void TfrmRegEntry::DisplayOwners() {
+    const int owners = Code("mcbOwnNames").toInt();
+    const QString page = QString::number(int(TRegPage::Owner)) + u'/';
+    Boxes.value(page + "2nd Owner")->setVisible(owners >= 2);
+    Boxes.value(page + "3rd Owner")->setVisible(owners >= 3);
+    Boxes.value(page + "4th Owner")->setVisible(owners >= 4);
+}
+
+void TfrmRegEntry::ClearOwner2Address() {
+    ClearControlValues({"edOwn2Address1", "edOwn2Address2", "edOwn2Zip", "mcbOwn2City", "mcbOwn2State"});
+}
+
+void TfrmRegEntry::ClearOwner(int owner) {
+    auto nm = [owner](const char* pattern) { return QString::fromLatin1(pattern).arg(owner); };
+    ClearControlValues({nm("mcbOwn%1Type"), nm("edOwn%1CustNo"), nm("edOwn%1DL"), nm("edOwn%1FirstName"),
+                        nm("edOwn%1MiddleName"), nm("cbOwn%1LastName"), nm("edOwn%1Suffix"), nm("edOwn%1SSN"),
+                        nm("cbCreateOwn%1"), owner == 3 ? QStringLiteral("deOwn3DOBDate") : QStringLiteral("deOwn4DOB"),
+                        nm("edOwn%1Address1"), nm("edOwn%1Address2"), nm("edOwn%1Zip"), nm("mcbOwn%1City"),
+                        nm("mcbOwn%1State")});
+}
+
+void TfrmRegEntry::OwnerCountChanged() {
+    const QString count = Code("mcbOwnNames");
+    if (!Loading && count != EnteredNumOwners) {
+        const int owners = count.toInt();
+        auto* connector = static_cast<TMapComboBox*>(Control("mcbOwnConnect"));
+        if (owners >= 2) {
+            connector->SetComboValue(QStringLiteral("O"));
+            if (owners == 2)
+                ClearOwner(3);
+            if (owners <= 3)
+                ClearOwner(4);
+        } else {
+            RegFields.Own2 = TRegName();
+            ClearOwner2Address();
+            ClearOwner(3);
+            ClearOwner(4);
+            ClearControlValues({"edOwn2CustNo"});
+            connector->Clear();
+        }
+        // The owner-1 type list differs between one owner and several.
+        auto* type = static_cast<TMapComboBox*>(Control("mcbOwn1Type"));
+        const QString selected = type->CurrentCode();
+        {
+            const QSignalBlocker block(type);
+            FillCodes(type, QStringLiteral("QZOWNERTYPETBL"), RegEntryRules::OwnerTypeFlag(count));
+            if (TMapComboBox::FindItem(type, QString(), selected) >= 0)
+                type->SetComboValue(selected);
+        }
+        ApplyEnableRules();
+        RevalidateControls({"mcbOwn1Type", "mcbOwn2Type", "edOwn2CustNo", "mcbOwn2Relation", "mcbOwn3Type",
+                            "mcbOwn4Type", "edOwn3CustNo", "edOwn4CustNo", "mcbOwnConnect"});
+    }
+    DisplayOwners();
+    EnteredNumOwners = count;
+}
+
+void TfrmRegEntry::LesseeCountChanged() {
+    const QString count = Code("mcbNumLessees");
+    if (!Loading && count != EnteredNumLessee) {
+        if (count == u"2") {
+            static_cast<TMapComboBox*>(Control("mcbLesseeConnect"))->SetComboValue(QStringLiteral("O"));
+        } else {
+            RegFields.Lease2 = TRegName();
+            ClearControlValues({"edLessee2CustNo"});
+        }
+        ApplyEnableRules();
+        RevalidateControls({"mcbLessee2Type", "edLessee2CustNo", "mcbLessee2Relation", "mcbLesseeConnect"});
+        StatusValGroup->InitValidation();
+    }
+    EnteredNumLessee = count;
+}
+
+// --- owners and lookup ----------------------------------------------------------------------------
+
+void TfrmRegEntry::RunControlExit(QWidget* control) {
+    if (!control || InExit)
+        return;
+    InExit = true;
+    UpdateOwnerInformation(control);
+    InExit = false;
+}
+
+void TfrmRegEntry::UpdateOwnerInformation(QWidget* control) {
+    const QString name = control->objectName();
+    struct TPersonMap {
+        const char* Prefix;  // control-name stem
+        TRegName TRegFields::*Record;
+    };
+    auto record = [this](const QString& n) -> TRegName* {
+        if (n.contains(QLatin1String("Own1")))
+            return &RegFields.Own1;
+        if (n.contains(QLatin1String("Own2")))
+            return &RegFields.Own2;
+        if (n.contains(QLatin1String("Lessee1")))
+            return &RegFields.Lease1;
+        if (n.contains(QLatin1String("Lessee2")))
+            return &RegFields.Lease2;
+        return nullptr;
+    };
+    if (TRegName* person = record(name)) {
+        const QString text = Text(name);
+        if (name.endsWith(QLatin1String("Type")))
+            person->CustType = Code(name).left(1);
+        else if (name.endsWith(QLatin1String("LastName")))
+            person->LastName = text;
+        else if (name.endsWith(QLatin1String("FirstName")))
+            person->FirstName = text;
+        else if (name.endsWith(QLatin1String("MiddleName")))
+            person->MiddleName = text;
+        else if (name.endsWith(QLatin1String("Suffix")))
+            person->Suffix = text;
+        else if (name.endsWith(QLatin1String("DL")))
+            person->DL = text;
+        else if (name.endsWith(QLatin1String("CustNo")))
+            person->CustID = text;
+    }
+    if (InAutoInquiry)
+        return;
+    // Leaving a customer number or licence of a person without a name looks the person up.
+    static const QList<std::array<const char*, 4>> persons{
+        {"edOwn1CustNo", "edOwn1DL", "cbOwn1LastName", "Own1InqBtn"},
+        {"edOwn2CustNo", "edOwn2DL", "cbOwn2LastName", "Own2InqBtn"},
+        {"edOwn3CustNo", "edOwn3DL", "cbOwn3LastName", "Own3InqButton"},
+        {"edOwn4CustNo", "edOwn4DL", "cbOwn4LastName", "Own4InqButton"},
+        {"edLessee1CustNo", "edLessee1DL", "cbLessee1LastName", "Lessee1InqBtn"},
+        {"edLessee2CustNo", "edLessee2DL", "cbLessee2LastName", "Lessee2InqBtn"}};
+    for (const auto& p : persons)
+        if ((name == QLatin1String(p[0]) || name == QLatin1String(p[1])) && !Text(name).trimmed().isEmpty() &&
+            Text(QString::fromLatin1(p[2])).trimmed().isEmpty()) {
+            InAutoInquiry = true;
+            OwnInqBtnClick(Control(QString::fromLatin1(p[3])));
+            return;
+        }
+    for (int n : {1, 2}) {
+        const QString custNo = QStringLiteral("cbLien%1CustNo").arg(n), dl = QStringLiteral("EditLien%1DL").arg(n);
+        if ((name == custNo || name == dl) && FirstItem(QStringLiteral("MapComboBoxLien%1Type").arg(n)) &&
+            !Text(name).trimmed().isEmpty()) {
+            InAutoInquiry = true;
+            OwnInqBtnClick(Control(QStringLiteral("SpeedButtonLien%1Inquiry").arg(n)));
+            return;
+        }
+    }
+}
+
+void TfrmRegEntry::OwnInqBtnClick(QWidget* button) {
+    const TRegEntryServices& services = Services();
+    const int remembered = services.InqPrint ? services.InqPrint() : 1;
+    if (services.SetInqPrint)
+        services.SetInqPrint(1);
+    // The inquiry setting goes back on every path, also after an error.
+    struct TRestore {
+        const TRegEntryServices& S;
+        int Value;
+        ~TRestore() {
+            if (S.SetInqPrint)
+                S.SetInqPrint(Value);
+        }
+    } restore{services, remembered};
+
+    const QString b = button ? button->objectName() : QString();
+    struct TPerson {
+        const char* Button;
+        const char* CustNo;
+        const char* DL;
+        const char* Type;
+        const char* Last;
+        const char* First;
+        const char* Middle;
+        const char* Suffix;
+        const char* Addr1;
+        const char* Addr2;
+        const char* Zip;
+        const char* City;
+        const char* State;
+    };
+    static const TPerson persons[] = {
+        {"Own1InqBtn", "edOwn1CustNo", "edOwn1DL", "mcbOwn1Type", "cbOwn1LastName", "edOwn1FirstName", "edOwn1MiddleName",
+         "edOwn1Suffix", "edOwnResAddr1", "edOwnResAddr2", "edOwnResZip", "mcbOwnResCity", "mcbOwnResState"},
+        {"Own2InqBtn", "edOwn2CustNo", "edOwn2DL", "mcbOwn2Type", "cbOwn2LastName", "edOwn2FirstName", "edOwn2MiddleName",
+         "edOwn2Suffix", "edOwn2Address1", "edOwn2Address2", "edOwn2Zip", "mcbOwn2City", "mcbOwn2State"},
+        {"Own3InqButton", "edOwn3CustNo", "edOwn3DL", "mcbOwn3Type", "cbOwn3LastName", "edOwn3FirstName",
+         "edOwn3MiddleName", "edOwn3Suffix", "edOwn3Address1", "edOwn3Address2", "edOwn3Zip", "mcbOwn3City",
+         "mcbOwn3State"},
+        {"Own4InqButton", "edOwn4CustNo", "edOwn4DL", "mcbOwn4Type", "cbOwn4LastName", "edOwn4FirstName",
+         "edOwn4MiddleName", "edOwn4Suffix", "edOwn4Address1", "edOwn4Address2", "edOwn4Zip", "mcbOwn4City",
+         "mcbOwn4State"},
+        {"Lessee1InqBtn", "edLessee1CustNo", "edLessee1DL", "mcbLessee1Type", "cbLessee1LastName", "edLessee1FirstName",
+         "edLessee1MiddleName", "edLessee1Suffix", "edLseResAddr1", "", "edLseResZip", "mcbLseResCity", "mcbLseResState"},
+        {"Lessee2InqBtn", "edLessee2CustNo", "edLessee2DL", "mcbLessee2Type", "cbLessee2LastName", "edLessee2FirstName",
+         "edLessee2MiddleName", "edLessee2Suffix", "", "", "", "", ""},
+        {"SpeedButtonLien1Inquiry", "cbLien1CustNo", "EditLien1DL", "", "cbLien1LastName", "EditLien1First",
+         "EditLien1Middle", "EditLien1Suffix", "edLien1Address", "", "edLien1Zip", "mcbLien1City", "mcbLien1State"},
+        {"SpeedButtonLien2Inquiry", "cbLien2CustNo", "EditLien2DL", "", "cbLien2LastName", "EditLien2First",
+         "EditLien2Middle", "EditLien2Suffix", "edLien2Address", "", "edLien2Zip", "mcbLien2City", "mcbLien2State"},
+    };
+    const TPerson* person = nullptr;
+    for (const TPerson& p : persons)
+        if (b == QLatin1String(p.Button))
+            person = &p;
+    if (!person) {
+        InAutoInquiry = false;
+        ApplyEnableRules();
+        return;
+    }
+    auto c = [](const char* n) { return QString::fromLatin1(n); };
+    TRegInqRec rec;
+    rec.CustNo = Text(c(person->CustNo));
+    rec.DL = Text(c(person->DL)).left(9);
+    if (InAutoInquiry)
+        rec.InqType = !rec.CustNo.isEmpty() ? QStringLiteral("C") : (!rec.DL.isEmpty() ? QStringLiteral("D") : QString());
+    InAutoInquiry = false;
+    try {
+        if (services.GetNameInquiry && services.GetNameInquiry(rec)) {
+            auto fill = [this, &c](const char* name, const QString& value) {
+                if (!*name)
+                    return;
+                PutPart(Control(c(name)), value);
+                RunControlExit(Control(c(name)));
+            };
+            PutPart(Control(c(person->CustNo)), rec.CustNo);
+            InAutoInquiry = true;
+            RunControlExit(Control(c(person->CustNo)));
+            InAutoInquiry = false;
+            fill(person->Last, rec.LastName);
+            fill(person->Suffix, rec.Suffix);
+            fill(person->First, rec.FirstName);
+            fill(person->Middle, rec.MiddleName);
+            if (*person->Type) {
+                auto* type = static_cast<TMapComboBox*>(Control(c(person->Type)));
+                const bool ownerOne = b == u"Own1InqBtn";
+                const QString current = type->CurrentCode();
+                if (!ownerOne || (current != rec.NameType && (current == u"I" || current.isEmpty()))) {
+                    if (TMapComboBox::FindItem(type, QString(), rec.NameType) >= 0)
+                        type->SetComboValue(rec.NameType);
+                    else
+                        type->Clear();
+                    if (ownerOne)
+                        ValChange(type);
+                }
+            }
+            if (*person->Addr1)
+                PutPart(Control(c(person->Addr1)), rec.Addr1);
+            if (*person->Addr2)
+                PutPart(Control(c(person->Addr2)), rec.Addr2);
+            if (*person->Zip)
+                PutPart(Control(c(person->Zip)), rec.Zip);
+            if (*person->City)
+                PutPart(Control(c(person->City)), rec.City);
+            if (*person->State) {
+                auto* state = static_cast<QComboBox*>(Control(c(person->State)));
+                state->setCurrentIndex(state->findText(rec.State.trimmed()));
+            }
+            if (b == u"Own1InqBtn") {
+                PutPart(Control("edOwnMailAddr1"), rec.MAddr1);
+                PutPart(Control("edOwnMailAddr2"), rec.MAddr2);
+                PutPart(Control("edOwnMailZip"), rec.MZip);
+                PutPart(Control("mcbOwnMailCity"), rec.MCity);
+                auto* state = static_cast<QComboBox*>(Control("mcbOwnMailState"));
+                state->setCurrentIndex(state->findText(rec.MState.trimmed()));
+            }
+            RevalidateControls({c(person->CustNo), c(person->Type), c(person->Middle), c(person->First), c(person->Last),
+                                c(person->DL), c(person->Suffix), c(person->Addr1), c(person->Zip), c(person->City),
+                                c(person->State)});
+        }
+    } catch (const std::exception& e) {
+        InAutoInquiry = false;
+        TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
+    }
+    ApplyEnableRules();
+}
+
+// --- template ---------------------------------------------------------------------------------------
+
+void TfrmRegEntry::SaveAsTemplate() {
+    QString name;
+    if (!TMessages::Instance().InputQuery(QStringLiteral("New Default"), QStringLiteral("Template Name:"), name))
+        return;
+    name = name.trimmed().toUpper();
+    if (name.isEmpty())
+        return;
+    QList<std::pair<QString, int>> list;
+    Dm.GetDefaultsList(list);
+    QList<std::pair<int, QString>> templates;
+    for (const auto& [description, id] : list)
+        templates << std::pair{id, description};
+    bool exists = false;
+    const int id = RegEntryRules::TemplateId(templates, name, exists);
+    if (exists && !TMessages::Instance().Confirm(QStringLiteral("Template exists in the table. Do you wish to override?")))
+        return;
+    if (!SaveCurrentDeal())
+        return;
+    try {
+        TDatabase* db = Dm.DefaultsTbl.Database();
+        if (!Dm.DefaultsTbl.Active())
+            Dm.DefaultsTbl.Open();
+        if (!Dm.dtDefTemplateList.Active())
+            Dm.dtDefTemplateList.Open();
+        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
+        if (exists) {
+            while (Dm.DefaultsTbl.Locate(QStringLiteral("TemplateId"), id))
+                Dm.DefaultsTbl.Delete();
+        } else {
+            Dm.dtDefTemplateList.Append();
+            Dm.dtDefTemplateList.FieldByName(u"Id").SetAsInteger(id);
+            Dm.dtDefTemplateList.FieldByName(u"Description").SetAsString(name);
+            Dm.dtDefTemplateList.Post();
+        }
+        auto store = [this, id](const QString& column, const QString& value) {
+            const QVariantList key{id, QStringLiteral("QZREGT.DB"), column};
+            const bool found = Dm.DefaultsTbl.Locate(QStringLiteral("TemplateId;TableName;FieldName"), key);
+            if (value.isEmpty()) {
+                if (found)
+                    Dm.DefaultsTbl.Delete();
+                return;
+            }
+            if (found) {
+                Dm.DefaultsTbl.Edit();
+            } else {
+                Dm.DefaultsTbl.Append();
+                Dm.DefaultsTbl.FieldByName(u"TemplateId").SetAsInteger(id);
+                Dm.DefaultsTbl.FieldByName(u"TableName").SetAsString(QStringLiteral("QZREGT.DB"));
+                Dm.DefaultsTbl.FieldByName(u"FieldName").SetAsString(column);
+            }
+            Dm.DefaultsTbl.FieldByName(u"DefaultValue").SetAsString(value);
+            Dm.DefaultsTbl.Post();
+        };
+        for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+            QWidget* control = Control(def->Name);
+            if (!control || !control->parentWidget() || control->parentWidget()->isHidden() ||
+                !RegEntryPageControl->isTabVisible(int(def->Page)))
+                continue;
+            QString value = PartOf(control);
+            if (auto* money = qobject_cast<TCurrencyEdit*>(control))
+                value = money->AsString();
+            if (def->Column == u"VehMake" || def->Column == u"InsCode")
+                value = Text(def->Name);
+            if (const std::optional<QString> stored = RegEntryRules::TemplateValue(def->Column, value))
+                store(def->Column, *stored);
+        }
+        store(QStringLiteral("PlateTagCode"), Code("mcbPlateTagCode"));
+        if (transaction)
+            transaction->Commit();
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QStringLiteral("The template could not be saved.\n") + QString::fromUtf8(e.what()),
+                                         TMsgKind::Error, TMsgButtons::Ok);
+    }
+}
+
+// --- inventory at close -----------------------------------------------------------------------------
+
+bool TfrmRegEntry::ReleaseInventoryOfRow() {
+    TTable& reg = Dm.RegTbl;
+    const QString letter = reg.FieldByName(u"TransactionStatus").AsString();
+    if (!In(letter, {"I", "J", "N", "O"}) || reg.FieldByName(u"TradeOdom").AsString() == u"V")
+        return false;
+    const QString control = reg.FieldByName(u"Control").AsString();
+    const QDateTime now = TClock::Instance().Now();
+    auto release = [&](const char16_t* serialCol, const char16_t* typeCol) {
+        const QString serial = reg.FieldByName(serialCol).AsString();
+        if (serial.isEmpty())
+            return false;
+        if (Services().InvUpdate)
+            Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
+        return true;
+    };
+    const bool plate = release(u"Plate", u"PlateType");
+    const bool sticker = release(u"Sticker", u"TradeAmount");
+    if (!plate && !sticker)
+        return false;
+    reg.Edit();
+    if (plate) {
+        reg.FieldByName(u"Plate").SetAsString(QString());
+        reg.FieldByName(u"PlateId").Clear();
+        reg.FieldByName(u"PlateType").SetAsString(QString());
+    }
+    if (sticker) {
+        reg.FieldByName(u"Sticker").SetAsString(QString());
+        reg.FieldByName(u"StickerId").Clear();
+        reg.FieldByName(u"TradeAmount").SetAsString(QString());
+    }
+    if (letter == u"N")
+        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
+    else if (letter == u"O")
+        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
+    reg.Post();
+    return true;
+}
+
+void TfrmRegEntry::ReleaseUnsentInventory() {
+    for (int i = 0; i < ControlCombo->count(); ++i) {
+        try {
+            if (LocateDeal(ControlCombo->itemText(i)))
+                ReleaseInventoryOfRow();
+        } catch (const std::exception& e) {
+            TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
+        }
+    }
+}
+
+void TfrmRegEntry::ReturnDealToNotReady() {
+    TTable& reg = Dm.RegTbl;
+    const QString letter = reg.FieldByName(u"TransactionStatus").AsString();
+    if (reg.FieldByName(u"Marlow2").AsString().isEmpty() && In(letter, {"I", "N", "J", "O"})) {
+        ReleaseInventoryOfRow();
+        reg.Edit();
+        const QString now = reg.FieldByName(u"TransactionStatus").AsString();
+        if (now == u"N")
+            reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
+        else if (now == u"O") {
+            reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
+            reg.FieldByName(u"TransType").SetAsString(RegFields.Renewal ? QStringLiteral("RENC") : QStringLiteral("REGT"));
+        }
+        reg.Post();
+    }
+    reg.Edit();
+    reg.FieldByName(u"Mark").SetAsString(QString());
+    reg.Post();
+}
+
+// --- events --------------------------------------------------------------------------------------------
+
+void TfrmRegEntry::closeEvent(QCloseEvent* event) {
+    if (!IsClosing) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (OpenIndex >= 0 && !SaveCurrentDeal()) {
+            // The deal stays on screen with the reason; the window stays open.
+            QApplication::restoreOverrideCursor();
+            event->ignore();
+            return;
+        }
+        IsClosing = true;
+        ReleaseUnsentInventory();
+        ControlCombo->clear();
+        Dm.RegSelList.clear();
+        Dm.RegSelStatus.clear();
+        Dm.RegSelListWritten = true;
+        if (Services().EnableCompanyChoice)
+            Services().EnableCompanyChoice(true);
+        if (Services().FormClosed)
+            Services().FormClosed();
+        QApplication::restoreOverrideCursor();
+    }
+    TValForm::closeEvent(event);
+}
+
+bool TfrmRegEntry::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+    else if (event->type() == QEvent::WindowDeactivate)
+        FormDeactivate();
+    return TValForm::event(event);
+}
+
+bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QWidget* control = widget && Defs.contains(widget) ? widget : (widget ? widget->parentWidget() : nullptr);
+    if (control && Defs.contains(control)) {
+        const TRegControlDef& def = *Defs.value(control);
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && text[0].isPrint()) {
+                if (!RegEntryRules::KeyAllowed(text[0], def.Name))
+                    return true;
+                if (def.Key == TRegKey::Numeric && !text[0].isDigit())
+                    return true;
+                if (def.Key == TRegKey::OwnNames && text[0] != u'1' && text[0] != u'2')
+                    return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && widget == control && !Loading) {
+            RunControlExit(control);
+        }
+    }
+    return TValForm::eventFilter(watched, event);
+}
+
+void TfrmRegEntry::SelectNeighbourPage(bool forward) {
+    const int count = RegEntryPageControl->count();
+    int page = RegEntryPageControl->currentIndex();
+    for (int step = 0; step < count; ++step) {
+        page = (page + (forward ? 1 : -1) + count) % count;
+        if (!RegEntryPageControl->isTabVisible(page))
+            continue;
+        bDontJump = true;
+        RegEntryPageControl->setCurrentIndex(page);
+        bDontJump = false;
+        for (const QString& name : PageControls(TRegPage(page))) {
+            QWidget* control = Control(name);
+            if (control->isEnabled() && control->isVisibleTo(Sheets[page]) && control->focusPolicy() & Qt::TabFocus) {
+                control->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        ControlCombo->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+bool TfrmRegEntry::focusNextPrevChild(bool next) {
+    // Tab from the last control of a page (or Shift+Tab from its first) moves to the
+    // neighbouring page.
+    QWidget* focused = QApplication::focusWidget();
+    const int page = RegEntryPageControl->currentIndex();
+    if (focused && page >= 0 && page < RegPageCount && Sheets[page]->isAncestorOf(focused)) {
+        QList<QWidget*> stops;
+        for (const QString& name : PageControls(TRegPage(page))) {
+            QWidget* control = Control(name);
+            if (control->isEnabled() && control->isVisibleTo(Sheets[page]) && (control->focusPolicy() & Qt::TabFocus))
+                stops << control;
+        }
+        QWidget* owner = focused;
+        while (owner && !Defs.contains(owner))
+            owner = owner->parentWidget();
+        if (!stops.isEmpty() && owner == (next ? stops.last() : stops.first())) {
+            SelectNeighbourPage(next);
+            return true;
+        }
+    }
+    return TValForm::focusNextPrevChild(next);
+}

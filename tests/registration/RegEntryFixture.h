@@ -1,0 +1,140 @@
+#pragma once
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "database/editors/EditorServices.h"
+#include "database/modules/ModulesFixture.h"
+#include "database/engine/Query.h"
+#include "database/modules/RegRecord.h"
+#include "registration/RegEntryServices.h"
+#include "registration/frmRegEntry.h"
+#include "shell/StringResources.h"
+#include "shell/forms/MapComboBox.h"
+
+// A station with one company, the edition's code tables, a few ZIP codes and a recording
+// inventory and name-inquiry service, on which the entry form opens over listed deals.
+class TRegEntryTest : public TModulesTest {
+protected:
+    struct TInvCall {
+        QChar Status;
+        QString Serial, Type, Control;
+    };
+
+    void SetUp() override {
+        TModulesTest::SetUp();
+        Create(Env.DataPath, {ttInsco, ttInvSel});
+        Edition = LoadStringLibrary(BinFolder(), "PlatewellSr.DLL");
+        Common = LoadStringLibrary(BinFolder(), "MarlowCOMST.DLL");
+        TEditorServices editor;
+        editor.CodeTable = [this](const QString& table, int flag, bool mapList) {
+            const QChar comma = u',';
+            QStringList items;
+            if (table == u"STATESTBL")
+                LoadStringListResTabbed(Common, table, "STRINGLIST", false, mapList, comma, items);
+            else if (flag > 0)
+                LoadStringListResFlagged(Edition, table, "STRINGLIST", flag, mapList, comma, items);
+            else
+                LoadStringListRes(Edition, table, "STRINGLIST", mapList, comma, items);
+            if (mapList)
+                for (QString& item : items)
+                    if (const qsizetype at = item.lastIndexOf(comma); at >= 0)
+                        item[at] = u'|';
+            return items;
+        };
+        TEditorServices::Set(editor);
+        Services.InvUpdate = [this](QChar status, const QString& serial, const QString& type, const QDateTime&,
+                                    const QString& control, const QString&) {
+            InvCalls << TInvCall{status, serial, type, control};
+            return false;
+        };
+        Services.InqPrint = [this] { return InqPrint; };
+        Services.SetInqPrint = [this](int v) { InqPrint = v; };
+        Services.GetNameInquiry = [this](TRegInqRec& rec) {
+            Inquiries << rec;
+            if (InquiryThrows)
+                throw std::runtime_error("host link failed");
+            if (!InquiryAnswer)
+                return false;
+            const QString custNo = rec.CustNo;
+            rec = *InquiryAnswer;
+            if (rec.CustNo.isEmpty())
+                rec.CustNo = custNo;
+            return true;
+        };
+        Services.CompanyType = [] { return QStringLiteral("D"); };
+        Services.FormClosed = [this] { ++Closed; };
+        TRegEntryServices::Set(Services);
+        TDatabase& tbls = TDatabase::ForFolder(Env.TblsPath);
+        Insert(tbls, "ZipCodes", {{"ZipCode", "00101"}, {"City", "ELMTOWN"}, {"State", "QZ"}});
+        Insert(tbls, "ZipCodes", {{"ZipCode", "00102"}, {"City", "OAKDALE"}, {"State", "QZ"}});
+        Insert(tbls, "ZipCodes", {{"ZipCode", "00102"}, {"City", "PINEVILLE"}, {"State", "QZ"}});
+    }
+
+    void TearDown() override {
+        delete Form.data();
+        TRegEntryServices::Set(TRegEntryServices());
+        TEditorServices::Set(TEditorServices());
+        TModulesTest::TearDown();
+    }
+
+    // A new deal (one step: J/REGT) with the given column values.
+    void Deal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
+        TRegDataModule& dm = Module();
+        dm.RegTbl.Open();
+        dm.RegtTbl2.Open();
+        TRegRecord::InitRegRecord(dm.RegTbl, dm.RegtTbl2, control, 1, 0, 0);
+        if (!values.isEmpty()) {
+            dm.RegTbl.Locate("Control", control);
+            dm.RegTbl.Edit();
+            for (const auto& [name, value] : values)
+                dm.RegTbl.FieldByName(name).SetAsString(value);
+            dm.RegTbl.Post();
+        }
+    }
+
+    // Removes a deal's main row behind the form's back, as another station would.
+    void DeleteDeal(const QString& control) {
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL("DELETE FROM QzRegt WHERE Control = :c");
+        q.SetParam("c", control);
+        q.ExecSQL();
+    }
+
+    TfrmRegEntry& Open(const QStringList& controls) {
+        TRegDataModule& dm = Module();
+        dm.RegSelList = controls;
+        dm.RegSelStatus.clear();
+        for (const QString& c : controls) {
+            dm.RegTbl.Locate("Control", c);
+            dm.RegSelStatus << dm.RegTbl.FieldByName(u"TransactionStatus").AsString().at(0).unicode();
+        }
+        Form = new TfrmRegEntry(dm);
+        Form->FormActivate();
+        return *Form;
+    }
+
+    QString Column(const QString& control, const QString& column, bool companion = false) {
+        TEncTable t;
+        t.SetDatabase(&CompanyDb());
+        t.SetTableName(companion ? "QzRegt2" : "QzRegt");
+        t.Open();
+        if (!t.Locate("Control", control))
+            return "<missing>";
+        return t.FieldByName(column).AsString();
+    }
+
+    QLineEdit* Edit(const char* name) { return qobject_cast<QLineEdit*>(Form->Control(name)); }
+    TMapComboBox* Map(const char* name) { return qobject_cast<TMapComboBox*>(Form->Control(name)); }
+    QComboBox* Combo(const char* name) { return qobject_cast<QComboBox*>(Form->Control(name)); }
+
+    TModuleHandle Edition = 0, Common = 0;
+    TRegEntryServices Services;
+    QList<TInvCall> InvCalls;
+    QList<TRegInqRec> Inquiries;
+    std::optional<TRegInqRec> InquiryAnswer;
+    bool InquiryThrows = false;
+    int InqPrint = 2;
+    int Closed = 0;
+    QPointer<TfrmRegEntry> Form;
+};

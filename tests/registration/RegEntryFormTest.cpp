@@ -1,0 +1,357 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "RegEntryFixture.h"
+#include "registration/RegEntryControls.h"
+#include "shell/forms/DateMaskEdit.h"
+
+namespace {
+
+using TRegEntryForm = TRegEntryTest;
+
+TEST_F(TRegEntryForm, EveryLoaderColumnIsInTheDealsLayout) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    ASSERT_EQ(form.RegLoader.LoaderControls().Count(), 187);
+    TRegDataModule& dm = Module();
+    for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+        EXPECT_TRUE(dm.RegTbl.FindField(def->Column) || dm.RegtTbl2.FindField(def->Column)) << def->Column.toStdString();
+        const QString second = TRegEntryControls::MiddleNameSecond(def->Column);
+        if (!second.isEmpty())
+            EXPECT_TRUE(dm.RegTbl.FindField(second)) << second.toStdString();
+    }
+    EXPECT_TRUE(dm.RegTbl.FindField(QStringLiteral("ExtraTax")));
+}
+
+TEST_F(TRegEntryForm, KeyedDealsAreSavedIntoTheirOwnRowsWhenAnotherIsChosenAndShownAgain) {
+    Deal("A0000001");
+    Deal("A0000002");
+    Deal("A0000003");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002", "A0000003"});
+    EXPECT_EQ(form.RecordStatusLabel->text(), "1 of 3");
+    Map("mcbOwnNames")->SetComboValue("3");
+    Map("mcbOwn1Type")->SetComboValue("I");
+    qobject_cast<QCheckBox*>(Form->Control("cbCreateOwn1"))->setChecked(true);
+    Edit("edOwn1FirstName")->setText("JOHN");
+    Edit("edOwn1MiddleName")->setText("MARY ANN ELIZABETH");
+    Edit("edOwn1SSN")->setText("123456789");
+    Edit("edOwn3FirstName")->setText("ANN");
+    Edit("edOwn3CustNo")->setText("1234");
+    Map("mcbOwn3Type")->SetComboValue("I");
+    Edit("edAgencyRef")->setText("ABCDEFGHIJKLMNOPQRSTUV12345678");
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000002");
+    EXPECT_EQ(form.RecordStatusLabel->text(), "2 of 3");
+    EXPECT_EQ(Edit("edOwn1FirstName")->text(), "");
+
+    EXPECT_EQ(Column("A0000001", "Own1FirstName"), "JOHN");
+    EXPECT_EQ(Column("A0000001", "Own1MiddleName"), "MARY_ANN_E");
+    EXPECT_EQ(Column("A0000001", "OwnLocAddress1"), "LIZABETH");
+    EXPECT_EQ(Column("A0000001", "OwnLocCity"), "123456789|");
+    EXPECT_EQ(Column("A0000001", "Certificate"), "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_EQ(Column("A0000001", "ExtraTax"), "12345678");
+    EXPECT_EQ(Column("A0000001", "Own_misc1", true), "N|1234|I||");
+    EXPECT_EQ(Column("A0000001", "Own_misc2", true), "ANN||");
+    EXPECT_EQ(Column("A0000002", "Own1FirstName"), "");
+    EXPECT_EQ(Column("A0000003", "Own1FirstName"), "");
+
+    Edit("edOwn1FirstName")->setText("MARY");
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(Column("A0000002", "Own1FirstName"), "MARY");
+    EXPECT_EQ(Edit("edOwn1FirstName")->text(), "JOHN");
+    EXPECT_EQ(Edit("edOwn1MiddleName")->text(), "MARY ANN ELIZABETH");
+    EXPECT_EQ(Edit("edOwn3FirstName")->text(), "ANN");
+    EXPECT_EQ(Map("mcbOwn3Type")->CurrentCode(), "I");
+    EXPECT_EQ(Edit("edAgencyRef")->text(), "ABCDEFGHIJKLMNOPQRSTUV12345678");
+    EXPECT_EQ(Edit("edOwn1SSN")->text(), "123456789");
+}
+
+TEST_F(TRegEntryForm, SavingALoadedDealUnchangedLeavesBothRowsAsTheyWere) {
+    Deal("A0000001", {{"Own1LastName", "SMITH"}, {"OwnCity", "ELMTOWN"}, {"OwnState", "QZ"}, {"VehFuel", "G"},
+                      {"Lien1State", "QZ"}, {"TradeTitle", "20240105143005"}, {"OwnCheck", "Y"}, {"Marlow1", "Y"}});
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    auto snapshot = [this] {
+        QStringList values;
+        TRegDataModule& dm = Module();
+        dm.RegTbl.Locate("Control", "A0000001");
+        for (int i = 0; i < dm.RegTbl.FieldCount(); ++i)
+            values << dm.RegTbl.Fields(i).AsString();
+        return values;
+    };
+    EXPECT_EQ(Edit("edOstrelTimeStamp")->text(), "01/05/2024 14:30:05");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    const QStringList before = snapshot();
+    ASSERT_TRUE(form.SelectDeal(1));
+    ASSERT_TRUE(form.SelectDeal(0));
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(Column("A0000001", "TradeTitle"), "20240105143005");
+}
+
+TEST_F(TRegEntryForm, OldFuelCodeIsRewrittenOnTheFirstLoad) {
+    Deal("A0000001", {{"VehFuel", "H"}});
+    Open({"A0000001"});
+    EXPECT_EQ(Column("A0000001", "VehFuel"), "B");
+    EXPECT_EQ(Map("MapComboBoxFuel")->CurrentCode(), "B");
+}
+
+TEST_F(TRegEntryForm, ADealWhoseRowIsGoneIsDroppedAndNothingIsWrittenElsewhere) {
+    Deal("A0000001");
+    Deal("A0000002");
+    Deal("A0000003");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002", "A0000003"});
+    Edit("edOwn1FirstName")->setText("JOHN");
+    DeleteDeal("A0000001");
+    Messages.QueueAnswer(mrOk);
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_TRUE(Messages.Texts().join("\n").contains("A0000001 is no longer in the registration table"));
+    EXPECT_EQ(form.ControlCombo->count(), 2);
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000002");
+    EXPECT_EQ(Column("A0000002", "Own1FirstName"), "");
+    EXPECT_EQ(Column("A0000003", "Own1FirstName"), "");
+
+    // A listed deal removed elsewhere is skipped when chosen.
+    DeleteDeal("A0000003");
+    Messages.QueueAnswer(mrOk);
+    form.SelectDeal(1);
+    EXPECT_EQ(form.ControlCombo->count(), 1);
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000002");
+}
+
+TEST_F(TRegEntryForm, AFailedSaveKeepsTheDealOnScreenWithTheReason) {
+    Deal("A0000001");
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    Map("mcbOwnNames")->SetComboValue("3");
+    Edit("edOwn3FirstName")->setText("A|B");  // set by code: no key filter in the way
+    const QString stored = Column("A0000001", "Own_misc2", true);
+    Messages.QueueAnswer(mrOk);
+    EXPECT_FALSE(form.SelectDeal(1));
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000001");
+    EXPECT_EQ(Edit("edOwn3FirstName")->text(), "A|B");
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    EXPECT_TRUE(Messages.Texts().last().contains("edOwn3FirstName"));
+    EXPECT_EQ(Column("A0000001", "Own_misc2", true), stored);
+}
+
+TEST_F(TRegEntryForm, PastedTextPassesTheKeyFilter) {
+    Deal("A0000001");
+    Open({"A0000001"});
+    QLineEdit* first = Edit("edOwn3FirstName");
+    first->insert("JO|HN(");
+    EXPECT_EQ(first->text(), "JOHN");
+    QLineEdit* ssn = Edit("edOwn1SSN");
+    ssn->insert("12-34");
+    EXPECT_EQ(ssn->text(), "1234");
+}
+
+TEST_F(TRegEntryForm, ClosingReleasesTheStockOfUnsentDealsButNotOfReservedOnes) {
+    Deal("A0000001");
+    Deal("A0000002", {{"TransactionStatus", "O"}, {"Plate", "PL1"}, {"PlateType", "RP"}, {"Sticker", "ST1"},
+                      {"TradeAmount", "Y27"}});
+    Deal("A0000003", {{"TransactionStatus", "O"}, {"Plate", "PL2"}, {"PlateType", "RP"}, {"Sticker", "ST2"},
+                      {"TradeAmount", "Y27"}});
+    Deal("A0000004", {{"TransactionStatus", "O"}, {"Plate", "PL3"}, {"PlateType", "RP"}, {"TradeOdom", "V"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002", "A0000003", "A0000004"});
+    form.close();
+    QStringList released;
+    for (const TInvCall& call : InvCalls) {
+        EXPECT_EQ(call.Status, u'A');
+        released << call.Serial + "/" + call.Type + "/" + call.Control;
+    }
+    EXPECT_EQ(released, QStringList({"PL1/RP/A0000002", "ST1/Y27/A0000002", "PL2/RP/A0000003", "ST2/Y27/A0000003"}));
+    for (const char* c : {"A0000002", "A0000003"}) {
+        EXPECT_EQ(Column(c, "TransactionStatus"), "J");
+        EXPECT_EQ(Column(c, "Plate"), "");
+        EXPECT_EQ(Column(c, "TradeAmount"), "");
+    }
+    EXPECT_EQ(Column("A0000004", "Plate"), "PL3");
+    EXPECT_EQ(Column("A0000004", "TransactionStatus"), "O");
+    EXPECT_EQ(Closed, 1);
+    EXPECT_TRUE(Module().RegSelList.isEmpty());
+}
+
+struct TZipCase {
+    const char* Behaviour;
+    const char* Zip;
+    int Cities;
+    const char* City;
+    const char* Message;
+};
+class ZipLookup : public TRegEntryTest, public ::testing::WithParamInterface<TZipCase> {};
+
+TEST_P(ZipLookup, FillsCityAndStateFromTheTypedZip) {
+    const TZipCase& c = GetParam();
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Owner));
+    QLineEdit* zip = Edit("edOwnResZip");
+    zip->setEnabled(true);
+    zip->setFocus();
+    if (*c.Message)
+        Messages.QueueAnswer(mrOk);
+    QTest::keyClicks(zip, QString::fromLatin1(c.Zip));
+    EXPECT_EQ(Combo("mcbOwnResCity")->currentText(), QString::fromLatin1(c.City));
+    EXPECT_EQ(Combo("mcbOwnResCity")->count(), c.Cities);
+    EXPECT_EQ(Messages.Texts().contains(QString::fromLatin1(c.Message)), *c.Message != 0);
+    if (*c.City)
+        EXPECT_EQ(Combo("mcbOwnResState")->currentText(), "QZ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZipLookup,
+                         ::testing::Values(TZipCase{"no_row", "00999", 0, "", "Zip code not found."},
+                                           TZipCase{"one_row_typed_city", "00101", 0, "ELMTOWN", ""},
+                                           TZipCase{"several_rows_listed", "00102", 2, "OAKDALE", ""}),
+                         [](const auto& info) { return std::string(info.param.Behaviour); });
+
+TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    TRegInqRec answer;
+    answer.NameType = "I";
+    answer.LastName = "PARKER";
+    answer.FirstName = "ALICE";
+    answer.City = "ELMTOWN";
+    answer.State = "QZ";
+    InquiryAnswer = answer;
+    Map("mcbOwnNames")->SetComboValue("2");
+    Edit("edOwn2CustNo")->setText("5551");
+    form.UpdateOwnerInformation(Edit("edOwn2CustNo"));
+    ASSERT_EQ(Inquiries.size(), 1);
+    EXPECT_EQ(Inquiries[0].InqType, "C");
+    EXPECT_EQ(Inquiries[0].CustNo, "5551");
+    EXPECT_EQ(Combo("cbOwn2LastName")->currentText(), "PARKER");
+    EXPECT_EQ(Edit("edOwn2FirstName")->text(), "ALICE");
+    EXPECT_EQ(Map("mcbOwn2Type")->CurrentCode(), "I");
+    EXPECT_EQ(Combo("mcbOwn2City")->currentText(), "ELMTOWN");
+    EXPECT_EQ(form.RegFields.Own2.LastName, "PARKER");
+    EXPECT_EQ(InqPrint, 2);
+
+    // With the last name present, leaving the number starts no lookup.
+    form.UpdateOwnerInformation(Edit("edOwn2CustNo"));
+    EXPECT_EQ(Inquiries.size(), 1);
+}
+
+TEST_F(TRegEntryForm, LookupNotFoundOrHostDownChangesNothingAndRestoresTheSetting) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    Edit("edOwn1DL")->setText("123456789");
+    form.UpdateOwnerInformation(Edit("edOwn1DL"));
+    ASSERT_EQ(Inquiries.size(), 1);
+    EXPECT_EQ(Inquiries[0].InqType, "D");
+    EXPECT_EQ(Combo("cbOwn1LastName")->currentText(), "");
+    EXPECT_EQ(InqPrint, 2);
+
+    InquiryThrows = true;
+    Messages.QueueAnswer(mrOk);
+    form.OwnInqBtnClick(form.Control("Own1InqBtn"));
+    EXPECT_EQ(Inquiries.size(), 2);
+    EXPECT_EQ(Inquiries[1].InqType, "");  // a pressed button asks for the kind itself
+    EXPECT_EQ(InqPrint, 2);
+    EXPECT_TRUE(Messages.Texts().contains("host link failed"));
+}
+
+TEST_F(TRegEntryForm, FewerOwnersClearTheDroppedOnes) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    Map("mcbOwnNames")->SetComboValue("4");
+    Edit("edOwn2CustNo")->setText("22");
+    Edit("edOwn2Address1")->setText("2 MAIN ST");
+    Combo("cbOwn3LastName")->setEditText("THIRD");
+    Combo("cbOwn4LastName")->setEditText("FOURTH");
+    Edit("edOwn4Address1")->setText("4 MAIN ST");
+    form.RegFields.Own2.LastName = "SECOND";
+
+    Map("mcbOwnNames")->SetComboValue("3");
+    EXPECT_EQ(Combo("cbOwn4LastName")->currentText(), "");
+    EXPECT_EQ(Edit("edOwn4Address1")->text(), "");
+    EXPECT_EQ(Combo("cbOwn3LastName")->currentText(), "THIRD");
+
+    Map("mcbOwnNames")->SetComboValue("1");
+    EXPECT_EQ(Edit("edOwn2CustNo")->text(), "");
+    EXPECT_EQ(Edit("edOwn2Address1")->text(), "");
+    EXPECT_EQ(form.RegFields.Own2.LastName, "");
+    EXPECT_EQ(Map("mcbOwnConnect")->CurrentCode(), "");
+}
+
+TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    Insert(CompanyDb(), "QzDfTmpl", {{"Id", "3"}, {"Description", "FLEET"}});
+    Insert(CompanyDb(), "QzDefault", {{"TemplateId", "3"}, {"TableName", "QZREGT.DB"}, {"FieldName", "OwnCity"},
+                                      {"DefaultValue", "OLD"}});
+    Edit("edVehVIN")->setText("1HGCM82633A004352");
+    Edit("edPlateNew")->setText("ABC123");
+    Messages.QueueInput("fleet");
+    Messages.QueueAnswer(mrYes);
+    form.SaveAsTemplate();
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT FieldName, DefaultValue FROM QzDefault WHERE TemplateId = 3");
+    q.Open();
+    QMap<QString, QString> stored;
+    for (q.First(); !q.Eof(); q.Next())
+        stored[q.FieldByName(u"FieldName").AsString()] = q.FieldByName(u"DefaultValue").AsString();
+    EXPECT_EQ(stored.value("VehVIN"), "1HGCM826?3A??????");
+    EXPECT_FALSE(stored.contains("OwnCity"));  // the old rows went with the override
+    EXPECT_FALSE(stored.contains("Plate"));
+    EXPECT_EQ(stored.value("PlateTagCode"), "N");
+    EXPECT_EQ(CompanyDb().RowCount("QzDfTmpl"), 1);
+
+    // Declining the override saves nothing.
+    Messages.QueueInput("FLEET");
+    Messages.QueueAnswer(mrNo);
+    Edit("edVehVIN")->setText("2HGCM82633A004352");
+    form.SaveAsTemplate();
+    q.Close();
+    q.Open();
+    QString vin;
+    for (q.First(); !q.Eof(); q.Next())
+        if (q.FieldByName(u"FieldName").AsString() == u"VehVIN")
+            vin = q.FieldByName(u"DefaultValue").AsString();
+    EXPECT_EQ(vin, "1HGCM826?3A??????");
+}
+
+TEST_F(TRegEntryForm, TabFromTheLastControlOfAPageShowsTheNextPage) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    QWidget* last = nullptr;
+    for (const QString& name : form.PageControls(TRegPage::Vehicle)) {
+        QWidget* c = form.Control(name);
+        if (c->isEnabled() && c->isVisibleTo(form.Sheet(TRegPage::Vehicle)) && (c->focusPolicy() & Qt::TabFocus))
+            last = c;
+    }
+    ASSERT_NE(last, nullptr);
+    last->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(form.RegEntryPageControl->currentIndex(), int(TRegPage::Lien));
+    EXPECT_TRUE(form.Sheet(TRegPage::Lien)->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    QTabBar* tabs = form.RegEntryPageControl->tabBar();
+    EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), false);
+    // Owner 1 entered in full makes the owner page valid.
+    Map("mcbOwnNames")->SetComboValue("1");
+    Map("mcbOwn1Type")->SetComboValue("B");
+    Combo("cbOwn1LastName")->setEditText("ACME");
+    Edit("edOwn1CustNo")->setText("77");
+    form.ApplyEnableRules();
+    form.StatusValGroup->InitValidation();
+    EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), true);
+}
+
+} // namespace

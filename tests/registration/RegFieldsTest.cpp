@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "registration/RegFields.h"
+#include "registration/RegRow.h"
+
+namespace {
+
+struct TKindCase {
+    const char* Behaviour;
+    const char* TagCode;  // nullptr: NULL column
+    const char* Expected;
+    bool Renewal, TitleOnly, Salvage;
+};
+class DealKind : public ::testing::TestWithParam<TKindCase> {};
+
+TEST_P(DealKind, FollowsThePlateTagCode) {
+    TMapRegRow row;
+    if (GetParam().TagCode)
+        row.Set("PlateTagCode", GetParam().TagCode);
+    TRegFields f;
+    f.Load(row);
+    EXPECT_EQ(f.PlateTagCode, QString::fromLatin1(GetParam().Expected));
+    EXPECT_EQ(f.Renewal, GetParam().Renewal);
+    EXPECT_EQ(f.TitleONLY, GetParam().TitleOnly);
+    EXPECT_EQ(f.SalvageTitleOnly, GetParam().Salvage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DealKind,
+                         ::testing::Values(TKindCase{"null_code_is_new_registration", nullptr, "N", false, false, false},
+                                           TKindCase{"renewal", "SR", "SR", true, false, false},
+                                           TKindCase{"title_only", "L", "L", false, true, false},
+                                           TKindCase{"salvage_title_only_is_both", "LS", "LS", false, true, true},
+                                           TKindCase{"empty_code_stays_empty", "", "", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.Behaviour); });
+
+TEST(RegFields, LoadCutsToWidthAndReadsNamesAddressesMessagesAndDocuments) {
+    TMapRegRow row;
+    row.Set("VehVIN", "1HGCM82633A0043521234567");
+    row.Set("Own1LastName", "SMITH");
+    row.Set("OwnSupp1", "123456789");
+    row.Set("Lease2Name", "JONES");
+    row.Set("Lease1MiddleName", "987654321");
+    row.Set("Lien2ZIP", "00101");
+    row.Set("Msg3", QString(90, u'M'));
+    row.Set("TradePlateType", "TA");
+    row.Set("VehRecallInd", "3");
+    TRegFields f;
+    f.Load(row);
+    EXPECT_EQ(f.VehVIN.size(), 20);
+    EXPECT_EQ(f.Own1.LastName, "SMITH");
+    EXPECT_EQ(f.Own1.DL, "123456789");
+    EXPECT_EQ(f.Lease2.LastName, "JONES");
+    EXPECT_EQ(f.Lease2.DL, "987654321");
+    EXPECT_EQ(f.Lien2Address.Zip, "00101");
+    EXPECT_EQ(f.Msgs[2].size(), 80);
+    EXPECT_TRUE(f.AnnualPlates);
+    EXPECT_EQ(f.DocStatus, 3);
+}
+
+TEST(RegFields, WriteStoresTheReasonInVehGVWAndAnnualPlatesAsTA) {
+    TMapRegRow row;
+    TRegFields f;
+    f.GVW = "27000";
+    f.VehGVW = "L";
+    f.PlateType = "TR";
+    f.AnnualPlates = true;
+    f.Own2.LastName = "DOE";
+    f.Write(row);
+    EXPECT_EQ(row.Text("VehGVW"), "L");
+    EXPECT_EQ(row.Text("TradePlateType"), "TA");
+    EXPECT_EQ(row.Text("Own2LastName"), "DOE");
+    EXPECT_TRUE(row.IsNull("VehRecallInd"));  // document status 0 is not written
+
+    TMapRegRow other;
+    f.AnnualPlates = false;
+    f.PlateType = "PC12A";
+    f.DocStatus = 2;
+    f.Write(other);
+    EXPECT_EQ(other.Text("TradePlateType"), "PC12A");
+    EXPECT_EQ(other.Text("VehWeightOverride"), "A");
+    EXPECT_EQ(other.Text("VehRecallInd"), "2");
+}
+
+TEST(RegFields, OldFuelCodesAreReplacedOnce) {
+    EXPECT_EQ(TRegFields::NewFuelCode("H"), "B");
+    EXPECT_EQ(TRegFields::NewFuelCode("O"), "U");
+    EXPECT_EQ(TRegFields::NewFuelCode("B"), "");
+    EXPECT_EQ(TRegFields::NewFuelCode("G"), "");
+}
+
+} // namespace
