@@ -161,3 +161,10 @@ void TDealStationTest::AddDealColumn(const QString& name, const QString& value) 
     q.SetParam("v", value);
     q.ExecSQL();
 }
+
+void TDealStationTest::InsertDeal(const QVariantMap& changes) {
+    QVariantMap values = DealValues();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        values[it.key()] = it.value();
+    Insert(CompanyPath(), "QzRegt", values);
+}

@@ -56,6 +56,8 @@ protected:
     void SetDeal(const QVariantMap& values);
     // Adds a text column to the deal table (columns of other editions' layouts).
     void AddDealColumn(const QString& name, const QString& value);
+    // Another deal: the fixture deal's values with these changes.
+    void InsertDeal(const QVariantMap& changes);
 
     static const QVariantMap& DealValues();
     TInitEnc Init{QStringLiteral("A1B2C3D4E5F60718")};
