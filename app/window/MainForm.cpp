@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/window/StateFormsSetup.h"
+#include "reports/stateforms/CfgSetup.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/editors/CompMaint.h"
 #include "database/editors/MaintView.h"
@@ -156,6 +158,7 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     connect(&FDailyTimer, &QTimer::timeout, this, &TMainForm::DailyTimerTick);
     EnableFunctions(false);
     ActiveFormChange();
+    FCfgSetup = TStateFormsSetup::Create(Startup);
 }
 
 TMainForm::~TMainForm() {

@@ -22,6 +22,7 @@ class QToolBox;
 class TSingleInstance;
 class TdmDevExpress;
 class TLogViewerForm;
+class TCfgSetup;
 class TStartup;
 
 // The program's frame: a multiple-document window whose children are the lists and entry
@@ -209,6 +210,8 @@ private:
     QTimer FOfflineSyncTimer;
     QDateTime FNextDaily;
     TdmDevExpress* FDevExpress = nullptr;
+    // The state-forms setup object, made last and kept for the run.
+    std::unique_ptr<TCfgSetup> FCfgSetup;
     bool FShown = false;
     bool FRestoreAllowed = true;
 };
