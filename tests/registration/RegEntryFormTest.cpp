@@ -9,6 +9,7 @@
 #include "RegEntryFixture.h"
 #include "registration/RegEntryControls.h"
 #include "shell/forms/DateMaskEdit.h"
+#include "database/crypto/EncBase.h"
 
 namespace {
 
@@ -352,6 +353,32 @@ TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
     form.ApplyEnableRules();
     form.StatusValGroup->InitValidation();
     EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TRegEntryTest, OwnerThreeIdentifiersAreNotReadableInTheDatabaseFile) {
+    Deal("A0000001");
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    Map("mcbOwnNames")->SetComboValue("3");
+    Edit("edOwn3SSN")->setText("123456789");
+    Edit("edOwn3CustNo")->setText("4455");
+    Edit("edOwn3FirstName")->setText("ANN");
+    ASSERT_TRUE(form.SelectDeal(1));
+    TTable raw;  // no cipher: the column as the file holds it
+    raw.SetDatabase(&CompanyDb());
+    raw.SetTableName("QzRegt2");
+    raw.Open();
+    ASSERT_TRUE(raw.Locate("Control", "A0000001"));
+    for (const char16_t* column : {u"Own_misc1", u"Own_misc2"}) {
+        const QString stored = raw.FieldByName(column).AsString();
+        EXPECT_FALSE(stored.contains("123456789") || stored.contains("4455") || stored.contains("ANN"));
+        EXPECT_TRUE(TEncBase::IsStoredForm(stored));
+    }
+    EXPECT_EQ(Column("A0000001", "Own_misc1", true), "N|4455|||123456789");
 }
 
 } // namespace
