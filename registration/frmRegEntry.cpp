@@ -1965,13 +1965,12 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
         return false;
     const QString control = reg.FieldByName(u"Control").AsString();
     const QDateTime now = TClock::Instance().Now();
+    // An item the inventory did not take back stays on the deal, so no stock is lost.
     auto release = [&](const char16_t* serialCol, const char16_t* typeCol) {
         const QString serial = reg.FieldByName(serialCol).AsString();
-        if (serial.isEmpty())
+        if (serial.isEmpty() || !Services().InvUpdate)
             return false;
-        if (Services().InvUpdate)
-            Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
-        return true;
+        return !Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
     };
     const bool plate = release(u"Plate", u"PlateType");
     const bool sticker = release(u"Sticker", u"TradeAmount");

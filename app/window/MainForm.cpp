@@ -1,4 +1,5 @@
 #include "app/window/MainForm.h"
+#include "registration/frmRegEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -502,6 +503,18 @@ void TMainForm::ChildClosing(QObject* watched) {
         if (Children.Window(item) == window.data())
             RemoveFromInfoList(item);
     });
+}
+
+void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    bLoadDocs = p_LoadDocs;
+    auto* form = qobject_cast<TfrmRegEntry*>(OpenChild(ilRegEntryForm, [dm] { return new TfrmRegEntry(*dm); }));
+    if (!form)
+        return;
+    form->show();
+    IsRegEntryScreenOpened = true;
 }
 
 void TMainForm::MaintItemClick(int selection) {

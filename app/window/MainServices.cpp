@@ -1,10 +1,14 @@
 #include "app/window/MainServices.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QStandardPaths>
 
 #include "database/editors/CompMaintRules.h"
 #include "database/editors/EditorServices.h"
 #include "database/modules/RegDataModule.h"
+#include "platform/ShellOpen.h"
+#include "registration/RegEntryServices.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
 #include "shell/Global.h"
@@ -65,6 +69,38 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     services.AddTemplateEditor = [&window] { return window.AddToInfoList(ilDefTemplateEntryForm); };
     services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
     TEditorServices::Set(services);
+
+    // The registration entry form. The inventory, the name inquiries, the VIN decoder and the
+    // report dispatcher plug in here as they land; until then their functions stay empty.
+    TRegEntryServices reg;
+    reg.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
+    reg.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };
+    reg.StationType = [] { return TGlobal().StationType(); };
+    reg.CompanyType = [&startup] {
+        const QString type = startup.App().Company().GetCurrentCompanyType();
+        return type.isEmpty() ? QStringLiteral("D") : type;
+    };
+    reg.CompanyCoType = [&startup] {
+        return TCompany::GetCompanyCoType(TCompany::GetCompanyType(startup.App().Company().GetCurrentCompanyType()));
+    };
+    reg.ValJump = [] { return TGlobal().ValJump(); };
+    reg.HasDefaultBrowser = [] {
+        return !qEnvironmentVariable("BROWSER").isEmpty() || !QStandardPaths::findExecutable("xdg-open").isEmpty();
+    };
+    reg.OpenUrl = [](const QString& url) { TShellOpen::OpenWebAddress(url); };
+    reg.LienholderURL = [] { return TGlobal().LienholderURL(); };
+    reg.EnableCompanyChoice = [&window](bool enabled) { window.CompanyCombo()->setEnabled(enabled); };
+    reg.SetActiveCaption = [&window](const QString& caption) { window.ActiveFormLbl()->setText(caption); };
+    reg.FormClosed = [&window] {
+        window.RemoveFromInfoList(ilRegEntryForm);
+        window.IsRegEntryScreenOpened = false;
+    };
+    reg.LoadDocs = [&window] { return window.bLoadDocs; };
+    reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };
+    TRegEntryServices::Set(reg);
 }
 
-TMainServices::~TMainServices() { TEditorServices::Set(TEditorServices()); }
+TMainServices::~TMainServices() {
+    TRegEntryServices::Set(TRegEntryServices());
+    TEditorServices::Set(TEditorServices());
+}

@@ -30,6 +30,8 @@
 #include "app/window/LoginForm.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
+#include "registration/RegEntryServices.h"
+#include "registration/frmRegEntry.h"
 
 namespace {
 // The started station with its main window; the credential cache talks to the stand-in
@@ -248,4 +250,29 @@ TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
     other.join();
     EXPECT_TRUE(heard);
     EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(MainWindowWiringTest, RegistrationEntryFormOpensOnceAndItsClosingFreesTheKind) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    window.CompanyCombo()->setEnabled(true);
+    window.ShowRegEntryForm(true);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(window.IsRegEntryScreenOpened);
+    EXPECT_TRUE(window.bLoadDocs);
+    // The combo's own switch (its tool bar stays disabled until a logon).
+    EXPECT_TRUE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled)) << "no company switch while a deal is open";
+    EXPECT_EQ(form->windowTitle(), TfrmRegEntry::EntryCaption);
+    EXPECT_EQ(TRegEntryServices::Current().InqPrint(), int(startup.App().InqPrint()));
+    window.ShowRegEntryForm(false);
+    EXPECT_EQ(window.ChildWindows().Window(ilRegEntryForm), form) << "one entry form at a time";
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm));
+    EXPECT_FALSE(window.IsRegEntryScreenOpened);
+    EXPECT_FALSE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled));
 }
