@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <memory>
+#include <sys/stat.h>
 
 #include "platform/SingleInstance.h"
 #include "shell/ExceptionDialog.h"
@@ -12,6 +13,8 @@
 #include "app/application/CustomQuorApplication.h"
 
 int main(int argc, char** argv) {
+    // Whatever the program creates holds personal data: owner-only unless a writer says otherwise.
+    ::umask(077);
     TGuardedApplication app(argc, argv);
     // One copy per desktop session: a second start shows nothing and brings the first forward.
     const QString instanceName = QStringLiteral("QZ_SingleInstance");

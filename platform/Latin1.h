@@ -11,6 +11,12 @@ public:
     static QString ToText(const char* bytes, qsizetype length) { return QString::fromLatin1(bytes, length); }
     // True when every character survives the round trip.
     static bool IsRepresentable(const QString& text);
+    // The characters of text that cannot be stored in 8 bits, each once, in order of appearance
+    // ("Ωmega 山田" gives "Ω山田"); empty when text is representable.
+    static QString Unrepresentable(const QString& text);
+    // "The <field> field holds characters that cannot be stored: <chars>", or empty when text is
+    // representable. For messages of forms and the errors of writers.
+    static QString UnstorableMessage(const QString& field, const QString& text);
     // A short string: a length byte, then at most 255 Latin-1 characters (longer text is cut).
     static QByteArray ToShortString(const QString& text);
     static QString FromShortString(const unsigned char* shortString);

@@ -1,4 +1,5 @@
 #include "platform/PlatformFolders.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,4 +40,19 @@ QString TPlatformFolders::RuntimeFolder() {
         dir = QDir::tempPath();
     QDir().mkpath(dir);
     return Clean(dir);
+}
+
+QString TPlatformFolders::ProgramDataFolder() {
+    const QString root = DataRoot();
+    return root.isEmpty() ? QString() : QDir(root).filePath(QStringLiteral("Platewell"));
+}
+
+QString TPlatformFolders::WorkFolder() {
+    const QString program = ProgramDataFolder();
+    if (program.isEmpty())
+        return QString();
+    const QString work = QDir(program).filePath(QStringLiteral("tmp"));
+    TPrivateFiles::MakeFolder(program);
+    TPrivateFiles::MakeFolder(work);
+    return work;
 }

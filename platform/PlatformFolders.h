@@ -14,4 +14,10 @@ public:
     static void SetProgramFolder(const QString& folder);
     // Folder for lock files and local sockets of this desktop session.
     static QString RuntimeFolder();
+    // The program's own folder below the data root (DataRoot()/Platewell); empty without a data root.
+    static QString ProgramDataFolder();
+    // The one place for work files and folders (backup snapshots, temporary copies, import work
+    // files): ProgramDataFolder()/tmp, created owner-only on each call. Start-up of the single
+    // running instance empties it, so nothing in it outlives a crash. Empty without a data root.
+    static QString WorkFolder();
 };

@@ -1,9 +1,9 @@
 #include "platform/RegistryStore.h"
+#include "platform/PrivateFiles.h"
 #include "platform/PlatformFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -79,10 +79,8 @@ bool Load(const QString& path, QList<TEntry>& entries) {
 
 bool Save(const QString& path, const QList<TEntry>& entries) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
     out.setEncoding(QStringConverter::Utf8);
     QStringList order;
     for (const TEntry& e : entries)
@@ -96,7 +94,7 @@ bool Save(const QString& path, const QList<TEntry>& entries) {
         out << '\n';
     }
     out.flush();
-    return file.commit();
+    return TPrivateFiles::Write(path, bytes);
 }
 
 int Find(const QList<TEntry>& entries, const QString& key, const QString& name) {

@@ -16,7 +16,7 @@ TAutoLog::TAutoLog(const QString& logFileName, const QString& logFilePath) {
 
 void TAutoLog::LogSave(const QString& text) {
     QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     const QString line = Stamped ? TLocaleFormats::DateTimeToStr(TClock::Instance().Now()) + QLatin1Char(' ') + text : text;
     file.write(line.toLatin1() + "\r\n");
@@ -24,7 +24,7 @@ void TAutoLog::LogSave(const QString& text) {
 
 void TAutoLog::LogClear() {
     QFile file(FileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.close();
 }
 

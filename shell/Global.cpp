@@ -90,6 +90,7 @@ QDateTime TGlobal::LastDateProcessed() const {
 }
 void TGlobal::SetLastDateProcessed(const QDateTime& value) { PW_SET("LastDateProcessed", value, itDateTime); }
 QString TGlobal::OstrelDEALSDELATONP() const { return PW_STR("OstrelDEALSDELATONP", ""); }
+QString TGlobal::NMVTISAccessValue() const { return PW_STR("NMVTISAccessValue", "PERMITTRACELOOKUPBYHOSTRUN"); }
 int TGlobal::FilePurgeDays() const { return PW_INT("FilePurgeDays", 60); }
 void TGlobal::SetFilePurgeDays(int value) { PW_SET("FilePurgeDays", value, itInteger); }
 int TGlobal::RegPurgeDays() const { return PW_INT("RegPurgeDays", 60); }

@@ -94,6 +94,9 @@ public:
     QDateTime LastDateProcessed() const;
     void SetLastDateProcessed(const QDateTime& value);
     QString OstrelDEALSDELATONP() const;
+    // The title-history service's access value (26 capitals) sent with every request; never
+    // logged or shown.
+    QString NMVTISAccessValue() const;
     int FilePurgeDays() const;
     void SetFilePurgeDays(int value);
     int RegPurgeDays() const;

@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include "platform/PrivateFiles.h"
 #include <QTextEdit>
 
 namespace {
@@ -38,8 +38,7 @@ QByteArray ReadAll(const QString& path) {
 }
 
 void ReplaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!TPrivateFiles::Write(path, bytes))
         throw EInOutError(QStringLiteral("Unable to write %1").arg(path));
 }
 
@@ -122,7 +121,7 @@ void TLogFile::WriteLine(const QString& message, QChar letter, bool timeStamp) {
         throw EError(QStringLiteral("Unable to free Log."));
     TBusyGuard guard(Busy);
     QFile file(TempPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EInOutError(QStringLiteral("Unable to write %1").arg(file.fileName()));
     const QByteArray bytes = FormatLine(message, letter, timeStamp).toLatin1() + "\r\n";
     if (file.write(bytes) != bytes.size())
@@ -173,7 +172,7 @@ void TLogFile::Open(const QString& caption) {
     const QString path = FullLogPath();
     const bool existed = QFile::exists(path);
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EInOutError(QStringLiteral("Unable to open %1").arg(path));
     if (!existed) {
         const QString header = caption.isEmpty() || caption == QLatin1String("Log File")

@@ -1,9 +1,10 @@
 #include "shell/ProfileIniFile.h"
+#include "platform/Latin1.h"
+#include "platform/PrivateFiles.h"
 #include "shell/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 TProfileIniFile::TWriteHook& WriteHook() {
@@ -82,6 +83,32 @@ int FindKey(const QStringList& lines, const TRange& range, const QString& key) {
     return -1;
 }
 
+bool HasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// A name that would read back as something else, or make lines of its own, is never written.
+void CheckSection(const QString& section) {
+    if (HasLineBreak(section) || section.contains(QLatin1Char(']')))
+        throw EIniFileException(QStringLiteral("Invalid section name \"%1\": it may not hold a line break or \"]\"")
+                                    .arg(section.simplified()));
+    const QString bad = TLatin1::UnstorableMessage(QStringLiteral("section name"), section);
+    if (!bad.isEmpty())
+        throw EIniFileException(bad);
+}
+
+void CheckKey(const QString& key) {
+    const QString t = key.trimmed();
+    if (HasLineBreak(key) || key.contains(QLatin1Char('=')) || t.startsWith(QLatin1Char('[')) ||
+        t.startsWith(QLatin1Char(';')))
+        throw EIniFileException(QStringLiteral("Invalid key name \"%1\": it may not hold a line break or \"=\", "
+                                               "nor start with \"[\" or \";\"")
+                                    .arg(key.simplified()));
+    const QString bad = TLatin1::UnstorableMessage(QStringLiteral("key name"), key);
+    if (!bad.isEmpty())
+        throw EIniFileException(bad);
+}
+
 QString OneLine(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -115,21 +142,12 @@ void TProfileIniFile::SaveLines(const QStringList& lines) const {
     // A file marked read-only stays untouched even for a user whom the system would let write.
     if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         throw EIniFileException(failure);
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EIniFileException(failure);
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw EIniFileException(failure);
-    }
-    if (WriteHook())
-        WriteHook()(file);
-    if (!file.commit())
+    if (!TPrivateFiles::Write(Path, bytes, WriteHook()))
         throw EIniFileException(failure);
 }
 
@@ -180,6 +198,11 @@ bool TProfileIniFile::ReadBool(const QString& section, const QString& key, bool 
 }
 
 void TProfileIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    CheckSection(section);
+    CheckKey(key);
+    const QString bad = TLatin1::UnstorableMessage(key, value);
+    if (!bad.isEmpty())
+        throw EIniFileException(bad);
     QStringList lines = LoadLines();
     const QString entry = key + QLatin1Char('=') + OneLine(value);
     const TRange range = FindSection(lines, section);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QSaveFile;
+class QFileDevice;
 
 // One Windows profile-format ini file ("[Section]" lines, then "Key=Value" lines), read and
 // written by the profile rules the station's files were made with:
@@ -23,6 +23,9 @@ class QSaveFile;
 // Failures: a missing file reads as empty. A change that cannot be written (folder missing,
 // file read-only, disk full) throws EIniFileException "Unable to write to <file>".
 // A line break inside a written value would start a new entry, so it is written as a blank.
+// A key or section name that would change the file's structure (a line break anywhere, "=" in a
+// key, "]" in a section, or blank) throws EIniFileException and nothing is written; so does text
+// that the 8-bit file cannot hold (it would read back as "?"). Files are written owner-only.
 class TProfileIniFile {
 public:
     static constexpr int MaxValueLength = 2047;
@@ -62,7 +65,7 @@ public:
 
     // For tests: called after the new text went to the temporary file and before it replaces
     // the old file. A hook that ends the process there simulates a crash mid-write.
-    using TWriteHook = std::function<void(QSaveFile&)>;
+    using TWriteHook = std::function<void(QFileDevice&)>;
     static void SetWriteHook(TWriteHook hook);
 
 private:

@@ -10,7 +10,9 @@ while (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); don
 
 host_pid=""
 if [[ -x "$bin/statehost" ]]; then
-    "$bin/statehost" --port "$port" &
+    seed=()
+    [[ -f "$bin/statehost-seed.txt" ]] && seed=(--seed "$bin/statehost-seed.txt")
+    "$bin/statehost" --port "$port" "${seed[@]}" &
     host_pid=$!
     trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true' EXIT
 fi

@@ -145,6 +145,8 @@ QList<TPdfField> TPdfDocument::Fields(int index) const {
             if (button->buttonType() != Poppler::FormFieldButton::Push) {
                 out.Kind = TPdfField::fkCheck;
                 out.Checked = button->state();
+                out.OnState = button->caption();
+                out.Radio = button->buttonType() == Poppler::FormFieldButton::Radio;
             }
             break;
         }

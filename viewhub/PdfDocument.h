@@ -37,6 +37,9 @@ struct TPdfField {
     QRectF Area;
     QString Text;
     bool Checked = false;
+    // A check box's or radio button's "on" state name.
+    QString OnState;
+    bool Radio = false;
     QStringList Choices;
     int Choice = -1;
     bool ReadOnly = false;

@@ -15,6 +15,7 @@
 #include "database/engine/DataSet.h"
 #include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,6 +104,11 @@ TCustomQuorApplication::TCustomQuorApplication() {
 
         if (IsPrevInstance(FTitle, FTitle))
             throw EAppTerminate(QStringLiteral("Another copy of the program is running."), true);
+        // Only the running instance gets here, so what lies in the work folder was left by runs
+        // that died (backup snapshots, half-written files): it goes. The program's folder holds
+        // personal data and is kept from other users.
+        TPrivateFiles::MakeFolder(FExePath);
+        TPrivateFiles::RemoveWorkLeftovers();
 
         const QFileInfo library(EditionLibraryFile());
         FCopyright = library.exists()
@@ -123,7 +129,7 @@ TCustomQuorApplication::TCustomQuorApplication() {
         FCompany = std::make_unique<TCompany>(*this);
 
         for (const QString& folder : {FBasePath, FDataPath, FImportPath, FLogPath, FTempPath, FUpdatePath})
-            MakeDir(folder);
+            MakeStationDir(folder);
     } catch (...) {
         QuorApp = Previous;
         throw;
@@ -170,7 +176,15 @@ void TCustomQuorApplication::ComposeFolders() {
 void TCustomQuorApplication::CreateFolders() {
     for (const QString& folder : {FPrivPath, FNetPath, FTblsPath, FDataPath, FBasePath, FDMSImportPath, FImagePath,
                                   FTempPath, FRptsPath, FLogPath, FUpdatePath})
-        MakeDir(folder);
+        MakeStationDir(folder);
+}
+
+bool TCustomQuorApplication::MakeStationDir(const QString& folder) const {
+    // The program's own data folders are owner-only; the folders beside the program and the
+    // dealer-system exchange folders keep the ordinary mode (other programs use them).
+    if (!FExePath.isEmpty() && folder.startsWith(FExePath))
+        return TPrivateFiles::MakeFolder(folder);
+    return MakeDir(folder);
 }
 
 void TCustomQuorApplication::CreateLogs() {

@@ -234,6 +234,7 @@ protected:
 private:
     void ComposeFolders();
     void CreateFolders();
+    bool MakeStationDir(const QString& folder) const;
     void CreateLogs();
     void LoadEditionLibrary();
     QString EditionLibraryFile() const;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -384,6 +385,27 @@ void TGenTable::EnsureTable(const QString& folder, int TblType) {
         CreateMarlowTable(folder, TblType, false);
 }
 
+void TGenTable::EnsureIndexes(const QString& folder, int TblType) {
+    TDatabase& db = TDatabase::Resolve(folder);
+    const QString name = MarlowTableName(TblType);
+    if (!db.TableExists(name))
+        return;
+    TTableDef current = db.TableDefinition(name);
+    const TTableDef wanted = TMarlowLayouts::Layout(TblType, QString());
+    bool missing = false;
+    for (const TIndexDef& index : wanted.Indexes) {
+        const bool present = std::any_of(current.Indexes.begin(), current.Indexes.end(),
+                                         [&](const TIndexDef& have) { return have.Name == index.Name; });
+        if (!present) {
+            current.Indexes << index;
+            missing = true;
+        }
+    }
+    // A table made before its indexes were declared gets them, rows and columns kept.
+    if (missing)
+        db.Restructure(name, current);
+}
+
 void TGenTable::PrepareSharedTables() {
     const QString version = Services.TableVersion();
 
@@ -425,6 +447,7 @@ void TGenTable::PrepareCompanyTables() {
         Services.MakeCompanyCurrent(company.Id);
         for (int type = ttReg; type <= ttAIPostStatus; ++type)
             EnsureTable(company.Folder, type);
+        EnsureIndexes(company.Folder, ttIvDetail);
         if (TDatabase::Resolve(company.Folder).TableExists(MarlowTableName(ttConsDealer)))
             ConvertTbl(company.Folder, ttConsDealer, QStringLiteral("Ver54A"), false, true, false);
         EnsureTable(company.Folder, ttQADebitFee);

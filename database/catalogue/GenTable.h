@@ -77,6 +77,8 @@ private:
     static QString FindFile(const QString& folder, const QString& fileName);
     static QString Folder(TDatabase& db);
     void EnsureTable(const QString& folder, int TblType);
+    // Adds the declared indexes a table of the kind lacks.
+    void EnsureIndexes(const QString& folder, int TblType);
 
     TCatalogueServices& Services;
 };

@@ -1270,6 +1270,14 @@ TIndexDef SecondaryIndex(const QString& name, const QStringList& fields) {
     return index;
 }
 
+// An index compared as the values are stored (serials and status letters are matched exactly).
+TIndexDef ExactIndex(const QString& name, const QStringList& fields) {
+    TIndexDef index;
+    index.Name = name;
+    index.Fields = fields;
+    return index;
+}
+
 QList<TFieldDef> KindFields(int type, const QString& v) {
     switch (type) {
     case ttCompany: return Fields(CompanyFields, v);
@@ -1336,6 +1344,7 @@ QList<TIndexDef> KindIndexes(int type) {
     case ttBodyMap: return {PrimaryIndex("PolkBodyCode")};
     case ttMake: return {PrimaryIndex("MarlowName")};
     case ttMakeMap: return {PrimaryIndex("PolkMakeCode")};
+    case ttIvDetail: return {ExactIndex("IvMasterSerial", {"IvMasterID", "IvSerial"}), ExactIndex("IvStatIndex", {"IvStat"})};
     default: return {};
     }
 }

@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include "platform/PrivateFiles.h"
 
 TInsCoMaintRules::TInsCoMaintRules(TRegDataModule& dm) : TMaintRules(dm.dtInsCo, "Code", {"Code", "Name", "Favorite"}) {}
 
@@ -57,7 +57,7 @@ void TInsCoMaintRules::SaveInsCoFavorites() {
             values << marked.FieldByName(QLatin1String(column)).AsString();
         text += TLatin1::FromText(values.join(QLatin1Char('@'))) + "\r\n";
     }
-    QSaveFile file(QDir(TModuleEnvironment::Current().DataPath).filePath(QStringLiteral("InsCoPriv.txt")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw EDatabaseError(QStringLiteral("Unable to write %1").arg(file.fileName()), EDatabaseError::TKind::Io);
+    const QString path = QDir(TModuleEnvironment::Current().DataPath).filePath(QStringLiteral("InsCoPriv.txt"));
+    if (!TPrivateFiles::Write(path, text))
+        throw EDatabaseError(QStringLiteral("Unable to write %1").arg(path), EDatabaseError::TKind::Io);
 }

@@ -4,8 +4,17 @@
 
 #include "database/engine/DatabaseError.h"
 #include "database/engine/SqliteError.h"
+#include "platform/PrivateFiles.h"
+
+#include <QFileInfo>
 
 TConnection::TConnection(const QString& file, int busyTimeoutMs) : FilePath(file) {
+    // The file holds personal data: owner-only before SQLite creates it with the process umask.
+    // Its log and index files follow the database file's mode.
+    TPrivateFiles::Prepare(file);
+    for (const char* companion : {"-wal", "-shm"})
+        if (QFileInfo::exists(file + QLatin1String(companion)))
+            TPrivateFiles::Restrict(file + QLatin1String(companion));
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &Db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

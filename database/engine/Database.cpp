@@ -15,6 +15,7 @@
 #include "database/engine/SqliteError.h"
 #include "database/engine/StoredForm.h"
 #include "database/engine/Transaction.h"
+#include "platform/PrivateFiles.h"
 
 namespace {
 std::mutex RegistryLock;
@@ -225,7 +226,7 @@ TConnection& TDatabase::Connection() {
         return *it->second;
     if (DbFolder.isEmpty())
         throw EDatabaseError(QStringLiteral("Database '%1' has no folder").arg(DbName), EDatabaseError::TKind::Io);
-    if (!QDir().mkpath(DbFolder))
+    if (!TPrivateFiles::MakeFolder(DbFolder))
         throw EDatabaseError(QStringLiteral("Unable to create directory %1").arg(DbFolder), EDatabaseError::TKind::Io);
     auto conn = std::make_unique<TConnection>(FilePathFor(DbFolder), BusyMs.load());
     TConnection& ref = *conn;

@@ -4,6 +4,8 @@
 #include "database/engine/SqliteError.h"
 #include "database/engine/StoredForm.h"
 
+#include <algorithm>
+
 namespace {
 enum class TTok { End, LParen, RParen, Op, String, Number, Ident, Param, And, Or, Not, Is, Null, True, False };
 
@@ -34,13 +36,18 @@ public:
         out.Sql = OrExpr();
         if (Peek().Kind != TTok::End)
             Fail(Peek().Pos, QStringLiteral("unexpected '%1'").arg(Peek().Text));
+        if (SqlNesting(out.Sql) > MaxSqlNesting)
+            Fail(0, QStringLiteral("nested deeper than the database can read (more than %1 levels of "
+                                   "parentheses and NOT)").arg(MaxSqlNesting));
         out.Params = Bound;
         return out;
     }
 
 private:
     [[noreturn]] void Fail(int pos, const QString& what) const {
-        throw EDatabaseError(QStringLiteral("Error in filter \"%1\" at position %2: %3").arg(Text).arg(pos + 1).arg(what),
+        // A very long text is shortened so the message stays readable.
+        const QString shown = Text.size() > 120 ? Text.left(120) + QStringLiteral("...") : Text;
+        throw EDatabaseError(QStringLiteral("Error in filter \"%1\" at position %2: %3").arg(shown).arg(pos + 1).arg(what),
                              EDatabaseError::TKind::BadFilter);
     }
 
@@ -147,35 +154,74 @@ private:
     TToken Take() { return Toks[size_t(At++)]; }
 
     QByteArray OrExpr() {
+        // A chain is written flat: nesting each step would soon overflow SQLite's parser stack.
         QByteArray sql = AndExpr();
+        bool chain = false;
         while (Peek().Kind == TTok::Or) {
             Take();
-            sql = "(" + sql + " OR " + AndExpr() + ")";
+            sql += " OR " + AndExpr();
+            chain = true;
         }
-        return sql;
+        return chain ? "(" + sql + ")" : sql;
     }
 
     QByteArray AndExpr() {
         QByteArray sql = NotExpr();
+        bool chain = false;
         while (Peek().Kind == TTok::And) {
             Take();
-            sql = "(" + sql + " AND " + NotExpr() + ")";
+            sql += " AND " + NotExpr();
+            chain = true;
         }
-        return sql;
+        return chain ? "(" + sql + ")" : sql;
+    }
+
+    // Parentheses and NOT nest by recursion; a limit keeps hostile or broken filter texts from
+    // exhausting the stack. No real filter comes near it.
+    static constexpr int MaxNesting = 200;
+
+    struct TNest {
+        TCompiler& C;
+        TNest(TCompiler& c, int pos) : C(c) {
+            if (++C.Depth > MaxNesting)
+                C.Fail(pos, QStringLiteral("nested deeper than %1 levels").arg(MaxNesting));
+        }
+        ~TNest() { --C.Depth; }
+    };
+
+    // SQLite parses with a small fixed stack: about 25 nested levels of the compiled text make it
+    // fail with "parser stack overflow". The compiled text holds no literals (values are bound),
+    // so its parentheses tell its depth.
+    static constexpr int MaxSqlNesting = 20;
+
+    static int SqlNesting(const QByteArray& sql) {
+        int depth = 0, most = 0;
+        for (const char c : sql) {
+            if (c == '(')
+                most = std::max(most, ++depth);
+            else if (c == ')')
+                --depth;
+        }
+        return most;
     }
 
     QByteArray NotExpr() {
-        if (Peek().Kind == TTok::Not) {
+        // A run of NOTs is read without recursion; only its parity matters. A comparison with an
+        // empty field is unknown in SQL; here it is false, also under NOT.
+        int nots = 0;
+        while (Peek().Kind == TTok::Not) {
             Take();
-            // A comparison with an empty field is unknown in SQL; here it is false, also under NOT.
-            return "(NOT IFNULL(" + NotExpr() + ", 0))";
+            ++nots;
         }
-        return Primary();
+        if (nots % 2 == 0)
+            return nots == 0 ? Primary() : "IFNULL(" + Primary() + ", 0)";
+        return "NOT IFNULL(" + Primary() + ", 0)";
     }
 
     QByteArray Primary() {
         if (Peek().Kind == TTok::LParen) {
             const int pos = Take().Pos;
+            const TNest nest(*this, pos);
             QByteArray inner = OrExpr();
             if (Peek().Kind != TTok::RParen)
                 Fail(Peek().Pos, QStringLiteral("')' expected for '(' at position %1").arg(pos + 1));
@@ -399,6 +445,7 @@ private:
     const QVariantMap& Params;
     std::vector<TToken> Toks;
     int At = 0;
+    int Depth = 0;
     QVariantList Bound;
 };
 } // namespace

@@ -14,6 +14,7 @@
 #include "database/engine/SqliteError.h"
 #include "database/engine/StoredForm.h"
 #include "database/engine/Transaction.h"
+#include "platform/PrivateFiles.h"
 
 namespace {
 using K = EDatabaseError::TKind;
@@ -340,7 +341,9 @@ void TTableUpkeep::Snapshot(const QString& targetFile) {
     int rc = sqlite3_open_v2(Db.FilePath().toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(src, TDatabase::BusyTimeoutMs());
-        rc = sqlite3_open_v2(temp.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc = TPrivateFiles::Prepare(temp) ? sqlite3_open_v2(temp.toUtf8().constData(), &dst,
+                                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                                          : SQLITE_CANTOPEN;
     }
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(dst ? sqlite3_errmsg(dst) : src ? sqlite3_errmsg(src) : sqlite3_errstr(rc));

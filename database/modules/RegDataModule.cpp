@@ -11,7 +11,7 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QSaveFile>
+#include "platform/PrivateFiles.h"
 #include <QSet>
 
 namespace {
@@ -398,9 +398,9 @@ void TRegDataModule::SaveLienFavorites() {
             values << favourites.FieldByName(QLatin1String(column)).AsString();
         text += TLatin1::FromText(values.join(QLatin1Char('@'))) + "\r\n";
     }
-    QSaveFile file(QDir(TModuleEnvironment::Current().DataPath).filePath(QStringLiteral("LienPriv.txt")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw EDatabaseError(QStringLiteral("Unable to write %1").arg(file.fileName()), EDatabaseError::TKind::Io);
+    const QString path = QDir(TModuleEnvironment::Current().DataPath).filePath(QStringLiteral("LienPriv.txt"));
+    if (!TPrivateFiles::Write(path, text))
+        throw EDatabaseError(QStringLiteral("Unable to write %1").arg(path), EDatabaseError::TKind::Io);
 }
 
 // --- offline deals ---------------------------------------------------------------------------

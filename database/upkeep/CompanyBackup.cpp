@@ -3,14 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <sqlite3.h>
 #include <zip.h>
 
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/UpkeepError.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PrivateFiles.h"
 #include "shell/Helpers.h"
 
 namespace {
@@ -37,6 +44,61 @@ struct TZip {
     }
     QString Error() const { return QString::fromLocal8Bit(zip_strerror(Handle)); }
 };
+
+// The tables of an SQLite file, or nothing when it cannot be read.
+std::optional<QSet<QString>> TablesOf(const QString& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return std::nullopt;
+    }
+    QSet<QString> names;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    if (!ok || rc != SQLITE_DONE)
+        return std::nullopt;
+    return names;
+}
+
+// A work folder for one operation inside the program's owner-only work folder.
+QString WorkTemplate(const QString& kind) {
+    const QString work = TPlatformFolders::WorkFolder();
+    if (work.isEmpty())
+        throw EUpkeepError(QStringLiteral("Unable to create a work folder for the ") + kind);
+    return QDir(work).filePath(kind + QStringLiteral("-XXXXXX"));
+}
+
+// Moves a finished file to target: a rename on the same file system, else a copy to a temporary
+// beside target renamed over it.
+bool MoveOver(const QString& from, const QString& target) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[65536];
+    qint64 got = 0;
+    while ((got = in.read(buffer, sizeof buffer)) > 0)
+        if (out.write(buffer, got) != got) {
+            out.cancelWriting();
+            break;
+        }
+    if (got < 0)
+        out.cancelWriting();
+    if (!TPrivateFiles::Commit(out))
+        return false;
+    in.close();
+    QFile::remove(from);
+    return true;
+}
 
 // An entry name is plain when it is relative, has no drive, no backslash, no "." or ".." part.
 bool PlainEntry(const QString& entry) {
@@ -80,9 +142,12 @@ bool TCompanyBackup::DoBackup(const QString& ZipName) {
     if (!MakeDir(QFileInfo(zipPath).absolutePath()))
         throw EUpkeepError(QStringLiteral("Unable to create directory ") + QFileInfo(zipPath).absolutePath());
 
-    QTemporaryDir work;
+    // Snapshots and the archive being written stay in the owner-only work folder, which the next
+    // start empties should this run die.
+    QTemporaryDir work(WorkTemplate(QStringLiteral("backup")));
     if (!work.isValid())
         throw EUpkeepError(QStringLiteral("Unable to create a work folder for the backup"));
+    const QString partial = work.filePath(QStringLiteral("archive.zip"));
 
     // (entry, file to read it from)
     QList<QPair<QString, QString>> items;
@@ -116,7 +181,7 @@ bool TCompanyBackup::DoBackup(const QString& ZipName) {
 
     int code = 0;
     TZip zip;
-    zip.Handle = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip.Handle = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip.Handle)
         throw EUpkeepError(QStringLiteral("Unable to create the archive %1: %2").arg(zipPath, ZipOpenError(code)));
     for (const auto& [entry, source] : items) {
@@ -127,11 +192,11 @@ bool TCompanyBackup::DoBackup(const QString& ZipName) {
             throw EUpkeepError(QStringLiteral("Unable to add %1 to the archive %2: %3").arg(source, zipPath, zip.Error()));
         }
     }
-    // libzip writes a temporary file beside the archive and renames it: never half an archive.
+    // The archive is finished in the work folder and only then takes its name: never half an archive.
     if (zip_close(zip.Handle) != 0)
         throw EUpkeepError(QStringLiteral("Unable to write the archive %1: %2").arg(zipPath, zip.Error()));
     zip.Handle = nullptr;
-    if (!QFileInfo::exists(zipPath))
+    if (!TPrivateFiles::Restrict(partial) || !MoveOver(partial, zipPath) || !QFileInfo::exists(zipPath))
         throw EUpkeepError(QStringLiteral("Unable to write the archive ") + zipPath);
     return true;
 }
@@ -164,6 +229,7 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
     struct TItem {
         zip_uint64_t Index;
         QString Entry, Target;
+        quint64 Size = 0; // as the archive declares it
     };
     QList<TItem> items;
     QStringList refused;
@@ -174,20 +240,34 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (entry.endsWith(QLatin1Char('/')) && PlainEntry(entry.chopped(1)))
             continue;  // a folder entry; folders are made as needed
         const QString target = TargetOf(entry);
-        if (target.isEmpty())
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (target.isEmpty() || zip_stat_index(zip.Handle, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             refused.append(entry);
         else
-            items.append({zip_uint64_t(i), entry, target});
+            items.append({zip_uint64_t(i), entry, target, st.size});
     }
     if (!refused.isEmpty())
         throw EUpkeepError(QStringLiteral("The archive %1 holds entries outside the folders it restores; nothing was "
                                           "restored: %2")
                                .arg(ZipName, refused.join(QStringLiteral(", "))));
 
-    // Extract into a work folder on the same file system, then swap file by file.
-    QTemporaryDir work(QDir(Folders.DataPath).filePath(QStringLiteral(".restore-XXXXXX")));
+    // The declared sizes must fit, with room to spare, before anything is extracted.
+    const qint64 available = FreeSpace ? FreeSpace(Folders.DataPath) : QStorageInfo(Folders.DataPath).bytesAvailable();
+    const qint64 reserve = 16 * 1024 * 1024;
+    quint64 total = 0;
+    for (const TItem& item : items) {
+        total += item.Size;
+        if (available >= 0 && total + quint64(reserve) > quint64(available))
+            throw EUpkeepError(QStringLiteral("The archive %1 needs more space than is free on the disk (at the entry %2); "
+                                              "nothing was restored")
+                                   .arg(ZipName, item.Entry));
+    }
+
+    // Extract into the owner-only work folder (same file system as the data), then swap.
+    QTemporaryDir work(WorkTemplate(QStringLiteral("restore")));
     if (!work.isValid())
-        throw EUpkeepError(QStringLiteral("Unable to create a work folder in ") + Folders.DataPath);
+        throw EUpkeepError(QStringLiteral("Unable to create a work folder for the restore"));
     QList<QPair<QString, QString>> extracted;  // (work file, target)
     for (int k = 0; k < items.size(); ++k) {
         const TItem& item = items[k];
@@ -196,31 +276,103 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (!zf)
             throw EUpkeepError(QStringLiteral("Unable to read %1 from the archive %2: %3").arg(item.Entry, ZipName, zip.Error()));
         QFile out(temp);
-        bool ok = out.open(QIODevice::WriteOnly);
+        bool ok = out.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         char buffer[65536];
         zip_int64_t got = 0;
-        while (ok && (got = zip_fread(zf, buffer, sizeof buffer)) > 0)
+        quint64 written = 0;
+        bool outgrown = false;
+        while (ok && (got = zip_fread(zf, buffer, sizeof buffer)) > 0) {
+            written += quint64(got);
+            if (written > item.Size) {
+                outgrown = true;
+                break;
+            }
             ok = out.write(buffer, got) == got;
-        ok = ok && got == 0 && out.flush();
+        }
+        ok = ok && !outgrown && got == 0 && out.flush();
         zip_fclose(zf);
         out.close();
+        if (outgrown)
+            throw EUpkeepError(QStringLiteral("The entry %1 of the archive %2 holds more than the %3 bytes it declares; "
+                                              "nothing was restored")
+                                   .arg(item.Entry, ZipName)
+                                   .arg(item.Size));
         if (!ok)
             throw EUpkeepError(QStringLiteral("Unable to extract %1 from the archive %2").arg(item.Entry, ZipName));
         extracted.append({temp, item.Target});
     }
 
-    for (const auto& [temp, target] : extracted) {
+    // A database is taken only when it is sound and holds the tables the station has there.
+    for (int k = 0; k < extracted.size(); ++k) {
+        const auto& [temp, target] = extracted[k];
+        if (QFileInfo(target).fileName() != TDatabase::FileName())
+            continue;
+        const TVerifyResult check = TTableUpkeep::CheckFileAt(temp);
+        const auto tables = check.ErrorLevel == 0 ? TablesOf(temp) : std::nullopt;
+        if (!tables)
+            throw EUpkeepError(QStringLiteral("The database %1 in the archive %2 is damaged; nothing was restored: %3")
+                                   .arg(items[k].Entry, ZipName, check.Messages.join(QStringLiteral("; "))));
         const QString folder = QFileInfo(target).absolutePath();
-        if (!MakeDir(folder))
-            throw EUpkeepError(QStringLiteral("Unable to create directory ") + folder);
-        if (QFileInfo(target).fileName() == TDatabase::FileName()) {
+        if (QFileInfo::exists(target)) {
+            QStringList missing;
+            for (const QString& table : TDatabase::ForFolder(folder).TableNames())
+                if (!tables->contains(table.toLower()))
+                    missing.append(table);
+            if (!missing.isEmpty())
+                throw EUpkeepError(QStringLiteral("The database %1 in the archive %2 lacks the tables %3; nothing was restored")
+                                       .arg(items[k].Entry, ZipName, missing.join(QStringLiteral(", "))));
+        }
+    }
+
+    // Swap; what was there is kept aside until every target is replaced, and put back if one fails.
+    struct TUndo {
+        QString Target, Kept; // Kept empty: the target did not exist
+        bool Database = false;
+    };
+    QList<TUndo> done;
+    auto undo = [&] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
             try {
-                TTableUpkeep(TDatabase::ForFolder(folder)).RestoreSnapshot(temp);
-            } catch (const EDatabaseError& e) {
-                throw EUpkeepError(QStringLiteral("Unable to restore the database of %1: %2").arg(folder, e.Message()));
+                if (it->Database && !it->Kept.isEmpty())
+                    TTableUpkeep(TDatabase::ForFolder(QFileInfo(it->Target).absolutePath())).RestoreSnapshot(it->Kept);
+                else if (!it->Kept.isEmpty())
+                    std::rename(QFile::encodeName(it->Kept).constData(), QFile::encodeName(it->Target).constData());
+                else if (!it->Database)
+                    QFile::remove(it->Target);
+            } catch (const EDatabaseError&) {
+                // Putting back is best effort; the error that started it is what the caller sees.
             }
-        } else if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-            throw EUpkeepError(QStringLiteral("Unable to replace ") + target);
+        }
+    };
+    for (int k = 0; k < extracted.size(); ++k) {
+        const auto& [temp, target] = extracted[k];
+        const QString folder = QFileInfo(target).absolutePath();
+        const QString kept = work.filePath(QStringLiteral("before-%1").arg(k));
+        const bool database = QFileInfo(target).fileName() == TDatabase::FileName();
+        try {
+            if (!TPrivateFiles::MakeFolder(folder))
+                throw EUpkeepError(QStringLiteral("Unable to create directory ") + folder);
+            if (database) {
+                const bool existed = QFileInfo::exists(target);
+                TDatabase& db = TDatabase::ForFolder(folder);
+                if (existed)
+                    TTableUpkeep(db).Snapshot(kept);
+                done.append({target, existed ? kept : QString(), true});
+                TTableUpkeep(db).RestoreSnapshot(temp);
+            } else {
+                const bool existed = QFileInfo::exists(target);
+                if (existed && std::rename(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0)
+                    throw EUpkeepError(QStringLiteral("Unable to replace ") + target);
+                done.append({target, existed ? kept : QString(), false});
+                if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+                    throw EUpkeepError(QStringLiteral("Unable to replace ") + target);
+            }
+        } catch (const EDatabaseError& e) {
+            undo();
+            throw EUpkeepError(QStringLiteral("Unable to restore the database of %1: %2").arg(folder, e.Message()));
+        } catch (...) {
+            undo();
+            throw;
         }
     }
     return true;

@@ -18,9 +18,14 @@ struct TBackupFolders {
 // in the archive; its log files are left out.
 //
 // Restore checks every entry before it touches anything: an entry with an absolute path, "..",
-// a drive or a folder other than those three is refused, and nothing is restored. The archive
-// is extracted to a temporary folder inside the data folder first; then each database takes the
-// snapshot's content in one step and each other file replaces its target by a rename.
+// a drive or a folder other than those three is refused, and nothing is restored; so is an
+// archive whose declared sizes do not fit in the free space. The archive is extracted to the
+// owner-only work folder first, an entry that outgrows its declared size stopping the restore;
+// a database must pass the integrity check and hold every table the station's database there
+// holds. Only then each database takes the snapshot's content in one step and each other file
+// replaces its target by a rename; should one of these fail, the ones done are put back.
+// Work files live in the work folder (the archive too, until it is finished), so a crash leaves
+// nothing beside the archive and the next start removes them.
 //
 // Failures raise EUpkeepError with the reason (archive missing or unreadable, a file that cannot
 // be written, refused entries); neither operation reports success otherwise.
@@ -30,6 +35,8 @@ public:
 
     // Closes every table of the data modules before a backup (the callers reopen them).
     std::function<void()> CloseSession;
+    // Free bytes on the disk of a folder (tests); the file system's figure when unset.
+    std::function<qint64(const QString& folder)> FreeSpace;
 
     // Writes the archive (its folder created when missing; an archive of that name replaced).
     bool DoBackup(const QString& ZipName);

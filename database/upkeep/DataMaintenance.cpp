@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QSaveFile>
+#include "platform/PrivateFiles.h"
 
 #include "database/catalogue/MarlowTableType.h"
 #include "database/catalogue/RecUtils.h"
@@ -224,11 +224,7 @@ void TDataMaintenance::PurgeLog(const QString& LogName, const QDateTime& PurgeDa
     for (int i = 0; i < lines.size(); ++i)
         if ((fate[i] < 0 ? firstFate : fate[i]) == 1)
             out += lines[i] + '\n';
-    QSaveFile save(LogName);
-    if (save.open(QIODevice::WriteOnly)) {
-        save.write(out);
-        save.commit();
-    }
+    TPrivateFiles::Write(LogName, out);
 }
 
 bool TDataMaintenance::Exists(const QString& companyFolder, const QString& table) {

@@ -137,7 +137,7 @@ void RunVintelligence(GwVinParams& p) {
     TGatewireVehicle v;
     QString error;
     const auto code = TGatewireVinTable(TGatewireSettings().VinTablePath()).Decode(Read(p.VIN), v, error);
-    Write(p.VINError, QString::number(int(code)));
+    Write(p.VINError, TGatewireVinTable::ErrorFlags(Read(p.VIN), code));
     Write(p.VINErrorMessage, error);
     if (code == TGatewireVinTable::vinOk) {
         Write(p.VehicleType, v.VehicleType);

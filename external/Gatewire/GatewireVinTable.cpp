@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "external/common/VinErrorFlags.h"
+
 namespace {
 
 struct TBuiltIn {
@@ -11,14 +13,15 @@ struct TBuiltIn {
     TGatewireVehicle Vehicle;
 };
 
-// A few patterns of our own, enough for the demo and the tests.
+// A few patterns of our own, enough for the demo and the tests. Makes and bodies are the
+// station's catalogue codes, as the local decoder's sample table gives them for the same VINs.
 const TBuiltIn BuiltIns[] = {
-    {"1HGCM826", {"P", "HONDA", "ACCORD", "EX", "ACCORD EX", "4D SEDAN", "4", "G", "4", "2.4", "3197", "24900", "", "4", "", "144", ""}},
-    {"1FTFW1ET", {"T", "FORD", "F150", "XLT", "F150 XLT SUPERCREW", "PICKUP", "4", "G", "6", "3.5", "4942", "41200", "7000", "4", "0.5", "213", ""}},
-    {"2T1BURHE", {"P", "TOYOTA", "COROLLA", "LE", "COROLLA LE", "4D SEDAN", "4", "G", "4", "1.8", "2855", "19500", "", "4", "", "110", ""}},
-    {"5YJ3E1EA", {"P", "TESLA", "MODEL 3", "LR", "MODEL 3 LONG RANGE", "4D SEDAN", "4", "E", "0", "0", "4065", "46990", "", "4", "", "0", ""}},
-    {"1M8GDM9A", {"B", "MOTOR COACH", "D4505", "D", "D4505 COACH", "BUS", "2", "D", "6", "12.8", "36500", "480000", "48000", "6", "", "781", ""}},
-    {"3C6UR5DL", {"T", "RAM", "2500", "TRADESMAN", "2500 TRADESMAN", "PICKUP", "4", "D", "6", "6.7", "6800", "47100", "10000", "4", "0.75", "408", ""}},
+    {"1HGCM826", {"P", "HOND", "ACCORD", "EX", "ACCORD EX", "4D", "4", "G", "4", "2.4", "3197", "24900", "", "4", "", "144", ""}},
+    {"1FTFW1ET", {"T", "FORD", "F150", "XLT", "F150 XLT SUPERCREW", "PK", "4", "G", "6", "3.5", "4942", "41200", "7000", "4", "0.5", "213", ""}},
+    {"2T1BURHE", {"P", "TOYT", "COROLLA", "LE", "COROLLA LE", "4D", "4", "G", "4", "1.8", "2855", "19500", "", "4", "", "110", ""}},
+    {"5YJ3E1EA", {"P", "TESL", "MODEL 3", "LR", "MODEL 3 LONG RANGE", "4D", "4", "E", "0", "0", "4065", "46990", "", "4", "", "0", ""}},
+    {"1M8GDM9A", {"B", "MCI", "D4505", "D", "D4505 COACH", "BU", "2", "D", "6", "12.8", "36500", "480000", "48000", "6", "", "781", ""}},
+    {"3C6UR5DL", {"T", "RAM", "2500", "TRADESMAN", "2500 TRADESMAN", "PK", "4", "D", "6", "6.7", "6800", "47100", "10000", "4", "0.75", "408", ""}},
 };
 
 int Transliterate(QChar c) {
@@ -78,6 +81,29 @@ int TGatewireVinTable::ModelYear(const QString& vin) {
         return 0;
     // From 2010 on the seventh character is a letter.
     return 1980 + i + (vin[6].isLetter() ? 30 : 0);
+}
+
+QString TGatewireVinTable::ErrorFlags(const QString& rawVin, TError code) {
+    using namespace VinErrorFlags;
+    if (code == vinOk)
+        return {};
+    const QString vin = rawVin.trimmed().toUpper();
+    QString flags = Clear();
+    static const QString characters = QStringLiteral("0123456789ABCDEFGHJKLMNPRSTUVWXYZ");
+    bool charactersGood = true;
+    for (QChar c : vin)
+        charactersGood = charactersGood && characters.contains(c);
+    if (vin.size() != 17)
+        Raise(flags, vfLength);
+    if (!charactersGood)
+        Raise(flags, vfCharacter);
+    if (vin.size() == 17 && charactersGood && !CheckDigitValid(vin))
+        Raise(flags, vfCheckDigit);
+    if (ModelYear(vin) == 0 && vin.size() == 17)
+        Raise(flags, vfModelYear);
+    if (code == vinUnknown)
+        Raise(flags, vfDescriptor);
+    return flags;
 }
 
 TGatewireVinTable::TError TGatewireVinTable::Decode(const QString& rawVin, TGatewireVehicle& vehicle,

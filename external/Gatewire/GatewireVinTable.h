@@ -24,6 +24,8 @@ public:
     static bool CheckDigitValid(const QString& vin);
     static QChar CheckDigit(const QString& vin);  // '\0' for a VIN that is not 17 valid characters
     static int ModelYear(const QString& vin);     // 0 when the year character is not valid
+    // The twenty VIN-error flags of a decode (external/common/VinErrorFlags.h); empty for vinOk.
+    static QString ErrorFlags(const QString& vin, TError code);
 
 private:
     QMap<QString, TGatewireVehicle> Rows;

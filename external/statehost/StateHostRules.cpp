@@ -1,6 +1,7 @@
 #include "external/statehost/StateHostRules.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <QTextStream>
 
@@ -199,7 +200,15 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     QString key = type == rtTitle ? row.GetText("Control") : type <= rtNameInquiry ? row.GetText("Reference") : QString();
     const QString transType = type == rtInquiry || type == rtNameInquiry ? row.GetText("TranType") : row.GetText("TransType");
     const QString scriptType = transType.trimmed().toUpper();
-    const TScriptCase* scripted = TakeCase({scriptType + ":" + key.trimmed(), key, "TYPE:" + scriptType});
+    QStringList keys{scriptType + ":" + key.trimmed(), key, "TYPE:" + scriptType};
+    if (type == rtInvPO) {
+        // Inventory rows are named by their PO (INVQ) or their first item's tag code and serial.
+        const QStringList items = row.GetText("INVUList").split('$');
+        key = scriptType == "INVQ" ? row.GetText("PO1").trimmed()
+                                   : items.value(5).trimmed() + "/" + items.value(9).trimmed();
+        keys = QStringList{scriptType + ":" + key, "TYPE:" + scriptType};
+    }
+    const TScriptCase* scripted = TakeCase(keys);
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
         answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;
@@ -219,12 +228,20 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         AnswerList(row);
         break;
     default:
-        AnswerInventory(row);
+        AnswerInventory(row, scripted && scripted->Fields.value("PO1Status", "0") != "0");
         break;
     }
-    if (scripted)
+    if (scripted) {
         for (auto it = scripted->Fields.begin(); it != scripted->Fields.end(); ++it)
             TParse::SetFieldValue(&row, &companion, it.key(), it.value());
+        // A scripted refusal of an inventory row carries its code in the item list too.
+        if (type == rtInvPO && !scripted->Fields.contains("INVUList") && row.GetText("PO1Status") != "0" &&
+            !row.GetText("PO1Status").isEmpty()) {
+            QStringList list = row.GetText("INVUList").split('$');
+            list[0] = row.GetText("PO1Status");
+            row.SetText("INVUList", list.join('$'));
+        }
+    }
 
     QString reply;
     QString error;
@@ -319,42 +336,183 @@ void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companio
         deal.DocStatus = row.GetText("VehRecallInd").trimmed();
 }
 
+bool TStateHostRules::LoadSeed(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = "cannot open the seed file";
+        return false;
+    }
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList f = line.split('|');
+        auto field = [&f](int i) { return i < f.size() ? f[i].trimmed() : QString(); };
+        if (f[0] == "CUSTOMER" && f.size() >= 6 && !field(1).isEmpty()) {
+            SeedCustomers << TPerson{field(1), field(2).isEmpty() ? QString("I") : field(2), field(3), field(4),
+                                     field(5), field(6), field(7), field(8), field(9), field(10), field(11),
+                                     field(12), field(13), field(14), field(15), field(16)};
+        } else if (f[0] == "VEHICLE" && f.size() >= 12 && !field(1).isEmpty()) {
+            SeedVehicles << f;
+        } else {
+            if (error)
+                *error = QString("line %1 is neither a customer nor a vehicle").arg(number);
+            return false;
+        }
+    }
+    return true;
+}
+
+const TStateHostRules::TPerson* TStateHostRules::SeedPerson(const QString& custNo) const {
+    for (const TPerson& p : SeedCustomers)
+        if (p.CustNo.compare(custNo.trimmed(), Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QList<TStateHostRules::TVehicle> TStateHostRules::KnownVehicles() const {
+    QList<TVehicle> vehicles;
+    for (const QStringList& f : SeedVehicles) {
+        auto field = [&f](int i) { return i < f.size() ? f[i].trimmed() : QString(); };
+        TVehicle v{field(1), field(2), field(3), field(4), field(5), field(6), field(7), field(8), field(9), field(10),
+                   {}, {}};
+        for (const QString& custNo : field(11).split(',', Qt::SkipEmptyParts))
+            if (const TPerson* p = SeedPerson(custNo))
+                v.Owners << *p;
+        if (const TPerson* p = SeedPerson(field(12)))
+            v.Lessees << *p;
+        vehicles << v;
+    }
+    // Accepted deals follow the seed, so the latest word on a vehicle is the last deal's.
+    for (const TDeal& d : Deals) {
+        const TMapHostRow& m = d.Main;
+        auto t = [&m](const char* name) { return m.GetText(name).trimmed(); };
+        TVehicle v{t("VehVIN"), t("Plate"), t("TitleNum"), t("VehYear"), t("VehMake"), t("VehBody"), t("VehType"),
+                   t("VehEmptyWeight"), t("VehOdom"), QString(), {}, {}};
+        auto owner = [&](const char* n) {
+            const QString prefix = QString("Own%1").arg(n);
+            TPerson p;
+            p.CustNo = m.GetText(prefix + "ID").trimmed();
+            p.Type = m.GetText(prefix + "Type").trimmed();
+            p.First = m.GetText(prefix + "FirstName").trimmed();
+            p.Middle = m.GetText(prefix + "MiddleName").trimmed();
+            p.Last = m.GetText(prefix + "LastName").trimmed();
+            p.Suffix = m.GetText(prefix + "Character").trimmed();
+            p.Street1 = t("OwnAddress1");
+            p.Street2 = t("OwnAddress2");
+            p.City = t("OwnCity");
+            p.State = t("OwnState");
+            p.Zip = t("OwnZIP");
+            p.County = t("OwnCounty");
+            if (p.Type.isEmpty() && !p.Last.isEmpty())
+                p.Type = "I";
+            if (!p.Last.isEmpty())
+                v.Owners << p;
+        };
+        owner("1");
+        owner("2");
+        if (!t("LeaseName").isEmpty())
+            v.Lessees << TPerson{t("Lease1Id"), t("LeaseNameType").isEmpty() ? QString("I") : t("LeaseNameType"),
+                                 t("LeaseFirstName"), t("LeaseMiddleName"), t("LeaseName"), t("Lease1Character"),
+                                 {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        vehicles << v;
+    }
+    return vehicles;
+}
+
+namespace {
+
+// A company's name stands in the last-name place, first and middle empty.
+QString NameLine(const QString& first, const QString& middle, const QString& last, const QString& suffix,
+                 bool company) {
+    return company ? "||" + last + "|" : first + "|" + middle + "|" + last + "|" + suffix;
+}
+
+} // namespace
+
 void TStateHostRules::AnswerInquiry(TMapHostRow& row, bool byName) {
     row.SetText("DMVDate", Today.toString("yyyyMMdd"));
     const QString request = row.GetText("Request").trimmed().toUpper();
-    for (const TDeal& d : Deals) {
-        const TMapHostRow& m = d.Main;
-        if (byName) {
-            if (request.isEmpty() || (m.GetText("Own1ID").trimmed().toUpper() != request &&
-                                      m.GetText("Own1LastName").trimmed().toUpper() != request))
-                continue;
-            row.SetText("CustomerID", m.GetText("Own1ID"));
-            row.SetText("CustomerType", m.GetText("Own1Type").isEmpty() ? "I" : m.GetText("Own1Type"));
-            row.SetText("CustomerName", (m.GetText("Own1LastName") + "|" + m.GetText("Own1FirstName")).trimmed());
-            row.SetText("NumOwners1", "1");
-            row.SetText("TitleNum1", m.GetText("TitleNum"));
-            row.SetText("PlateNum1", m.GetText("Plate"));
-            row.SetText("ModelYear1", m.GetText("VehYear"));
-            row.SetText("VehicleMake1", m.GetText("VehMake"));
-            row.SetText("VehicleID1", m.GetText("VehVIN"));
-        } else {
-            if (request.isEmpty() || (m.GetText("VehVIN").trimmed().toUpper() != request &&
-                                      m.GetText("Plate").trimmed().toUpper() != request &&
-                                      m.GetText("TitleNum").trimmed().toUpper() != request))
-                continue;
-            row.SetText("Title", m.GetText("TitleNum"));
-            row.SetText("License", m.GetText("Plate"));
-            row.SetText("VIN", m.GetText("VehVIN"));
-            row.SetText("ModelYear", m.GetText("VehYear"));
-            row.SetText("MakeBody", m.GetText("VehMake") + "|" + m.GetText("VehBody"));
-            row.SetText("OwnType1", m.GetText("Own1Type"));
-            row.SetText("OwnLine1", m.GetText("Own1FirstName") + "|" + m.GetText("Own1LastName"));
-            row.SetText("OwnLine2", m.GetText("OwnAddress1"));
+    const QString requestor = row.GetText("Requestor").trimmed().toUpper().left(1);
+    const QList<TVehicle> vehicles = KnownVehicles();
+    auto is = [&request](const QString& value) { return !request.isEmpty() && value.trimmed().toUpper() == request; };
+    auto keyed = [&](const QString& letter, const QString& value) {
+        return (requestor.isEmpty() || requestor == letter) && is(value);
+    };
+
+    if (!byName) {
+        const TVehicle* found = nullptr;
+        for (const TVehicle& v : vehicles)
+            if (keyed("V", v.VIN) || keyed("P", v.Plate) || keyed("T", v.Title))
+                found = &v;
+        if (!found)
+            return Reject(row, "Status", "NO RECORD FOUND");
+        const TVehicle& v = *found;
+        const TPerson none;
+        const TPerson& o1 = v.Owners.value(0, none);
+        const TPerson& o2 = v.Owners.value(1, none);
+        row.SetText("Title", v.Title);
+        row.SetText("License", v.Plate);
+        row.SetText("VIN", v.VIN);
+        row.SetText("ModelYear", v.Year);
+        row.SetText("MakeBody", v.Make + "|" + v.Body + "|" + v.Type);
+        row.SetText("Weight", v.Weight);
+        row.SetText("CurOdometer", v.Odometer);
+        row.SetText("EmisStatus", v.Emission);
+        row.SetText("OwnType1", o1.Type + "|" + o2.Type);
+        row.SetText("OwnLine1", NameLine(o1.First, o1.Middle, o1.Last, o1.Suffix, o1.Type == "C"));
+        row.SetText("OwnLine2", o2.Last.isEmpty() ? QString() : NameLine(o2.First, o2.Middle, o2.Last, o2.Suffix, o2.Type == "C"));
+        row.SetText("OwnLine4", o1.Street1);
+        row.SetText("OwnLine5", o1.City + "|" + o1.State + "|" + o1.Zip);
+        row.SetText("OwnLine6", o1.CustNo);
+        row.SetText("OwnLine7", o2.CustNo);
+        row.SetText("Ownership", "|||");
+        if (!v.Lessees.isEmpty()) {
+            const TPerson& l = v.Lessees.front();
+            row.SetText("OwnType2", l.Type + "|");
+            row.SetText("OwnLine9", l.Type == "C" ? QString() : l.First + "|" + l.Middle);
+            row.SetText("OwnLine3", l.Type == "C" ? l.Last : l.Last + "|" + l.Suffix);
+            row.SetText("Lien2Status", l.CustNo + "|");
         }
         row.SetText("Status", "0");
         return;
     }
-    Reject(row, "Status", "NO RECORD FOUND");
+
+    QList<TPerson> people;
+    auto add = [&people](const TPerson& p) {
+        for (const TPerson& q : people)
+            if ((!p.CustNo.isEmpty() && q.CustNo == p.CustNo) || (p.CustNo.isEmpty() && q.Last == p.Last && q.First == p.First))
+                return;
+        people << p;
+    };
+    for (const TPerson& p : SeedCustomers)
+        if (keyed("C", p.CustNo) || keyed("D", p.DL) || keyed("F", p.FID) || keyed("S", p.SSN))
+            add(p);
+    for (const TVehicle& v : vehicles)
+        for (const TPerson& p : v.Owners)
+            if (keyed("C", p.CustNo) || keyed("P", v.Plate))
+                add(p);
+    if (people.isEmpty())
+        return Reject(row, "Status", "NO RECORD FOUND");
+    QString list;
+    for (const TPerson& p : people) {
+        const bool company = p.Type == "C";
+        const QStringList fields = {p.CustNo, company ? "C" : "I", company ? QString() : p.First,
+                                    company ? QString() : p.Middle, p.Last, company ? QString() : p.Suffix,
+                                    company ? QString() : p.DOB, p.FID, company ? "N" : QString(), p.Street1,
+                                    p.Street2, p.City, p.State, p.Zip, p.County, QString(), QString(), QString(),
+                                    QString(), QString(), QString(), QString()};
+        list += fields.join('|') + "~";
+    }
+    const TPerson& first = people.front();
+    row.SetText("CustomerID", first.CustNo);
+    row.SetText("CustomerType", first.Type == "C" ? "C" : "I");
+    row.SetText("CustomerName", first.Last + "|" + first.First);
+    row.SetText("Section9", list);
+    row.SetText("Status", "0");
 }
 
 void TStateHostRules::AnswerList(TMapHostRow& row) {
@@ -391,8 +549,14 @@ void TStateHostRules::AnswerList(TMapHostRow& row) {
     row.SetText("RegCertFee", more ? QString::number(next) : QString());
 }
 
-void TStateHostRules::AnswerInventory(TMapHostRow& row) {
+int TStateHostRules::PackOf(const QString& tagCode) const {
+    const auto found = Script.constFind("PACK:" + tagCode.trimmed().toUpper());
+    return found == Script.constEnd() ? 0 : found->Fields.value("Pack").toInt();
+}
+
+void TStateHostRules::AnswerInventory(TMapHostRow& row, bool refused) {
     const QString type = row.GetText("TransType").trimmed().toUpper();
+    const QString company = row.GetText("CompanyCode").trimmed().toUpper();
     const QStringList fields = row.GetText("INVUList").split('$');
     QStringList reply = fields;
     while (reply.size() < 4)
@@ -401,34 +565,122 @@ void TStateHostRules::AnswerInventory(TMapHostRow& row) {
     const QString date = Today.toString("yyyyMMdd");
     row.SetText("DMVDate", date);
     row.SetText("PO1Status", "0");
+    auto item = [&](qsizetype k, int at) { return fields.value(4 + 9 * k + at).trimmed(); };
+    auto itemCount = [&] {
+        qsizetype n = 0;
+        while (4 + 9 * n + 1 < fields.size() && !item(n, 1).isEmpty())
+            ++n;
+        return n;
+    };
+    auto refuse = [&](const QString& message) {
+        reply[0] = "1";
+        row.SetText("INVUList", reply.join('$'));
+        Reject(row, "PO1Status", message);
+    };
     if (type == "INVO") {
+        if (refused)
+            return;
+        bool wrongPack = false;
+        for (qsizetype k = 0; k < itemCount(); ++k) {
+            const int pack = PackOf(item(k, 1));
+            if (pack > 0) {
+                while (reply.size() <= 4 + 9 * k + 4)
+                    reply << QString();
+                reply[4 + 9 * k + 4] = QString::number(pack);
+                if (item(k, 2).toInt() % pack != 0)
+                    wrongPack = true;
+            }
+        }
+        if (wrongPack)
+            return refuse("ORDER QUANTITY MUST BE A MULTIPLE OF THE STANDARD PACK");
         const QString po = QString::number(NextPo++);
-        QStringList lines;
-        for (qsizetype k = 0; 5 + 9 * k < fields.size() && !fields.value(5 + 9 * k).isEmpty(); ++k)
-            lines << fields.value(5 + 9 * k) + ":" + fields.value(6 + 9 * k);
-        Orders.insert(po, lines);
+        QList<TOrderLine> lines;
+        for (qsizetype k = 0; k < itemCount(); ++k)
+            lines << TOrderLine{item(k, 1), item(k, 2).toInt(), 0, false};
+        Orders[company].insert(po, lines);
         reply[1] = po;
         reply[2] = date;
     } else if (type == "INVQ") {
         const QString po = row.GetText("PO1").trimmed();
+        auto& orders = Orders[company];
+        auto open = [](const QList<TOrderLine>& lines) {
+            return std::any_of(lines.begin(), lines.end(), [](const TOrderLine& l) { return !l.Closed; });
+        };
         if (po.isEmpty()) {
             int n = 0;
-            for (auto it = Orders.begin(); it != Orders.end() && n < 10; ++it)
-                row.SetText(QString("PO%1").arg(++n), it.key());
+            for (auto it = orders.begin(); it != orders.end() && n < 10; ++it)
+                if (open(it.value()))
+                    row.SetText(QString("PO%1").arg(++n), it.key());
+            if (n == 0) {
+                row.SetText("PO1Status", "4");
+                row.SetText("Msg1", "NO OPEN PURCHASE ORDERS");
+            }
             return;
         }
-        if (!Orders.contains(po))
+        if (refused)
+            return;
+        if (!orders.contains(po))
             return Reject(row, "PO1Status", "PURCHASE ORDER " + po + " NOT FOUND");
         reply = QStringList{"0", po, date, QString()};
-        for (const QString& line : Orders.value(po)) {
-            const QStringList parts = line.split(':');
-            reply << QString() << parts.value(0) << parts.value(1) << "0" << "0" << QString() << QString() << QString()
-                  << QString();
+        for (const TOrderLine& line : orders.value(po)) {
+            if (line.Closed)
+                continue;
+            reply << QString() << line.TagCode << QString::number(line.Ordered) << QString::number(line.Received) << "0"
+                  << QString() << QString() << QString() << QString();
         }
         reply << QString();
+    } else if (type == "INVR") {
+        if (refused)
+            return;
+        const QString po = fields.value(1).trimmed();
+        if (po == "99999999") {
+            row.SetText("INVUList", reply.join('$'));
+            return;
+        }
+        auto& orders = Orders[company];
+        if (!orders.contains(po))
+            return refuse("PURCHASE ORDER " + po + " NOT FOUND");
+        QList<TOrderLine>& lines = orders[po];
+        for (qsizetype k = 0; k < itemCount(); ++k) {
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const TOrderLine& l) { return l.TagCode == item(k, 1); });
+            if (line == lines.end())
+                return refuse("TAG CODE " + item(k, 1) + " IS NOT ON PURCHASE ORDER " + po);
+        }
+        for (qsizetype k = 0; k < itemCount(); ++k) {
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const TOrderLine& l) { return l.TagCode == item(k, 1); });
+            line->Received += item(k, 4).toInt();
+            if (item(k, 0) == "F" || line->Received >= line->Ordered)
+                line->Closed = true;
+        }
+    } else if (type == "INVX" || type == "INVU") {
+        if (refused)
+            return;
+        if (type == "INVX")
+            for (qsizetype k = 0; k < itemCount(); ++k)
+                Transfers[company][item(k, 7)] << TRange{item(k, 1), item(k, 2), item(k, 5), item(k, 6)};
     } else if (type == "INVT") {
-        reply = QStringList{"0", QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString()};
-    } else if (type != "INVR" && type != "INVX" && type != "INVU") {
+        const QString terminal = item(0, 7);
+        const QString key = item(0, 4);
+        QList<TRange>& ranges = Transfers[company][terminal];
+        reply = QStringList{"0", QString(), QString(), QString()};
+        if (item(0, 8) == "D") {
+            ranges.clear();
+            reply << QString();
+        } else {
+            const int start = key.toInt();
+            const int page = 10;
+            const int end = qMin(int(ranges.size()), start + page);
+            for (int i = start; i < end; ++i) {
+                const TRange& r = ranges[i];
+                reply << QString() << r.TagCode << r.Count << QString() << QString() << r.First << r.Last << QString()
+                      << QString();
+            }
+            if (end <= start)
+                reply << QString() << QString() << QString() << QString() << QString();
+            reply[8] = end < ranges.size() ? QString::number(end) : QString();
+            reply << QString();
+        }
+    } else {
         return Reject(row, "PO1Status", "INVALID TRANSACTION TYPE " + type);
     }
     row.SetText("INVUList", reply.join('$'));

@@ -14,11 +14,46 @@
 //        with a good check digit, else "1" with a message; accepted ones get "0R" (REGT,
 //        RENC) or "0P" (PEND, PNDR), today's DMVDate and fees from a small table by plate/tag
 //        code, and are kept for recovery, lists and inquiries.
-//   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals ("1" when none).
+//   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals and the seed
+//        ("1" with "NO RECORD FOUND" when nothing matches). The key (Request) is read as its
+//        Requestor names it: title inquiries P plate, T title, V VIN; name inquiries C customer
+//        number, D driver's licence, F FEIN, P plate (every owner of that vehicle), S SSN;
+//        without a Requestor any of them. A title answer lays out the last matching vehicle:
+//        OwnType1 "t1|t2" (owner types), OwnLine1/OwnLine2 "first|middle|last|suffix" of owners
+//        1 and 2 (a company: "||name|"), OwnLine4 owner 1's street, OwnLine5 "city|state|zip",
+//        OwnLine6/OwnLine7 the owners' customer numbers, OwnType2 "t|" with lessee 1 in
+//        OwnLine9 "first|middle", OwnLine3 "last|suffix" and Lien2Status "custno|"; Title,
+//        License, ModelYear, MakeBody "make|body|type", VIN, Weight, CurOdometer, EmisStatus.
+//        A name answer lists every matching customer in Section9: entries ended by "~", each
+//        of 22 "|" fields (customer number, type "I" or "C" for a company, first, middle,
+//        last - a company's name -, suffix, date of birth, FID, fee indicator, street 1 and 2,
+//        city, state, ZIP, county, unused, mailing street 1 and 2, city, state, ZIP, county).
 //   QZ04 transaction lists (RLST) of the kept deals of a company and date range, PageSize
 //        control numbers a round, "4" with the next start in RegCertFee while more follow,
 //        "3" when there are none.
-//   QZ07 inventory messages: INVO gets a PO number, INVQ lists open orders, the others "0".
+//   QZ07 inventory messages, kept per CompanyCode. The item list INVUList is "$"-separated
+//        fields numbered from 1; item k (from 0) takes fields 5+9k to 13+9k, its tag code at
+//        +1 (field 6), count +2, previously received +3, receipt count / pack / key +4, first
+//        serial +5, last serial +6, terminal id +7, flag or status +8.
+//        INVO books an order and answers its PO number (field 2) and date (field 3); a count
+//          that is no multiple of the host's pack for its tag code refuses the whole row:
+//          PO1Status "1", field 1 "1", Msg1, and each item's pack at +4. Packs come from the
+//          script: "PACK:<tag code> Pack=<n>" (none: any count goes).
+//        INVQ without PO1 lists the company's open orders in PO1..PO10, or PO1Status "4" and
+//          Msg1 when none is open; with PO1 it answers the order's open lines: ordered +2,
+//          previously received (booked by INVR) +3, 0 at +4. Closed lines are left out; an
+//          unknown PO gets PO1Status "1".
+//        INVR books each item's receipt count against its line of the PO in field 2 ("F" at +0
+//          also closes the line); an unknown PO or tag code gets PO1Status "1" and field 1 "1".
+//          PO 99999999 (stock without an order) is taken as it comes.
+//        INVX and INVU answer "0". An accepted INVX range waits for the INVT of the terminal
+//          id at +7.
+//        INVT answers the ranges waiting for its terminal id (+7 of item 0), 10 a page, from the
+//          key at +4 ("0" the first page); the next page's key goes into +4 of item 0, empty
+//          after the last page. A request with "D" at +8 gets no items and drops the ranges.
+//        Script keys: "<TransType>:<tag code>/<first serial>" (item 0) and "INVQ:<PO>", then
+//          "type:<TransType>". A scripted PO1Status other than "0" is a refusal: nothing is
+//          booked and field 1 carries that code too.
 // A scripted case overrides fields of the reply or answers with an error text, raw text or a
 // fault. Its key is a control number or inquiry reference, "<TransType>:<detail>" (the detail
 // being what the family names: a control number, a reference, "<tag code>/<first serial>", a
@@ -47,6 +82,12 @@ public:
     // host list. Blank lines and lines starting with "#" are skipped. False with the line's
     // number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
+    // Reads a seed file of fictional customers and vehicles that inquiries find besides the
+    // kept deals. One record a line, fields separated by "|"; blank lines and "#" lines skipped:
+    //   CUSTOMER|custno|type|first|middle|last|suffix|dob|fid|dl|ssn|street1|street2|city|state|zip|county
+    //   VEHICLE|vin|plate|title|year|make|body|type|weight|odometer|emission|owner custno[,custno2][|lessee custno]
+    // False with the line's number in error for a line it cannot read.
+    bool LoadSeed(const QString& path, QString* error = nullptr);
     void AddCase(const QString& key, const TScriptCase& scriptCase) { Script.insert(key.trimmed().toUpper(), scriptCase); }
     // The first of the keys (most specific first) that has a case with uses left; takes one use.
     // Null when none applies.
@@ -61,6 +102,15 @@ public:
     int DealCount() const { return int(Deals.size()); }
 
 private:
+    struct TPerson {
+        QString CustNo, Type, First, Middle, Last, Suffix, DOB, FID, DL, SSN, Street1, Street2, City, State, Zip,
+            County;
+    };
+    struct TVehicle {
+        QString VIN, Plate, Title, Year, Make, Body, Type, Weight, Odometer, Emission;
+        QList<TPerson> Owners;
+        QList<TPerson> Lessees;
+    };
     struct TDeal {
         TMapHostRow Main, Companion;
         QDate Processed;
@@ -71,8 +121,11 @@ private:
     void AnswerTitle(TMapHostRow& row, TMapHostRow& companion);
     void AnswerRegistration(TMapHostRow& row, TMapHostRow& companion);
     void AnswerInquiry(TMapHostRow& row, bool byName);
+    QList<TVehicle> KnownVehicles() const;
+    const TPerson* SeedPerson(const QString& custNo) const;
     void AnswerList(TMapHostRow& row);
-    void AnswerInventory(TMapHostRow& row);
+    void AnswerInventory(TMapHostRow& row, bool refused);
+    int PackOf(const QString& tagCode) const;
     static void Reject(TMapHostRow& row, const QString& statusField, const QString& message);
     QString DealKey(const QString& company, const QString& control) const;
 
@@ -80,6 +133,18 @@ private:
     int PageSize = 200;
     QMap<QString, TScriptCase> Script;
     QMap<QString, TDeal> Deals;  // by company/control, in key order
-    QMap<QString, QStringList> Orders;  // PO number -> "tag:count" lines
+    QList<TPerson> SeedCustomers;
+    QList<QStringList> SeedVehicles;  // VEHICLE lines, owners resolved when asked
+    struct TOrderLine {
+        QString TagCode;
+        int Ordered = 0;
+        int Received = 0;
+        bool Closed = false;
+    };
+    struct TRange {
+        QString TagCode, Count, First, Last;
+    };
+    QMap<QString, QMap<QString, QList<TOrderLine>>> Orders;   // company -> PO number -> lines
+    QMap<QString, QMap<QString, QList<TRange>>> Transfers;    // company -> terminal id -> ranges
     int NextPo = 10000001;
 };

@@ -1,5 +1,5 @@
 // statehost: a small state-host simulator for the stand-in communications library.
-//   statehost --port <n> [--address 127.0.0.1] [--script <file>] [--fault refuse|drop|garbage|silent]
+//   statehost --port <n> [--address 127.0.0.1] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]
 //             [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]
 // Listens until killed. Users are kept by the library itself: see hublinkadmin add-user.
 #include <QCoreApplication>
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     bool ok = false;
     const int port = Option(args, "--port").toInt(&ok);
     if (!ok || port <= 0 || port > 65535) {
-        std::fputs("usage: statehost --port <n> [--address <ip>] [--script <file>] [--fault refuse|drop|garbage|silent]"
+        std::fputs("usage: statehost --port <n> [--address <ip>] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]"
                    " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]\n",
                    stderr);
         return 2;
@@ -31,6 +31,13 @@ int main(int argc, char** argv) {
         QString error;
         if (!rules.LoadScript(script, &error)) {
             std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(script), qPrintable(error));
+            return 2;
+        }
+    }
+    if (const QString seed = Option(args, "--seed"); !seed.isEmpty()) {
+        QString error;
+        if (!rules.LoadSeed(seed, &error)) {
+            std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(seed), qPrintable(error));
             return 2;
         }
     }

@@ -204,3 +204,115 @@ TEST(StateHostRules, ScriptValuesEscapeTheSeparatorAndUseCountsRunOut) {
     // Spent: the less specific key answers from now on.
     EXPECT_EQ(Reply(rules.Answer(Registration("40000001")), rtTitle).GetText("Msg1"), "BY CONTROL");
 }
+
+namespace {
+
+// One inventory exchange of a company: the reply row.
+TMapHostRow Inventory(TStateHostRules& rules, const QString& type, const QString& list, const QString& po = QString(),
+                      const QString& company = "COMP1") {
+    return Reply(rules.Answer(Record(rtInvPO, {{"StateCode", "QZ07"}, {"CompanyCode", company}, {"TransType", type},
+                                               {"INVUList", list}, {"PO1", po}})),
+                 rtInvPO);
+}
+
+QString Field(const TMapHostRow& row, int number) { return row.GetText("INVUList").split('$').value(number - 1); }
+
+QString Item(const QString& flag, const QString& tag, const QString& count, const QString& four, const QString& first,
+             const QString& last, const QString& terminal, const QString& last8) {
+    return QStringList{flag, tag, count, QString(), four, first, last, terminal, last8}.join('$') + "$";
+}
+
+} // namespace
+
+TEST(StateHostRules, InventoryOrdersReceiptsAndOpenLinesPerCompany) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    const TMapHostRow order = Inventory(rules, "INVO", "$$$$" + Item("", "RP3", "10", "", "", "", "T1", "") +
+                                                           Item("", "Y27", "50", "", "", "", "T1", ""));
+    const QString po = Field(order, 2);
+    ASSERT_FALSE(po.isEmpty());
+    EXPECT_EQ(Inventory(rules, "INVQ", "$$$$", QString(), "OTHER").GetText("PO1Status"), "4");
+    EXPECT_EQ(Inventory(rules, "INVQ", "$$$$").GetText("PO1"), po);
+
+    const TMapHostRow receipt = Inventory(rules, "INVR", "$" + po + "$$$" + Item("", "RP3", "", "4", "A1", "A4", "T1", ""));
+    EXPECT_EQ(receipt.GetText("PO1Status"), "0");
+    TMapHostRow lines = Inventory(rules, "INVQ", "$$$$", po);
+    EXPECT_EQ(Field(lines, 6), "RP3");
+    EXPECT_EQ(Field(lines, 7), "10");
+    EXPECT_EQ(Field(lines, 8), "4");
+    EXPECT_EQ(Field(lines, 15), "Y27");
+
+    Inventory(rules, "INVR", "$" + po + "$$$" + Item("F", "Y27", "", "", "", "", "T1", ""));
+    lines = Inventory(rules, "INVQ", "$$$$", po);
+    EXPECT_EQ(Field(lines, 6), "RP3");
+    EXPECT_EQ(Field(lines, 15), "");
+
+    struct {
+        const char* Name;
+        QString List;
+        const char* Status;
+    } receipts[] = {{"UnknownPo", "$12345$$$" + Item("", "RP3", "", "1", "A", "A", "T1", ""), "1"},
+                    {"UnknownTagCode", "$" + po + "$$$" + Item("", "MU", "", "1", "A", "A", "T1", ""), "1"},
+                    {"WithoutOrder", "$99999999$$$" + Item("", "MU", "", "1", "A", "A", "T1", ""), "0"}};
+    for (const auto& c : receipts) {
+        const TMapHostRow r = Inventory(rules, "INVR", c.List);
+        EXPECT_EQ(r.GetText("PO1Status"), c.Status) << c.Name;
+        EXPECT_EQ(Field(r, 1), c.Status) << c.Name;
+    }
+}
+
+TEST(StateHostRules, InventoryOrderRefusedOffPack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("packs.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PACK:RP3 Pack=25\n");
+    f.close();
+    TStateHostRules rules(QDate(2026, 12, 17));
+    ASSERT_TRUE(rules.LoadScript(path));
+    const TMapHostRow off = Inventory(rules, "INVO", "$$$$" + Item("", "RP3", "30", "", "", "", "T1", ""));
+    EXPECT_EQ(off.GetText("PO1Status"), "1");
+    EXPECT_EQ(Field(off, 1), "1");
+    EXPECT_EQ(Field(off, 9), "25");
+    EXPECT_FALSE(off.GetText("Msg1").isEmpty());
+    const TMapHostRow on = Inventory(rules, "INVO", "$$$$" + Item("", "RP3", "50", "", "", "", "T1", ""));
+    EXPECT_EQ(on.GetText("PO1Status"), "0");
+    EXPECT_FALSE(Field(on, 2).isEmpty());
+}
+
+TEST(StateHostRules, InventoryTransfersWaitForTheirTerminalInPages) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    for (int i = 0; i < 12; ++i)
+        Inventory(rules, "INVX",
+                  "$$$$" + Item("", "RP3", "1", "", QString("AAA%1").arg(1000 + i), QString("AAA%1").arg(1000 + i), "TERM2", ""));
+    EXPECT_EQ(Field(Inventory(rules, "INVT", "$$$$" + Item("", "", "", "0", "", "", "TERM9", "")), 6), "");
+    const TMapHostRow first = Inventory(rules, "INVT", "$$$$" + Item("", "", "", "0", "", "", "TERM2", ""));
+    EXPECT_EQ(Field(first, 9), "10");
+    EXPECT_EQ(Field(first, 10), "AAA1000");
+    EXPECT_EQ(Field(first, 6 + 9 * 9), "RP3");
+    const TMapHostRow second = Inventory(rules, "INVT", "$$$$" + Item("", "", "", "10", "", "", "TERM2", ""));
+    EXPECT_EQ(Field(second, 9), "");
+    EXPECT_EQ(Field(second, 10), "AAA1010");
+    EXPECT_EQ(Field(second, 6 + 9 * 2), "");
+    Inventory(rules, "INVT", "$$$$" + Item("", "", "", "", "", "", "TERM2", "D"));
+    EXPECT_EQ(Field(Inventory(rules, "INVT", "$$$$" + Item("", "", "", "0", "", "", "TERM2", "")), 6), "");
+}
+
+TEST(StateHostRules, InventoryRowsScriptedByTagCodeAndSerial) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cases.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("INVX:RP3/AAA1001 PO1Status=2|Msg1=ITEM NOT FOUND\nINVQ:555#1 !DROP\n");
+    f.close();
+    TStateHostRules rules(QDate(2026, 12, 17));
+    ASSERT_TRUE(rules.LoadScript(path));
+    const TMapHostRow refused = Inventory(rules, "INVX", "$$$$" + Item("", "RP3", "1", "", "AAA1001", "AAA1001", "T2", ""));
+    EXPECT_EQ(refused.GetText("PO1Status"), "2");
+    EXPECT_EQ(Field(refused, 1), "2");
+    EXPECT_EQ(Inventory(rules, "INVX", "$$$$" + Item("", "RP3", "1", "", "AAA1002", "AAA1002", "T2", "")).GetText("PO1Status"), "0");
+    const TMapHostRow queued = Inventory(rules, "INVT", "$$$$" + Item("", "", "", "0", "", "", "T2", ""));
+    EXPECT_EQ(Field(queued, 10), "AAA1002");
+    EXPECT_EQ(Field(queued, 15), "");
+    EXPECT_EQ(rules.Answer(Record(rtInvPO, {{"StateCode", "QZ07"}, {"TransType", "INVQ"}, {"PO1", "555"}})).Kind,
+              TStateHostRules::Drop);
+}

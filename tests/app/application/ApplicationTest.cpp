@@ -1,5 +1,7 @@
 #include "QuorAppTest.h"
 
+#include <sys/stat.h>
+
 #include "shell/Global.h"
 #include "app/application/AppTerminate.h"
 #include "app/application/Company.h"
@@ -105,6 +107,40 @@ TEST_F(FoldersTest, ASecondCopyEndsSilentlyAndLeavesTheFirstInPlace) {
     }
     EXPECT_EQ(QuorApp, &first);
     EXPECT_TRUE(Messages.Shown().isEmpty());
+}
+
+// What a killed run left in the work folder goes at the next start, never while a live copy runs.
+TEST_F(FoldersTest, StartRemovesLeftoversOfDeadRunsButNotThoseOfTheLiveOne) {
+    const QString work = ExeRoot() + "tmp";
+    const auto plant = [&] {
+        WriteFile(work + "/backup-a1B2c3/Company 1/Tables.sqlite", "snapshot of the company");
+        WriteFile(work + "/backup-a1B2c3/data/Tables.sqlite", "snapshot of the data");
+        WriteFile(work + "/20261217pre.zip.Q7xY2z", "half an archive");
+        WriteFile(work + "/PLCONFIG.INI.k3J9aa", "[APPLICATION]");
+    };
+    const auto leftovers = [&] { return QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    plant();
+    TCustomQuorApplication& first = App();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+
+    plant(); // the live copy's own work files
+    const QStringList live = leftovers();
+    ASSERT_EQ(live.size(), 3);
+    EXPECT_THROW(TCustomQuorApplication second, EAppTerminate);
+    EXPECT_EQ(leftovers(), live);
+    EXPECT_EQ(QuorApp, &first);
+}
+
+TEST_F(FoldersTest, TheProgramsDataFoldersAreOwnerOnly) {
+    QDir().mkpath(ExeRoot());
+    QFile::setPermissions(ExeRoot(), QFileDevice::Permissions(0x7755));
+    TCustomQuorApplication& app = App();
+    for (const QString& folder : {ExeRoot(), app.DataPath(), ExeRoot() + "LOGS/", ExeRoot() + "TBLS/", ExeRoot() + "DATA/BASE/",
+                                  ExeRoot() + "tmp"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder.toStdString();
+    }
 }
 
 TEST_F(FoldersTest, QuorAppFollowsTheObjectsLifetime) {

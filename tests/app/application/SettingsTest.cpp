@@ -240,7 +240,7 @@ TEST_F(AppSettingsTest, SaveOrvinConfigValuesReportsAFailedWrite) {
     TCustomQuorApplication& app = App();
     int writes = 0;
     // The second write of the call fails as a full disk would.
-    TProfileIniFile::SetWriteHook([&writes](QSaveFile&) {
+    TProfileIniFile::SetWriteHook([&writes](QFileDevice&) {
         if (++writes == 2)
             throw EIniFileException("Unable to write to PLCONFIG.INI");
     });

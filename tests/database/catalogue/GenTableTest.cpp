@@ -412,3 +412,18 @@ TEST_F(CompanionMigration, FailureInOneCompanyAppendsNothingAnywhere) {
 }
 
 } // namespace
+
+TEST_F(GenTable, ItemTablesMadeBeforeTheirIndexesGetThemWithTheirRows) {
+    const QString company = AddCompany(1);
+    TTableDef old = TMarlowLayouts::Layout(ttIvDetail, QString());
+    old.Indexes.clear();
+    Db(company).CreateTable(old);
+    Db(company).ExecSQL("INSERT INTO QzIvDetail (IvMasterID, IvSerial, IvStat) VALUES (3, 'ABC1234', 'A')");
+    TGenTable gen(Services);
+    gen.PrepareCompanyTables();
+    QStringList names;
+    for (const TIndexDef& index : Db(company).TableDefinition("QzIvDetail").Indexes)
+        names << index.Name;
+    EXPECT_EQ(names, (QStringList{"IvMasterSerial", "IvStatIndex"}));
+    EXPECT_EQ(Column(Db(company), "QzIvDetail", "IvSerial"), QStringList{"ABC1234"});
+}

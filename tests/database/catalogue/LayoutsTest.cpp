@@ -392,7 +392,7 @@ TEST(Layouts, VersionColumnsAndIndexes) {
         for (const TFieldDef& f : d.Fields)
             required += f.Required ? 1 : 0;
     }
-    EXPECT_EQ(indexed, 5);
+    EXPECT_EQ(indexed, 6);
     EXPECT_EQ(required, 1);
     EXPECT_TRUE(def.Fields[0].Required);
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "database/engine/Query.h"
 
@@ -188,4 +189,33 @@ TEST_F(TDatabaseOpsTest, AClosedTableOutlivingItsDatabaseForgetsIt) {
     EXPECT_EQ(t->Database(), nullptr);
     EXPECT_THROW(t->Open(), EDatabaseError);
     t.reset(); // must not touch the released database
+}
+
+TEST_F(TEngineTest, DatabaseFolderAndFilesAreOwnerOnly) {
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const bool existedReadable : {false, true}) {
+        SCOPED_TRACE(existedReadable ? "file of an older station, world-readable" : "new file");
+        const QString folder = TempPath(existedReadable ? "old" : "new");
+        if (existedReadable) {
+            QDir().mkpath(folder);
+            QFile f(folder + "/" + TDatabase::FileName());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            QFile::setPermissions(f.fileName(), QFileDevice::Permissions(0x6644));
+            QFile::setPermissions(folder, QFileDevice::Permissions(0x7755));
+        }
+        TDatabase db(QString(), folder);
+        db.CreateTable(OwnerDef());
+        db.ExecSQL("INSERT INTO QzOwner (Id) VALUES (1)");
+        EXPECT_EQ(mode(folder), 0700);
+        for (const QString& suffix : {QString(), QString("-wal"), QString("-shm")}) {
+            const QString file = folder + "/" + TDatabase::FileName() + suffix;
+            if (QFile::exists(file))
+                EXPECT_EQ(mode(file), 0600) << file.toStdString();
+        }
+        EXPECT_TRUE(QFile::exists(folder + "/" + TDatabase::FileName() + "-wal"));
+    }
 }

@@ -143,6 +143,48 @@ INSTANTIATE_TEST_SUITE_P(
                       TBadFilter{"sql_injection_stays_text", "Name = 'A' OR 1=1 --'"}),
     [](const auto& info) { return std::string(info.param.Behaviour); });
 
+TEST_F(TEngineTest, DeepNestingIsRefusedAsABadFilterNotACrash) {
+    Db->CreateTable(OwnerDef());
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.Open();
+    AddOwner(t, 1, "A");
+    AddOwner(t, 2, "B");
+    const struct {
+        const char* Behaviour;
+        QString Filter;
+        QList<int> Selected; // empty: refused
+    } cases[] = {
+        {"parentheses_a_real_filter_uses", QString("(").repeated(40) + "Id = 1" + QString(")").repeated(40), {1}},
+        {"chains_nested_as_a_real_filter_does", QString("(Id = 9 OR ").repeated(15) + "Id = 1" + QString(")").repeated(15), {1}},
+        {"negations_nested_as_a_real_filter_does", QString("NOT (").repeated(15) + "Id = 1" + QString(")").repeated(15), {2}},
+        {"a_long_run_of_not_keeps_its_parity", QString("NOT ").repeated(100001) + "Id = 1", {2}},
+        {"parentheses_past_the_stack", QString("(").repeated(100000) + "Id = 1" + QString(")").repeated(100000), {}},
+        {"unclosed_parentheses_past_the_stack", QString("(").repeated(100000), {}},
+        {"negated_parentheses_past_the_stack", QString("NOT (").repeated(20000) + "Id = 1" + QString(")").repeated(20000), {}},
+        {"chains_past_what_sqlite_parses", QString("(Id = 9 OR ").repeated(40) + "Id = 1" + QString(")").repeated(40), {}},
+        {"negations_past_what_sqlite_parses", QString("NOT (").repeated(40) + "Id = 1" + QString(")").repeated(40), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        if (!c.Selected.isEmpty()) {
+            t.SetFilter(c.Filter);
+            t.SetFiltered(true);
+            EXPECT_EQ(Ids(t), c.Selected);
+            continue;
+        }
+        try {
+            t.SetFilter(c.Filter);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Kind(), EDatabaseError::TKind::BadFilter);
+            EXPECT_TRUE(e.Message().contains("nested deeper than")) << e.Message().toStdString();
+            EXPECT_LT(e.Message().size(), 400);
+        }
+    }
+}
+
 TEST_F(TEngineTest, FilterValuesGoInAsParametersNeverAsSql) {
     Db->CreateTable(OwnerDef());
     TTable t;

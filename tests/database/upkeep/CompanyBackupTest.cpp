@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <atomic>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 #include <zip.h>
+
+#include "platform/PlatformFolders.h"
 
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/CompanyBackup.h"
@@ -36,6 +40,41 @@ void MakeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& en
         ASSERT_GE(zip_file_add(z, name.constData(), s, ZIP_FL_ENC_RAW), 0);
     }
     ASSERT_EQ(zip_close(z), 0);
+}
+// Rewrites the uncompressed size that the archive declares for entry (local and central header).
+void DeclareSize(const QString& path, const QByteArray& entry, quint32 size) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    int patched = 0;
+    for (const auto& [signature, sizeAt, nameAt] : {std::tuple{QByteArray("PK\x03\x04", 4), 22, 30},
+                                                     std::tuple{QByteArray("PK\x01\x02", 4), 24, 46}}) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            if (bytes.mid(at + nameAt, entry.size()) != entry)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                bytes[at + sizeAt + i] = char((size >> (8 * i)) & 0xFF);
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    f.seek(0);
+    f.write(bytes);
+}
+// A sound SQLite file holding one table of the given name.
+QByteArray DatabaseWith(const QString& folder, const char* table) {
+    const QString path = folder + "/made.sqlite";
+    QDir().mkpath(folder);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, (QByteArray("CREATE TABLE ") + table + " (Id INTEGER)").constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+int Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 } // namespace
 
@@ -166,6 +205,66 @@ INSTANTIATE_TEST_SUITE_P(
                       TCraftedCase{"Backslashes", "..\\x"}, TCraftedCase{"OtherCompany", "Company 2/Other.txt"},
                       TCraftedCase{"OtherSubFolder", "Company 1/Backup/x.zip"}),
     [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// Archives that would fill the disk or put a broken database in place restore nothing.
+TEST_F(TCompanyBackupTest, RestoreRefusesBombsAndBrokenDatabasesAndRestoresNothing) {
+    Populate();
+    const QByteArray big(4 * 1024 * 1024, 'A');
+    const struct {
+        const char* Behaviour;
+        QList<QPair<QByteArray, QByteArray>> Entries;
+        quint32 Declared; // when set: the size the second entry declares
+        qint64 Free;      // free bytes on the disk
+        const char* Named;
+    } cases[] = {
+        {"declared_sizes_past_the_free_space", {{"LienPriv.txt", "crafted"}, {"Company 1/ConfdAgree.ini", big}}, 0,
+         16 * 1024 * 1024 + 1024 * 1024, "Company 1/ConfdAgree.ini"},
+        {"entry_outgrowing_its_declared_size", {{"LienPriv.txt", "crafted"}, {"Company 1/ConfdAgree.ini", big}}, 100,
+         -1, "Company 1/ConfdAgree.ini"},
+        {"damaged_database", {{"LienPriv.txt", "crafted"}, {"Company 1/Tables.sqlite", "SQLite format 3 but not really"}},
+         0, -1, "Company 1/Tables.sqlite"},
+        {"database_without_the_stations_tables",
+         {{"LienPriv.txt", "crafted"}, {"Company 1/Tables.sqlite", DatabaseWith(TempPath("made"), "Other")}}, 0, -1,
+         "QzRegt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        const QString zip = TempPath(QString("%1.zip").arg(c.Behaviour));
+        MakeZip(zip, c.Entries);
+        if (c.Declared)
+            DeclareSize(zip, c.Entries[1].first, c.Declared);
+        TCompanyBackup restore(Folders());
+        if (c.Free >= 0)
+            restore.FreeSpace = [&c](const QString&) { return c.Free; };
+        try {
+            restore.DoRestore(zip);
+            ADD_FAILURE() << "restored";
+        } catch (const EUpkeepError& e) {
+            EXPECT_TRUE(e.Message().contains(c.Named)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("nothing was restored")) << e.Message().toStdString();
+        }
+        EXPECT_EQ(ReadFile(DataFolder() + "/LienPriv.txt"), "A@B@C\r\n");
+        EXPECT_EQ(ReadFile(CompanyFolder() + "/ConfdAgree.ini"), "[AGREEMENT]\r\nUCA=SUCCESS\r\n");
+        EXPECT_EQ(TDatabase::ForFolder(CompanyFolder()).RowCount("QzRegt"), 30);
+        EXPECT_TRUE(QDir(TPlatformFolders::WorkFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
+TEST_F(TCompanyBackupTest, BackupLeavesOnlyAnOwnerOnlyArchiveAndRestoreKeepsFilesOwnerOnly) {
+    Populate();
+    ASSERT_TRUE(TCompanyBackup(Folders()).DoBackup(Zip()));
+    EXPECT_EQ(Mode(Zip()), 0600);
+    EXPECT_EQ(QDir(QFileInfo(Zip()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"20261216post.zip", "20261217pre.zip"}));
+    EXPECT_TRUE(QDir(TPlatformFolders::WorkFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    ASSERT_TRUE(TCompanyBackup(Folders()).DoRestore(Zip()));
+    for (const QString& file : {DataFolder() + "/LienPriv.txt", CompanyFolder() + "/ConfdAgree.ini",
+                                CompanyFolder() + "/Printer/Deals.ndr", CompanyFolder() + "/Tables.sqlite"})
+        EXPECT_EQ(Mode(file), 0600) << file.toStdString();
+    EXPECT_EQ(Mode(CompanyFolder() + "/Printer"), 0700);
+    EXPECT_TRUE(QDir(TPlatformFolders::WorkFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
 
 TEST_F(TCompanyBackupTest, MissingArchiveRaisesAndTheFormHidesAgain) {
     Populate();

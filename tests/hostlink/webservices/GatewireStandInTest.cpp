@@ -70,8 +70,10 @@ TEST_F(TGatewireStandInTest, VinServiceDecodesKnownPatternsAndRefusesOthers) {
     RequestVintelligence(good);
     EXPECT_EQ(good.Status, "0");
     EXPECT_TRUE(good.Result);
-    EXPECT_EQ(good.Make, "HONDA");
+    EXPECT_EQ(good.Make, "HOND");
     EXPECT_EQ(good.Model, "ACCORD");
+    EXPECT_EQ(good.Body, "4D");
+    EXPECT_TRUE(good.VINError.isEmpty());
     EXPECT_EQ(good.ModelYear, "2003");
     EXPECT_EQ(good.TicketStatus, "VALID");
     EXPECT_TRUE(Messages.Shown().isEmpty());
@@ -80,7 +82,7 @@ TEST_F(TGatewireStandInTest, VinServiceDecodesKnownPatternsAndRefusesOthers) {
     unknown.VIN = UnknownPattern;
     RequestVintelligence(unknown);
     EXPECT_EQ(unknown.Status, "1");
-    EXPECT_EQ(unknown.VINError, "3");
+    EXPECT_EQ(unknown.VINError, "00000100000000000000");
     EXPECT_TRUE(unknown.Make.isEmpty());
     ASSERT_EQ(Messages.Texts().size(), 1);
     EXPECT_TRUE(Messages.Texts().front().startsWith("VIN pattern not found"));

@@ -2,7 +2,10 @@
 #include "shell/Errors.h"
 #include "shell/ProfileIniFile.h"
 
-#include <QSaveFile>
+#include "platform/PlatformFolders.h"
+
+#include <QDir>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,7 +132,7 @@ TEST_F(ProfileWriteTest, CrashMidWriteLeavesOldFileIntact) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        TProfileIniFile::SetWriteHook([](QSaveFile&) { _exit(42); });
+        TProfileIniFile::SetWriteHook([](QFileDevice&) { _exit(42); });
         TProfileIniFile(path).WriteString("APPLICATION", "UserID", "after");
         _exit(0);
     }
@@ -139,12 +142,67 @@ TEST_F(ProfileWriteTest, CrashMidWriteLeavesOldFileIntact) {
     EXPECT_EQ(WEXITSTATUS(status), 42);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(ConfigIni().GetValue("UserID", itString).toString(), "before");
+    // Nothing of the dead writer lies beside the file: its temporary (when the file system gives
+    // it a name at all) is in the work folder, which start-up empties.
+    EXPECT_EQ(QDir(ConfigDir()).entryList(QDir::Files), QStringList({"PLCONFIG.INI"}));
+    EXPECT_LE(QDir(TPlatformFolders::WorkFolder()).entryList(QDir::Files).size(), 1);
+}
+
+// Names that would change the file's structure, and text it cannot hold, are never written.
+TEST_F(ProfileWriteTest, PlantingNamesAndUnstorableTextAreRefused) {
+    const QByteArray old = "[APPLICATION]\r\nUserID=before\r\n";
+    const struct {
+        const char* Behaviour;
+        QString Section, Key, Value;
+        const char* Named; // a part of the error text
+    } cases[] = {
+        {"key_with_crlf_plants_a_key", "APPLICATION", "Ostrel_DX\r\nEncKeyFailureText", "EVIL", "line break"},
+        {"key_with_lf_plants_a_key", "APPLICATION", "Ostrel_DX\nEncKeyFailureText", "EVIL", "line break"},
+        {"key_with_equals_changes_the_key", "APPLICATION", "EncKeyFailureText=EVIL;", "x", "\"=\""},
+        {"key_that_reads_as_a_section", "APPLICATION", "[EVIL]", "x", "\"[\""},
+        {"key_that_reads_as_a_comment", "APPLICATION", ";K", "x", "\";\""},
+        {"section_with_bracket_and_break", "A]\r\n[APPLICATION", "EncKeyFailureText", "EVIL", "\"]\""},
+        {"section_with_bracket", "A]B", "K", "x", "\"]\""},
+        {"section_with_line_break", "A\nB", "K", "x", "line break"},
+        {"greek_and_cjk_value", "APPLICATION", "Name", QString::fromUtf8("\u03a9mega \u5c71\u7530 123-45-6789"),
+         "The Name field holds characters that cannot be stored: \u03a9\u5c71\u7530"},
+        {"cjk_key", "APPLICATION", QString::fromUtf8("\u5c71"), "x", "cannot be stored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        WriteFile(ConfigPath(), old);
+        try {
+            TProfileIniFile(ConfigPath()).WriteString(c.Section, c.Key, c.Value);
+            ADD_FAILURE() << "written";
+        } catch (const EIniFileException& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Named))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(ReadFile(ConfigPath()), old);
+    }
+    // Latin-1 beyond ASCII is the file's own text and is kept.
+    TProfileIniFile(ConfigPath()).WriteString("APPLICATION", "Name", QString::fromUtf8("Wei\u00df \u00ff"));
+    EXPECT_EQ(TProfileIniFile(ConfigPath()).ReadString("APPLICATION", "Name"), QString::fromUtf8("Wei\u00df \u00ff"));
+}
+
+TEST_F(ProfileWriteTest, WrittenFilesAreOwnerOnly) {
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "rewritten" : "created");
+        QFile::remove(ConfigPath());
+        if (existed) {
+            WriteFile(ConfigPath(), "[A]\r\n");
+            QFile::setPermissions(ConfigPath(), QFileDevice::Permissions(0x6644));
+        }
+        TProfileIniFile(ConfigPath()).WriteString("APPLICATION", "UserID", "CLERK");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ConfigPath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
 }
 
 TEST_F(ProfileWriteTest, FailureInsideWriteKeepsOldFile) {
     const QString path = TempPath("t.ini");
     WriteFile(path, "[A]\r\nK=1\r\n");
-    TProfileIniFile::SetWriteHook([](QSaveFile&) { throw EInOutError("disk full"); });
+    TProfileIniFile::SetWriteHook([](QFileDevice&) { throw EInOutError("disk full"); });
     EXPECT_THROW(TProfileIniFile(path).WriteString("A", "K", "2"), EInOutError);
     TProfileIniFile::SetWriteHook(nullptr);
     EXPECT_EQ(ReadFile(path), QByteArray("[A]\r\nK=1\r\n"));

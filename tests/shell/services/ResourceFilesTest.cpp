@@ -53,6 +53,7 @@ TEST_F(ResourceFilesTest, ListsTheCallersRelyOn) {
     LoadStringListResFlagged(handle, "QZINQXFERTYPETBL", "STRINGLIST", 1, true, ',', items);
     items.sort();
     EXPECT_EQ(items.front(), "NONE,N");
+    EXPECT_TRUE(items.contains("OWNER TRANSFER,O") && items.contains("VEHICLE TRANSFER,V")) << "vehicle inquiries copy owner or vehicle";
     LoadStringListResFlagged(handle, "QZTRANSTYPETBL", "STRINGLIST", 2, false, ',', items);
     EXPECT_EQ(items, QStringList{"X"});
     LoadStringListResFlagged(handle, "QZTRANSTYPETBL", "STRINGLIST", 3, false, ',', items);

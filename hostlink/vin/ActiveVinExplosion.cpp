@@ -1,0 +1,96 @@
+#include "hostlink/vin/ActiveVinExplosion.h"
+
+#include <exception>
+
+#include "hostlink/CacheValues.h"
+#include "hostlink/VinParams.h"
+#include "hostlink/vin/MarlowVINExplosion.h"
+#include "hostlink/vin/VINExplosion.h"
+
+namespace {
+const QString ProbeVin = QStringLiteral("12345678901234567");
+} // namespace
+
+TActiveVinExplosion::TActiveVinExplosion(TVINExplosion* local, TMarlowVINExplosion* web, TRequest request)
+    : Local(local), Web(web), Request(std::move(request)) {
+    if (!Request)
+        Request = [](TVinParams& params) { RequestVintelligence(params); };
+    if (!Web) {
+        Active = vePolk;
+        return;
+    }
+    Web->SetOnGetVinInfo([this](TMarlowPolkVIN& sender) { DoGetVinInfo(sender); });
+    try {
+        Web->SetVIN(ProbeVin);
+        Active = veVintelligence;
+    } catch (const std::exception&) {
+        Active = vePolk;
+    }
+    // The probe's own answer does not decide: only a real VIN moves the choice.
+    if (Active == vePolk && !Local)
+        Active = veVintelligence;
+}
+
+TActiveVinExplosion::~TActiveVinExplosion() {
+    if (Web)
+        Web->SetOnGetVinInfo({});
+}
+
+TVinDecoder& TActiveVinExplosion::Engine() const {
+    if (Active == vePolk && Local)
+        return *Local;
+    return *Web;
+}
+
+void TActiveVinExplosion::DoGetVinInfo(TMarlowPolkVIN& sender) {
+    if (sender.VehVIN.trimmed() == sender.VinInfo().VIN && !sender.ForceVinRefresh)
+        return;
+    try {
+        TVinParams params(CacheValues());
+        params.VIN = sender.VehVIN.trimmed();
+        params.ShowXML = sender.ShowXML ? "1" : "0";
+        params.LogEvent = sender.LogEvent ? "1" : "0";
+        Request(params);
+        // A record the service never saw (credentials missing) keeps status "0" without a
+        // result: it holds no vehicle data, so it is not taken as a decode.
+        const bool decoded = params.Status == "0" && params.Result;
+        sender.PopulateVinInfoBasedOn(
+            decoded, TVinReply{params.VIN, params.VINError, params.VINErrorMessage, params.VINVersion,
+                               params.TicketErrorMessage, params.TicketStatus, params.ElapsedTime, params.SeriesName,
+                               params.CID, params.TonRating, params.Wheels, params.GVW, params.BaseWeight,
+                               params.BaseListPrice, params.Displacement, params.Cylinders, params.Fuel,
+                               params.ModelYear, params.Doors, params.Body, params.Series, params.Model, params.Make,
+                               params.VehicleType});
+        if (params.Status == "3" && Local)
+            Active = vePolk;
+    } catch (const std::exception&) {
+        sender.PopulateVinInfoBasedOn(false, TVinReply{});
+        if (Local)
+            Active = vePolk;
+    }
+}
+
+void TActiveVinExplosion::SetVIN(const QString& vin) {
+    const QString trimmed = vin.trimmed();
+    const TVINExploder before = Active;
+    Engine().SetVIN(trimmed);
+    // The web decoder gave up on this VIN: the local one decodes it too.
+    if (before == veVintelligence && Active == vePolk)
+        Engine().SetVIN(trimmed);
+}
+
+QString TActiveVinExplosion::VehType() const { return Engine().VehType(); }
+QString TActiveVinExplosion::Body() const { return Engine().Body(); }
+bool TActiveVinExplosion::CheckSumValid() const { return Engine().CheckSumValid(); }
+bool TActiveVinExplosion::CompletelyValid() const { return Engine().CompletelyValid(); }
+QString TActiveVinExplosion::Fuel() const { return Engine().Fuel(); }
+QString TActiveVinExplosion::Make() const { return Engine().Make(); }
+quint16 TActiveVinExplosion::Weight() const { return Engine().Weight(); }
+QString TActiveVinExplosion::Year() const { return Engine().Year(); }
+QString TActiveVinExplosion::Model() const { return Engine().Model(); }
+QString TActiveVinExplosion::FullModel() const { return Engine().FullModel(); }
+
+QString TActiveVinExplosion::getVinExplosionPoweredBy() const {
+    return QStringLiteral("VIN Explosion powered by ") +
+           (Active == veVintelligence ? QStringLiteral("Vintelligence") : QStringLiteral("Polk"));
+}

@@ -1,0 +1,67 @@
+#include "inventory/InvTransferReceipt.h"
+
+#include "database/engine/Database.h"
+#include "database/engine/DatabaseError.h"
+#include "database/engine/Transaction.h"
+#include "inventory/InvDM.h"
+
+int TInvTransferReceipt::ReceiveAll() {
+    if (Done)
+        return 0;
+    Done = true;
+    TTable& list = Dm.NivaInvxlistTbl;
+    if (!list.Active())
+        list.Open();
+    Dm.OpenTables();
+    int received = 0;
+    for (list.First(); !list.Eof(); list.Next()) {
+        const QString desc = list.FieldByName("IvDescription").AsString();
+        const QString low = list.FieldByName("IvSerialLow").AsString();
+        const QString high = list.FieldByName("IvSerialHigh").AsString();
+        const int count = int(list.FieldByName("IvCount").AsInteger());
+        const TBookmark row = list.GetBookmark();
+        QString code, message;
+        try {
+            TTransaction tx(Dm.CompanyDb());
+            Dm.IvSelectTbl.Refresh();
+            Dm.InvMasterTbl.SetFiltered(false);
+            if (!Dm.IvSelectTbl.Locate(QStringLiteral("IvDescription"), desc)) {
+                code = QStringLiteral("1");
+                message = QStringLiteral("Inventory type ") + desc +
+                          QStringLiteral(" does not exist in the IvSelect table.  Inventory not added.");
+            } else if (Dm.ValidateDuplicateInv(Dm.InvMasterTbl, low, high, 0)) {
+                code = QStringLiteral("2");
+                message = QStringLiteral("Duplicate inventory would be generated.  Inventory not added.");
+            } else {
+                Dm.UpdateInvTables(low, high, QString(), Dm.IvSelectTbl.FieldByName("IvTagCode").AsString(), count);
+                code = QStringLiteral("0");
+                ++received;
+            }
+            list.GotoBookmark(row);
+            list.Edit();
+            list.FieldByName("IvReturn").SetAsString(code);
+            if (!message.isEmpty())
+                list.FieldByName("Msg1").SetAsString(message);
+            list.Post();
+            tx.Commit();
+        } catch (const std::exception& e) {
+            // The range was rolled back; it is marked so the clerk sees it was not added.
+            if (list.State() != TDataSetState::Browse)
+                list.Cancel();
+            if (code == QLatin1String("0"))
+                --received;
+            Dm.TablesChanged();
+            list.Refresh();
+            list.GotoBookmark(row);
+            list.Edit();
+            list.FieldByName("IvReturn").SetAsString(QStringLiteral("1"));
+            const auto* dbError = dynamic_cast<const EDatabaseError*>(&e);
+            list.FieldByName("Msg1").SetAsString(QStringLiteral("Inventory not added: ") +
+                                                 (dbError ? dbError->Message() : QString::fromLocal8Bit(e.what())));
+            list.Post();
+        }
+    }
+    list.First();
+    Dm.TablesChanged();
+    return received;
+}

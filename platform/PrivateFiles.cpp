@@ -1,0 +1,87 @@
+#include "platform/PrivateFiles.h"
+#include "platform/PlatformFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr QFileDevice::Permissions OwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions OwnerFolder = OwnerFile | QFileDevice::ExeOwner;
+} // namespace
+
+bool TPrivateFiles::MakeFolder(const QString& path) {
+    if (path.isEmpty() || !QDir().mkpath(path))
+        return false;
+    return QFile::setPermissions(path, OwnerFolder);
+}
+
+bool TPrivateFiles::Restrict(const QString& path) {
+    return QFileInfo::exists(path) && QFile::setPermissions(path, OwnerFile);
+}
+
+bool TPrivateFiles::Prepare(const QString& path) {
+    if (QFileInfo::exists(path))
+        return Restrict(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerFile);
+}
+
+bool TPrivateFiles::Commit(QSaveFile& file) {
+    if (!file.isOpen())
+        return false;
+    if (!file.setPermissions(OwnerFile)) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+QString TPrivateFiles::TemporaryFolderFor(const QString& path) {
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString program = TPlatformFolders::ProgramDataFolder();
+    if (!program.isEmpty() && target.startsWith(QDir::cleanPath(program) + QLatin1Char('/'))) {
+        const QString work = TPlatformFolders::WorkFolder();
+        if (!work.isEmpty() && QFileInfo(work).isDir())
+            return work;
+    }
+    return QFileInfo(target).absolutePath();
+}
+
+bool TPrivateFiles::Write(const QString& path, const QByteArray& bytes,
+                          const std::function<void(QFileDevice&)>& beforeRename) {
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    QTemporaryFile temp(QDir(TemporaryFolderFor(target)).filePath(QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
+    if (!temp.open())
+        return false;
+    if (!temp.setPermissions(OwnerFile) || temp.write(bytes) != bytes.size() || !temp.flush() ||
+        ::fsync(temp.handle()) != 0)
+        return false;
+    if (beforeRename)
+        beforeRename(temp);
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+int TPrivateFiles::RemoveWorkLeftovers() {
+    const QString work = TPlatformFolders::WorkFolder();
+    if (work.isEmpty())
+        return 0;
+    int removed = 0;
+    QDir dir(work);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const bool gone = entry.isDir() && !entry.isSymLink() ? QDir(entry.absoluteFilePath()).removeRecursively()
+                                                              : QFile::remove(entry.absoluteFilePath());
+        if (gone)
+            ++removed;
+    }
+    return removed;
+}

@@ -1,0 +1,388 @@
+#include "plugins/engine/MarlowImport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "database/crypto/EncTable.h"
+#include "database/engine/DatabaseError.h"
+#include "database/engine/Transaction.h"
+#include "platform/Clock.h"
+#include "platform/Latin1.h"
+#include "platform/Messages.h"
+#include "platform/PlatformFolders.h"
+#include "plugins/engine/RecordReader.h"
+
+namespace CUImport {
+
+namespace {
+const QChar Alert(20); // marks log lines that accompany an error box or a refusal
+
+QString Stamp() {
+    return TClock::Instance().Now().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+}
+
+QString ErrorText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const EDatabaseError*>(&e))
+        return db->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Characters 4 to 6 of a file name (the extension in "QZ_EXT.CSV").
+QString NameExtension(const QString& fileName) { return QFileInfo(fileName).fileName().mid(3, 3); }
+} // namespace
+
+TMarlowImport::TMarlowImport(TMessages& messages)
+    : Messages(messages), FTable(std::make_unique<TEncTable>()), FFindTbl(std::make_unique<TEncTable>()) {}
+
+TMarlowImport::~TMarlowImport() {
+    try {
+        CancelEdits();
+        FTable->Close();
+        FFindTbl->Close();
+    } catch (...) {
+    }
+}
+
+bool TMarlowImport::TableEditing(const TEncTable& table) const {
+    return table.Active() && (table.State() == TDataSetState::Edit || table.State() == TDataSetState::Insert);
+}
+
+void TMarlowImport::SetDatabaseName(const QString& name) {
+    for (TEncTable* table : {FTable.get(), FFindTbl.get()}) {
+        if (table->DatabaseName() == name)
+            continue;
+        if (TableEditing(*table)) {
+            Fail(QStringLiteral("Cannot change database name when table is in edit modes."),
+                 QStringLiteral("Cannot change database name when table is in edit modes."));
+            continue;
+        }
+        table->Close();
+        table->SetDatabaseName(name);
+    }
+    FDatabaseName = name;
+}
+
+void TMarlowImport::SetTableName(const QString& name) {
+    if (TableEditing(*FTable)) {
+        Fail(QStringLiteral("Cannot change table name when table is in edit modes."),
+             QStringLiteral("Cannot change table name when table is in edit modes."));
+        return;
+    }
+    FTable->Close();
+    FTable->SetTableName(name);
+}
+
+void TMarlowImport::SetFindTableName(const QString& name) {
+    if (TableEditing(*FFindTbl)) {
+        Fail(QStringLiteral("Cannot change table name when table is in edit modes."),
+             QStringLiteral("Cannot change table name when table is in edit modes."));
+        return;
+    }
+    FFindTbl->Close();
+    FFindTbl->SetTableName(name);
+}
+
+void TMarlowImport::SetImportPath(const QString& path) {
+    FImportPath = path.isEmpty() ? TPlatformFolders::ProgramFolder() : path;
+    if (!FImportPath.endsWith(QLatin1Char('/')))
+        FImportPath += QLatin1Char('/');
+}
+
+void TMarlowImport::SetImportExt(const QString& extension) {
+    if (extension.compare(FImportExt, Qt::CaseInsensitive) == 0) {
+        FImportExt = extension;
+        return;
+    }
+    FImportExt = extension;
+    if (!FDataDefFilename.isEmpty() && NameExtension(FDataDefFilename).compare(extension, Qt::CaseInsensitive) != 0)
+        FDataDefFilename.clear();
+}
+
+void TMarlowImport::SetDataDefFilename(const QString& fileName) {
+    if (fileName == FDataDefFilename)
+        return;
+    FDataDefFilename = fileName;
+    const QString ext = NameExtension(fileName);
+    if (!ext.isEmpty() && ext.compare(FImportExt, Qt::CaseInsensitive) != 0)
+        FImportExt = ext;
+}
+
+void TMarlowImport::SetOneFileName(const QString& fileName) {
+    FOneFileName = fileName;
+    FImportOne = !fileName.isEmpty();
+}
+
+void TMarlowImport::Log(const QString& text, bool alert) {
+    if (!LogFile)
+        return;
+    const QString line = Stamp() + QStringLiteral("         ") + (alert ? QString(Alert) : QString()) + text + QLatin1Char('\n');
+    LogFile->write(TLatin1::FromText(line));
+    LogFile->flush();
+}
+
+void TMarlowImport::Fail(const QString& logText, const QString& boxText) {
+    Log(logText, true);
+    Messages.MessageDlg(boxText, TMsgKind::Error, TMsgButtons::Ok);
+}
+
+void TMarlowImport::ImportFixedDelimitedFiles() {
+    FDefinitionMissing = FInitFailed = false;
+    FImported.clear();
+    FFailed.clear();
+    if (!FLogFileName.isEmpty()) {
+        QString path = FLogPath;
+        if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        LogFile = std::make_unique<QFile>(path + FLogFileName);
+        if (LogFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            LogFile->write(TLatin1::FromText(QStringLiteral("Log File - ") + Stamp() + QLatin1Char('\n')));
+        else
+            LogFile.reset();
+    }
+    Log(QStringLiteral("Begin Importing."));
+    if (!Initialize()) {
+        if (!FDefinitionMissing) {
+            FInitFailed = true;
+            Log(QStringLiteral("Error initializing import."));
+            Log(QStringLiteral("Importing Terminated abnormally."));
+            Messages.MessageDlg(QStringLiteral("Error initializing import."), TMsgKind::Error, TMsgButtons::Ok);
+        }
+    } else {
+        int counted = 0;
+        const QStringList files = ChooseFiles();
+        for (const QString& file : files) {
+            Log(QStringLiteral("Importing : ") + file);
+            if (ImportOneFile(file)) {
+                Log(QStringLiteral("Import completed : ") + file);
+                QFile::remove(file);
+                FImported << file;
+                ++counted;
+            } else {
+                Log(QStringLiteral("Import failed : ") + file);
+                FFailed << file;
+            }
+        }
+        if (counted == 0 && (FOpenDialog || FImportOne || !files.isEmpty()))
+            Log(QStringLiteral("No file was imported."));
+    }
+    Log(QStringLiteral("Importing Finished."));
+    LogFile.reset();
+}
+
+bool TMarlowImport::Initialize() {
+    if (FImportPath.isEmpty() || FImportExt.isEmpty() || FDataDefFilename.isEmpty() || FDatabaseName.isEmpty() ||
+        FTable->TableName().isEmpty() || FFindTbl->TableName().isEmpty())
+        return false;
+    try {
+        FTable->Open();
+        FFindTbl->Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!QFileInfo(FDataDefFilename).isFile()) {
+        FDefinitionMissing = true;
+        Fail(QStringLiteral("Data definition file not found."), QStringLiteral("Data definition file not found."));
+        return false;
+    }
+    return ReadDefinition();
+}
+
+bool TMarlowImport::ReadDefinition() {
+    QFile file(FDataDefFilename);
+    std::optional<TDataDefinition> def;
+    if (file.open(QIODevice::ReadOnly))
+        def = TDataDefinition::Parse(file.readAll());
+    if (!def) {
+        Log(QStringLiteral("Unable to open definition file : ") + FDataDefFilename + QLatin1Char('.'), true);
+        Messages.MessageDlg(QStringLiteral("Unable to open definition file\r") + FDataDefFilename + QLatin1Char('.'),
+                            TMsgKind::Error, TMsgButtons::Ok);
+        return false;
+    }
+    FDefinition = *def;
+    return true;
+}
+
+QStringList TMarlowImport::ChooseFiles() {
+    const QString extension = FDefinition.Header.Extension.isEmpty() ? FImportExt : FDefinition.Header.Extension;
+    if (FOpenDialog) {
+        const QString picked = PickFile ? PickFile(FImportPath, extension) : QString();
+        if (picked.isEmpty()) {
+            Log(QStringLiteral("Import aborted by user : File was not selected."));
+            return {};
+        }
+        return {picked};
+    }
+    if (FImportOne)
+        return {FImportPath + FOneFileName};
+    // Extensions are compared without regard to case: dealer systems and the web-suite recovery
+    // write ".kpx" as well as ".KPX".
+    QStringList files;
+    const QDir dir(FImportPath);
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        if (QFileInfo(name).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+            files << FImportPath + name;
+    if (files.isEmpty())
+        Messages.MessageDlg(QStringLiteral("No *.") + extension + QStringLiteral(" import files found in ") + FImportPath +
+                                QLatin1Char('.'),
+                            TMsgKind::Information, TMsgButtons::Ok);
+    return files;
+}
+
+bool TMarlowImport::ImportOneFile(const QString& file) {
+    FImportFileName = file;
+    bool result = true;
+    if (OnBeforeImport)
+        OnBeforeImport(result);
+    if (!result)
+        return false;
+    QString readFile = file;
+    if (FDefinition.Header.Encrypted && OnDecrypt && !FImportFileName.isEmpty()) {
+        OnDecrypt(file, readFile, result);
+        if (!result) {
+            Fail(QStringLiteral("Unable to decrypt data."), QStringLiteral("Unable to decrypt data."));
+            return false;
+        }
+    }
+    // An unscrambled work copy is removed whatever happens to the import.
+    struct TWorkCopy {
+        QString Path;
+        ~TWorkCopy() {
+            if (!Path.isEmpty())
+                QFile::remove(Path);
+        }
+    } workCopy{readFile != file ? readFile : QString()};
+
+    QByteArray data;
+    {
+        QFile in(readFile);
+        if (!in.open(QIODevice::ReadOnly)) {
+            Log(QStringLiteral("Unable to open import file : ") + file + QLatin1Char('.'), true);
+            Messages.MessageDlg(QStringLiteral("Unable to open import file\r") + file, TMsgKind::Error, TMsgButtons::Ok);
+            return false;
+        }
+        data = in.readAll();
+    }
+    try {
+        TRecordReader reader(data, FDefinition.Header.RecordDelimiter);
+        int number = 0;
+        while (!reader.AtEnd()) {
+            const QByteArray record = reader.Next();
+            ++number;
+            if (number > FDefinition.Header.HeaderNo && !record.isEmpty())
+                ImportRecord(record);
+        }
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        CancelEdits();
+        const QString text = ErrorText(e);
+        if (dynamic_cast<const EDatabaseError*>(&e))
+            Messages.MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+        Log(QStringLiteral("Importing a record Failed: Error - ") + text, true);
+        Messages.MessageDlg(QStringLiteral("Importing a record Failed.\r\nError - ") + text, TMsgKind::Error,
+                            TMsgButtons::Ok);
+        return false;
+    }
+    if (OnAfterImport) {
+        bool ignored = true;
+        OnAfterImport(file, ignored);
+    }
+    return true;
+}
+
+void TMarlowImport::CancelEdits() {
+    for (TEncTable* table : {FTable.get(), FFindTbl.get()}) {
+        try {
+            if (TableEditing(*table))
+                table->Cancel();
+            if (table->Active())
+                table->Refresh();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TMarlowImport::ImportRecord(const QByteArray& record) {
+    TTransaction transaction(*FTable->Database());
+    bool appended = true;
+    if (OnAppend) {
+        OnAppend(*FTable, appended);
+    } else {
+        try {
+            FTable->Append();
+        } catch (const EDatabaseError&) {
+            appended = false;
+        }
+    }
+    if (!appended) {
+        Fail(QStringLiteral("Warning: On Append Event Failed."), QStringLiteral("On Append Event Failed."));
+        return;
+    }
+    if (FDefinition.Header.FixedLen)
+        FillFixed(record);
+    else
+        FillDelimited(record);
+    PostRecord();
+    transaction.Commit();
+}
+
+void TMarlowImport::FillDelimited(const QByteArray& record) {
+    const TDefinitionHeader& h = FDefinition.Header;
+    const QList<QByteArray> values = TRecordReader::SplitDelimited(record, h.FieldDelimiter, h.RecordDelimiter, h.QuoteChar);
+    const qsizetype n = qMin(values.size(), FDefinition.Lines.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const TDefinitionLine& line = FDefinition.Lines[i];
+        if (!line.FieldName.isEmpty() && OnMoveData)
+            OnMoveData(*FTable, line.FieldName, values[i], line.TypeLetter);
+    }
+}
+
+void TMarlowImport::FillFixed(const QByteArray& record) {
+    for (const TDefinitionLine& line : FDefinition.Lines)
+        if (!line.FieldName.isEmpty() && OnMoveData)
+            OnMoveData(*FTable, line.FieldName, TRecordReader::FixedValue(record, line.Column, line.Length),
+                       line.TypeLetter);
+}
+
+void TMarlowImport::PostRecord() {
+    bool result = true;
+    if (OnBeforePost)
+        OnBeforePost(*FTable, result);
+    if (!result) {
+        FTable->Cancel();
+        // The fixed layout reports a refused record; the delimited layout did not, which left
+        // users guessing why a deal was missing. Both report it now.
+        Fail(QStringLiteral("Warning: Before Post Event Failed."), QStringLiteral("Before Post Event Failed."));
+        return;
+    }
+    FTable->Post();
+    bool copy = true;
+    if (OnAfterPost)
+        OnAfterPost(*FTable, *FFindTbl, copy);
+    const bool oneStep = OneStep();
+    if (copy && !oneStep)
+        CopyToFindTable();
+    if (!oneStep)
+        FTable->Delete();
+}
+
+void TMarlowImport::CopyToFindTable() {
+    FTable->LoadAllFields();
+    FFindTbl->Append();
+    const int count = qMin(FFindTbl->FieldCount(), FTable->FieldCount());
+    for (int i = 0; i < count; ++i) {
+        TField& source = FTable->Fields(i);
+        TField* target = FFindTbl->FindField(source.FieldName());
+        if (!target || target->DataType() == TFieldType::AutoInc)
+            continue;
+        if (source.IsNull())
+            target->Clear();
+        else
+            target->SetValue(source.Value());
+    }
+    FFindTbl->Post();
+}
+
+} // namespace CUImport

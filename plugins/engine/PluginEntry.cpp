@@ -1,0 +1,86 @@
+#include "plugins/engine/PluginEntry.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <cstdio>
+
+#include "database/crypto/InitEnc.h"
+#include "database/crypto/KeyMaterial.h"
+#include "database/crypto/MarlowSecurity.h"
+#include "database/engine/Database.h"
+#include "platform/Messages.h"
+#include "plugins/engine/Flavour.h"
+#include "shell/MarlowIniFile.h"
+
+namespace CUImport {
+
+namespace {
+// Boxes of a host without widgets (a command-line caller): written to standard error, each
+// taking its default result.
+class TConsoleMessages : public TMessages {
+protected:
+    int Show(const QString& text, TMsgKind, TMsgButtons buttons, int defaultResult, const QString&) override {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return defaultResult != mrNone ? defaultResult : TMessages::Results(buttons).value(0, mrOk);
+    }
+    bool Ask(const QString&, const QString&, QString&, bool) override { return false; }
+};
+
+// The IMPORT folder this library was loaded from: the definition files lie beside it.
+QString OwnFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&PluginImportFiles), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+QString PickImportFile(const QString& folder, const QString& extension) {
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), folder,
+                                        QStringLiteral("*.%1 (*.%1);;* (*)").arg(extension));
+}
+} // namespace
+
+void PluginImportFiles(const char* extension, const char16_t* tablesPath, const char16_t* companyPath,
+                       const char16_t* companyCode, const char16_t* importDir, const char16_t* versionText,
+                       int32_t procType, TImportControlList** controls) {
+    QStringList imported;
+    try {
+        const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        TConsoleMessages console;
+        TMessages& messages = widgets ? TMessages::Instance() : static_cast<TMessages&>(console);
+        const TFlavour* flavour = TFlavour::Find(QString::fromLatin1(extension));
+        const TImportArgs args = ArgsFromC(tablesPath, companyPath, companyCode, importDir, versionText, procType);
+        if (flavour && !args.CompanyPath.isEmpty()) {
+            // CONFIG.INI by the data-root rule, read afresh for every call.
+            FreeIniStores();
+            TMarlowSecurity::SetFailureKeyText(ConfigIni()
+                                                   .GetValue(QString::fromLatin1(KeyMaterial::FailureKeySetting), itString,
+                                                             QString(), QString::fromLatin1(KeyMaterial::DefaultFailureKeyText))
+                                                   .toString());
+            TInitEnc initEnc;
+            TInitEnc* previous = TInitEnc::Install(&initEnc);
+            const TImportRun run = RunImportFiles(*flavour, args, OwnFolder(), messages, {},
+                                                  widgets ? PickImportFile : std::function<QString(const QString&, const QString&)>());
+            imported = run.Controls;
+            TDatabase::Release(args.CompanyPath);
+            TInitEnc::Install(previous);
+            FreeIniStores();
+        }
+    } catch (...) {
+        imported.clear();
+    }
+    if (!controls)
+        return;
+    try {
+        *controls = NewControlList(imported);
+    } catch (...) {
+        *controls = nullptr;
+    }
+}
+
+void PluginReleaseControls(TImportControlList* controls) { FreeControlList(controls); }
+
+} // namespace CUImport

@@ -1,0 +1,23 @@
+#pragma once
+#include "reports/forms/ReportForm.h"
+
+// The completed-transaction report of the bundle run and of the on-demand date range: the
+// registration rows grouped by completion date (MultiDate) and dealer, three lines a deal,
+// dealer totals, daily totals (for a dealer company) and grand totals of count and EFT amount.
+// An amount that is not a whole number of cents counts 0.
+class TrptComplete : public TReportForm {
+public:
+    explicit TrptComplete(TReportContext& context) : TrptComplete(context, false) {}
+
+    int TotTransCount = 0, DailyTransCount = 0, GrandTransCount = 0;
+    double TotTotalEFT = 0, DailyTotalEFT = 0, GrandTotalEFT = 0;
+
+    // "$%.2f" of a count of cents.
+    static QString Money(double dollars);
+
+protected:
+    TrptComplete(TReportContext& context, bool tempTags);
+
+private:
+    bool TempTags;
+};

@@ -1,0 +1,109 @@
+#include "reports/stateforms/DmvPrint.h"
+
+#include "database/catalogue/MarlowTableType.h"
+#include "database/crypto/EncQuery.h"
+#include "database/engine/Field.h"
+#include "reports/stateforms/CfgSetup.h"
+#include "reports/stateforms/HostInfo.h"
+#include "reports/stateforms/StateFormsServices.h"
+#include "reports/stateforms/frmPrintPDFs.h"
+
+namespace {
+// The catalogue's name of a registration or deal table; empty for any other name.
+QString DealTable(const QString& file) {
+    const QString wanted = TableNameOfFile(file.trimmed());
+    for (int i = 0; i < MarlowTableTypeCount; ++i)
+        if (!wanted.isEmpty() && MarlowTableName(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return MarlowTableName(i);
+    return QString();
+}
+
+QString ReadColumn(const QString& dbn, const QString& src, const QString& fld, const QString& ctl) {
+    TEncQuery& query = TStateFormsServices::Instance().ReportQuery();
+    QString value;
+    try {
+        query.Close();
+        const QString table = DealTable(src);
+        if (!table.isEmpty()) {
+            query.SetDatabaseName(dbn);
+            query.SetSQL(QStringLiteral("Select * from %1 where Control = :ctl").arg(table));
+            query.ClearParams();
+            query.SetParam(QStringLiteral("ctl"), ctl);
+            query.Open();
+            query.First();
+            if (TField* field = query.FindField(fld); field && !query.IsEmpty())
+                value = field->AsString();
+        }
+    } catch (const std::exception&) {
+        value.clear();
+    }
+    try {
+        query.Close();
+        query.SetSQL(QString());
+        query.ClearParams();
+    } catch (const std::exception&) {
+    }
+    return value;
+}
+}  // namespace
+
+TDmvPrint::TDmvPrint(TCfgSetup* setup) : m_setup(setup ? setup : TCfgSetup::Instance()) {}
+
+QString TDmvPrint::ReadDealField(const QString& dbn, const QString& src, const QString& fld, const QString& ctl) {
+    return ReadColumn(dbn, src, fld, ctl);
+}
+
+QString TDmvPrint::GetDealKey(const QString& regt, const QString& ctrl) {
+    return ReadColumn(TStateFormsServices::Instance().CompanyPath(), regt, m_setup->DealKey(), ctrl).left(2);
+}
+
+void TDmvPrint::PrintOverride(const TConfig& config, bool override) {
+    bOverrideFlg = override;
+    m_DefConfig.DealType.Copy(config.DealType);
+    m_DefConfig.Choices.Copy(config.Choices);
+}
+
+void TDmvPrint::PrintDmvForms(const QString& cmpy, const QString& regt, const QString& ctrl, int seldealscnt) {
+    if (!m_setup)
+        return;
+    TStateFormsServices& services = TStateFormsServices::Instance();
+    THostInfo host;
+    host.CompanyCMF = services.CompanyCMF();
+    host.CompanyID = services.CompanyId();
+    host.CompanyDBN = services.DataPath();
+    host.CompanySRC = cmpy;
+    host.QueryDBN = services.CompanyPath();
+    host.QuerySRC = regt;
+    host.QueryTBLS = services.TblsPath();
+    host.Control = ctrl;
+    const QString key = GetDealKey(regt, ctrl);
+    if (ctrl.isEmpty() || key.isEmpty())
+        return;
+    const TConfig* match = nullptr;
+    for (int i = 0; i < m_setup->Configs().Count() && !match; ++i)
+        if (m_setup->Configs().GetConfig(i).DealType.Key().compare(key, Qt::CaseInsensitive) == 0)
+            match = &m_setup->Configs().GetConfig(i);
+    if (!match)
+        return;
+    host.DealType.SetKey(key);
+    host.DealType.SetText(match->DealType.Text());
+
+    TfrmPrintPDFs dialog(*m_setup);
+    dialog.OnDecrypt = &TDmvPrint::ReadDealField;
+    dialog.SetHostInfo(host);
+    dialog.OnPrintOverride = [this](const TConfig& config, bool override) { PrintOverride(config, override); };
+    if (bOverrideFlg) {
+        m_DefConfig.DealType.Copy(match->DealType);
+        dialog.SetConfig(m_DefConfig);
+    } else {
+        dialog.SetApplyAllVisible(seldealscnt > 1);
+        dialog.SetConfig(*match);
+    }
+    if (m_setup->ShowConfig() && !bOverrideFlg) {
+        ++m_dialogs;
+        dialog.ShowModal();
+    } else {
+        dialog.AutoPrintUTA = services.PrintUTAForm();
+        dialog.PrintReports();
+    }
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "external/statehost/StateHostRules.h"
+#include "hostlink/MapHostRow.h"
+#include "hostlink/Parse.h"
+
+namespace {
+
+TMapHostRow Row(int type) { return TMapHostRow(THostFieldTables::FieldNames(type), TMapHostRow::DefaultMemoFields()); }
+
+QByteArray Record(int type, const QMap<QString, QString>& values) {
+    TMapHostRow row = Row(type);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        row.SetText(it.key(), it.value());
+    QString text;
+    EXPECT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, type));
+    return text.toLatin1();
+}
+
+TMapHostRow Reply(const TStateHostRules::TAnswer& answer, int type) {
+    EXPECT_EQ(answer.Kind, TStateHostRules::Reply) << answer.Text.constData();
+    TMapHostRow row = Row(type);
+    TParse::HublinkParseIncoming(&row, nullptr, QString::fromLatin1(answer.Text), type);
+    return row;
+}
+
+class StateHostInquiry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        QFile seed(Dir.filePath("seed.txt"));
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write("# seed\n"
+                   "CUSTOMER|C1|I|ANN|B|LEE|JR|19800412||L1234567|900112222|12 HARBOR LN||LAKEVIEW|QZ|55501|01\n"
+                   "CUSTOMER|C2|I|JOHN|Q|PUBLIC|JR|19751103||P7654321||400 MILL RD|APT 2|RIVERTON|QZ|55502|02\n"
+                   "CUSTOMER|C3|C|||ACMEWORKS LLC|||820001234|||1 FACTORY WAY||IRONBRIDGE|QZ|55510|05\n"
+                   "VEHICLE|1HGCM82633A004352|QZA1001|QZ0000001001|2003|HOND|4D|PC|3197|148220|PASSED|C1|\n"
+                   "VEHICLE|1FTFW1ET9DFC10312|QZT2002|QZ0000002002|2013|FORD|PK|TK|4942|98110|PASSED|C2,C1|C3\n");
+        seed.close();
+        QString error;
+        ASSERT_TRUE(Rules.LoadSeed(seed.fileName(), &error)) << error.toStdString();
+    }
+    TMapHostRow Title(const QString& requestor, const QString& key) {
+        return Reply(Rules.Answer(Record(rtInquiry, {{"StateCode", "QZ02"}, {"TranType", "TINQ"}, {"Reference", "R1"},
+                                                     {"Requestor", requestor}, {"Request", key}})),
+                     rtInquiry);
+    }
+    TMapHostRow Name(const QString& requestor, const QString& key) {
+        return Reply(Rules.Answer(Record(rtNameInquiry, {{"StateCode", "QZ02"}, {"TranType", "NINQ"},
+                                                         {"Reference", "N1"}, {"Requestor", requestor},
+                                                         {"Request", key}})),
+                     rtNameInquiry);
+    }
+
+    QTemporaryDir Dir;
+    TStateHostRules Rules{QDate(2026, 12, 17)};
+};
+
+TEST_F(StateHostInquiry, TitleAnswerLaysOutOwnersAndVehicle) {
+    const TMapHostRow r = Title("P", "QZT2002");
+    EXPECT_EQ(r.GetText("Status"), "0");
+    EXPECT_EQ(r.GetText("OwnType1"), "I|I");
+    EXPECT_EQ(r.GetText("OwnLine1"), "JOHN|Q|PUBLIC|JR");
+    EXPECT_EQ(r.GetText("OwnLine2"), "ANN|B|LEE|JR");
+    EXPECT_EQ(r.GetText("OwnLine4"), "400 MILL RD");
+    EXPECT_EQ(r.GetText("OwnLine5"), "RIVERTON|QZ|55502");
+    EXPECT_EQ(r.GetText("OwnLine6"), "C2");
+    EXPECT_EQ(r.GetText("OwnLine7"), "C1");
+    EXPECT_EQ(r.GetText("OwnType2"), "C|");
+    EXPECT_EQ(r.GetText("OwnLine3"), "ACMEWORKS LLC");
+    EXPECT_EQ(r.GetText("Lien2Status"), "C3|");
+    EXPECT_EQ(r.GetText("MakeBody"), "FORD|PK|TK");
+    EXPECT_EQ(r.GetText("VIN"), "1FTFW1ET9DFC10312");
+    EXPECT_EQ(r.GetText("ModelYear"), "2013");
+    EXPECT_EQ(r.GetText("Title"), "QZ0000002002");
+    EXPECT_EQ(r.GetText("Weight"), "4942");
+    EXPECT_EQ(r.GetText("CurOdometer"), "98110");
+}
+
+TEST_F(StateHostInquiry, KeyIsReadAsTheRequestorNamesIt) {
+    const struct {
+        const char* Behaviour;
+        const char* Requestor;
+        const char* Key;
+        const char* Status;
+    } cases[] = {
+        {"VinByVin", "V", "1HGCM82633A004352", "0"},
+        {"PlateByPlate", "P", "QZA1001", "0"},
+        {"TitleByTitle", "T", "QZ0000001001", "0"},
+        {"PlateAskedAsVin", "V", "QZA1001", "1"},
+        {"VinAskedAsTitle", "T", "1HGCM82633A004352", "1"},
+        {"NoRequestorTakesAnyKey", "", "QZA1001", "0"},
+        {"UnknownKey", "V", "1HGCM82633A004353", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Title(c.Requestor, c.Key).GetText("Status"), c.Status) << c.Behaviour;
+}
+
+TEST_F(StateHostInquiry, NameAnswerListsEveryMatchInSection9) {
+    const struct {
+        const char* Behaviour;
+        const char* Requestor;
+        const char* Key;
+        const char* Section9;
+    } cases[] = {
+        {"ByCustomerNumber", "C", "C1",
+         "C1|I|ANN|B|LEE|JR|19800412||||||LAKEVIEW|QZ|55501|01||||||||~"},
+        {"ByLicence", "D", "P7654321", "C2|I|JOHN|Q|PUBLIC|JR|19751103||||||RIVERTON|QZ|55502|02||||||||~"},
+        {"CompanyByFein", "F", "820001234", "C3|C|||ACMEWORKS LLC|||820001234|N|||IRONBRIDGE|QZ|55510|05||||||||~"},
+        {"EveryOwnerByPlate", "P", "QZT2002",
+         "C2|I|JOHN|Q|PUBLIC|JR|19751103||||||RIVERTON|QZ|55502|02||||||||~"
+         "C1|I|ANN|B|LEE|JR|19800412||||||LAKEVIEW|QZ|55501|01||||||||~"},
+    };
+    for (const auto& c : cases) {
+        const TMapHostRow r = Name(c.Requestor, c.Key);
+        EXPECT_EQ(r.GetText("Status"), "0") << c.Behaviour;
+        QString expected = QString::fromLatin1(c.Section9);
+        EXPECT_EQ(r.GetText("Section9").split('~').size(), expected.split('~').size()) << c.Behaviour;
+        for (const QString& entry : r.GetText("Section9").split('~', Qt::SkipEmptyParts))
+            EXPECT_EQ(entry.split('|').size(), 22) << c.Behaviour;
+        EXPECT_TRUE(r.GetText("Section9").startsWith(expected.section('|', 0, 5))) << c.Behaviour;
+    }
+    EXPECT_EQ(Name("C", "NOBODY").GetText("Msg1"), "NO RECORD FOUND");
+}
+
+TEST_F(StateHostInquiry, AcceptedDealAnswersByItsVin) {
+    Rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "REGT"},
+                                  {"Control", "40000001"}, {"VehVIN", "2T1BURHEXJC043821"}, {"PlateTagCode", "N"},
+                                  {"VehYear", "2018"}, {"VehMake", "TOYT"}, {"VehBody", "4D"}, {"VehType", "PC"},
+                                  {"Own1FirstName", "MARIA"}, {"Own1LastName", "GOMEZ"}, {"Own1Type", "I"},
+                                  {"Own1ID", "C9"}, {"OwnAddress1", "77 ELM ST"}, {"OwnCity", "LAKEVIEW"},
+                                  {"OwnState", "QZ"}, {"OwnZIP", "55501"}}));
+    const TMapHostRow r = Title("V", "2T1BURHEXJC043821");
+    EXPECT_EQ(r.GetText("Status"), "0");
+    EXPECT_EQ(r.GetText("OwnLine1"), "MARIA||GOMEZ|");
+    EXPECT_EQ(r.GetText("OwnType1"), "I|");
+    EXPECT_EQ(r.GetText("OwnLine6"), "C9");
+    EXPECT_EQ(r.GetText("MakeBody"), "TOYT|4D|PC");
+    EXPECT_TRUE(r.GetText("OwnLine2").isEmpty());
+    EXPECT_EQ(Name("C", "C9").GetText("Section9").section('|', 0, 4), "C9|I|MARIA||GOMEZ");
+}
+
+TEST(StateHostSeed, UnreadableLineIsNamed) {
+    QTemporaryDir dir;
+    QFile seed(dir.filePath("seed.txt"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("CUSTOMER|C1|I|ANN||LEE\nTRUCK|X\n");
+    seed.close();
+    TStateHostRules rules;
+    QString error;
+    EXPECT_FALSE(rules.LoadSeed(seed.fileName(), &error));
+    EXPECT_EQ(error, "line 2 is neither a customer nor a vehicle");
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "ImportFixture.h"
+#include "database/crypto/DealFileScrambler.h"
+#include "plugins/engine/Flavour.h"
+#include "plugins/engine/VinDecoder.h"
+
+using namespace CUImport;
+
+namespace {
+
+class TOneVinDecoder : public TImportVinDecoder {
+public:
+    TVinDecoding Decode(const QString& vin) override {
+        if (vin == QLatin1String("1FTFW1ET9DFC10312"))
+            return {true, "13", "FORD", "PK", "F150 SUPERCREW"};
+        return {};
+    }
+};
+
+class ImportEngine : public TImportFixture {
+protected:
+    TImportRun Run(const QString& ext, qint32 procType = 1, const QString& definitionFolder = QString(),
+                   std::function<QString(const QString&, const QString&)> pick = {}) {
+        TImportArgs args{Tables, Company, "DLR00042", ImportDir, "2.4.1", procType};
+        TVinDecoderFactory decoders = [](const QString&) { return std::make_unique<TOneVinDecoder>(); };
+        return RunImportFiles(*TFlavour::Find(ext), args,
+                              definitionFolder.isEmpty() ? DefinitionFolder() : definitionFolder, Messages, decoders,
+                              pick);
+    }
+    QString WorkFolder() const { return QDir(DataRoot()).filePath("Platewell/Work"); }
+};
+
+struct TFlavourCase {
+    const char* Ext;
+    QStringList Files;
+    QStringList Controls;
+};
+
+class ImportEachFlavour : public ImportEngine, public ::testing::WithParamInterface<TFlavourCase> {};
+
+TEST_P(ImportEachFlavour, SampleFolderEndsInTheRegistrationsWithTheFilesGone) {
+    const TFlavourCase& c = GetParam();
+    QStringList copied;
+    for (const QString& f : c.Files)
+        copied << CopyFixture(c.Ext, f);
+    const TImportRun run = Run(c.Ext, 1, QString(), [&](const QString&, const QString&) { return copied.value(0); });
+    EXPECT_EQ(run.Controls, c.Controls);
+    EXPECT_TRUE(run.FailedFiles.isEmpty());
+    EXPECT_TRUE(ImportFolderFiles().isEmpty()) << ImportFolderFiles().join(",").toStdString();
+    EXPECT_EQ(ControlsIn("QzRegt"), c.Controls);
+    EXPECT_TRUE(ControlsIn("QzRegtCm").isEmpty());
+    EXPECT_TRUE(QDir(WorkFolder()).entryList(QDir::Files).isEmpty());
+    const auto rows = Rows("QzRegt", {"TransactionStatus", "TransType", "CompanyCode", "Version", "Mark"});
+    for (const auto& row : rows) {
+        EXPECT_EQ(row["TransactionStatus"], "I");
+        EXPECT_EQ(row["TransType"], "PEND");
+        EXPECT_EQ(row["CompanyCode"], "DLR00042");
+        EXPECT_EQ(row["Version"], "2.4.1");
+        EXPECT_EQ(row["Mark"], "M");
+    }
+    EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, ImportEachFlavour,
+    ::testing::Values(TFlavourCase{"ARG", {"DEAL0412.ARG"}, {"AR100001", "AR100002", "AR100003"}},
+                      TFlavourCase{"GEN", {"DEALS01.GEN"}, {"GN100001", "GN100002", "GN100003"}},
+                      TFlavourCase{"LSD", {"LSD1201.LSD"}, {"LS100001", "LS100002", "LS100003"}},
+                      TFlavourCase{"KPX", {"kx200001.kpx", "kx200002.kpx"}, {"KX200001", "KX200002"}},
+                      TFlavourCase{"AUM", {"DEALS.AUM"}, {"AU100001", "AU100002", "AU100003"}},
+                      TFlavourCase{"REY", {"DEALS.REY"}, {"RY100001", "RY100002", "RY100003"}},
+                      TFlavourCase{"ALL", {"DEALS.ALL"}, {"AL100001", "AL100002", "AL100003"}},
+                      TFlavourCase{"UCS", {"EXPORT01.UCS"}, {"UC300001", "UC300002"}},
+                      TFlavourCase{"ARK", {"DEALS.ARK"}, {"AK100001", "AK100002", "AK100003"}}),
+    [](const auto& info) { return std::string(info.param.Ext); });
+
+TEST_F(ImportEngine, GenericDealsAreMappedAndDecoded) {
+    CopyFixture("GEN", "DEALS01.GEN");
+    Run("GEN", 0);
+    const auto rows = Rows("QzRegt", {"TransactionStatus", "TransType", "VehGVW", "VehYear", "VehMake", "TradeToName",
+                                      "NotaryDate", "VehOdom", "Cost", "Marlow1", "Own1LastName", "LeaseName",
+                                      "LeaseNames", "OwnNames", "Own2FirstName", "OwnAddress1"});
+    const auto& first = rows["GN100001"];
+    EXPECT_EQ(first["TransactionStatus"], "J");
+    EXPECT_EQ(first["TransType"], "REGT");
+    EXPECT_EQ(first["NotaryDate"], "20261201");
+    EXPECT_EQ(first["VehGVW"], "120126");
+    EXPECT_EQ(first["VehYear"], "2013");
+    EXPECT_EQ(first["TradeToName"], "F150 SUPERCREW");
+    EXPECT_EQ(first["VehOdom"], "512");
+    EXPECT_EQ(first["Cost"], "2899500");
+    EXPECT_EQ(first["Marlow1"], "");
+    const auto& lease = rows["GN100002"];
+    EXPECT_EQ(lease["Own1LastName"], "MARLOW AUTO LEASING");
+    EXPECT_EQ(lease["LeaseName"], "OKAFORLYLE");
+    EXPECT_EQ(lease["LeaseNames"], "2");
+    EXPECT_EQ(lease["VehYear"], "2020");
+    EXPECT_EQ(rows["GN100003"]["OwnNames"], "1");
+    EXPECT_EQ(rows["GN100003"]["Own2FirstName"], "");
+}
+
+TEST_F(ImportEngine, ScrambledAndTaggedFlavoursMapTheirOwnWay) {
+    CopyFixture("KPX", "kx200001.kpx");
+    CopyFixture("KPX", "kx200002.kpx");
+    Run("KPX");
+    auto kpx = Rows("QzRegt", {"VehOdom", "Lien1Date", "Own1LastName", "LeaseName", "LienNames", "VehFuel", "OwnCity"});
+    EXPECT_EQ(kpx["KX200001"]["VehOdom"], "0");
+    EXPECT_EQ(kpx["KX200001"]["Lien1Date"], "120326");
+    EXPECT_EQ(kpx["KX200001"]["VehFuel"], "0");
+    EXPECT_EQ(kpx["KX200002"]["Own1LastName"], "MARLOW AUTO LEASING");
+    EXPECT_EQ(kpx["KX200002"]["OwnCity"], "DALEFORD");
+    EXPECT_EQ(kpx["KX200002"]["LeaseName"], "BOURNE");
+    EXPECT_EQ(kpx["KX200002"]["LienNames"], "P");
+
+    CopyFixture("UCS", "EXPORT01.UCS");
+    Run("UCS");
+    auto ucs = Rows("QzRegt", {"Dealer", "NotaryDate", "Own1LastName", "Own1FirstName", "Own1MiddleName",
+                               "Own1Character", "LeaseName", "Lease2Name"});
+    EXPECT_EQ(ucs["UC300001"]["Dealer"], "D1047");
+    EXPECT_EQ(ucs["UC300001"]["NotaryDate"], "20251201");
+    EXPECT_EQ(ucs["UC300001"]["Own1LastName"], "HALVERSEN");
+    EXPECT_EQ(ucs["UC300001"]["Own1FirstName"], "PETER");
+    EXPECT_EQ(ucs["UC300001"]["Own1MiddleName"], "LARS");
+    EXPECT_EQ(ucs["UC300001"]["Own1Character"], "JR");
+    EXPECT_EQ(ucs["UC300001"]["LeaseName"], "");
+    EXPECT_EQ(ucs["UC300002"]["Own1LastName"], "MARLOW AUTO LEASING");
+    EXPECT_EQ(ucs["UC300002"]["LeaseName"], "NAKAMURA");
+    EXPECT_EQ(ucs["UC300002"]["Lease2Name"], "NAKAMURA");
+}
+
+TEST_F(ImportEngine, AFailingFileStaysAsDeliveredWithItsEarlierRecordsKept) {
+    // The second deal's sale date is not a date: the first deal stays, the file stays scrambled.
+    const TDealFileScrambler scrambler;
+    QByteArray clear = ReadAll(Fixture("deals/AUM/clear.txt"));
+    clear.replace("\"12/02/2026\"", "\"12/32/2026\"");
+    const QByteArray delivered = scrambler.ScrambleHeaderKey(clear, "0123456789AB");
+    WriteImportFile("BAD.AUM", delivered);
+    CopyFixture("AUM", "DEALS.AUM", "GOOD.AUM");
+    Messages.QueueAnswer(mrYes);
+    const TImportRun run = Run("AUM");
+    EXPECT_EQ(run.Controls, (QStringList{"AU100001", "AU100001", "AU100002", "AU100003"}));
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"BAD.AUM"});
+    EXPECT_EQ(ReadAll(ImportDir + "/BAD.AUM"), delivered);
+    EXPECT_EQ(run.FailedFiles.size(), 1);
+    EXPECT_TRUE(Messages.Texts().contains("Importing a record Failed.\r\nError - '12/32/2026' is not a valid date"))
+        << Messages.Texts().join("|").toStdString();
+    // The good file met the first deal again and asked before replacing it.
+    EXPECT_TRUE(Messages.Texts().contains("(AU100001) Registration exists!, Ok to override it?"));
+    EXPECT_TRUE(QDir(WorkFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ImportEngine, ReplacementOfAnExistingRegistration) {
+    struct {
+        const char* Name;
+        const char* Status;
+        int Answer;  // 0: no question expected
+        bool Replaced;
+    } cases[] = {{"CompletedNeverReplaced", "T", 0, false},
+                 {"EmptyStatusNeverReplaced", "", 0, false},
+                 {"IncompleteReplacedOnYes", "I", mrYes, true},
+                 {"StatusJKeptOnNo", "J", mrNo, false}};
+    for (const auto& c : cases) {
+        TDatabase::ForFolder(Company).EmptyTable("QzRegt");
+        Messages.Clear();
+        AddRegistration("GN100001", c.Status, "EXISTING");
+        Messages.QueueAnswer(c.Answer ? c.Answer : int(mrOk));
+        CopyFixture("GEN", "DEALS01.GEN");
+        const TImportRun run = Run("GEN");
+        EXPECT_EQ(run.Controls.contains("GN100001"), c.Replaced) << c.Name;
+        EXPECT_EQ(Rows("QzRegt", {"Own1LastName"})["GN100001"]["Own1LastName"], c.Replaced ? "FERRIDAY" : "EXISTING")
+            << c.Name;
+        EXPECT_EQ(ControlsIn("QzRegt").size(), 3) << c.Name;
+        EXPECT_TRUE(ImportFolderFiles().isEmpty()) << c.Name;  // a refused deal does not fail its file
+        if (!c.Answer)
+            EXPECT_TRUE(Messages.Texts().contains("(GN100001) Registration exists and cannot be replaced.")) << c.Name;
+        EXPECT_EQ(Messages.Unanswered(), 0) << c.Name;
+    }
+}
+
+TEST_F(ImportEngine, OneStepModeNeverDeletesARegistration) {
+    QString gen = QString::fromLatin1(ReadAll(DefinitionFolder() + "/QZ_GEN.CSV"));
+    gen.replace("#10,1,0,", "#10,1,1,");
+    const QString defs = TempPath("defs");
+    QDir().mkpath(defs);
+    QFile f(defs + "/QZ_GEN.CSV");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(gen.toLatin1());
+    f.close();
+    AddRegistration("GN100001", "I", "EXISTING");
+    CopyFixture("GEN", "DEALS01.GEN");
+    const TImportRun run = Run("GEN", 1, defs);
+    EXPECT_EQ(run.Controls, (QStringList{"GN100002", "GN100003"}));
+    EXPECT_EQ(Rows("QzRegt", {"Own1LastName"})["GN100001"]["Own1LastName"], "EXISTING");
+    EXPECT_EQ(ControlsIn("QzRegtCm"), (QStringList{"GN100001", "GN100002", "GN100003"}));
+    EXPECT_EQ(ControlsIn("QzRegt"), QStringList{"GN100001"});
+}
+
+TEST_F(ImportEngine, MissingDefinitionTouchesNothingAndGivesAnEmptyList) {
+    CopyFixture("GEN", "DEALS01.GEN");
+    const TImportRun run = Run("GEN", 1, TempPath("nowhere"));
+    EXPECT_TRUE(run.DefinitionMissing);
+    EXPECT_TRUE(run.Controls.isEmpty());
+    EXPECT_EQ(Messages.Texts(), QStringList{"Data definition file not found."});
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});
+}
+
+TEST_F(ImportEngine, NoMatchingFileIsReported) {
+    CopyFixture("AUM", "DEALS.AUM");
+    const TImportRun run = Run("GEN");
+    EXPECT_TRUE(run.Controls.isEmpty());
+    EXPECT_EQ(Messages.Texts(), QStringList{"No *.GEN import files found in " + ImportDir + "/."});
+}
+
+TEST_F(ImportEngine, ExtensionsAndDefinitionNamesIgnoreCase) {
+    CopyFixture("GEN", "DEALS01.GEN", "deals01.gen");
+    const TImportRun run = Run("GEN");
+    EXPECT_EQ(run.Controls.size(), 3);
+}
+
+TEST_F(ImportEngine, HeaderRecordsAreSkippedInEachFile) {
+    CopyFixture("GEN", "DEALS01.GEN", "A.GEN");
+    QByteArray second = ReadAll(Fixture("deals/GEN/DEALS01.GEN"));
+    second.replace("GN10000", "GN20000");
+    WriteImportFile("B.GEN", second);
+    EXPECT_EQ(Run("GEN").Controls.size(), 6);
+    EXPECT_FALSE(ControlsIn("QzRegt").contains("Deal number"));
+}
+
+TEST_F(ImportEngine, ARecordLongerThanTheBufferFailsItsFile) {
+    QByteArray data = ReadAll(Fixture("deals/GEN/DEALS01.GEN"));
+    data.append(QByteArray(9000, 'x'));
+    WriteImportFile("LONG.GEN", data);
+    const TImportRun run = Run("GEN");
+    EXPECT_EQ(run.Controls.size(), 3);
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"LONG.GEN"});
+    EXPECT_TRUE(Messages.Texts().contains(
+        "Importing a record Failed.\r\nError - Record exceeds 8192 bytes without a record delimiter."));
+}
+
+TEST_F(ImportEngine, RefusedRecordsAreReportedAndTheFileStillGoes) {
+    QByteArray clear = ReadAll(Fixture("deals/REY/clear.txt"));
+    clear.replace("RY100002", "        ");
+    WriteImportFile("NOCTL.REY", TDealFileScrambler().ScrambleHeaderKey(clear, "abcdefghijkl"));
+    const TImportRun run = Run("REY");
+    EXPECT_EQ(run.Controls, (QStringList{"RY100001", "RY100003"}));
+    EXPECT_TRUE(ImportFolderFiles().isEmpty());
+    EXPECT_EQ(Messages.Texts(), (QStringList{"Control number is missing.\r\nImport record rejected!",
+                                             "Before Post Event Failed."}));
+}
+
+TEST_F(ImportEngine, ArgImportsOnlyThePickedFileAndCancelImportsNothing) {
+    const QString picked = CopyFixture("ARG", "DEAL0412.ARG");
+    CopyFixture("ARG", "DEAL0412.ARG", "OTHER.ARG");
+    EXPECT_TRUE(Run("ARG", 1, QString(), [](const QString&, const QString&) { return QString(); }).Controls.isEmpty());
+    EXPECT_EQ(ImportFolderFiles().size(), 2);
+    EXPECT_EQ(Run("ARG", 1, QString(), [&](const QString& folder, const QString& ext) {
+                  EXPECT_EQ(folder, ImportDir + "/");
+                  EXPECT_EQ(ext, "ARG");
+                  return picked;
+              }).Controls.size(),
+              3);
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"OTHER.ARG"});
+}
+
+} // namespace

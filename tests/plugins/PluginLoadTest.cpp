@@ -1,0 +1,109 @@
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ImportFixture.h"
+#include "plugins/engine/ImportPlugin.h"
+
+namespace {
+
+// Boxes a plug-in shows through its own message service are real dialogs here: each modal one
+// is closed as soon as it appears.
+class TBoxCloser {
+public:
+    TBoxCloser() {
+        Timer.setInterval(10);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                ++Closed;
+                box->close();
+            }
+        });
+        Timer.start();
+    }
+    int Closed = 0;
+
+private:
+    QTimer Timer;
+};
+
+class PluginLibraries : public TImportFixture {
+protected:
+    static QString ImportFolder() { return BinFolder() + QStringLiteral("/IMPORT"); }
+};
+
+struct TLibraryCase {
+    const char* Ext;
+    const char* Fixture;
+    int Deals;
+};
+
+class EachPluginLibrary : public PluginLibraries, public ::testing::WithParamInterface<TLibraryCase> {};
+
+TEST_P(EachPluginLibrary, LoadedByPathImportsTheSampleAndHandsTheListBack) {
+    const TLibraryCase& c = GetParam();
+    CopyFixture(c.Ext, c.Fixture);
+    TImportPlugin plugin;
+    ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), QString::fromLatin1(c.Ext).toLower())))
+        << plugin.ErrorText().toStdString();
+    TBoxCloser closer;
+    const QStringList controls = plugin.ImportFiles(Tables, Company, "DLR00042", ImportDir, "2.4.1", 0);
+    ASSERT_EQ(controls.size(), c.Deals) << c.Ext;
+    EXPECT_EQ(ControlsIn("QzRegt"), controls);
+    EXPECT_TRUE(ImportFolderFiles().isEmpty());
+    const auto rows = Rows("QzRegt", {"Version", "TransactionStatus"});
+    EXPECT_EQ(rows.first()["Version"], "2.4.1");
+    EXPECT_EQ(rows.first()["TransactionStatus"], "J");
+    EXPECT_EQ(closer.Closed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, EachPluginLibrary,
+                         ::testing::Values(TLibraryCase{"GEN", "DEALS01.GEN", 3}, TLibraryCase{"LSD", "LSD1201.LSD", 3},
+                                           TLibraryCase{"KPX", "kx200002.kpx", 1}, TLibraryCase{"AUM", "DEALS.AUM", 3},
+                                           TLibraryCase{"REY", "DEALS.REY", 3}, TLibraryCase{"ALL", "DEALS.ALL", 3},
+                                           TLibraryCase{"UCS", "EXPORT01.UCS", 2}, TLibraryCase{"ARK", "DEALS.ARK", 3}),
+                         [](const auto& info) { return std::string(info.param.Ext); });
+
+TEST_F(PluginLibraries, ArgAsksForTheFileAndCancellingImportsNothing) {
+    CopyFixture("ARG", "DEAL0412.ARG");
+    TImportPlugin plugin;
+    ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "ARG")));
+    TBoxCloser closer;
+    EXPECT_TRUE(plugin.ImportFiles(Tables, Company, "DLR00042", ImportDir, "2.4.1", 1).isEmpty());
+    EXPECT_GE(closer.Closed, 1);
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"DEAL0412.ARG"});
+}
+
+TEST_F(PluginLibraries, AFailureInsideTheLibraryStillGivesAList) {
+    // No company tables in this folder: initialisation fails, the box is closed, an empty list.
+    TImportPlugin plugin;
+    ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "GEN")));
+    CopyFixture("GEN", "DEALS01.GEN");
+    TBoxCloser closer;
+    EXPECT_TRUE(plugin.ImportFiles(Tables, TempPath("empty company"), "DLR00042", ImportDir, "2.4.1", 1).isEmpty());
+    EXPECT_EQ(closer.Closed, 1);
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});
+}
+
+TEST_F(PluginLibraries, ALibraryWithoutImportFilesIsNotCalled) {
+    const QString imposter = TempPath("libQZ_XLS.so");
+    ASSERT_TRUE(QFile::copy(BinFolder() + "/libViewhub.so", imposter));
+    TImportPlugin plugin;
+    EXPECT_FALSE(plugin.Load(imposter));
+    EXPECT_TRUE(plugin.ErrorText().contains("ImportFiles")) << plugin.ErrorText().toStdString();
+    EXPECT_FALSE(plugin.IsLoaded());
+    EXPECT_TRUE(plugin.ImportFiles(Tables, Company, "X", ImportDir, "1", 0).isEmpty());
+}
+
+TEST(PluginLibraryNames, ExtensionMustBeLettersAndDigits) {
+    EXPECT_EQ(TImportPlugin::LibraryPath("/opt/pw/IMPORT", "all"), QString("/opt/pw/IMPORT/libQZ_ALL.so"));
+    EXPECT_EQ(TImportPlugin::LibraryPath("/opt/pw/IMPORT", "K9x"), QString("/opt/pw/IMPORT/libQZ_K9X.so"));
+    for (const char* bad : {"", "../x", "A B", "GEN;", "G*", "\u00c9X"})
+        EXPECT_TRUE(TImportPlugin::LibraryPath("/opt/pw/IMPORT", QString::fromUtf8(bad)).isEmpty()) << bad;
+    TImportPlugin plugin;
+    EXPECT_FALSE(plugin.Load("IMPORT/libQZ_GEN.so"));
+}
+
+} // namespace
