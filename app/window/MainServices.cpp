@@ -9,6 +9,12 @@
 #include "database/modules/RegDataModule.h"
 #include "platform/ShellOpen.h"
 #include "registration/RegEntryServices.h"
+#include "hostlink/inquiry/NameInq.h"
+#include "hostlink/vin/ActiveVinExplosion.h"
+#include "hostlink/vin/MarlowVINExplosion.h"
+#include "hostlink/vin/VINExplosion.h"
+#include "inventory/InvDM.h"
+#include "reports/dispatch/dmReport.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
 #include "shell/Global.h"
@@ -70,9 +76,72 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
     TEditorServices::Set(services);
 
-    // The registration entry form. The inventory, the name inquiries, the VIN decoder and the
-    // report dispatcher plug in here as they land; until then their functions stay empty.
+    // The registration entry form over the inventory, the name inquiries, the VIN decoders and
+    // the report dispatcher.
     TRegEntryServices reg;
+    reg.InvUpdate = [](QChar status, const QString& serial, const QString& invType, const QDateTime& at,
+                       const QString& control, const QString& reason) {
+        TInvDM* inventory = TInvDM::Instance();
+        return inventory ? inventory->InvUpdate(QString(status), serial, invType, at, control, reason) : true;
+    };
+    reg.GetNameInquiry = [](TRegInqRec& rec) {
+        TInqRec inq;
+        inq.CustNo = rec.CustNo;
+        inq.DL = rec.DL;
+        inq.InqType = rec.InqType;
+        if (!TNameInq::GetNameInquiry(inq))
+            return false;
+        rec.CustNo = inq.CustNo;
+        rec.NameType = inq.NameType;
+        rec.FirstName = inq.FirstName;
+        rec.MiddleName = inq.MiddleName;
+        rec.LastName = inq.LastName;
+        rec.Suffix = inq.Suffix;
+        rec.Addr1 = inq.Addr1;
+        rec.Addr2 = inq.Addr2;
+        rec.City = inq.City;
+        rec.State = inq.State;
+        rec.Zip = inq.Zip;
+        rec.MAddr1 = inq.MAddr1;
+        rec.MAddr2 = inq.MAddr2;
+        rec.MCity = inq.MCity;
+        rec.MState = inq.MState;
+        rec.MZip = inq.MZip;
+        return true;
+    };
+    reg.IsTempRegistration = [](TDataSet& deal, QChar kind) { return TdmReport::IsTempRegistration(deal, kind); };
+    // The decoders are made on first use (the web decoder probes its service once); a local
+    // decoder that cannot be loaded leaves the web one alone.
+    struct TVinDecoders {
+        std::unique_ptr<TVINExplosion> Local;
+        std::unique_ptr<TMarlowVINExplosion> Web;
+        std::unique_ptr<TActiveVinExplosion> Active;
+    };
+    auto decoders = std::make_shared<TVinDecoders>();
+    reg.DecodeVin = [decoders](const QString& vin, TRegVinAnswer& answer) {
+        try {
+            if (!decoders->Active) {
+                try {
+                    decoders->Local = std::make_unique<TVINExplosion>();
+                } catch (const std::exception&) {
+                }
+                decoders->Web = std::make_unique<TMarlowVINExplosion>();
+                decoders->Active = std::make_unique<TActiveVinExplosion>(decoders->Local.get(), decoders->Web.get());
+            }
+            TActiveVinExplosion& active = *decoders->Active;
+            active.SetVIN(vin);
+            answer.CompletelyValid = active.CompletelyValid();
+            answer.Make = active.Make();
+            answer.Body = active.Body();
+            answer.Year = active.Year();
+            answer.Model = active.Model();
+            answer.Weight = active.Weight() ? QString::number(active.Weight()) : QString();
+            answer.VehType = active.VehType();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
     reg.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
     reg.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };
     reg.StationType = [] { return TGlobal().StationType(); };

@@ -10,6 +10,7 @@
 #include "registration/RegEntryControls.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "database/crypto/EncBase.h"
+#include "shell/forms/ValControlItem.h"
 
 namespace {
 
@@ -379,6 +380,77 @@ TEST_F(TRegEntryTest, OwnerThreeIdentifiersAreNotReadableInTheDatabaseFile) {
         EXPECT_TRUE(TEncBase::IsStoredForm(stored));
     }
     EXPECT_EQ(Column("A0000001", "Own_misc1", true), "N|4455|||123456789");
+}
+
+} // namespace
+
+namespace {
+
+// The decoder double: knows one VIN (a 2019 HONDA pickup) and nothing else.
+class VinDecoding : public TRegEntryTest {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        Services.DecodeVin = [this](const QString& vin, TRegVinAnswer& answer) {
+            ++Decodes;
+            if (vin != Known)
+                return true;
+            answer = {true, "HOND", "PK", "19", "RIDGELINE", "4400", "T"};
+            return true;
+        };
+        TRegEntryServices::Set(Services);
+        Insert(TDatabase::ForFolder(Env.TblsPath), "QzMake", {{"MarlowName", "HOND"}, {"FullName", "HONDA"}});
+    }
+    const QString Known = "5FPYK3F71KB000001";
+    int Decodes = 0;
+};
+
+TEST_F(VinDecoding, UnknownVinOfANewVehicleAsksForTheOverrideEverySecondTimeUntilChecked) {
+    Deal("A0000001", {{"VehicleStatus", "N"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    Messages.QueueAnswer(mrOk);
+    vin->setText("1HGCM82633A999999");
+    form.ValidateMe(vin);
+    const QString message = "VIN not found. Please select VIN override to enter details manually.";
+    EXPECT_EQ(Messages.Texts().count(message), 1);
+    EXPECT_TRUE(form.Control("CheckBoxVINoverride")->isEnabled());
+    EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid());
+    form.ValidateMe(vin);
+    EXPECT_EQ(Messages.Texts().count(message), 1) << "the next validation shows nothing";
+    qobject_cast<QCheckBox*>(form.Control("CheckBoxVINoverride"))->setChecked(true);
+    form.ValidateMe(vin);
+    EXPECT_TRUE(TValControlItem::ItemOf(vin)->Valid());
+}
+
+TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleAndTruckBecomesCommercial) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    vin->setFocus();
+    vin->setText(Known);
+    EXPECT_EQ(Combo("cbVehMake")->currentText(), "HONDA (HOND)");
+    EXPECT_EQ(Edit("edVehYear")->text(), "2019");
+    EXPECT_EQ(Edit("edModel")->text(), "RIDGELINE");
+    EXPECT_EQ(Map("mcbVehType")->CurrentCode(), "C");
+    EXPECT_EQ(form.RegFields.VehMake, "HOND");
+}
+
+TEST_F(VinDecoding, AVinOfTenForAUsedCarIsValidAndFillsNothing) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    vin->setText("1HGCM82633");
+    form.ValidateMe(vin);
+    EXPECT_TRUE(TValControlItem::ItemOf(vin)->Valid());
+    EXPECT_EQ(Edit("edModel")->text(), "");
+    EXPECT_TRUE(Messages.Texts().isEmpty());
 }
 
 } // namespace
