@@ -868,6 +868,14 @@ void TfrmRegEntry::AfterLoad() {
 }
 
 void TfrmRegEntry::FillVehicleFromDecoder(const TRegVinAnswer& answer) {
+    // The fields filled revalidate the VIN, which would fill them again.
+    if (InFill)
+        return;
+    InFill = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{InFill};
     ShowMakeText(answer.Make);
     static_cast<TMapComboBox*>(Control("cbVehBody"))->SetComboValue(answer.Body);
     // A decoder without a year leaves the year as it is.

@@ -163,6 +163,7 @@ private:
     bool Loading = false;
     bool InExit = false;
     bool InAutoInquiry = false;
+    bool InFill = false;
     bool IsClosing = false;
     bool bDontJump = false;
     QString EnteredVehType, EnteredNumOwners, EnteredNumLessee;

@@ -411,17 +411,17 @@ TEST_F(VinDecoding, UnknownVinOfANewVehicleAsksForTheOverrideEverySecondTimeUnti
     QLineEdit* vin = Edit("edVehVIN");
     vin->setEnabled(true);
     Messages.QueueAnswer(mrOk);
-    vin->setText("1HGCM82633A999999");
-    form.ValidateMe(vin);
+    vin->setText("1HGCM82633A999999");  // the change validates once
     const QString message = "VIN not found. Please select VIN override to enter details manually.";
     EXPECT_EQ(Messages.Texts().count(message), 1);
     EXPECT_TRUE(form.Control("CheckBoxVINoverride")->isEnabled());
     EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid());
     form.ValidateMe(vin);
     EXPECT_EQ(Messages.Texts().count(message), 1) << "the next validation shows nothing";
-    qobject_cast<QCheckBox*>(form.Control("CheckBoxVINoverride"))->setChecked(true);
-    form.ValidateMe(vin);
+    EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid());
+    qobject_cast<QCheckBox*>(form.Control("CheckBoxVINoverride"))->setChecked(true);  // revalidates the VIN
     EXPECT_TRUE(TValControlItem::ItemOf(vin)->Valid());
+    EXPECT_EQ(Messages.Texts().count(message), 1);
 }
 
 TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleAndTruckBecomesCommercial) {
