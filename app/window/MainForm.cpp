@@ -1,4 +1,5 @@
 #include "app/window/MainForm.h"
+#include "registration/frmRegEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -543,6 +544,18 @@ void TMainForm::OpenInventoryList() {
     list->show();
     if (QAction* action = Action(QStringLiteral("actInventory")))
         FActiveFormLbl->setText(action->text());
+}
+
+void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    bLoadDocs = p_LoadDocs;
+    auto* form = qobject_cast<TfrmRegEntry*>(OpenChild(ilRegEntryForm, [dm] { return new TfrmRegEntry(*dm); }));
+    if (!form)
+        return;
+    form->show();
+    IsRegEntryScreenOpened = true;
 }
 
 void TMainForm::MaintItemClick(int selection) {

@@ -118,6 +118,9 @@ public:
     std::function<void(int selection)> MaintenanceList;
     // Opens (or shows) the maintenance list as kind ilMaintForm on the selection.
     void MaintItemClick(int selection);
+    // Opens (or shows) the registration entry form (kind ilRegEntryForm) on the edit list of
+    // the registration data module; p_LoadDocs says whether it loads the deals' documents.
+    void ShowRegEntryForm(bool p_LoadDocs);
     // The daily run (the daily timer's handler calls it when the run is due).
     std::function<void()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.

@@ -40,6 +40,8 @@
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "inventory/forms/InvListForm.h"
+#include "registration/RegEntryServices.h"
+#include "registration/frmRegEntry.h"
 
 namespace {
 // The started station with its main window; the credential cache talks to the stand-in
@@ -449,3 +451,28 @@ TEST_F(MainWindowWiringTest, AnAddressThatCannotBeOpenedIsShownInABox) {
 }
 
 } // namespace
+
+TEST_F(MainWindowWiringTest, RegistrationEntryFormOpensOnceAndItsClosingFreesTheKind) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    window.CompanyCombo()->setEnabled(true);
+    window.ShowRegEntryForm(true);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(window.IsRegEntryScreenOpened);
+    EXPECT_TRUE(window.bLoadDocs);
+    // The combo's own switch (its tool bar stays disabled until a logon).
+    EXPECT_TRUE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled)) << "no company switch while a deal is open";
+    EXPECT_EQ(form->windowTitle(), TfrmRegEntry::EntryCaption);
+    EXPECT_EQ(TRegEntryServices::Current().InqPrint(), int(startup.App().InqPrint()));
+    window.ShowRegEntryForm(false);
+    EXPECT_EQ(window.ChildWindows().Window(ilRegEntryForm), form) << "one entry form at a time";
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm));
+    EXPECT_FALSE(window.IsRegEntryScreenOpened);
+    EXPECT_FALSE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled));
+}
