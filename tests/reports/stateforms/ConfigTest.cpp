@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "shell/Errors.h"
 #include "shell/ProfileIniFile.h"
 
 #include "StateFormsFixture.h"
