@@ -17,6 +17,9 @@
 #include "reports/dispatch/dmReport.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
+#include "inventory/InvDM.h"
+#include "inventory/InvServices.h"
+#include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"
 #include "shell/StringResources.h"
 #include "app/application/Company.h"
@@ -33,6 +36,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         startup.App().Company().SetId(id);
         if (startup.RegDataModule())
             startup.RegDataModule()->ResetCompanyDBPath();
+        if (startup.InvDM())
+            startup.InvDM()->ResetCompanyDBPath();
     };
     services.DeleteCompany = [&startup](TDataSet& companyTbl) { return startup.App().Company().DeleteCompany(companyTbl); };
     services.CreateCompanyTables = [&startup](const QString& folder) {
@@ -76,6 +81,18 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
     TEditorServices::Set(services);
 
+    TInvServices inventory;
+    inventory.StationType = [&startup] { return startup.Settings().StationType(); };
+    inventory.SetAutoINVU = [&startup](bool due) { startup.App().Company().SetAutoINVU(due); };
+    inventory.DailyRunActive = [&window] { return window.bDoingOvernight; };
+    inventory.ErrorLog = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("TInvDM")); };
+    inventory.ShowStringError = [&window](int stringId) { window.PostStringMessage(1, stringId); };
+    inventory.AskReturnReason = [&window](const QString& serial, QString& reason) {
+        return TfrmInvReturned::Ask(serial, reason, &window);
+    };
+    inventory.RegistrationOpen = [&window] { return window.InfoList().Contains(ilRegEntryForm); };
+    inventory.SetOrderReminder = [&window](bool below) { window.SetNivaAlert(below); };
+    TInvServices::Set(inventory);
     // The registration entry form over the inventory, the name inquiries, the VIN decoders and
     // the report dispatcher.
     TRegEntryServices reg;
@@ -172,4 +189,5 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
 TMainServices::~TMainServices() {
     TRegEntryServices::Set(TRegEntryServices());
     TEditorServices::Set(TEditorServices());
+    TInvServices::Set(TInvServices());
 }
