@@ -312,6 +312,11 @@ void TfrmRegEntry::BuildLists() {
         FillCodes(Control(def.Name), table, def.Flag);
     }
     // Owner names, makes, bodies, plate types, insurers and consolidated dealers.
+    BuildNameLists();
+    BuildRestOfLists();
+}
+
+void TfrmRegEntry::BuildNameLists() {
     try {
         QStringList owners;
         TEncTable& ownerTbl = Dm.dtOwner;
@@ -325,12 +330,19 @@ void TfrmRegEntry::BuildLists() {
         for (const char* name : {"cbOwn1LastName", "cbOwn2LastName", "cbOwn3LastName", "cbOwn4LastName",
                                  "cbLessee1LastName", "cbLessee2LastName"}) {
             auto* combo = static_cast<QComboBox*>(Control(QString::fromLatin1(name)));
+            // The typed name stays: the list is only what the box offers.
+            const QString typed = combo->currentText();
+            const QSignalBlocker block(combo);
             combo->clear();
             combo->addItems(owners);
             combo->setCurrentIndex(-1);
+            combo->setEditText(typed);
         }
     } catch (const std::exception&) {
     }
+}
+
+void TfrmRegEntry::BuildRestOfLists() {
     try {
         QStringList makes;
         const bool wasOpen = Dm.MakeTbl.Active();
@@ -1124,8 +1136,34 @@ void TfrmRegEntry::ControlComboChange() {
     SetEnableRulesEnabled(true);
     StatusValGroup->InitValidation();
     StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    if (IsOpenLetter()) {
+        // The plate series belongs to a renewal with a replacement plate only.
+        auto* series = static_cast<TMapComboBox*>(Control("cbPlateSeries"));
+        series->setEnabled(Code("mcbRenewalType") == u"SR");
+        series->Clear();
+        ValidateMe(series);
+    }
     CountReadyToSend();
     BuildFeeList();
+    MarkListItems();
+    if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
+        const int answer = TMessages::Instance().MessageDlg(
+            QStringLiteral("Offline Temporary Tag issued to this deal is not valid anymore. Owner Information has been "
+                           "corrected as per DMV records.\r\nPlease refer the transaction warnings for more details."
+                           "\r\n\r\nClick \"OK\" to proceed for replacement Temporary Tag."),
+            TMsgKind::Warning, TMsgButtons::OkCancel, mrOk, QStringLiteral("Mandatory Action"));
+        if (answer == mrOk && Actions["actTempTag"]->isEnabled())
+            Actions["actTempTag"]->trigger();
+    }
+}
+
+void TfrmRegEntry::MarkListItems() {
+    // Deals that can be sent carry a check mark in the edit list.
+    const QIcon mark = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    for (int i = 0; i < ControlCombo->count(); ++i) {
+        const QChar letter(ControlCombo->itemData(i).toInt());
+        ControlCombo->setItemIcon(i, RegEntryRules::HasCheckMark(letter) ? mark : QIcon());
+    }
 }
 
 void TfrmRegEntry::FormActivate() {
@@ -1739,10 +1777,6 @@ void TfrmRegEntry::RunControlExit(QWidget* control) {
 
 void TfrmRegEntry::UpdateOwnerInformation(QWidget* control) {
     const QString name = control->objectName();
-    struct TPersonMap {
-        const char* Prefix;  // control-name stem
-        TRegName TRegFields::*Record;
-    };
     auto record = [this](const QString& n) -> TRegName* {
         if (n.contains(QLatin1String("Own1")))
             return &RegFields.Own1;
@@ -1754,6 +1788,22 @@ void TfrmRegEntry::UpdateOwnerInformation(QWidget* control) {
             return &RegFields.Lease2;
         return nullptr;
     };
+    // A last name left: a person of the owner table brings its customer number, and a new
+    // company or lease name may be offered to the owner table.
+    const bool ownerLast = name.startsWith(QLatin1String("cbOwn")) && name.endsWith(QLatin1String("LastName"));
+    const bool lesseeLast = name.startsWith(QLatin1String("cbLessee")) && name.endsWith(QLatin1String("LastName"));
+    if (ownerLast || lesseeLast) {
+        const QString n = name.mid(ownerLast ? 5 : 8, 1);
+        QString& entered = ownerLast ? EnteredOwnr[n.toInt()] : EnteredLessee[n.toInt()];
+        const QString custNo = (ownerLast ? QStringLiteral("edOwn") : QStringLiteral("edLessee")) + n + QStringLiteral("CustNo");
+        const QString type = (ownerLast ? QStringLiteral("mcbOwn") : QStringLiteral("mcbLessee")) + n + QStringLiteral("Type");
+        const QString last = Text(name);
+        FillCustNoFromOwnerList(name, custNo);
+        const QString code = Code(type);
+        if ((code.startsWith(u'C') || code.startsWith(u'L')) && !last.isEmpty() && last != entered)
+            OfferOwnerTableEntry(last, Text(custNo));
+        entered = last;
+    }
     if (TRegName* person = record(name)) {
         const QString text = Text(name);
         if (name.endsWith(QLatin1String("Type")))
@@ -1797,6 +1847,58 @@ void TfrmRegEntry::UpdateOwnerInformation(QWidget* control) {
             return;
         }
     }
+}
+
+void TfrmRegEntry::FillCustNoFromOwnerList(const QString& lastName, const QString& custNo) {
+    const QString text = Text(lastName);
+    if (text.isEmpty())
+        return;
+    try {
+        TEncTable& owners = Dm.dtOwner;
+        const bool wasOpen = owners.Active();
+        if (!wasOpen)
+            owners.Open();
+        const bool found = owners.Locate(QStringLiteral("LastName"), text);
+        const QString number = found ? owners.FieldByName(u"OwnerIDNo").AsString() : QString();
+        if (!wasOpen)
+            owners.Close();
+        if (!found)
+            return;
+        if (TRegName* person = lastName.contains(QLatin1String("Own1"))      ? &RegFields.Own1
+                               : lastName.contains(QLatin1String("Own2"))    ? &RegFields.Own2
+                               : lastName.contains(QLatin1String("Lessee1")) ? &RegFields.Lease1
+                               : lastName.contains(QLatin1String("Lessee2")) ? &RegFields.Lease2
+                                                                             : nullptr)
+            *person = TRegName();
+        PutPart(Control(custNo), number);
+        InAutoInquiry = true;
+        RunControlExit(Control(custNo));
+        InAutoInquiry = false;
+    } catch (const std::exception&) {
+    }
+}
+
+void TfrmRegEntry::OfferOwnerTableEntry(const QString& lastName, const QString& custNo) {
+    try {
+        TEncTable& owners = Dm.dtOwner;
+        const bool wasOpen = owners.Active();
+        if (!wasOpen)
+            owners.Open();
+        if (!owners.Locate(QStringLiteral("LastName"), lastName) &&
+            TMessages::Instance().Confirm(QStringLiteral("New owner: %1\n\rSave information in Owner Table?").arg(lastName))) {
+            const int id = Dm.GetNewOwnerId();
+            owners.Append();
+            owners.FieldByName(u"OwnerId").SetAsInteger(id);
+            owners.FieldByName(u"LastName").SetAsString(lastName);
+            owners.FieldByName(u"OwnerIDNo").SetAsString(custNo);
+            owners.Post();
+        }
+        if (!wasOpen)
+            owners.Close();
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
+    }
+    BuildNameLists();
 }
 
 void TfrmRegEntry::OwnInqBtnClick(QWidget* button) {

@@ -121,6 +121,10 @@ protected:
 private:
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
+    void BuildNameLists();
+    void BuildRestOfLists();
+    void FillCustNoFromOwnerList(const QString& lastName, const QString& custNo);
+    void OfferOwnerTableEntry(const QString& lastName, const QString& custNo);
     void BuildLoader();
     void BuildValidation();
     void Wire(const TRegControlDef& def, QWidget* control);
@@ -150,6 +154,7 @@ private:
     bool IsOpenLetter() const;
     bool ReleaseInventoryOfRow();
     void ShowDealGone(const QString& control);
+    void MarkListItems();
 
     TRegDataModule& Dm;
     std::unique_ptr<TTableDataSet> MainData, CompanionData;

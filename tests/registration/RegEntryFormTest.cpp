@@ -454,3 +454,30 @@ TEST_F(VinDecoding, AVinOfTenForAUsedCarIsValidAndFillsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TRegEntryTest, ANewCompanyOwnerIsOfferedToTheOwnerTableOnceAndAKnownOneBringsItsNumber) {
+    Insert(DataDb(), "QzOwner", {{"OwnerId", "1"}, {"LastName", "ACME LEASING"}, {"OwnerIDNo", "900"}});
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    Map("mcbOwn1Type")->SetComboValue("C");
+    Combo("cbOwn1LastName")->setEditText("NEW CO");
+    Messages.QueueAnswer(mrYes);
+    form.UpdateOwnerInformation(Combo("cbOwn1LastName"));
+    ASSERT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Messages.Shown()[0].Text, "New owner: NEW CO\n\rSave information in Owner Table?");
+    EXPECT_EQ(DataDb().RowCount("QzOwner"), 2);
+    EXPECT_GE(Combo("cbOwn2LastName")->findText("NEW CO"), 0) << "the pick lists are rebuilt";
+    form.UpdateOwnerInformation(Combo("cbOwn1LastName"));
+    EXPECT_EQ(Messages.Shown().size(), 1) << "the same name is not offered again";
+
+    Combo("cbOwn1LastName")->setEditText("ACME LEASING");
+    form.UpdateOwnerInformation(Combo("cbOwn1LastName"));
+    EXPECT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Edit("edOwn1CustNo")->text(), "900");
+    EXPECT_EQ(form.RegFields.Own1.CustID, "900");
+    EXPECT_EQ(form.RegFields.Own1.LastName, "ACME LEASING");
+}
+
+} // namespace

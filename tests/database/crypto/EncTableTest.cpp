@@ -72,12 +72,12 @@ TEST_F(EncTableTest, ListedMemoColumnIsStoredEncipheredAndReadInClear) {
     EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QStringLiteral("123-45-6789"));
 }
 
-TEST_F(EncTableTest, CompanionTableAndOldTextColumnsStayPlain) {
-    TEncTable companion;
+TEST_F(EncTableTest, ColumnsOutsideTheListAndOldTextColumnsStayPlain) {
+    TEncTable companion;  // its own family, which does not list Own1ID
     companion.SetDatabase(Db);
     companion.SetTableName(QStringLiteral("QzRegt2"));
     companion.Open();
-    EXPECT_EQ(companion.EncBase(), nullptr);
+    EXPECT_EQ(companion.EncBase(), &Init.EncBase());
     AddRow(companion, "C1", QStringLiteral("999"));
     EXPECT_EQ(Raw("QzRegt2", "Own1ID").toString(), QStringLiteral("999"));
 
@@ -95,7 +95,7 @@ TEST_F(EncTableTest, ReopeningUnderAnotherNameAsksForThatTablesList) {
     t.SetDatabase(Db);
     t.SetTableName(QStringLiteral("QzRegt2"));
     t.Open();
-    EXPECT_TRUE(t.EncryptFields().isEmpty());
+    EXPECT_EQ(t.EncryptFields(), TInitEnc::CompanionFields());
     t.Close();
     t.SetTableName(QStringLiteral("QzRegt"));
     t.Open();

@@ -3,12 +3,13 @@
 
 namespace {
 
-enum class TFamilyKind { None, Registration, Inquiry, Owner, QADebitFee };
+enum class TFamilyKind { None, Registration, Companion, Inquiry, Owner, QADebitFee };
 
 const QStringList& FieldsOf(TFamilyKind kind) {
     static const QStringList none;
     switch (kind) {
     case TFamilyKind::Registration: return TInitEnc::RegistrationFields();
+    case TFamilyKind::Companion: return TInitEnc::CompanionFields();
     case TFamilyKind::Inquiry: return TInitEnc::InquiryFields();
     case TFamilyKind::Owner: return TInitEnc::OwnerFields();
     case TFamilyKind::QADebitFee: return TInitEnc::QADebitFeeFields();
@@ -36,8 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TMatchCase{"communication_copy", "QzRegtCm", TFamilyKind::Registration},
                       TMatchCase{"purge_copy", "QZREGTPG.DB", TFamilyKind::Registration},
                       TMatchCase{"import_copy_with_blanks", "  QzRegImport  ", TFamilyKind::Registration},
-                      TMatchCase{"companion_is_plain", "QzRegt2.db", TFamilyKind::None},
-                      TMatchCase{"companion_comm_is_plain", "QzRegt2Cm", TFamilyKind::None},
+                      TMatchCase{"companion", "QzRegt2.db", TFamilyKind::Companion},
+                      TMatchCase{"companion_comm", "QzRegt2Cm", TFamilyKind::Companion},
+                      TMatchCase{"companion_import", "QzReg2Import", TFamilyKind::Companion},
                       TMatchCase{"inquiry", "QzInq", TFamilyKind::Inquiry},
                       TMatchCase{"inquiry_archive", "QzInqArc.DB", TFamilyKind::Inquiry},
                       TMatchCase{"inquiry_registration", "qzinqreg", TFamilyKind::Inquiry},
@@ -58,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sql, QueryFamily,
     ::testing::Values(TMatchCase{"registration_table", "select * from QzRegt where Control = ?", TFamilyKind::Registration},
                       TMatchCase{"extension_removed", "SELECT * FROM qzregt.db", TFamilyKind::Registration},
-                      TMatchCase{"companion_comm_mentions_registration", "select * from QzRegt2Cm", TFamilyKind::Registration},
+                      TMatchCase{"companion_comm_before_registration", "select * from QzRegt2Cm", TFamilyKind::Companion},
                       TMatchCase{"work_copy", "select Control from QzRegtTableCopy", TFamilyKind::Registration},
                       TMatchCase{"registration_before_inquiry", "select * from QzInq, QzRegt", TFamilyKind::Registration},
                       TMatchCase{"inquiry", "SELECT Reference FROM QzInqArc", TFamilyKind::Inquiry},
