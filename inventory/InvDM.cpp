@@ -979,6 +979,10 @@ void TInvDM::UpdatePosTables() {
     }
 }
 
+void TInvDM::SetNivaPosTmpInsertGuard(bool on) {
+    NivaPosTmpTbl.Events.AfterInsert = on ? TDataSetEvent([](TDataSet& ds) { ds.Cancel(); }) : TDataSetEvent();
+}
+
 void TInvDM::TablesChanged() {
     for (TTable* t : {&InvMasterTbl, &InvDetailTbl})
         if (t->Active() && t->State() == TDataSetState::Browse)

@@ -169,6 +169,9 @@ public:
     // The exchange object of the run, made on first use and freed with the module.
     TInvPoComm& PoComm();
 
+    // While on, an insert into NivaPosTmp is cancelled at once (its grid cannot add rows).
+    void SetNivaPosTmpInsertGuard(bool on);
+
     // Reads every open table again (after changes made by SQL) and tells the lists.
     void TablesChanged();
 

@@ -17,7 +17,6 @@
 #include "reports/dispatch/dmReport.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
-#include "inventory/InvDM.h"
 #include "inventory/InvServices.h"
 #include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"

@@ -320,6 +320,17 @@ TEST_F(InvDMTest, DescriptionListsAndLookups) {
     EXPECT_EQ(Dm->GetTerminalID(), "TERM0001");
 }
 
+TEST_F(InvDMTest, GuardedScratchTableTakesNoNewRow) {
+    Dm->SetNivaPosTmpInsertGuard(true);
+    Dm->NivaPosTmpTbl.Append();
+    EXPECT_EQ(Dm->NivaPosTmpTbl.State(), TDataSetState::Browse);
+    Dm->SetNivaPosTmpInsertGuard(false);
+    Dm->NivaPosTmpTbl.Append();
+    Dm->NivaPosTmpTbl.FieldByName("IvTagCode").SetAsString("RP3");
+    Dm->NivaPosTmpTbl.Post();
+    EXPECT_EQ(CompanyDb().RowCount("NivaPosTmp"), 1);
+}
+
 TEST_F(InvDMTest, StatusTexts) {
     EXPECT_EQ(TInvDM::GetInvStatStr("X"), "Voided");
     EXPECT_EQ(TInvDM::InventoryStatusText("X"), "");
