@@ -44,11 +44,10 @@ TfrmCompMaint::TfrmCompMaint(TRegDataModule& dm, QWidget* parent) : TMaintForm(F
     cboCounty->hide();
     edtZip = AddField("ZIP:", "ZIP", Edit(this, 9, false, text, true));
     edtContact = AddField("Contact:", "Contact", Edit(this, 20, true, text));
-    // The phone fields take digits, parentheses and the hyphen only (see eventFilter).
+    // The phone fields take digits, parentheses and the hyphen only.
     auto phone = [&] {
         auto* e = new QLineEdit(this);
-        TTypingLimit::Apply(e, 13);
-        e->installEventFilter(this);
+        TTypingLimit::Apply(e, 13)->SetCharRule([](QChar c) { return c.isDigit() || QStringLiteral("()-").contains(c); });
         return e;
     };
     edtPhone = AddField("Phone:", "Phone", phone());
@@ -83,12 +82,6 @@ bool TfrmCompMaint::eventFilter(QObject* watched, QEvent* event) {
         if (const auto& link = TEditorServices::Current().OpenOstrelLink)
             link(this);
         return true;
-    }
-    if (event->type() == QEvent::KeyPress &&
-        (watched == edtPhone || watched == edtFax || watched == edtModem)) {
-        const QString t = static_cast<QKeyEvent*>(event)->text();
-        if (t.size() == 1 && t.at(0).isPrint() && !t.at(0).isDigit() && !QStringLiteral("()-").contains(t.at(0)))
-            return true;
     }
     return TMaintForm::eventFilter(watched, event);
 }

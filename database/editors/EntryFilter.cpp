@@ -5,11 +5,29 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "shell/forms/TypingLimit.h"
+
 TEntryFilter::TEntryFilter(QWidget* control, const QString& rejects, bool upperCase, bool digitsOnly, bool noLetters)
     : QObject(control), FRejects(rejects), FUpperCase(upperCase), FDigitsOnly(digitsOnly), FNoLetters(noLetters) {
-    control->installEventFilter(this);
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(this);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        edit = combo->lineEdit();
+    if (!edit)
+        return;
+    if (!edit->inputMask().isEmpty())
+        return; // the mask rules its characters
+    if (TTypingLimit* limit = TTypingLimit::Of(edit)) {
+        // The rule keeps its own copy: the limit may outlive this object while the control goes.
+        limit->SetCharRule([rejects, digitsOnly, noLetters](QChar c) {
+            if (digitsOnly)
+                return c.isDigit();
+            return !(noLetters && c.isLetter()) && !rejects.contains(c);
+        });
+        if (FUpperCase)
+            limit->SetUpperCase(true);
+        return;
+    }
+    edit->installEventFilter(this);
 }
 
 TEntryFilter* TEntryFilter::Apply(QWidget* control, const QString& rejects, bool upperCase, bool digitsOnly,
@@ -20,9 +38,7 @@ TEntryFilter* TEntryFilter::Apply(QWidget* control, const QString& rejects, bool
 bool TEntryFilter::Accepts(QChar c) const {
     if (FDigitsOnly)
         return c.isDigit();
-    if (FNoLetters && c.isLetter())
-        return false;
-    return !FRejects.contains(c);
+    return !(FNoLetters && c.isLetter()) && !FRejects.contains(c);
 }
 
 bool TEntryFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -35,13 +51,13 @@ bool TEntryFilter::eventFilter(QObject* watched, QEvent* event) {
     const QChar c = text.at(0);
     if (!Accepts(c))
         return true;
-    if (FUpperCase && c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+    if (FUpperCase && TTypingLimit::UpperOf(c) != c) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (!edit)
             if (auto* combo = qobject_cast<QComboBox*>(watched))
                 edit = combo->lineEdit();
         if (edit) {
-            QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(c.toUpper()));
+            QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(TTypingLimit::UpperOf(c)));
             QCoreApplication::sendEvent(edit, &upper);
             return true;
         }

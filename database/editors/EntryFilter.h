@@ -4,10 +4,11 @@
 
 class QWidget;
 
-// The key filter of the editors: drops typed characters of a rejected set, or every character
-// but digits (DigitsOnly), and turns a to z into capitals (UpperCase). Control keys, Backspace
-// and pasted text by code pass unchanged. Install it on an edit (or an editable combo box);
-// it is owned by the control it filters.
+// The character rules of the editors' fields: a rejected set of characters, or every character
+// but digits (DigitsOnly), or no letters (NoLetters), and capitals (UpperCase). The rules judge
+// everything that comes into the field, typed, pasted or dropped (see TTypingLimit); a value the
+// program loads is never refused. Put it on an edit or an editable combo box; it is owned by the
+// control it rules.
 class TEntryFilter : public QObject {
     Q_OBJECT
 public:
@@ -20,10 +21,11 @@ public:
     static TEntryFilter* Apply(QWidget* control, const QString& rejects, bool upperCase = false,
                                bool digitsOnly = false, bool noLetters = false);
 
-    // Whether the character may be typed.
+    // Whether the character may come in.
     bool Accepts(QChar c) const;
 
 protected:
+    // Only for an edit whose own validator cannot take the rules: typed keys are judged.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -27,12 +27,12 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), Rule(TSupportAcce
 
     FUserID = new QLineEdit(this);
     FUserID->setObjectName(QStringLiteral("UserID"));
-    TTypingLimit::Apply(FUserID, 8, true);
+    TTypingLimit::Apply(FUserID, 8, true)->SetCharRule([](QChar c) { return !IsDroppedKey(c); });
     FUserID->setToolTip(QStringLiteral("Enter Marlow password"));
 
     FPassword = new QLineEdit(this);
     FPassword->setObjectName(QStringLiteral("Password"));
-    FPassword->setMaxLength(8);
+    TTypingLimit::Apply(FPassword, 8)->SetCharRule([](QChar c) { return !IsDroppedKey(c); });
     FPassword->setEchoMode(QLineEdit::Password);
 
     FOKBtn = new QPushButton(QStringLiteral("&OK"), this);
@@ -102,9 +102,6 @@ bool TPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
             focusNextChild();
             return true;
         }
-        const QString text = key->text();
-        if (text.size() == 1 && IsDroppedKey(text.at(0)))
-            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

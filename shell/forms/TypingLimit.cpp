@@ -1,33 +1,82 @@
 #include "shell/forms/TypingLimit.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 TTypingLimit::TTypingLimit(QLineEdit* edit, int maxLength, bool upperCase)
     : QValidator(edit), FEdit(edit), FMaxLength(maxLength), FUpperCase(upperCase) {
-    // The edit already holds the changed text while it asks the validator, so the length
-    // before the change is kept here from every accepted change (typed or set by code).
+    // The edit already holds the changed text while it asks the validator, so the text before
+    // the change is kept here from every accepted change (typed or set by code).
     if (edit) {
-        FAcceptedLength = int(edit->text().length());
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { FAcceptedLength = int(text.length()); });
+        FAccepted = edit->text();
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { FAccepted = text; });
     }
 }
 
 TTypingLimit* TTypingLimit::Apply(QLineEdit* edit, int maxLength, bool upperCase) {
     if (!edit)
         return nullptr;
+    if (auto* limit = qobject_cast<TTypingLimit*>(const_cast<QValidator*>(edit->validator()))) {
+        limit->SetMaxLength(maxLength);
+        limit->SetUpperCase(upperCase);
+        return limit;
+    }
     auto* limit = new TTypingLimit(edit, maxLength, upperCase);
     edit->setValidator(limit);
     return limit;
 }
 
+TTypingLimit* TTypingLimit::Of(QLineEdit* edit) {
+    if (!edit || !edit->inputMask().isEmpty())
+        return nullptr;
+    if (auto* limit = qobject_cast<TTypingLimit*>(const_cast<QValidator*>(edit->validator())))
+        return limit;
+    if (edit->validator())
+        return nullptr; // an edit with rules of its own keeps them
+    return Apply(edit, 0);
+}
+
+QChar TTypingLimit::UpperOf(QChar c) {
+    const QChar upper = c.toUpper();
+    return upper.unicode() <= 0xFF ? upper : c;
+}
+
 QValidator::State TTypingLimit::validate(QString& input, int& pos) const {
-    Q_UNUSED(pos);
-    if (FUpperCase)
-        input = input.toUpper();
-    if (FMaxLength > 0 && input.length() > FMaxLength) {
-        // Only growth past the limit is refused, so a long loaded value can still be shortened.
-        if (input.length() > FAcceptedLength)
+    // What the program puts in is taken as it is, only upper-cased; the user's changes leave
+    // the edit marked as modified while they are judged.
+    const bool typed = FEdit && FEdit->isModified();
+    const QString& before = FAccepted;
+    qsizetype head = 0;
+    const qsizetype common = std::min(before.size(), input.size());
+    while (head < common && before.at(head) == input.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && before.at(before.size() - 1 - tail) == input.at(input.size() - 1 - tail))
+        ++tail;
+    const QString incoming = input.mid(head, input.size() - head - tail);
+
+    QString taken;
+    bool lineBreak = false;
+    for (const QChar c : incoming) {
+        if (typed && (c == QLatin1Char('\r') || c == QLatin1Char('\n'))) {
+            lineBreak = true;
+            continue;
+        }
+        if (typed && FCharRule && !FCharRule(c))
             return Invalid;
+        if (lineBreak && !taken.isEmpty())
+            taken += QLatin1Char(' ');
+        lineBreak = false;
+        taken += FUpperCase ? UpperOf(c) : c;
     }
+    const QString result = input.left(head) + taken + input.right(tail);
+    // Only growth past the limit is refused, so a long loaded value can still be shortened.
+    if (typed && FMaxLength > 0 && result.size() > FMaxLength && result.size() > before.size())
+        return Invalid;
+    if (pos >= input.size() - tail)
+        pos -= int(input.size() - result.size());
+    else if (pos > head)
+        pos = int(std::min<qsizetype>(pos, head + taken.size()));
+    input = result;
     return Acceptable;
 }

@@ -1,23 +1,44 @@
 #pragma once
 #include <QPointer>
 #include <QValidator>
+#include <functional>
 
 class QLineEdit;
 
-// Limits what the user can type into an edit (or an editable combo box's edit) to MaxLength
-// characters, optionally in upper case, without ever cutting a longer value that code puts in
-// with setText (QLineEdit::setMaxLength would cut it). Typing that makes a text longer than
-// the limit is refused; deleting from an over-long loaded value is allowed.
+// The typing rules of a one-line edit (or an editable combo box's edit), judged on the whole new
+// text so that paste and drop obey them as typing does:
+// - at most MaxLength characters: a change that makes the text longer than the limit is
+//   refused, deleting from an over-long value is allowed;
+// - only characters the character rule accepts may come in (the change is refused otherwise);
+// - line breaks never come in: a run of them inside pasted text becomes one blank, at its ends
+//   it is dropped;
+// - upper case, one character at a time: a character whose capital is not one Latin-1
+//   character ("ß", "ÿ") stays as it is, so length and cursor stay right.
+// Only what comes in is judged. A value the program itself puts in (setText, a combo box's
+// choice) is upper-cased as typing would be, but never refused nor cut.
 class TTypingLimit : public QValidator {
     Q_OBJECT
 public:
+    using TCharRule = std::function<bool(QChar)>;
+
     TTypingLimit(QLineEdit* edit, int maxLength, bool upperCase = false);
 
-    // Puts a new limit on edit (replacing the edit's validator); returns it.
+    // Puts the limit on edit; an edit that already has one keeps it (and its character rule)
+    // with the new length and case. Returns it.
     static TTypingLimit* Apply(QLineEdit* edit, int maxLength, bool upperCase = false);
+    // The limit of edit, put on without a length limit when it has none (nullptr for an edit
+    // with an input mask, whose mask rules its characters).
+    static TTypingLimit* Of(QLineEdit* edit);
 
     int MaxLength() const { return FMaxLength; }
     bool UpperCase() const { return FUpperCase; }
+    void SetMaxLength(int maxLength) { FMaxLength = maxLength; }
+    void SetUpperCase(bool upperCase) { FUpperCase = upperCase; }
+    // Which characters may come in; none set: all but line breaks.
+    void SetCharRule(TCharRule rule) { FCharRule = std::move(rule); }
+
+    // The capital of c when it is one Latin-1 character, else c itself.
+    static QChar UpperOf(QChar c);
 
     State validate(QString& input, int& pos) const override;
 
@@ -25,5 +46,6 @@ private:
     QPointer<QLineEdit> FEdit;
     int FMaxLength;
     bool FUpperCase;
-    int FAcceptedLength = 0;
+    TCharRule FCharRule;
+    QString FAccepted; // the text before the change being judged
 };

@@ -6,6 +6,8 @@
 #include "shell/forms/MapComboBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,6 +88,33 @@ TEST_F(EditorFormsTest, TheLienholderEditorOpensByCustomerNumberAndRefusesTheSep
     EXPECT_EQ(FileLines("LienPriv.txt").size(), 1);
 }
 
+// Paste obeys the rules typing obeys: the favourites file keeps its fields and one line per row.
+TEST_F(EditorFormsTest, PastedSeparatorsAndLineBreaksNeverReachTheFavouritesFiles) {
+    TfrmInsCoMaint insurer(Module());
+    insurer.show();
+    QApplication::clipboard()->setText("ACME@BANK");
+    insurer.edtName->paste();
+    EXPECT_EQ(insurer.edtName->text(), "");
+    QApplication::clipboard()->setText("acme\r\nbank");
+    insurer.edtName->paste();
+    EXPECT_EQ(insurer.edtName->text(), "ACME BANK");
+    QApplication::clipboard()->setText("12a");
+    insurer.edtCode->paste();
+    EXPECT_EQ(insurer.edtCode->text(), "");
+
+    TfrmLienMaint lien(Module());
+    lien.show();
+    for (QLineEdit* edit : {lien.edtName, lien.edtAddress, lien.edtCity}) {
+        QApplication::clipboard()->setText("FIRST@BANK");
+        edit->paste();
+        EXPECT_FALSE(edit->text().contains('@')) << edit->objectName().toStdString();
+        QApplication::clipboard()->setText("1 MAIN\nST");
+        edit->clear();
+        edit->paste();
+        EXPECT_FALSE(edit->text().contains('\n')) << edit->objectName().toStdString();
+    }
+}
+
 TEST_F(EditorFormsTest, TheInsurerCodeTakesNoLetters) {
     TfrmInsCoMaint form(Module());
     form.show();
@@ -116,6 +145,76 @@ TEST_F(EditorFormsTest, TheMaintenanceListShowsRowsAndAsksForASelection) {
     list.DeleteExecute();
     EXPECT_EQ(DataDb().RowCount("QzOwner"), 1);
     EXPECT_EQ(DataDb().RowCount("QzOwner", "LastName = 'ZED'"), 1);
+}
+
+} // namespace
+
+#include "database/editors/ConsDealerMaint.h"
+#include "database/editors/OwnerMaint.h"
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+
+namespace {
+
+// Each list shows exactly its own columns, whatever list was shown before, each shown column
+// its per cent of the list's width.
+TEST_F(EditorFormsTest, EachListHasExactlyItsOwnColumnsAtTheirShareOfTheWidth) {
+    TfrmMaintView list(Module());
+    list.resize(1000, 600);
+    list.show();
+    const int order[] = {TMaintViewRules::miCompany, TMaintViewRules::miOwner,  TMaintViewRules::miLien,
+                         TMaintViewRules::miInsCo,   TMaintViewRules::miTemplate, TMaintViewRules::miConsDealer,
+                         TMaintViewRules::miInsCo};
+    for (int id : order) {
+        list.MaintId = id;
+        list.Initialize();
+        if (id == TMaintViewRules::miLien)
+            continue;
+        const auto columns = TMaintViewRules::ColumnsOf(id);
+        ASSERT_EQ(list.lvList->columnCount(), columns.size()) << "list " << id;
+        const int width = list.lvList->viewport()->width();
+        for (int i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(list.lvList->headerItem()->text(i), columns[i].Caption) << "list " << id << " column " << i;
+            EXPECT_EQ(list.lvList->isColumnHidden(i), !columns[i].Shown) << "list " << id << " column " << i;
+            if (columns[i].Shown) {
+                EXPECT_EQ(list.lvList->columnWidth(i), columns[i].Width * width / 100) << "list " << id << " column " << i;
+            }
+        }
+    }
+    // A wider window widens the columns with it.
+    list.resize(1400, 600);
+    const int width = list.lvList->viewport()->width();
+    EXPECT_EQ(list.lvList->columnWidth(0), 30 * width / 100);
+}
+
+TEST_F(EditorFormsTest, EditorsAreWideEnoughForTheirLongestFieldAndHideTheSalesTaxRow) {
+    const QString address = "1234 NORTHWEST MOUNTAIN VIEW RD";
+    ASSERT_EQ(address.size(), 31);
+    TfrmOwnerMaint owner(Module());
+    owner.SetTag(0);
+    owner.show();
+    QLineEdit* edit = owner.edtAddress;
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(address.left(30)) + 8)
+        << "a 30-character address can be read";
+    EXPECT_GE(owner.width(), edit->width());
+
+    TfrmConsDealerMaint dealer(Module());
+    dealer.SetTag(0);
+    dealer.show();
+    auto* form = dealer.findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    int shownLabels = 0;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+        if (auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr) {
+            if (text->text() == "Sales Tax No:")
+                EXPECT_FALSE(text->isVisible()) << "no label without its box";
+            else
+                shownLabels += text->isVisible();
+        }
+    }
+    EXPECT_EQ(shownLabels, 3);
 }
 
 } // namespace
