@@ -1,14 +1,15 @@
 // Printed documents: a 1,000-deal completed-transaction report from the registration table
 // through the dispatcher to a saved report (PDF), against the engine's plain 1,000-row listing
-// to PDF; and one day's bundle run over 1,000 deals. Pairs are named Layer/... and Raw/...;
-// peak memory is reported as the counter PeakRSS_MB.
+// to PDF; and one day's bundle run over 1,000 deals against the same listing. Interleaved pairs
+// (BenchPairs.h); the peak memory of the run is printed at the end.
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <sys/resource.h>
 
+#include "BenchPairs.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
@@ -113,59 +114,52 @@ TStation& Station() {
     return station;
 }
 
-void Layer_CompletedReport(benchmark::State& state) {
-    TStation& s = Station();
+// The engine's plain listing of Deals rows to PDF: the reference of both pairs.
+void PlainListing(const QString& file) {
+    static TReportMemoryData rows = [] {
+        TReportMemoryData data({"Control", "Owner", "Vin", "Plate", "Dealer", "Amount"});
+        for (int i = 0; i < Deals; ++i)
+            data.AppendRow({QStringLiteral("C%1").arg(i), QStringLiteral("OWNER %1").arg(i), "1HGCM82633A004352",
+                            QStringLiteral("P%1").arg(i), QStringLiteral("D%1").arg(i % 4), QString::number(1000 + i)});
+        return data;
+    }();
+    TReport report;
+    report.DataSet = &rows;
+    TReportBand* detail = report.AddBand(TBandKind::Detail, 16);
+    int left = 0;
+    for (const QString& column : rows.ColumnNames()) {
+        detail->AddDBText(left, 0, 110, 16, column);
+        left += 115;
+    }
+    report.SaveToFile(file);
+}
+
+void CompletedReport(TStation& s) {
     s.Report->RootPath = s.Dir.path() + "/bench-";
-    for (auto _ : state) {
-        s.Report->Query.Close();
-        s.Report->Query.SetSQL("SELECT * FROM QzRegt WHERE TransactionStatus = :t ORDER BY MultiDate, Dealer, Control");
-        s.Report->Query.SetParam("t", "T");
-        s.Report->Query.Open();
-        benchmark::DoNotOptimize(s.Report->ProcessReports(ptComplete, toFile));
-        s.Report->Query.Close();
-    }
-    state.counters["PeakRSS_MB"] = PeakMB();
+    s.Report->Query.Close();
+    s.Report->Query.SetSQL("SELECT * FROM QzRegt WHERE TransactionStatus = :t ORDER BY MultiDate, Dealer, Control");
+    s.Report->Query.SetParam("t", "T");
+    s.Report->Query.Open();
+    s.Report->ProcessReports(ptComplete, toFile);
+    s.Report->Query.Close();
 }
-
-void Raw_PlainListing(benchmark::State& state) {
-    TStation& s = Station();
-    TReportMemoryData rows({"Control", "Owner", "Vin", "Plate", "Dealer", "Amount"});
-    for (int i = 0; i < Deals; ++i)
-        rows.AppendRow({QStringLiteral("C%1").arg(i), QStringLiteral("OWNER %1").arg(i), "1HGCM82633A004352",
-                        QStringLiteral("P%1").arg(i), QStringLiteral("D%1").arg(i % 4), QString::number(1000 + i)});
-    for (auto _ : state) {
-        TReport report;
-        report.DataSet = &rows;
-        TReportBand* detail = report.AddBand(TBandKind::Detail, 16);
-        int left = 0;
-        for (const QString& column : rows.ColumnNames()) {
-            detail->AddDBText(left, 0, 110, 16, column);
-            left += 115;
-        }
-        benchmark::DoNotOptimize(report.SaveToFile(s.Dir.path() + "/plain.pdf"));
-    }
-    state.counters["PeakRSS_MB"] = PeakMB();
-}
-
-void Layer_BundleRun(benchmark::State& state) {
-    TStation& s = Station();
-    for (auto _ : state)
-        s.Report->RunBundleReports(toFile, "20261216");
-    state.counters["PeakRSS_MB"] = PeakMB();
-}
-
-BENCHMARK(Layer_CompletedReport)->Name("Layer/CompletedReport")->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_PlainListing)->Name("Raw/CompletedReport")->Unit(benchmark::kMillisecond);
-BENCHMARK(Layer_BundleRun)->Name("Layer/BundleRun")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    TStation& s = Station();
+    const QString plain = s.Dir.path() + "/plain.pdf";
+    TBenchPairs pairs;
+    pairs.Add({"completed report of 1,000 deals to PDF vs plain 1,000-row listing", 2.0,
+               [&] { CompletedReport(s); }, [&] { PlainListing(plain); }, [] {}});
+    // 0.3 s of listing against at most 1.5 s of bundle run.
+    pairs.Add({"bundle run of a 1,000-deal day vs plain 1,000-row listing", 5.0,
+               [&] { s.Report->RunBundleReports(toFile, "20261216"); }, [&] { PlainListing(plain); }, [] {}});
+    const int result = pairs.Run(argc, argv);
+    std::printf("peak memory %.1f MB\n", PeakMB());
+    return result;
 }
