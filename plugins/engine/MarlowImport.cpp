@@ -165,7 +165,7 @@ void TMarlowImport::ImportFixedDelimitedFiles() {
                 FFailed << file;
             }
         }
-        if (counted == 0 && (FOpenDialog || FImportOne || !files.isEmpty()))
+        if (counted == 0 && !FOpenDialog)
             Log(QStringLiteral("No file was imported."));
     }
     Log(QStringLiteral("Importing Finished."));

@@ -22,12 +22,17 @@ namespace CUImport {
 
 namespace {
 // Boxes of a host without widgets (a command-line caller): written to standard error, each
-// taking its default result.
+// taking its default result; a question without one is answered No, so nothing is replaced
+// without a user saying so.
 class TConsoleMessages : public TMessages {
 protected:
     int Show(const QString& text, TMsgKind, TMsgButtons buttons, int defaultResult, const QString&) override {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return defaultResult != mrNone ? defaultResult : TMessages::Results(buttons).value(0, mrOk);
+        if (defaultResult != mrNone)
+            return defaultResult;
+        if (buttons == TMsgButtons::YesNo || buttons == TMsgButtons::YesNoCancel)
+            return mrNo;
+        return TMessages::Results(buttons).value(0, mrOk);
     }
     bool Ask(const QString&, const QString&, QString&, bool) override { return false; }
 };

@@ -1,0 +1,102 @@
+// Inquiries and VIN decoding at the sizes the station meets: the report-mode inquiry list
+// filled from and sorted over 100,000 archived inquiries (target: at most 1 s), and the local
+// decoder over 100,000 VINs as a deal import decodes them (target: at least 20,000 a second).
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/engine/Database.h"
+#include "database/engine/Table.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "hostlink/inquiry/InquiryServices.h"
+#include "hostlink/inquiry/forms/frmInqList.h"
+#include "hostlink/vin/VINExplosion.h"
+#include "platform/PlatformFolders.h"
+
+namespace {
+
+constexpr int Inquiries = 100000;
+constexpr int Vins = 100000;
+
+// A company folder whose inquiry archive holds the rows, and the data module over it.
+struct TArchive {
+    QTemporaryDir Dir;
+    std::unique_ptr<TRegDataModule> Dm;
+
+    TArchive() {
+        TModuleEnvironment env;
+        env.DataPath = Dir.filePath("DATA");
+        env.TblsPath = Dir.filePath("TBLS");
+        const QString company = env.CompanyFolder(1);
+        env.CompanyPath = [company] { return company; };
+        env.CompanyId = [] { return 1; };
+        TModuleEnvironment::Set(env);
+        QDir().mkpath(company);
+        TDatabase& db = TDatabase::ForFolder(company);
+        for (int kind : {ttInquiry, ttInqArchive, ttInqReg})
+            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+        TTable t;
+        t.SetDatabase(&db);
+        t.SetTableName("QzInqArc");
+        t.Open();
+        TTransaction transaction(db);
+        static const char* requestors[] = {"V", "P", "T", "C", "D"};
+        for (int i = 0; i < Inquiries; ++i) {
+            t.Append();
+            t.FieldByName("Reference").SetAsString(QStringLiteral("K%1").arg(i * 7919 % 1000003, 7, 10, QChar('0')));
+            t.FieldByName("Request").SetAsString(QStringLiteral("REQ%1").arg(i * 104729 % 999983));
+            t.FieldByName("Requestor").SetAsString(requestors[i % 5]);
+            t.FieldByName("TransferOption").SetAsString(i % 3 ? "N" : "O");
+            t.FieldByName("Status").SetAsString("0");
+            t.Post();
+        }
+        transaction.Commit();
+        Dm = std::make_unique<TRegDataModule>();
+        TInquiryServices services;
+        services.DataModule = Dm.get();
+        TInquiryServices::Set(services);
+    }
+};
+
+void ListFillAndSort(benchmark::State& state) {
+    static TArchive archive;
+    TfrmInqList list;
+    list.SetUseAsReport(true);
+    for (auto _ : state) {
+        list.Fill();
+        list.SortByColumn(1);
+    }
+    state.SetItemsProcessed(state.iterations() * Inquiries);
+}
+BENCHMARK(ListFillAndSort)->Unit(benchmark::kMillisecond);
+
+void VinDecode(benchmark::State& state) {
+    static QTemporaryDir data;
+    TPolkVIN::SetFolders(TPlatformFolders::ProgramFolder() + "/../bin", data.path());
+    TVINExplosion decoder;
+    static const char* vins[] = {"1HGCM82633A004352", "2T1BURHEXJC043821", "1FTFW1ET9DFC10312", "3C6UR5DL1GG123456",
+                                 "1HD1KB419BB612345", "1G1JC5SH7C4123456", "5YJ3E1EA2KF317000", "1HGCM82643A004352"};
+    for (auto _ : state)
+        for (int i = 0; i < Vins; ++i) {
+            decoder.SetVIN(QLatin1String(vins[i % 8]));
+            benchmark::DoNotOptimize(decoder.FullModel());
+        }
+    state.SetItemsProcessed(state.iterations() * Vins);
+}
+BENCHMARK(VinDecode)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

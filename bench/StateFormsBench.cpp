@@ -1,0 +1,147 @@
+// State forms: building and filling the largest fictional form, and a press of 100 deals with
+// one form each printed directly to a file printer (no pauses). Targets: a fill at most 150 ms,
+// a form of the press at most 0.5 s.
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "database/engine/Database.h"
+#include "database/engine/Field.h"
+#include "database/engine/Table.h"
+#include "database/engine/Transaction.h"
+#include "platform/Messages.h"
+#include "reports/stateforms/CfgSetup.h"
+#include "reports/stateforms/DmvPrint.h"
+#include "reports/stateforms/FldDefs.h"
+#include "reports/stateforms/KVList.h"
+#include "reports/stateforms/PdfDirectPrint.h"
+#include "reports/stateforms/PdfFormFill.h"
+#include "reports/stateforms/ReportPrint.h"
+#include "reports/stateforms/StateFormsServices.h"
+#include "reports/stateforms/formset/FormSetWriter.h"
+#include "shell/forms/PrinterSource.h"
+
+namespace {
+class TOnePrinter : public TPrinterSource {
+public:
+    QStringList PrinterNames() const override { return {"Bench Printer"}; }
+    QString CurrentPrinterName() const override { return "Bench Printer"; }
+    bool PaperBins(const QString&, QList<TPaperBin>& bins) const override {
+        bins = {{"Tray 1", 257}};
+        return true;
+    }
+};
+
+void FillLargestForm(benchmark::State& state) {
+    QTemporaryDir dir;
+    TFormSetWriter::Write(dir.path());
+    const QString src = dir.path() + "/DMVForms/Sources/UTA";
+    TFldDefs defs;
+    QFile flds(src + ".flds");
+    flds.open(QIODevice::ReadOnly);
+    defs.LoadFromStream(flds);
+    TKVList kvl;
+    for (int i = 0; i < defs.Count(); ++i) {
+        const TFldDef& def = defs.GetFldDef(i);
+        kvl.AddPair(def.Nam(), def.Typ() == 1 ? QStringLiteral("VALUE %1").arg(i)
+                               : def.Typ() == 4 ? def.GetKidField(0).Cap() : QStringLiteral("On"));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            TPdfFormFill::FillPdfForm(src + ".pdx", src + ".flds", dir.path() + "/out.pdf", kvl, false, true, false));
+}
+BENCHMARK(FillLargestForm)->Unit(benchmark::kMillisecond);
+
+void PressOfHundredDeals(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString program = dir.path() + "/program", root = dir.path() + "/data";
+    const QString dataPath = root + "/DATA/", companyPath = root + "/DATA/Company 1/", tbls = root + "/TBLS/";
+    TFormSetWriter::Write(program);
+    for (const QString& folder : {dataPath, companyPath, tbls})
+        QDir().mkpath(folder);
+    TDatabase::ForFolder(dataPath).CreateTable(TMarlowLayouts::Layout(ttCompany, "Ver5000"));
+    TDatabase::ForFolder(companyPath).CreateTable(TMarlowLayouts::Layout(ttReg, "Ver5000"));
+    TDatabase::ForFolder(tbls).CreateTable(TMarlowLayouts::Layout(ttMake, "Ver5000"));
+    TDatabase::ForFolder(tbls).CreateTable(TMarlowLayouts::Layout(ttBody, "Ver5000"));
+    {
+        TTable company;
+        company.SetDatabase(&TDatabase::ForFolder(dataPath));
+        company.SetTableName("QzCompny");
+        company.Open();
+        company.Append();
+        company.FieldByName("MarlowCode").SetAsString("DLR00001");
+        company.FieldByName("Name1").SetAsString("SUNRISE MOTORS");
+        company.Post();
+        TTable deals;
+        deals.SetDatabase(&TDatabase::ForFolder(companyPath));
+        deals.SetTableName("QzRegt");
+        deals.Open();
+        for (int i = 0; i < 100; ++i) {
+            deals.Append();
+            deals.FieldByName("Control").SetAsString(QStringLiteral("%1").arg(100000 + i));
+            deals.FieldByName("PlateTagCode").SetAsString("S");
+            deals.FieldByName("Own1FirstName").SetAsString("JANE");
+            deals.FieldByName("Own1LastName").SetAsString("PUBLIC");
+            deals.FieldByName("VehVIN").SetAsString("1HGCM82633A004352");
+            deals.FieldByName("VehMake").SetAsString("HOND");
+            deals.FieldByName("VehCond").SetAsString("U");
+            deals.FieldByName("OwnCounty").SetAsString("3");
+            deals.Post();
+        }
+    }
+    TStateFormsServices& s = TStateFormsServices::Instance();
+    s.CompanyId = [] { return QStringLiteral("1"); };
+    s.CompanyCMF = [] { return QStringLiteral("DLR00001"); };
+    s.DataPath = [dataPath] { return dataPath; };
+    s.CompanyPath = [companyPath] { return companyPath; };
+    s.TblsPath = [tbls] { return tbls; };
+    TOnePrinter printers;
+    TCfgSetupServices services;
+    services.Printers = &printers;
+    services.ProgramFolder = program;
+    TCfgSetup setup("Platewell", root, services);
+    TCfgSetup::SetInstance(&setup);
+    // Used vehicles: the registration form only, straight to the printer.
+    TConfig& used = setup.Configs().GetConfig(1);
+    for (int j = 0; j < used.Choices.Count(); ++j) {
+        used.Choices.GetChoice(j).Selected = j == 1;
+        used.Choices.GetChoice(j).Direct = true;
+    }
+    TReportPrint::PauseMs = 0;
+    const QString printed = dir.path() + "/printed.pdf";
+    TPdfDirectPrint::InstallPrinterSetup([printed](QPrinter& printer, const TPrtInfo&) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+    });
+    for (auto _ : state) {
+        TDmvPrint press(&setup);
+        for (int i = 0; i < 100; ++i)
+            press.PrintDmvForms("QzCompny.db", "QzRegt.db", QStringLiteral("%1").arg(100000 + i), 100 - i);
+    }
+    state.counters["form_ms"] = benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate |
+                                                                                       benchmark::Counter::kInvert);
+    TPdfDirectPrint::InstallPrinterSetup(nullptr);
+    TCfgSetup::SetInstance(nullptr);
+    for (const QString& folder : {dataPath, companyPath, tbls})
+        TDatabase::Release(folder);
+}
+BENCHMARK(PressOfHundredDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TScriptedMessages messages;
+    TMessages::Install(&messages);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TMessages::Install(nullptr);
+    return messages.Shown().isEmpty() ? 0 : 1;
+}
