@@ -117,6 +117,22 @@ TEST_F(TFormsTest, PullTicketLooksTheNewTagTypeUpWhole) {
     EXPECT_FALSE(pages[1].contains("PASSENGER PLATES")) << "no wildcard in the serial look-up";
 }
 
+TEST_F(TFormsTest, NonRebuildableLetterForTheFirstDealWithTheEditionValues) {
+    Services.LetterStatute = [] { return QStringLiteral("STATUTE 12-34"); };
+    Services.LetterPhone = [] { return QStringLiteral("555-0199"); };
+    Services.LetterAddress = [] { return QStringList{"DEPT OF MOTOR VEHICLES", "PO BOX 1", "LAKETON QZ"}; };
+    Rpt->SetServices(Services);
+    AddDeal("C1", {{"TradeVIN", "TITLE-1"}, {"MotorHomeChassis", "STOCK-1"}});
+    AddDeal("C2", {{"TradeVIN", "TITLE-2"}});
+    const QStringList pages = Preview(ptNonRebuildable);
+    ASSERT_EQ(pages.size(), 1) << "one letter, for the first deal";
+    const QString letter = pages.front();
+    for (const char* wanted : {"EASTSIDE MOTORS", "LAKETON, QZ,   10001", "Dear Customer:", "STATUTE 12-34", "555-0199",
+                               "PO BOX 1", "TITLE-1", "STOCK-1", "decalred non-rebuildable."})
+        EXPECT_TRUE(letter.contains(wanted)) << wanted;
+    EXPECT_FALSE(letter.contains("TITLE-2"));
+}
+
 TEST_F(TFormsTest, ErrorReportNamesTheOwnerByType) {
     AddDeal("C1", {{"Own1Type", "L"}, {"LeaseName", ""}, {"Own1LastName", "FALLBACK"}, {"Msg2", "BAD VIN"}});
     const QString page = Preview(ptErrorRpt).join("\n");
