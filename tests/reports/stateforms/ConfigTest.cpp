@@ -219,7 +219,7 @@ TEST_F(ConfigTest, NoReaderSwitchesUseAcrobatOffForGood) {
 TEST_F(ConfigTest, UseAcrobatThatCannotBeWrittenStaysOffForTheRun) {
     WriteIni("[Configuration]\r\nUseAcrobat=1\r\n");
     // The ini refuses every write.
-    TProfileIniFile::SetWriteHook([](QSaveFile& file) { file.cancelWriting(); });
+    TProfileIniFile::SetWriteHook([](QFileDevice& file) { file.close(); });
     const auto setup = MakeSetup("no-such-reader-program");
     TProfileIniFile::SetWriteHook(nullptr);
     EXPECT_TRUE(ReadFile(ProgramFolder() + "/DMVForms.ini").contains("UseAcrobat=1"));
