@@ -2,6 +2,9 @@
 # Platewell's two commands:
 #   ./build.sh run    install what is missing, build the release preset, start the program
 #   ./build.sh test   install what is missing, build the dev preset (sanitizers), run every test
+# and, for developers:
+#   ./build.sh bench [filter]   build the bench preset and run every benchmark program's pairs;
+#                               exits non-zero when a pair misses its target
 #   ./build.sh fuzz [seconds]   build the fuzz targets (clang, libFuzzer) and run each for a while
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,6 +42,25 @@ test)
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
     ctest --preset dev -j "$(jobs)"
     ;;
+bench)
+    install_packages
+    cmake --preset bench
+    cmake --build --preset bench -j "$(jobs)"
+    shift
+    status=0
+    found=0
+    for program in build/bench/bench/pw_bench_*; do
+        [[ -x "$program" ]] || continue
+        found=1
+        # Each program prints one line per pair and fails when a pair misses its target.
+        "$program" "$@" || status=$?
+    done
+    if [[ $found -eq 0 ]]; then
+        echo "no benchmark programs in build/bench/bench" >&2
+        exit 2
+    fi
+    exit "$status"
+    ;;
 fuzz)
     # Not part of CI: clang with libFuzzer's runtime (Debian keeps it in libclang-rt-14-dev).
     install_packages clang libclang-rt-14-dev
@@ -64,7 +86,7 @@ fuzz)
     fi
     ;;
 *)
-    echo "usage: $0 run|test|fuzz [seconds]" >&2
+    echo "usage: $0 run|test|bench [filter]|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "inventory/InvPoComm.h"
 #include "inventory/InvServices.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -92,8 +93,15 @@ TInvDM::TInvDM(QObject* parent) : QObject(parent), Databases(TModuleDatabases::A
 }
 
 TInvDM::~TInvDM() {
+    Comm.reset();
     if (TheModule == this)
         TheModule = nullptr;
+}
+
+TInvPoComm& TInvDM::PoComm() {
+    if (!Comm)
+        Comm = std::make_unique<TInvPoComm>(*this);
+    return *Comm;
 }
 
 TInvDM* TInvDM::Instance() { return TheModule; }

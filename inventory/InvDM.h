@@ -11,6 +11,7 @@
 
 class TDatabase;
 class TModuleDatabases;
+class TInvPoComm;
 
 enum TReturnCode { rcSuccess, rcFailure };
 
@@ -52,6 +53,9 @@ struct TInvListItem {
 // others named below catch theirs and show their message. User-interface thread only.
 class TInvDM : public QObject {
     Q_OBJECT
+    // First member: the databases outlive every table of the module.
+    std::shared_ptr<TModuleDatabases> Databases;
+
 public:
     explicit TInvDM(QObject* parent = nullptr);
     ~TInvDM() override;
@@ -162,6 +166,9 @@ public:
     // Books the reported receipt of the current NivaPos line.
     void UpdatePosTables();
 
+    // The exchange object of the run, made on first use and freed with the module.
+    TInvPoComm& PoComm();
+
     // Reads every open table again (after changes made by SQL) and tells the lists.
     void TablesChanged();
 
@@ -186,5 +193,5 @@ private:
     QString TodayText() const;
     int SelectId(const QString& tagType, const QString& tagCode);
 
-    std::shared_ptr<TModuleDatabases> Databases;
+    std::unique_ptr<TInvPoComm> Comm;
 };

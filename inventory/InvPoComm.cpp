@@ -18,7 +18,6 @@
 
 namespace {
 
-std::unique_ptr<TInvPoComm> TheComm;
 constexpr int PlaceholderPo = 99999999;
 
 QString Field(const QStringList& fields, int number) { return fields.value(number - 1); }
@@ -47,13 +46,7 @@ TInvPoComm::TInvPoComm(TInvDM& dm, QObject* parent) : QObject(parent), Dm(dm) {
 
 TInvPoComm::~TInvPoComm() { CloseLink(); }
 
-TInvPoComm& TInvPoComm::Instance(TInvDM& dm) {
-    if (!TheComm)
-        TheComm = std::make_unique<TInvPoComm>(dm);
-    return *TheComm;
-}
-
-void TInvPoComm::ReleaseInstance() { TheComm.reset(); }
+TInvPoComm& TInvPoComm::Instance(TInvDM& dm) { return dm.PoComm(); }
 
 QString TInvPoComm::TransTypeName(TTransType type) {
     static const char* names[] = {"INVO", "INVQ", "INVR", "INVX", "INVT", "INVU"};

@@ -38,9 +38,8 @@ public:
     explicit TInvPoComm(TInvDM& dm, QObject* parent = nullptr);
     ~TInvPoComm() override;
 
-    // The exchange object of the run, made on first use.
+    // The exchange object of the run (kept by the inventory module).
     static TInvPoComm& Instance(TInvDM& dm);
-    static void ReleaseInstance();
 
     static QString TransTypeName(TTransType type);
 

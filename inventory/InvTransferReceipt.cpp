@@ -5,6 +5,14 @@
 #include "database/engine/Transaction.h"
 #include "inventory/InvDM.h"
 
+namespace {
+// A message longer than one message line continues on the next lines.
+void SetMessage(TTable& list, const QString& text) {
+    for (int i = 0; i < 10; ++i)
+        list.FieldByName(QStringLiteral("Msg%1").arg(i + 1)).SetAsString(text.mid(i * 80, 80));
+}
+} // namespace
+
 int TInvTransferReceipt::ReceiveAll() {
     if (Done)
         return 0;
@@ -41,7 +49,7 @@ int TInvTransferReceipt::ReceiveAll() {
             list.Edit();
             list.FieldByName("IvReturn").SetAsString(code);
             if (!message.isEmpty())
-                list.FieldByName("Msg1").SetAsString(message);
+                SetMessage(list, message);
             list.Post();
             tx.Commit();
         } catch (const std::exception& e) {
@@ -56,8 +64,8 @@ int TInvTransferReceipt::ReceiveAll() {
             list.Edit();
             list.FieldByName("IvReturn").SetAsString(QStringLiteral("1"));
             const auto* dbError = dynamic_cast<const EDatabaseError*>(&e);
-            list.FieldByName("Msg1").SetAsString(QStringLiteral("Inventory not added: ") +
-                                                 (dbError ? dbError->Message() : QString::fromLocal8Bit(e.what())));
+            SetMessage(list, QStringLiteral("Inventory not added: ") +
+                                 (dbError ? dbError->Message() : QString::fromLocal8Bit(e.what())));
             list.Post();
         }
     }

@@ -4,7 +4,7 @@
 #include <functional>
 
 class QWidget;
-class TRegRow;
+class TDataSet;
 
 // What the VIN decoder answers for a VIN.
 struct TRegVinAnswer {
@@ -35,8 +35,9 @@ struct TRegEntryServices {
     // A name inquiry at the host (shows the host's message itself); false when nothing was found
     // or the host could not answer. Empty: false.
     std::function<bool(TRegInqRec& rec)> GetNameInquiry;
-    // The deal still waits for an inventory item of the kind ("P" plate, "S" decal); false.
-    std::function<bool(const TRegRow& deal, const QString& kind)> IsTempRegistration;
+    // The current row of deal still waits for an inventory item of the kind ('P' plate, 'S'
+    // decal); false.
+    std::function<bool(TDataSet& deal, QChar kind)> IsTempRegistration;
     // The setting InquiryPrint of the application object; 1 / nothing.
     std::function<int()> InqPrint;
     std::function<void(int)> SetInqPrint;

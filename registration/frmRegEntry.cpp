@@ -481,23 +481,35 @@ void TfrmRegEntry::BuildValidation() {
         }
         const TRegControlDef* d = &def;
         item->OnValidate = [this, d](TValControlItem*, QWidget*, TValStatus& valid) {
+            if (d->Rule == TRegRule::VIN && InTransmission) {
+                valid = vsValid;
+                return;
+            }
             valid = RegEntryRules::Validate(d->Rule, d->Name, *this, Deal());
-            if (d->Rule != TRegRule::VIN || valid != vsValid || InTransmission || !Services().DecodeVin)
+            if (d->Rule != TRegRule::VIN)
                 return;
-            // A 17-character VIN of a new vehicle must decode, unless the override is checked.
             const QString vin = Text(d->Name).left(24);
+            const bool focused = Control("edVehVIN")->hasFocus();
+            TRegVinAnswer answer;
+            const bool decoder = bool(Services().DecodeVin);
             const QString use = Code("mcbVehType");
-            if (In(use, {"T", "O", "L"}))
+            if (In(use, {"T", "O", "L"}) && valid == vsValid) {
+                // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
+                if (decoder && Services().DecodeVin(vin, answer) && focused && answer.CompletelyValid &&
+                    !answer.Make.isEmpty() && !answer.Body.isEmpty() && !answer.Year.isEmpty())
+                    FillVehicleFromDecoder(answer);
                 return;
+            }
+            // A 17-character VIN of a new vehicle must decode, unless the override is checked.
             auto* override = static_cast<QCheckBox*>(Control("CheckBoxVINoverride"));
-            if (vin.size() != 17) {
+            if (vin.size() != 17 || valid == vsInvalid) {
                 override->setChecked(false);
                 EnableControls(false, {"CheckBoxVINoverride"}, false);
                 IsVINCheckSumFailed = false;
                 return;
             }
-            TRegVinAnswer answer;
-            Services().DecodeVin(vin, answer);
+            if (decoder)
+                Services().DecodeVin(vin, answer);
             if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
                 valid = vsInvalid;
                 if (!override->isChecked() && !IsVINCheckSumFailed) {
@@ -512,6 +524,8 @@ void TfrmRegEntry::BuildValidation() {
                         valid = vsValid;
                 }
             }
+            if (valid == vsValid && focused && answer.CompletelyValid)
+                FillVehicleFromDecoder(answer);
         };
     }
 }
@@ -851,6 +865,39 @@ void TfrmRegEntry::AfterLoad() {
     EnteredNumLessee = Code("mcbNumLessees");
     EnteredVehType = Code("mcbVehType");
     DisplayOwners();
+}
+
+void TfrmRegEntry::FillVehicleFromDecoder(const TRegVinAnswer& answer) {
+    // The fields filled revalidate the VIN, which would fill them again.
+    if (InFill)
+        return;
+    InFill = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{InFill};
+    ShowMakeText(answer.Make);
+    static_cast<TMapComboBox*>(Control("cbVehBody"))->SetComboValue(answer.Body);
+    // A decoder without a year leaves the year as it is.
+    if (const std::optional<int> year = RegEntryRules::YearFromText(answer.Year))
+        Edit("edVehYear")->setText(QString::number(*year));
+    Edit("edModel")->setText(answer.Model);
+    Edit("edEmptyWeight")->setText(answer.Weight);
+    for (const char* name : {"cbVehBody", "cbVehMake", "edVehYear", "edModel"})
+        ValChange(Control(QString::fromLatin1(name)));
+    RevalidateControls({"cbVehBody", "cbVehMake", "edVehYear", "edModel"});
+    QString use = answer.VehType;
+    use.replace(u'T', u'C').replace(u'U', u'T');
+    use = use.trimmed();
+    if (!use.isEmpty()) {
+        static_cast<TMapComboBox*>(Control("mcbVehType"))->SetComboValue(use);
+        ValChange(Control("mcbVehType"));
+        RevalidateControls({"mcbVehType"});
+    }
+}
+
+QLineEdit* TfrmRegEntry::Edit(const char* name) const {
+    return qobject_cast<QLineEdit*>(Control(QString::fromLatin1(name)));
 }
 
 void TfrmRegEntry::ShowMakeText(const QString& code) {
@@ -1227,7 +1274,7 @@ TRegDeal TfrmRegEntry::Deal() const {
     deal.CompanyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
     deal.CompanyCoType = Services().CompanyCoType ? Services().CompanyCoType() : QString();
     if (Services().IsTempRegistration && Dm.RegTbl.Active() && !Dm.RegTbl.IsEmpty())
-        deal.WaitingForDecal = Services().IsTempRegistration(TDataSetRegRow(Dm.RegTbl), QStringLiteral("S"));
+        deal.WaitingForDecal = Services().IsTempRegistration(Dm.RegTbl, u'S');
     return deal;
 }
 
@@ -1965,13 +2012,12 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
         return false;
     const QString control = reg.FieldByName(u"Control").AsString();
     const QDateTime now = TClock::Instance().Now();
+    // An item the inventory did not take back stays on the deal, so no stock is lost.
     auto release = [&](const char16_t* serialCol, const char16_t* typeCol) {
         const QString serial = reg.FieldByName(serialCol).AsString();
-        if (serial.isEmpty())
+        if (serial.isEmpty() || !Services().InvUpdate)
             return false;
-        if (Services().InvUpdate)
-            Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
-        return true;
+        return !Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
     };
     const bool plate = release(u"Plate", u"PlateType");
     const bool sticker = release(u"Sticker", u"TradeAmount");

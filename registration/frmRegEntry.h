@@ -79,6 +79,8 @@ public:
     void SelectNeighbourPage(bool forward);
     void FillPlateTagCodes();
     void ShowMakeText(const QString& code);
+    // Make, body, year, model, empty weight and vehicle use from the decoder's answer.
+    void FillVehicleFromDecoder(const struct TRegVinAnswer& answer);
     TRegDeal Deal() const;
 
     // --- TRegRuleView ---
@@ -144,6 +146,7 @@ private:
     void BuildPlateTypeList(const QString& filter);
     void BuildIssuePlateTypeList();
     QString Field(const QString& column) const;
+    class QLineEdit* Edit(const char* name) const;
     bool IsOpenLetter() const;
     bool ReleaseInventoryOfRow();
     void ShowDealGone(const QString& control);
@@ -160,6 +163,7 @@ private:
     bool Loading = false;
     bool InExit = false;
     bool InAutoInquiry = false;
+    bool InFill = false;
     bool IsClosing = false;
     bool bDontJump = false;
     QString EnteredVehType, EnteredNumOwners, EnteredNumLessee;

@@ -216,6 +216,10 @@ QString TGlobal::StateCodeforOrvin() const {
     const QString value = PW_STR("StateCodeforOrvin", "");
     return value.isEmpty() ? QStringLiteral("40") : value;
 }
+QString TGlobal::PdfReader() const {
+    const QString value = PW_STR("PdfReader", "");
+    return value.trimmed().isEmpty() ? QStringLiteral("xdg-open") : value;
+}
 QString TGlobal::AcctgIntrfcType() const {
     return Store().GetValue(QStringLiteral("AcctIntrfcType%1").arg(ActiveCompanyId()), itString, App, QString()).toString();
 }

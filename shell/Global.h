@@ -197,6 +197,8 @@ public:
     QString ImportDialogSelection() const;
     void SetImportDialogSelection(const QString& value);
     QString StateCodeforOrvin() const;
+    // The program that shows filled state forms (key "PdfReader"; default "xdg-open").
+    QString PdfReader() const;
     // Key "AcctIntrfcType" + ActiveCompanyId.
     QString AcctgIntrfcType() const;
     void SetAcctgIntrfcType(const QString& value);

@@ -25,6 +25,18 @@ if [[ -x "$bin/hublinkadmin" ]]; then
     echo "Demo logon: customer number DEMO01, user id DEMO, password $password"
 fi
 
+# A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder.
+cups_dir="${TMPDIR:-/tmp}/platewell-demo-cups-$$"
+tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if socket="$("$tools_dir/private-cups.sh" start "$cups_dir" PLATEWELL_PDF 2>"$cups_dir.err")"; then
+    export CUPS_SERVER="$socket"
+    echo "Printer PLATEWELL_PDF: printed documents arrive as PDF files in $cups_dir/out"
+    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; "$tools_dir/private-cups.sh" stop "$cups_dir"' EXIT
+else
+    echo "No private PDF printer for the demo: $(cat "$cups_dir.err" 2>/dev/null)"
+fi
+rm -f "$cups_dir.err"
+
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     xvfb-run -a "$bin/Platewell"
 else

@@ -99,6 +99,8 @@ public:
     QString ImageDataIniFile() const { return FExePath + QStringLiteral("ImageData.Ini"); }
     QString DocImageScanIniFile() const { return FExePath + QStringLiteral("DOCIMAGESCAN.INI"); }
     QString ImgTempPath() const { return FExePath + QStringLiteral("IMGTEMP/"); }
+    // Copies of title-history reports; the daily run empties it.
+    QString NMVTISPath() const { return FDataPath + QStringLiteral("NMVTIS/"); }
     // DataPath + "Company " + id.
     QString CompanyFolder(int companyId) const;
     // The current company's folder by the same rule.

@@ -1,4 +1,5 @@
 #include "app/window/MainForm.h"
+#include "registration/frmRegEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,10 +19,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/window/StateFormsSetup.h"
+#include "reports/stateforms/CfgSetup.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/editors/CompMaint.h"
 #include "database/editors/MaintView.h"
 #include "database/modules/RegDataModule.h"
+#include "inventory/InvDM.h"
+#include "inventory/forms/InvListForm.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/ExceptionHandling.h"
@@ -31,6 +36,7 @@
 #include "platform/SingleInstance.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
+#include "shell/LogViewerForm.h"
 #include "shell/ProfileIniFile.h"
 #include "shell/StringResources.h"
 #include "app/application/Company.h"
@@ -48,6 +54,11 @@ TMainForm* TheMainForm = nullptr;
 
 std::function<int(TLoginForm&)>& LoginRunner() {
     static std::function<int(TLoginForm&)> runner;
+    return runner;
+}
+
+std::function<int(TLogViewerForm&)>& LogViewerRunner() {
+    static std::function<int(TLogViewerForm&)> runner;
     return runner;
 }
 
@@ -76,6 +87,10 @@ TMainForm* TMainForm::MainForm() { return TheMainForm; }
 
 void TMainForm::SetLoginFormRunner(std::function<int(TLoginForm&)> runner) { LoginRunner() = std::move(runner); }
 
+void TMainForm::SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner) {
+    LogViewerRunner() = std::move(runner);
+}
+
 void TMainForm::SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache) {
     CredentialCache() = std::move(cache);
 }
@@ -86,6 +101,7 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     FLogon = std::make_unique<TLogonLoop>(*this, Startup.Link(), Startup.Settings());
     CompanyEditor = [this](QWidget* parent) { RunCompanyEditor(parent); };
     MaintenanceList = [this](int selection) { MaintItemClick(selection); };
+    CommunicationsLog = [] { THublinkLibrary::Instance().ViewLog(); };
     TGlobal& settings = Startup.Settings();
 
     FOvernightFailure = false;
@@ -143,6 +159,7 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     connect(&FDailyTimer, &QTimer::timeout, this, &TMainForm::DailyTimerTick);
     EnableFunctions(false);
     ActiveFormChange();
+    FCfgSetup = TStateFormsSetup::Create(Startup);
 }
 
 TMainForm::~TMainForm() {
@@ -210,14 +227,17 @@ void TMainForm::BuildMenus() {
     });
     tool("RebuildAll1", QStringLiteral("Rebuild All"));
     QMenu* logs = FToolsMenu->addMenu(QStringLiteral("&View Logs"));
-    for (const auto& [name, caption, visible] :
-         {std::tuple{"ViewLogRestore", "&Restore", true}, std::tuple{"ViewLogRebuild", "Reb&uild", true},
-          std::tuple{"ViewLogDaily", "&Daily", true}, std::tuple{"ViewLogErrors", "&Errors", true},
-          std::tuple{"ViewLogComm", "&Communications", true}, std::tuple{"ViewLogBackup", "&Backup", false},
-          std::tuple{"ViewLogUpdates", "&Updates", false}}) {
+    // Each item opens the log of its kind; backup and updates have no log to show.
+    for (const auto& [name, caption, kind] :
+         {std::tuple{"ViewLogRestore", "&Restore", 1}, std::tuple{"ViewLogRebuild", "Reb&uild", 2},
+          std::tuple{"ViewLogDaily", "&Daily", 3}, std::tuple{"ViewLogErrors", "&Errors", 4},
+          std::tuple{"ViewLogComm", "&Communications", 5}, std::tuple{"ViewLogBackup", "&Backup", 0},
+          std::tuple{"ViewLogUpdates", "&Updates", 6}}) {
         QAction* action = MakeAction(name, QString::fromLatin1(caption), QString());
-        action->setEnabled(false);
-        action->setVisible(visible);
+        const bool shown = kind >= 1 && kind <= 5;
+        action->setEnabled(shown);
+        action->setVisible(shown);
+        connect(action, &QAction::triggered, this, [this, kind = kind] { LogItemClick(kind); });
         logs->addAction(action);
     }
     FToolsMenu->addSeparator();
@@ -318,9 +338,9 @@ void TMainForm::BuildNavigationPane() {
     FAccountingAction = off(MakeAction("actAccounting", QStringLiteral("&Accounting"),
                                        QStringLiteral("Accounting|Select to display accounting interface windows")));
     page(QStringLiteral("&Process"),
-         {off(MakeAction("actInventory", QStringLiteral("In&ventory"),
-                         QStringLiteral("Inventory|Select to display a list of inventory for this station and view the "
-                                        "status of each item"))),
+         {MakeAction("actInventory", QStringLiteral("In&ventory"),
+                     QStringLiteral("Inventory|Select to display a list of inventory for this station and view the "
+                                    "status of each item")),
           off(MakeAction("actShowInqList", QStringLiteral("&Inquiry"),
                          QStringLiteral("Inquiry List|Select to show a list of inquiries or enter new inquiry "
                                         "transactions"))),
@@ -329,6 +349,8 @@ void TMainForm::BuildNavigationPane() {
           FAccountingAction,
           off(MakeAction("actPurchaseOrder", QStringLiteral("P&urchase Order"),
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
+
+    connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
 
     QAction* dmvForms = MakeAction("actDMVForms", QStringLiteral("DMV Forms"),
                                    QStringLiteral("DMV Forms|Launch internet explorer and go to the DMV froms website"),
@@ -504,6 +526,38 @@ void TMainForm::ChildClosing(QObject* watched) {
     });
 }
 
+void TMainForm::OpenInventoryList() {
+    TInvDM* dm = Startup.InvDM();
+    if (!dm)
+        return;
+    QWidget* list = nullptr;
+    try {
+        list = OpenChild(ilInvForm, [dm] { return new TInvListForm(*dm); });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    if (!list)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+        frame->showMaximized();
+    list->show();
+    if (QAction* action = Action(QStringLiteral("actInventory")))
+        FActiveFormLbl->setText(action->text());
+}
+
+void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    bLoadDocs = p_LoadDocs;
+    auto* form = qobject_cast<TfrmRegEntry*>(OpenChild(ilRegEntryForm, [dm] { return new TfrmRegEntry(*dm); }));
+    if (!form)
+        return;
+    form->show();
+    IsRegEntryScreenOpened = true;
+}
+
 void TMainForm::MaintItemClick(int selection) {
     TRegDataModule* dm = Startup.RegDataModule();
     if (!dm || selection < 0 || selection > 5)
@@ -520,6 +574,9 @@ void TMainForm::MaintItemClick(int selection) {
     view->setWindowTitle(SelectedCaption() + QStringLiteral(" Maintenance List"));
     if (QAction* action = Action(QLatin1String(MaintActionNames[selection])))
         FActiveFormLbl->setText(action->text());
+    // The list fills the window area, so that its per-cent columns show whole names.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+        frame->showMaximized();
     view->show();
 }
 
@@ -695,6 +752,9 @@ void TMainForm::DailyTimerTick() {
 // --- TLogonHost ---------------------------------------------------------------------------------------------
 
 void TMainForm::EnableFunctions(bool enabled) {
+    // The open child windows stay, but nobody works in them (nor in the template editor, a
+    // window of the maintenance list) until a user has logged on.
+    FMdiArea->setEnabled(enabled);
     FMessagesAction->setEnabled(enabled);
     FToolsMenu->setEnabled(enabled);
     FCompanyCombo->setEnabled(enabled);
@@ -781,6 +841,15 @@ void TMainForm::ProcessPendingMessages() { QCoreApplication::processEvents(); }
 void TMainForm::ResetCompanyDatabases() {
     if (Startup.RegDataModule())
         Startup.RegDataModule()->ResetCompanyDBPath();
+    if (Startup.InvDM()) {
+        try {
+            Startup.InvDM()->ResetCompanyDBPath();
+        } catch (...) {
+            TExceptionHandling::HandleCurrent(QStringLiteral("TInvDM"));
+        }
+        if (TInvListForm::Instance())
+            TInvListForm::Instance()->NegatePasswordPrivileges();
+    }
 }
 
 void TMainForm::CacheCredentials(const QString& userId, const QString& cmf, const QString& password) {
@@ -803,15 +872,35 @@ bool TMainForm::RunLogon() {
 
 QString TMainForm::Version() { return Startup.Version(); }
 
-QString TMainForm::TerminalId() { return TMarlowSecurity::PCID(); }
+QString TMainForm::TerminalId() {
+    const QString id = Startup.InvDM() ? Startup.InvDM()->GetTerminalID() : QString();
+    return id.isEmpty() ? TMarlowSecurity::PCID() : id;
+}
 
 int TMainForm::ShowLoginForm(TLoginForm& form) { return LoginRunner() ? LoginRunner()(form) : form.exec(); }
 
 // --- help ---------------------------------------------------------------------------------------------------
 
-void TMainForm::OpenLink(const QString& link) {
-    if (!link.isEmpty())
-        TShellOpen::OpenWebAddress(link);
+void TMainForm::OpenLink(const QString& link, const QString& shown) {
+    if (TShellOpen::OpenWebAddress(link))
+        return;
+    const QString address = shown.isEmpty() ? link : shown;
+    TMessages::Instance().MessageDlg(
+        address.trimmed().isEmpty()
+            ? QStringLiteral("No address is set for this link.")
+            : QStringLiteral("The address could not be opened (no web browser, or not a web address):\n\n%1").arg(address),
+        TMsgKind::Warning, TMsgButtons::Ok);
+}
+
+void TMainForm::LogItemClick(int kind) {
+    TLogViewerContext context;
+    context.LogPath = Startup.App().LogPath();
+    context.CompanyPath = Startup.App().Company().CompanyPath();
+    context.EnhancedExceptionHandling = Startup.Settings().EnhancedExceptionHandling();
+    context.HublinkViewLog = CommunicationsLog;
+    context.Owner = this;
+    context.RunModal = LogViewerRunner();
+    ShowLogViewer(kind, context);
 }
 
 void TMainForm::HelpContents() { OpenLink(TLinkURLs::Instance().GetWebhelpLinkURL()); }
@@ -827,7 +916,8 @@ void TMainForm::OpenSupportLink() {
         return;
     }
     const QString token = Startup.Link().GetToken(CurrentMarlowCode(), Version(), Startup.Settings().UserId());
-    OpenLink(TLinkURLs::WithToken(link, token));
+    // A box that cannot open the page shows the address without the token.
+    OpenLink(TLinkURLs::WithToken(link, token), link);
 }
 
 void TMainForm::BringForward() {

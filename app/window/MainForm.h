@@ -21,6 +21,8 @@ class QToolBar;
 class QToolBox;
 class TSingleInstance;
 class TdmDevExpress;
+class TLogViewerForm;
+class TCfgSetup;
 class TStartup;
 
 // The program's frame: a multiple-document window whose children are the lists and entry
@@ -47,6 +49,8 @@ public:
     bool RemoveFromInfoList(TInfoList item) { return Children.RemoveFromInfoList(item); }
     // Opens the kind's window (made by create as an MDI child) or shows the open one.
     QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
+    // Opens (or shows) the "Inventory List" as kind ilInvForm.
+    void OpenInventoryList();
     TChildWindows& ChildWindows() { return Children; }
     QMdiArea* MdiArea() const { return FMdiArea; }
     void CloseAllItemClick();
@@ -102,6 +106,8 @@ public:
     // --- seams for the services of other parts --------------------------------------------------
     // Runs the logon form modally (default exec()); tests drive it.
     static void SetLoginFormRunner(std::function<int(TLoginForm&)> runner);
+    // Runs the log viewer modally (default exec()); tests drive it.
+    static void SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner);
     // Fills the credential cache after a logon (user id, customer number, password); by default
     // the program's cache (version ProdVer, jurisdiction "QZ", no time-out) and a new ticket.
     static void SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache);
@@ -112,10 +118,15 @@ public:
     std::function<void(int selection)> MaintenanceList;
     // Opens (or shows) the maintenance list as kind ilMaintForm on the selection.
     void MaintItemClick(int selection);
+    // Opens (or shows) the registration entry form (kind ilRegEntryForm) on the edit list of
+    // the registration data module; p_LoadDocs says whether it loads the deals' documents.
+    void ShowRegEntryForm(bool p_LoadDocs);
     // The daily run (the daily timer's handler calls it when the run is due).
     std::function<void()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.
     std::function<void()> OnRestore;
+    // Tools > View Logs > Communications: the communications library's own log viewer.
+    std::function<void()> CommunicationsLog;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
 
@@ -174,7 +185,10 @@ private:
     void UpdateRestore(bool noChildren);
     void DropCoverSheetDocType();
     void ShowAbout();
-    void OpenLink(const QString& link);
+    // Opens a web address; when it cannot, a box shows the address (or shown in its place).
+    void OpenLink(const QString& link, const QString& shown = QString());
+    // Tools > View Logs: the log of the kind (1 restore .. 5 communications).
+    void LogItemClick(int kind);
     void RunCompanyEditor(QWidget* parent);
     void ChildClosing(QObject* watched);
 
@@ -199,6 +213,8 @@ private:
     QTimer FOfflineSyncTimer;
     QDateTime FNextDaily;
     TdmDevExpress* FDevExpress = nullptr;
+    // The state-forms setup object, made last and kept for the run.
+    std::unique_ptr<TCfgSetup> FCfgSetup;
     bool FShown = false;
     bool FRestoreAllowed = true;
 };

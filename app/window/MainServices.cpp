@@ -1,12 +1,25 @@
 #include "app/window/MainServices.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QStandardPaths>
 
 #include "database/editors/CompMaintRules.h"
 #include "database/editors/EditorServices.h"
 #include "database/modules/RegDataModule.h"
+#include "platform/ShellOpen.h"
+#include "registration/RegEntryServices.h"
+#include "hostlink/inquiry/NameInq.h"
+#include "hostlink/vin/ActiveVinExplosion.h"
+#include "hostlink/vin/MarlowVINExplosion.h"
+#include "hostlink/vin/VINExplosion.h"
+#include "inventory/InvDM.h"
+#include "reports/dispatch/dmReport.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
+#include "inventory/InvDM.h"
+#include "inventory/InvServices.h"
+#include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"
 #include "shell/StringResources.h"
 #include "app/application/Company.h"
@@ -23,6 +36,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         startup.App().Company().SetId(id);
         if (startup.RegDataModule())
             startup.RegDataModule()->ResetCompanyDBPath();
+        if (startup.InvDM())
+            startup.InvDM()->ResetCompanyDBPath();
     };
     services.DeleteCompany = [&startup](TDataSet& companyTbl) { return startup.App().Company().DeleteCompany(companyTbl); };
     services.CreateCompanyTables = [&startup](const QString& folder) {
@@ -65,6 +80,114 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     services.AddTemplateEditor = [&window] { return window.AddToInfoList(ilDefTemplateEntryForm); };
     services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
     TEditorServices::Set(services);
+
+    TInvServices inventory;
+    inventory.StationType = [&startup] { return startup.Settings().StationType(); };
+    inventory.SetAutoINVU = [&startup](bool due) { startup.App().Company().SetAutoINVU(due); };
+    inventory.DailyRunActive = [&window] { return window.bDoingOvernight; };
+    inventory.ErrorLog = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("TInvDM")); };
+    inventory.ShowStringError = [&window](int stringId) { window.PostStringMessage(1, stringId); };
+    inventory.AskReturnReason = [&window](const QString& serial, QString& reason) {
+        return TfrmInvReturned::Ask(serial, reason, &window);
+    };
+    inventory.RegistrationOpen = [&window] { return window.InfoList().Contains(ilRegEntryForm); };
+    inventory.SetOrderReminder = [&window](bool below) { window.SetNivaAlert(below); };
+    TInvServices::Set(inventory);
+    // The registration entry form over the inventory, the name inquiries, the VIN decoders and
+    // the report dispatcher.
+    TRegEntryServices reg;
+    reg.InvUpdate = [](QChar status, const QString& serial, const QString& invType, const QDateTime& at,
+                       const QString& control, const QString& reason) {
+        TInvDM* inventory = TInvDM::Instance();
+        return inventory ? inventory->InvUpdate(QString(status), serial, invType, at, control, reason) : true;
+    };
+    reg.GetNameInquiry = [](TRegInqRec& rec) {
+        TInqRec inq;
+        inq.CustNo = rec.CustNo;
+        inq.DL = rec.DL;
+        inq.InqType = rec.InqType;
+        if (!TNameInq::GetNameInquiry(inq))
+            return false;
+        rec.CustNo = inq.CustNo;
+        rec.NameType = inq.NameType;
+        rec.FirstName = inq.FirstName;
+        rec.MiddleName = inq.MiddleName;
+        rec.LastName = inq.LastName;
+        rec.Suffix = inq.Suffix;
+        rec.Addr1 = inq.Addr1;
+        rec.Addr2 = inq.Addr2;
+        rec.City = inq.City;
+        rec.State = inq.State;
+        rec.Zip = inq.Zip;
+        rec.MAddr1 = inq.MAddr1;
+        rec.MAddr2 = inq.MAddr2;
+        rec.MCity = inq.MCity;
+        rec.MState = inq.MState;
+        rec.MZip = inq.MZip;
+        return true;
+    };
+    reg.IsTempRegistration = [](TDataSet& deal, QChar kind) { return TdmReport::IsTempRegistration(deal, kind); };
+    // The decoders are made on first use (the web decoder probes its service once); a local
+    // decoder that cannot be loaded leaves the web one alone.
+    struct TVinDecoders {
+        std::unique_ptr<TVINExplosion> Local;
+        std::unique_ptr<TMarlowVINExplosion> Web;
+        std::unique_ptr<TActiveVinExplosion> Active;
+    };
+    auto decoders = std::make_shared<TVinDecoders>();
+    reg.DecodeVin = [decoders](const QString& vin, TRegVinAnswer& answer) {
+        try {
+            if (!decoders->Active) {
+                try {
+                    decoders->Local = std::make_unique<TVINExplosion>();
+                } catch (const std::exception&) {
+                }
+                decoders->Web = std::make_unique<TMarlowVINExplosion>();
+                decoders->Active = std::make_unique<TActiveVinExplosion>(decoders->Local.get(), decoders->Web.get());
+            }
+            TActiveVinExplosion& active = *decoders->Active;
+            active.SetVIN(vin);
+            answer.CompletelyValid = active.CompletelyValid();
+            answer.Make = active.Make();
+            answer.Body = active.Body();
+            answer.Year = active.Year();
+            answer.Model = active.Model();
+            answer.Weight = active.Weight() ? QString::number(active.Weight()) : QString();
+            answer.VehType = active.VehType();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    reg.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
+    reg.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };
+    reg.StationType = [] { return TGlobal().StationType(); };
+    reg.CompanyType = [&startup] {
+        const QString type = startup.App().Company().GetCurrentCompanyType();
+        return type.isEmpty() ? QStringLiteral("D") : type;
+    };
+    reg.CompanyCoType = [&startup] {
+        return TCompany::GetCompanyCoType(TCompany::GetCompanyType(startup.App().Company().GetCurrentCompanyType()));
+    };
+    reg.ValJump = [] { return TGlobal().ValJump(); };
+    reg.HasDefaultBrowser = [] {
+        return !qEnvironmentVariable("BROWSER").isEmpty() || !QStandardPaths::findExecutable("xdg-open").isEmpty();
+    };
+    reg.OpenUrl = [](const QString& url) { TShellOpen::OpenWebAddress(url); };
+    reg.LienholderURL = [] { return TGlobal().LienholderURL(); };
+    reg.EnableCompanyChoice = [&window](bool enabled) { window.CompanyCombo()->setEnabled(enabled); };
+    reg.SetActiveCaption = [&window](const QString& caption) { window.ActiveFormLbl()->setText(caption); };
+    reg.FormClosed = [&window] {
+        window.RemoveFromInfoList(ilRegEntryForm);
+        window.IsRegEntryScreenOpened = false;
+    };
+    reg.LoadDocs = [&window] { return window.bLoadDocs; };
+    reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };
+    TRegEntryServices::Set(reg);
 }
 
-TMainServices::~TMainServices() { TEditorServices::Set(TEditorServices()); }
+TMainServices::~TMainServices() {
+    TRegEntryServices::Set(TRegEntryServices());
+    TEditorServices::Set(TEditorServices());
+    TInvServices::Set(TInvServices());
+}

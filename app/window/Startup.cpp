@@ -1,5 +1,7 @@
 #include "app/window/Startup.h"
 
+#include "inventory/InvDM.h"
+
 #include <QDir>
 #include <QStringList>
 
@@ -185,6 +187,7 @@ void TStartup::PrepareTables() {
 void TStartup::CreateDataModules() {
     FRegDataModule = std::make_unique<TRegDataModule>();
     FTemDataModule = std::make_unique<TTemDataModule>();
+    FInvDM = std::make_unique<TInvDM>();
     FSteps << QStringLiteral("DataModules");
 }
 
@@ -195,8 +198,13 @@ void TStartup::InitTerminal() {
         FOwnLink = std::make_unique<THublinkLogonLink>(THublinkLibrary::Instance());
         FLink = FOwnLink.get();
     }
-    // The inventory's terminal id falls back to the machine identifier.
-    const QString terminalId = FGlobal->GhostedSystemSecurity() ? TMarlowSecurity::PCID() : QString();
+    // The inventory's terminal id, falling back to the machine identifier.
+    QString terminalId;
+    if (FGlobal->GhostedSystemSecurity()) {
+        terminalId = FInvDM ? FInvDM->GetTerminalID() : QString();
+        if (terminalId.isEmpty())
+            terminalId = TMarlowSecurity::PCID();
+    }
     FLink->InitTerminal2(FApp->Company().MarlowCode(), Version(), TLogonLoop::AppRootKey, terminalId);
 
     THostLinkContext context;

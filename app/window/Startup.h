@@ -11,6 +11,7 @@ class TInitEnc;
 class TLogonLink;
 class TRegDataModule;
 class TTemDataModule;
+class TInvDM;
 class THublinkLibrary;
 
 // The start-up of the station before its main window shows, step by step in a fixed order:
@@ -43,6 +44,7 @@ public:
     TInitEnc* InitEnc() { return FInitEnc.get(); }
     TRegDataModule* RegDataModule() { return FRegDataModule.get(); }
     TTemDataModule* TemDataModule() { return FTemDataModule.get(); }
+    TInvDM* InvDM() { return FInvDM.get(); }
     TModuleHandle CommonLibrary() const { return FCommonLibrary; }
     TModuleHandle EditionLibrary() const { return FEditionLibrary; }
 
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<TInitEnc> FInitEnc;
     std::unique_ptr<TRegDataModule> FRegDataModule;
     std::unique_ptr<TTemDataModule> FTemDataModule;
+    std::unique_ptr<TInvDM> FInvDM;
     std::unique_ptr<TLogonLink> FOwnLink;
     TLogonLink* FLink = nullptr;
     TModuleHandle FCommonLibrary = 0;

@@ -286,14 +286,16 @@ const TFieldSpec RegFields[] = {
 // Companion: 21 fields
 const TFieldSpec CompanionFields[] = {
     {"Control", A, 8, 5},
-    {"Own_misc1", A, 45, 2},
-    {"Own_misc2", A, 45, 2},
+    // Owners 3 and 4's identifiers: enciphered memo columns (the 45 characters hold for the
+    // clear text, which the entry form keeps to).
+    {"Own_misc1", M, 1, 2, Enc},
+    {"Own_misc2", M, 1, 2, Enc},
     {"Own_misc3", A, 45, 2},
     {"Own_misc4", A, 45, 2},
     {"Own_misc5", A, 45, 2},
     {"Own_misc6", A, 45, 2},
-    {"Own_misc7", A, 45, 2},
-    {"Own_misc8", A, 45, 2},
+    {"Own_misc7", M, 1, 2, Enc},
+    {"Own_misc8", M, 1, 2, Enc},
     {"Own_misc9", A, 45, 2},
     {"Own_misc10", A, 45, 2},
     {"Lsr_misc1", A, 45, 4},

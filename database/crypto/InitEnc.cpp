@@ -19,7 +19,9 @@ struct TFamily {
 
 // Registration and inquiry first and in this order: a query naming both gets the first.
 const QList<TFamily>& Families() {
+    // The companion family comes first: a query on QzRegt2 also names QzRegt.
     static const QList<TFamily> families{
+        {TInitEnc::CompanionTables(), TInitEnc::CompanionFields()},
         {TInitEnc::RegistrationTables(), TInitEnc::RegistrationFields()},
         {TInitEnc::InquiryTables(), TInitEnc::InquiryFields()},
         {TInitEnc::OwnerTables(), TInitEnc::OwnerFields()},
@@ -60,6 +62,16 @@ const QStringList& TInitEnc::RegistrationFields() {
         "InsAgent=S,Lease1Id=S,Lease2Id=S,Lease1MiddleName=S,Lien1Amount=S,Lien2Amount=S,InsEffDate=S,"
         "InsExpDate=S,OwnLocCity=S,Own1TimeCity=S,Own1ID=S,OwnSupp1=S,Own2Id=S,OwnSupp2=S")
                                           .split(QLatin1Char(','));
+    return fields;
+}
+// Owners 3 and 4 keep their customer number, licence, SSN or FEIN and birth date packed in the
+// companion row; those columns are enciphered like owners 1 and 2's.
+const QStringList& TInitEnc::CompanionTables() {
+    static const QStringList names{"QzRegt2.DB", "QzRegt2Cm.DB", "QzRegt2Pg.DB", "QzReg2Import.DB"};
+    return names;
+}
+const QStringList& TInitEnc::CompanionFields() {
+    static const QStringList fields{"Own_misc1=S", "Own_misc2=S", "Own_misc7=S", "Own_misc8=S"};
     return fields;
 }
 const QStringList& TInitEnc::InquiryTables() {

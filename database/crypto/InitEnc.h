@@ -50,6 +50,8 @@ public:
     // The families: their table names and their column lists.
     static const QStringList& RegistrationTables();
     static const QStringList& RegistrationFields();
+    static const QStringList& CompanionTables();
+    static const QStringList& CompanionFields();
     static const QStringList& InquiryTables();
     static const QStringList& InquiryFields();
     static const QStringList& OwnerTables();

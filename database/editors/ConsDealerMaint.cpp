@@ -3,6 +3,7 @@
 #include "database/editors/EntryFilter.h"
 #include "shell/forms/TypingLimit.h"
 
+#include <QFormLayout>
 #include <QLineEdit>
 
 TfrmConsDealerMaint::TfrmConsDealerMaint(TRegDataModule& dm, QWidget* parent) : TMaintForm(FRules, parent), FRules(dm) {
@@ -21,7 +22,8 @@ TfrmConsDealerMaint::TfrmConsDealerMaint(TRegDataModule& dm, QWidget* parent) : 
     edtCmfNumber = AddField("CMF Number:", "DealerNo", edit(8));
     edtDealerNo = AddField("Dealer No:", "CMFNo", edit(8));
     edtSalesTaxNo = AddField("Sales Tax No:", "SalesTaxNo", edit(12));
-    edtSalesTaxNo->hide();
+    // Kept for the row it loads and saves, but not shown: neither its box nor its label.
+    Body->setRowVisible(edtSalesTaxNo, false);
     Require(edtName, "DealerName");
     Require(edtCmfNumber, "DealerNo");
     Require(edtDealerNo, "CMFNo");

@@ -383,6 +383,10 @@ void TfrmDefTemplateEntry::StoreControl(QWidget* control) {
                                          TMsgButtons::Ok);
         return;
     }
+    // A date that is no date is put back to its last good text by the edit; storing before
+    // that check would delete the saved date while the screen still shows it.
+    if (def->Kind == TDefKind::Date && !static_cast<TDateMaskEdit*>(control)->ValidateEdit())
+        return;
     const QString value = ValueOf(control, *def);
     // An untouched box or amount shows the same as no row; leaving it writes nothing.
     const QString stored = Rules.Stored(def->Name);

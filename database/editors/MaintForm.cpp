@@ -8,6 +8,7 @@
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/MarlowToolBar.h"
 #include "shell/forms/MarlowToolBtn.h"
+#include "shell/forms/TypingLimit.h"
 #include "shell/forms/ValControlItem.h"
 #include "shell/forms/ValGroup.h"
 
@@ -18,7 +19,38 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+// Wider edits are shown this many characters wide and scroll beyond.
+constexpr int WidestShownCharacters = 40;
+
+// The characters an edit takes: its typing limit, else its own maximum length; 0 for none.
+int CharactersOf(const QLineEdit* edit) {
+    if (const auto* limit = qobject_cast<const TTypingLimit*>(edit->validator()))
+        return limit->MaxLength();
+    return edit->maxLength() < 32767 ? edit->maxLength() : 0;
+}
+
+// An edit (or editable drop-down) is made wide enough to show its longest value in wide
+// capitals, so that the dialog around it is too.
+void FitToLongestValue(QWidget* control) {
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit)
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            edit = combo->lineEdit();
+    const int characters = edit ? std::min(CharactersOf(edit), WidestShownCharacters) : 0;
+    if (characters <= 0)
+        return;
+    const int text = edit->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('W')));
+    const QMargins margins = edit->textMargins();
+    // The frame and the edit's inner margin on both sides.
+    const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) + 8;
+    const int extra = control == edit ? 0 : control->sizeHint().width() - edit->sizeHint().width();
+    control->setMinimumWidth(std::max(control->minimumWidth(), text + margins.left() + margins.right() + frame + extra));
+}
+} // namespace
 
 TMaintForm::TMaintForm(TMaintRules& rules, QWidget* parent) : TValForm(parent), Rules(rules) {
     setModal(true);
@@ -173,6 +205,13 @@ void TMaintForm::showEvent(QShowEvent* event) {
     if (FOpened)
         return;
     FOpened = true;
+    // Limits are set after the rows are added; the widths follow them here.
+    for (const auto& binding : Bindings)
+        FitToLongestValue(binding.first);
+    // The window is already sized: let the new minimum widen it now.
+    layout()->activate();
+    if (width() < minimumSizeHint().width())
+        resize(minimumSizeHint().width(), height());
     OpenRow();
     SetValidationJump(false);
     if (!Rules.IsNew())

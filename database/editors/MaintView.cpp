@@ -52,6 +52,9 @@ TfrmMaintView::TfrmMaintView(TRegDataModule& dm, QWidget* parent) : QWidget(pare
     actExit = action("E&xit", "Ctrl+Alt+X", "Close|Click to close the maintenance list", [this] { close(); });
     lvList = new QTreeWidget(this);
     lvList->setRootIsDecorated(false);
+    // The columns' per-cent widths follow the list's width.
+    lvList->header()->setStretchLastSection(false);
+    lvList->viewport()->installEventFilter(this);
     layout->addWidget(lvList);
     grdLien = new QTableWidget(this);
     grdLien->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -130,9 +133,13 @@ void TfrmMaintView::FillList() {
     QStringList headers;
     for (const auto& c : columns)
         headers << c.Caption;
+    // setHeaderLabels only ever adds columns: the count is set first, or the previous list's
+    // extra columns stay.
+    lvList->setColumnCount(int(columns.size()));
     lvList->setHeaderLabels(headers);
     for (int i = 0; i < columns.size(); ++i)
         lvList->setColumnHidden(i, !columns[i].Shown);
+    ApplyColumnWidths();
     ListTbl.Refresh();
     for (ListTbl.First(); !ListTbl.Eof(); ListTbl.Next()) {
         QStringList texts;
@@ -171,6 +178,20 @@ void TfrmMaintView::FillGrid() {
         for (int c = 0; c < LienFields.size(); ++c)
             grdLien->setItem(row, c, new QTableWidgetItem(source->FieldByName(LienFields[c]).AsString()));
     }
+}
+
+void TfrmMaintView::ApplyColumnWidths() {
+    const auto columns = TMaintViewRules::ColumnsOf(MaintId);
+    const int width = lvList->viewport()->width();
+    for (int i = 0; i < columns.size() && i < lvList->columnCount(); ++i)
+        if (columns[i].Shown)
+            lvList->setColumnWidth(i, columns[i].Width * width / 100);
+}
+
+bool TfrmMaintView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == lvList->viewport() && lvList->isVisible())
+        ApplyColumnWidths();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TfrmMaintView::ChosenKey() const {

@@ -50,10 +50,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillList();
     void FillGrid();
+    // Each shown column gets its per cent of the list's width.
+    void ApplyColumnWidths();
     bool LocateChosen();
     QString ChosenKey() const;
     void RunEditor(bool isNew);

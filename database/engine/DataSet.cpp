@@ -192,6 +192,15 @@ void TDataSet::SetDefinition(const TTableDef& def) {
     EditSet.assign(n, 0);
     EditRaw.assign(n, 0);
     EditCols.clear();
+    // Every new row and every post look at these; a wide table has few of either.
+    RequiredCols.clear();
+    DefaultCols.clear();
+    for (int i = 0; i < def.Fields.size(); ++i) {
+        if (def.Fields[i].Required)
+            RequiredCols.push_back(i);
+        if (!def.Fields[i].DefaultValue.isEmpty() && def.Fields[i].Type != TFieldType::AutoInc)
+            DefaultCols.push_back(i);
+    }
     RebuildCodecMask();
 }
 
@@ -630,9 +639,10 @@ void TDataSet::StartNewRow() {
     St = TDataSetState::Insert;
     ClearEdit();
     try {
-        for (const auto& f : FieldObjs)
-            if (!f->Definition().DefaultValue.isEmpty() && f->DataType() != TFieldType::AutoInc)
-                WriteStored(f->Index(), TStoredForm::ToStored(f->Definition(), f->Definition().DefaultValue), false);
+        for (int c : DefaultCols) {
+            const TFieldDef& def = FieldObjs[size_t(c)]->Definition();
+            WriteStored(c, TStoredForm::ToStored(def, def.DefaultValue), false);
+        }
         Fire(Events.OnNewRecord);
     } catch (...) {
         ClearEdit();
@@ -680,9 +690,8 @@ void TDataSet::Post() {
     if (St != TDataSetState::Edit && St != TDataSetState::Insert)
         return;
     Fire(Events.BeforePost);
-    for (const auto& f : FieldObjs) {
-        if (!f->Required())
-            continue;
+    for (int c : RequiredCols) {
+        const TField* f = FieldObjs[size_t(c)].get();
         const QVariant v = ReadStored(f->Index(), false);
         if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
             Fail(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()), int(K::RequiredField));

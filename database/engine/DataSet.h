@@ -279,6 +279,8 @@ private:
     std::vector<char> EditSet;
     std::vector<char> EditRaw;
     std::vector<int> EditCols;
+    std::vector<int> RequiredCols;     // fields that must have a value on post
+    std::vector<int> DefaultCols;      // fields a new row gets a default value in
 
     QString FilterText;
     QVariantMap FilterParams;

@@ -104,7 +104,7 @@ QVariant TField::Value() const { return TStoredForm::FromStored(Def.Type, Owner-
 
 QVariant TField::StoredValue() const { return Owner->ReadStored(Idx, false); }
 
-void TField::SetAsString(const QString& value) { Owner->WriteStored(Idx, TStoredForm::ToStored(Def, value), false); }
+void TField::SetAsString(const QString& value) { Owner->WriteStored(Idx, TStoredForm::TextToStored(Def, value), false); }
 
 void TField::SetAsInteger(qint64 value) {
     Owner->WriteStored(Idx, TStoredForm::ToStored(Def, QVariant::fromValue<qlonglong>(value)), false);

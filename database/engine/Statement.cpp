@@ -140,6 +140,10 @@ void TStatement::Bind(int index, const QVariant& value) {
     case QMetaType::QDateTime:
         BindText(index, TStoredForm::DateTimeToStored(value.toDateTime()));
         break;
+    case QMetaType::QString:
+        // The text as held, without a copy of the string.
+        BindText(index, *static_cast<const QString*>(value.constData()));
+        break;
     default:
         BindText(index, value.toString());
         break;

@@ -197,6 +197,16 @@ bool TStoredForm::IsTextType(TFieldType type) {
     }
 }
 
+QVariant TStoredForm::TextToStored(const TFieldDef& field, const QString& text) {
+    if (field.Type != TFieldType::Alpha && field.Type != TFieldType::Memo)
+        return ToStored(field, text);
+    if (text.isEmpty())
+        return QVariant();
+    if (field.Type == TFieldType::Alpha && field.Size > 0 && text.size() > field.Size)
+        return text.left(field.Size);
+    return text;
+}
+
 QVariant TStoredForm::ToStored(const TFieldDef& field, const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return QVariant();
@@ -216,7 +226,7 @@ QVariant TStoredForm::ToStored(const TFieldDef& field, const QVariant& value) {
         else if (typeId == QMetaType::Bool)
             s = value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
         else
-            s = value.toString();
+            s = isText ? text : value.toString();
         if (field.Type == TFieldType::Alpha && field.Size > 0 && s.size() > field.Size)
             s.truncate(field.Size);
         if (s.isEmpty())

@@ -52,6 +52,8 @@ public:
     // Stored form of any value for a field of this definition. Alpha text longer than the
     // width is cut to it (the old engine's rule). Raises EDatabaseError (BadValue).
     static QVariant ToStored(const TFieldDef& field, const QVariant& value);
+    // The same for a text, without the detour through a QVariant for text fields.
+    static QVariant TextToStored(const TFieldDef& field, const QString& text);
     // Natural value of a stored value (see the table above); an invalid QVariant for NULL.
     static QVariant FromStored(TFieldType type, const QVariant& stored);
     // Text of a stored value as TField::AsString gives it: dates in the date text format,

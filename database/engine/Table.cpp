@@ -557,13 +557,11 @@ bool TTable::InternalRowVisible(qint64 row) {
 }
 
 TStatement& TTable::WriteStatement(bool insert, const std::vector<int>& cols) {
-    std::vector<char> mask(size_t(Def.Fields.size()), 0);
-    for (int c : cols)
-        mask[size_t(c)] = 1;
+    // Keyed by the columns in binding order: the same set in another order is another statement.
     auto& list = insert ? InsertStmts : UpdateStmts;
-    for (auto& [m, stmt] : list)
-        if (m == mask)
-            return *stmt;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->first == cols)
+            return *it->second;
     QByteArray sql;
     if (insert) {
         if (cols.empty()) {
@@ -591,7 +589,7 @@ TStatement& TTable::WriteStatement(bool insert, const std::vector<int>& cols) {
     }
     if (list.size() >= 16)
         list.erase(list.begin());
-    list.emplace_back(std::move(mask), std::make_unique<TStatement>(Conn().Handle(), sql));
+    list.emplace_back(cols, std::make_unique<TStatement>(Conn().Handle(), sql));
     return *list.back().second;
 }
 

@@ -131,8 +131,8 @@ private:
     quint64 LastLoadSnapshot = 0;
     TStatement RowsStmt;
     TStatement Visible;
-    std::vector<std::pair<std::vector<char>, std::unique_ptr<TStatement>>> InsertStmts;
-    std::vector<std::pair<std::vector<char>, std::unique_ptr<TStatement>>> UpdateStmts;
+    std::vector<std::pair<std::vector<int>, std::unique_ptr<TStatement>>> InsertStmts;
+    std::vector<std::pair<std::vector<int>, std::unique_ptr<TStatement>>> UpdateStmts;
     TStatement DeleteStmt;
     struct TLocateStmt {
         std::vector<int> Cols;

@@ -39,10 +39,11 @@ bool HasDatabase(const QString& folder) {
 TEncDBMigrate::TEncDBMigrate(const TEncBase& encBase) : EncBase(encBase) {}
 
 const QStringList& TEncDBMigrate::MigratedTables() {
-    // The two families of the field encryption, then the owner and QA debit-fee tables whose
-    // identifiers are enciphered as well.
-    static const QStringList tables{"QzRegt",  "QzRegtCm",    "QzRegtPg", "QzRegImport", "QzInq",
-                                    "QzInqArc", "QzInqReg",   "QzOwner",  "QzQADebitFee"};
+    // The registration and companion families of the field encryption, the inquiries, then the
+    // owner and QA debit-fee tables whose identifiers are enciphered as well.
+    static const QStringList tables{"QzRegt",   "QzRegtCm",  "QzRegtPg",  "QzRegImport", "QzRegt2",
+                                    "QzRegt2Cm", "QzRegt2Pg", "QzReg2Import", "QzInq",     "QzInqArc",
+                                    "QzInqReg",  "QzOwner",   "QzQADebitFee"};
     return tables;
 }
 

@@ -33,6 +33,49 @@ const TFees FeeTable[] = {
     {"L", "3300", "0", ""},     {"LS", "5000", "0", ""},    {"X", "0", "0", "500"},
 };
 
+// Cents as the host writes a fee amount: dollars with a decimal point.
+QString Dollars(const char* cents) {
+    const qint64 c = QByteArray(cents).toLongLong();
+    return QString::number(c / 100) + "." + QString::number(c % 100).rightJustified(2, QLatin1Char('0'));
+}
+
+// A registration line of a temporary tag; a "|" inside it is kept by quoting the line.
+QString RegLine(const QString& text) {
+    return text.contains(QLatin1Char('|')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
+// The fee answer of an accepted registration (see the header).
+QString Section9Of(const TMapHostRow& row, const TFees& fees, const QDate& today) {
+    QStringList entries;
+    if (QByteArray(fees.TitleFee) != "0")
+        entries << "TTL|" + Dollars(fees.TitleFee);
+    if (QByteArray(fees.RegFee) != "0")
+        entries << "REG|" + Dollars(fees.RegFee);
+    if (*fees.Fee4)
+        entries << "TMP|" + Dollars(fees.Fee4);
+    const QString code = row.GetText("PlateTagCode").trimmed().toUpper();
+    QStringList lines;
+    if (code == "X") {
+        const QString name = (row.GetText("Own1LastName").trimmed() + ", " + row.GetText("Own1FirstName").trimmed());
+        lines << "EASTMOOR TEMPORARY REGISTRATION"
+              << "CONTROL " + row.GetText("Control").trimmed()
+              << "VIN " + row.GetText("VehVIN").trimmed()
+              << (row.GetText("VehYear").trimmed() + " " + row.GetText("VehMake").trimmed() + " " +
+                  row.GetText("VehBody").trimmed()).simplified()
+              << "OWNER " + name
+              << "ISSUED " + today.toString("MM/dd/yyyy") + " EXPIRES " + today.addDays(30).toString("MM/dd/yyyy");
+        for (QString& line : lines)
+            line = RegLine(line);
+    }
+    QString text = entries.join(';') + '@' + lines.join('|') + '@';
+    // New registrations get the state's quality-assurance review fee.
+    if (code == "N" && row.GetText("TransType").trimmed().toUpper() == "REGT") {
+        const QString day = today.toString("yyyyMMdd");
+        text += "QAQ|" + day + "|" + day + "|A|300@";
+    }
+    return text;
+}
+
 QString FirstValue(const QByteArray& request) {
     qsizetype end = 0;
     while (end < request.size() && request[end] != '$' && request[end] != '^' && request[end] != '%')
@@ -324,7 +367,7 @@ void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companio
     row.SetText("RegFee", fees->RegFee);
     if (*fees->Fee4)
         row.SetText("Fee4", fees->Fee4);
-    row.SetText("Section9", QString("TITLE FEE$%1$REGISTRATION FEE$%2").arg(fees->TitleFee, fees->RegFee));
+    row.SetText("Section9", Section9Of(row, *fees, Today));
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     TDeal& deal = Deals[DealKey(row.GetText("CompanyCode"), row.GetText("Control"))];

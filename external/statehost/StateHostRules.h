@@ -13,7 +13,13 @@
 //        recoveries (RCVR). A registration needs CompanyCode, Control and a 17-character VIN
 //        with a good check digit, else "1" with a message; accepted ones get "0R" (REGT,
 //        RENC) or "0P" (PEND, PNDR), today's DMVDate and fees from a small table by plate/tag
-//        code, and are kept for recovery, lists and inquiries.
+//        code, and are kept for recovery, lists and inquiries. Their Section9 is the fee answer
+//        the printed documents read: "code|dollars" entries joined by ";" with the codes of
+//        the service-code table (TTL title, REG registration, TMP temporary tag; zero fees
+//        left out), then "@", the registration lines of a temporary tag (plate/tag code X)
+//        joined by "|" (a line holding "|" in double quotes), "@"; a new registration (N,
+//        REGT) adds its QA review fee "QAQ|<debit yyyymmdd>|<audit yyyymmdd>|A|<cents>@".
+//        Example: "TTL|33.00;REG|45.00@@QAQ|20261217|20261217|A|300@".
 //   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals and the seed
 //        ("1" with "NO RECORD FOUND" when nothing matches). The key (Request) is read as its
 //        Requestor names it: title inquiries P plate, T title, V VIN; name inquiries C customer

@@ -7,12 +7,12 @@
 #include "database/crypto/EncTable.h"
 #include "database/engine/Database.h"
 #include "platform/Messages.h"
+#include "platform/PlatformFolders.h"
 #include "plugins/engine/DataDefinition.h"
 #include "plugins/engine/ImportHandlers.h"
 #include "plugins/engine/ImportState.h"
 #include "plugins/engine/MarlowImport.h"
 #include "plugins/engine/VinDecoder.h"
-#include "plugins/engine/WorkFolder.h"
 
 namespace CUImport {
 
@@ -102,7 +102,7 @@ TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, cons
         std::unique_ptr<TImportVinDecoder> decoder = decoders ? decoders(args.TablesPath) : nullptr;
         TImportHandlers handlers(state, messages, decoder.get());
         const TDealFileScrambler scrambler;
-        const QString workFolder = DealImportWorkFolder();
+        const QString workFolder = TPlatformFolders::WorkFolder();
         {
             TMarlowImport engine(messages);
             engine.SetImportPath(args.ImportDir);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include "database/crypto/EncTable.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Transaction.h"
@@ -264,7 +266,11 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         }
         data = in.readAll();
     }
+    // One transaction per file, one savepoint per record inside it: a record that raises is
+    // undone whole, the records before it are kept, and a file costs one commit.
+    std::optional<TTransaction> fileTransaction;
     try {
+        fileTransaction.emplace(*FTable->Database());
         TRecordReader reader(data, FDefinition.Header.RecordDelimiter);
         int number = 0;
         while (!reader.AtEnd()) {
@@ -273,10 +279,17 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
             if (number > FDefinition.Header.HeaderNo && !record.isEmpty())
                 ImportRecord(record);
         }
+        fileTransaction->Commit();
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         CancelEdits();
+        if (fileTransaction && fileTransaction->Active()) {
+            try {
+                fileTransaction->Commit();
+            } catch (const std::exception&) {
+            }
+        }
         const QString text = ErrorText(e);
         if (dynamic_cast<const EDatabaseError*>(&e))
             Messages.MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);

@@ -19,9 +19,9 @@ namespace CUImport {
 // posts each record into the staging table, lets the flavour's handlers complete it, copies it
 // into the registrations table and deletes each file that imported without failure.
 //
-// Each record is one transaction on the company database: a record that raises is rolled back
-// and ends its file (which stays in the import folder, as delivered); the records posted before
-// it stay imported. Refused records (mapping false, existing registration kept) do not fail
+// Each record is undone whole when it raises (a savepoint inside one transaction per file):
+// the failure ends its file (which stays in the import folder, as delivered) and the records
+// posted before it stay imported. Refused records (mapping false, existing registration kept) do not fail
 // the file. Messages go through the TMessages given; nothing escapes the run but std::bad_alloc.
 class TMarlowImport {
 public:

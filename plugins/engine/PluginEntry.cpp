@@ -11,8 +11,11 @@
 #include "database/crypto/KeyMaterial.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/engine/Database.h"
+#include "hostlink/vin/PolkVIN.h"
 #include "platform/Messages.h"
+#include "platform/PlatformFolders.h"
 #include "plugins/engine/Flavour.h"
+#include "plugins/engine/LocalVinDecoder.h"
 #include "shell/MarlowIniFile.h"
 
 namespace CUImport {
@@ -62,10 +65,18 @@ void PluginImportFiles(const char* extension, const char16_t* tablesPath, const 
                                                    .toString());
             TInitEnc initEnc;
             TInitEnc* previous = TInitEnc::Install(&initEnc);
-            const TImportRun run = RunImportFiles(*flavour, args, OwnFolder(), messages, {},
+            // The local decoder lies in "Polk" beside the program, the folder holding IMPORT.
+            const QString ownFolder = OwnFolder();
+            TPolkVIN::SetFolders(QFileInfo(ownFolder).absolutePath(), TPlatformFolders::DataRoot());
+            const TVinDecoderFactory decoders = [](const QString& tables) {
+                return std::make_unique<TLocalVinDecoder>(tables);
+            };
+            const TImportRun run = RunImportFiles(*flavour, args, ownFolder, messages, decoders,
                                                   widgets ? PickImportFile : std::function<QString(const QString&, const QString&)>());
             imported = run.Controls;
             TDatabase::Release(args.CompanyPath);
+            if (!args.TablesPath.isEmpty())
+                TDatabase::Release(args.TablesPath);
             TInitEnc::Install(previous);
             FreeIniStores();
         }

@@ -9,11 +9,9 @@
 class TReportBand;
 class TReportLabel;
 
-// A customer found by a customer inquiry, one "~" record of the inquiry's Section9.
-struct TOwnRec {
-    QString DLNum, CustNo, OwnType, FName, MName, LName, Suffix, DOB, FID, PStreet1, PStreet2, PCity, PState, PZip,
-        PCountyCd, PCountryCd, MStreet1, MStreet2, MCity, MState, MZip, MCountyCd, MCountryCd, GovtFeeInd;
-};
+// A customer found by a customer inquiry (one "~" record of the inquiry's Section9) is the
+// inquiries' own TOwnRec, so the program holds one definition of it.
+#include "hostlink/inquiry/OwnRec.h"
 
 // The state host's answer to an inquiry, one or more pages per inquiry row: header, vehicle
 // (title inquiry), owners, lessees, liens, insurance, conditions, the customer records of a

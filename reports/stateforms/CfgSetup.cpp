@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/Messages.h"
+#include "platform/PlatformFolders.h"
 #include "shell/Errors.h"
 #include "shell/ProfileIniFile.h"
 #include "shell/forms/PrinterSource.h"
@@ -45,7 +46,7 @@ TCfgSetup::TCfgSetup(const QString&, const QString& dataPath, TCfgSetupServices 
     if (!FServices.Terminate)
         FServices.Terminate = [](int code) { std::exit(code); };
     const QString program =
-        WithSlash(FServices.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FServices.ProgramFolder);
+        WithSlash(FServices.ProgramFolder.isEmpty() ? TPlatformFolders::ProgramFolder() : FServices.ProgramFolder);
     const QString root = WithSlash(dataPath);
     FLogPath = root + QStringLiteral("LOGS/");
     FDataPath = root + QStringLiteral("DATA/");

@@ -40,7 +40,10 @@ TfraPrinter::TfraPrinter(QWidget* parent) : QWidget(parent) {
             return;
         m_chc.Printer = cbxPrinter->currentText();
         if (const TPrinterDef* prt = PrinterNamed(m_chc.Printer); prt && OnPrtChg) {
+            // Refilling the paper box is part of this change, not a change of its own.
+            m_setting = true;
             OnPrtChg(*prt, *cbxPaper);
+            m_setting = false;
             m_chc.PaperBin = cbxPaper->currentText();
         }
         Changed(NRPrinter);

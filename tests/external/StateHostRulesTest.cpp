@@ -316,3 +316,31 @@ TEST(StateHostRules, InventoryRowsScriptedByTagCodeAndSerial) {
     EXPECT_EQ(rules.Answer(Record(rtInvPO, {{"StateCode", "QZ07"}, {"TransType", "INVQ"}, {"PO1", "555"}})).Kind,
               TStateHostRules::Drop);
 }
+
+TEST(StateHostRules, AcceptedRegistrationsAnswerTheirFeesAndTemporaryLinesInSection9) {
+    const struct {
+        const char* Behaviour;
+        const char* TransType;
+        const char* TagCode;
+        const char* Owner;
+        const char* Section9;
+    } cases[] = {
+        {"NewRegistrationWithItsQaFee", "REGT", "N", "DOE", "TTL|33.00;REG|45.00@@QAQ|20261217|20261217|A|300@"},
+        {"PendingNewHasNoQaFeeYet", "PEND", "N", "DOE", "TTL|33.00;REG|45.00@@"},
+        {"TransferTitleAndRegistration", "REGT", "T", "DOE", "TTL|33.00;REG|10.00@@"},
+        {"SalvageLeavesTheZeroFeeOut", "REGT", "S", "DOE", "REG|45.00@@"},
+        {"TemporaryTagWithItsLines", "REGT", "X", "DOE|SMITH",
+         "TMP|5.00@EASTMOOR TEMPORARY REGISTRATION|CONTROL 20000001|VIN 1M8GDM9AXKP042788|2019 FORD 4D|"
+         "\"OWNER DOE|SMITH, JANE\"|ISSUED 12/17/2026 EXPIRES 01/16/2027@"},
+    };
+    for (const auto& c : cases) {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        const QByteArray request =
+            Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", c.TransType},
+                             {"Control", "20000001"}, {"VehVIN", GoodVin}, {"PlateTagCode", c.TagCode},
+                             {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"}, {"Own1LastName", c.Owner},
+                             {"Own1FirstName", "JANE"}});
+        const TMapHostRow reply = Reply(rules.Answer(request), rtTitle);
+        EXPECT_EQ(reply.GetText("Section9"), c.Section9) << c.Behaviour;
+    }
+}

@@ -9,6 +9,14 @@
 #include "inventory/InvPoComm.h"
 #include "inventory/InvStatusUpdate.h"
 #include "inventory/InvTransferReceipt.h"
+#include "inventory/forms/InvListForm.h"
+#include "inventory/forms/InvModal.h"
+#include "inventory/forms/NivaInvxForm.h"
+#include "inventory/forms/NivaRecInvxForm.h"
+#include "shell/forms/MarlowListView.h"
+#include <QAction>
+#include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -38,6 +46,7 @@ protected:
         QObject::connect(Comm.get(), &TInvPoComm::HostMessages, [this](const QStringList& l) { HostLines << l; });
     }
     void TearDown() override {
+        TInvModal::SetRunner({});
         Comm.reset();
         HostSetContext({});
         Host.Stop();
@@ -186,6 +195,7 @@ TEST_F(InvPoCommTest, ReceiptsAndOpenOrders) {
 
 TEST_F(InvPoCommTest, NoOpenOrderSaysSoAndAFailedLinkKeepsTheLines) {
     Insert(CompanyDb(), "NivaPos", {{"IvPoNumber", 555}, {"IvTagCode", "RP3"}, {"IvCount", 10}});
+    Settings.SetValue("Host/Port", TChildServer::FreePort());
     Comm->GetOpenOrdersFromHost(QString());  // no host
     EXPECT_EQ(CompanyDb().RowCount("NivaPos"), 1);
     StartHost();
@@ -220,6 +230,8 @@ TEST_P(InvPoCommRoadTest, StatusUpdateRoads) {
     const TRoadCase& c = GetParam();
     if (QString(c.Script) != "DOWN")
         StartHost(c.Script);
+    else
+        Settings.SetValue("Host/Port", TChildServer::FreePort());
     PendingChanges();
     Comm->InventoryStationTransfer();
     EXPECT_EQ(Dump().toStdString(), c.Dump);
@@ -287,6 +299,55 @@ TEST_F(InvPoCommTest, TransfersArriveInPagesAndAreReceived) {
     EXPECT_EQ(receipt.ReceiveAll(), 0);
     EXPECT_EQ(CompanyDb().RowCount("NivaInvxlist", "IvReturn = '0'"), 12);
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail", "IvStat = 'A'"), 12);
+}
+
+TEST_F(InvPoCommTest, SendUpdateFromTheListReadsSuccessfulUpdate) {
+    StartHost();
+    AddSeries(1, "P", "RP3", "AAA0001", 2);
+    TInvListForm list(*Dm);
+    ASSERT_FALSE(Dm->InvUpdate("M", "AAA0002", "RP3", QDateTime(), "", ""));
+    EXPECT_EQ(list.InvDetailGrid()->topLevelItem(1)->text(0), "Update");
+    EXPECT_TRUE(list.actSendUpdate->isEnabled());
+    QString condition;
+    TInvModal::SetRunner([&](QDialog& d) {
+        auto& form = dynamic_cast<TNivaInvxForm&>(d);
+        form.BuildList();
+        form.SendBtnClick();
+        condition = form.Grid()->item(0, 6)->text();
+        return int(QDialog::Rejected);
+    });
+    list.SendUpdateExecute();
+    EXPECT_EQ(condition, "Successful Update");
+    EXPECT_EQ(ItemField("AAA0002", "IvStat"), "M");
+    EXPECT_FALSE(list.actSendUpdate->isEnabled());
+}
+
+TEST_F(InvPoCommTest, TransferReceivingStationReceivesTransfers) {
+    StationType = 1;
+    StartHost();
+    TInvListForm list(*Dm);
+    list.SendUpdateExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{"No inventory transfer records were found."});
+    // Another station hands over two plates to this station's terminal.
+    AddSeries(1, "P", "RP3", "XYZ1000", 2, "N");
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvPoliceID = 'S'");
+    Insert(CompanyDb(), "NivaInvxlist", {{"IvTagCode", "RP3"}, {"IvSerialLow", "XYZ1000"}, {"IvSerialHigh", "XYZ1001"},
+                                         {"IvCount", 2}, {"StationID", "1"}, {"IvStatus", "S"}});
+    Dm->NivaInvxlistTbl.Refresh();
+    Comm->InventoryStationTransfer();
+    CompanyDb().ExecSQL("DELETE FROM QzIvDetail");
+    CompanyDb().ExecSQL("DELETE FROM QzIvMaster");
+    QString condition;
+    TInvModal::SetRunner([&](QDialog& d) {
+        auto& form = dynamic_cast<TNivaRecInvxForm&>(d);
+        form.Receive();
+        condition = form.Grid()->item(0, 4)->text();
+        EXPECT_TRUE(form.OkBtn()->isEnabled());
+        return int(QDialog::Accepted);
+    });
+    list.SendUpdateExecute();
+    EXPECT_EQ(condition, "Successful Update");
+    EXPECT_EQ(list.InvDetailGrid()->topLevelItemCount(), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "ImportFixture.h"
 #include "database/crypto/DealFileScrambler.h"
+#include "platform/PlatformFolders.h"
 #include "plugins/engine/Flavour.h"
 #include "plugins/engine/VinDecoder.h"
 
@@ -29,7 +30,7 @@ protected:
                               definitionFolder.isEmpty() ? DefinitionFolder() : definitionFolder, Messages, decoders,
                               pick);
     }
-    QString WorkFolder() const { return QDir(DataRoot()).filePath("Platewell/Work"); }
+    QString WorkFolder() const { return TPlatformFolders::WorkFolder(); }
 };
 
 struct TFlavourCase {

@@ -11,6 +11,7 @@
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
 #include "database/engine/Database.h"
+#include "hostlink/vin/PolkVIN.h"
 #include "shell/LocaleFormats.h"
 
 // A station with one company (its folder and the import folder named with non-ASCII
@@ -30,9 +31,18 @@ protected:
         TDatabase& db = TDatabase::ForFolder(Company);
         db.CreateTable(TMarlowLayouts::Layout(ttReg, "Ver10A"));
         db.CreateTable(TMarlowLayouts::Layout(ttRegComm, "Ver10A"));
+        // The decoder's code tables, mapping the local decoder's FORD and PK.
+        TDatabase& tables = TDatabase::ForFolder(Tables);
+        tables.CreateTable(TMarlowLayouts::Layout(ttMakeMap, "Ver10A"));
+        tables.CreateTable(TMarlowLayouts::Layout(ttBodyMap, "Ver10A"));
+        tables.ExecSQL("INSERT INTO QzMakMap (PolkMakeCode, UserMakeCode) VALUES ('FORD', 'FRD')");
+        tables.ExecSQL("INSERT INTO QzBodMap (PolkBodyCode, UserBodyCode) VALUES ('PK', 'PU')");
+        TPolkVIN::SetFolders(BinFolder(), DataRoot());
     }
     void TearDown() override {
         TDatabase::Release(Company);
+        TDatabase::Release(Tables);
+        TPolkVIN::SetFolders({}, {});
         TInitEnc::Install(PreviousEnc);
         TLocaleFormats::SetShortDateFormat(QString());
         TTempRootTest::TearDown();

@@ -59,6 +59,19 @@ TEST_P(EachPluginLibrary, LoadedByPathImportsTheSampleAndHandsTheListBack) {
     EXPECT_EQ(closer.Closed, 0);
 }
 
+TEST_F(PluginLibraries, VinsAreDecodedByTheLocalDecoderThroughTheCodeTables) {
+    CopyFixture("GEN", "DEALS01.GEN");
+    TImportPlugin plugin;
+    ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "GEN")));
+    EXPECT_EQ(plugin.ImportFiles(Tables, Company, "DLR00042", ImportDir, "2.4.1", 1).size(), 3);
+    auto rows = Rows("QzRegt", {"VehYear", "VehMake", "VehBody"});
+    EXPECT_EQ(rows["GN100001"]["VehYear"], "2013");
+    EXPECT_EQ(rows["GN100001"]["VehMake"], "FRD");
+    EXPECT_EQ(rows["GN100001"]["VehBody"], "PU");
+    // A VIN the decoder does not know keeps what the file said.
+    EXPECT_EQ(rows["GN100002"]["VehMake"], "HOND");
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, EachPluginLibrary,
                          ::testing::Values(TLibraryCase{"GEN", "DEALS01.GEN", 3}, TLibraryCase{"LSD", "LSD1201.LSD", 3},
                                            TLibraryCase{"KPX", "kx200002.kpx", 1}, TLibraryCase{"AUM", "DEALS.AUM", 3},

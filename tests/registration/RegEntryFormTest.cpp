@@ -9,6 +9,8 @@
 #include "RegEntryFixture.h"
 #include "registration/RegEntryControls.h"
 #include "shell/forms/DateMaskEdit.h"
+#include "database/crypto/EncBase.h"
+#include "shell/forms/ValControlItem.h"
 
 namespace {
 
@@ -352,6 +354,103 @@ TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
     form.ApplyEnableRules();
     form.StatusValGroup->InitValidation();
     EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TRegEntryTest, OwnerThreeIdentifiersAreNotReadableInTheDatabaseFile) {
+    Deal("A0000001");
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    Map("mcbOwnNames")->SetComboValue("3");
+    Edit("edOwn3SSN")->setText("123456789");
+    Edit("edOwn3CustNo")->setText("4455");
+    Edit("edOwn3FirstName")->setText("ANN");
+    ASSERT_TRUE(form.SelectDeal(1));
+    TTable raw;  // no cipher: the column as the file holds it
+    raw.SetDatabase(&CompanyDb());
+    raw.SetTableName("QzRegt2");
+    raw.Open();
+    ASSERT_TRUE(raw.Locate("Control", "A0000001"));
+    for (const char16_t* column : {u"Own_misc1", u"Own_misc2"}) {
+        const QString stored = raw.FieldByName(column).AsString();
+        EXPECT_FALSE(stored.contains("123456789") || stored.contains("4455") || stored.contains("ANN"));
+        EXPECT_TRUE(TEncBase::IsStoredForm(stored));
+    }
+    EXPECT_EQ(Column("A0000001", "Own_misc1", true), "N|4455|||123456789");
+}
+
+} // namespace
+
+namespace {
+
+// The decoder double: knows one VIN (a 2019 HONDA pickup) and nothing else.
+class VinDecoding : public TRegEntryTest {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        Services.DecodeVin = [this](const QString& vin, TRegVinAnswer& answer) {
+            ++Decodes;
+            if (vin != Known)
+                return true;
+            answer = {true, "HOND", "PK", "19", "RIDGELINE", "4400", "T"};
+            return true;
+        };
+        TRegEntryServices::Set(Services);
+        Insert(TDatabase::ForFolder(Env.TblsPath), "QzMake", {{"MarlowName", "HOND"}, {"FullName", "HONDA"}});
+    }
+    const QString Known = "5FPYK3F71KB000001";
+    int Decodes = 0;
+};
+
+TEST_F(VinDecoding, UnknownVinOfANewVehicleAsksForTheOverrideEverySecondTimeUntilChecked) {
+    Deal("A0000001", {{"VehicleStatus", "N"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    Messages.QueueAnswer(mrOk);
+    vin->setText("1HGCM82633A999999");  // the change validates once
+    const QString message = "VIN not found. Please select VIN override to enter details manually.";
+    EXPECT_EQ(Messages.Texts().count(message), 1);
+    EXPECT_TRUE(form.Control("CheckBoxVINoverride")->isEnabled());
+    EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid());
+    form.ValidateMe(vin);
+    EXPECT_EQ(Messages.Texts().count(message), 1) << "the next validation shows nothing";
+    EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid());
+    qobject_cast<QCheckBox*>(form.Control("CheckBoxVINoverride"))->setChecked(true);  // revalidates the VIN
+    EXPECT_TRUE(TValControlItem::ItemOf(vin)->Valid());
+    EXPECT_EQ(Messages.Texts().count(message), 1);
+}
+
+TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleAndTruckBecomesCommercial) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    vin->setFocus();
+    vin->setText(Known);
+    EXPECT_EQ(Combo("cbVehMake")->currentText(), "HONDA (HOND)");
+    EXPECT_EQ(Edit("edVehYear")->text(), "2019");
+    EXPECT_EQ(Edit("edModel")->text(), "RIDGELINE");
+    EXPECT_EQ(Map("mcbVehType")->CurrentCode(), "C");
+    EXPECT_EQ(form.RegFields.VehMake, "HOND");
+}
+
+TEST_F(VinDecoding, AVinOfTenForAUsedCarIsValidAndFillsNothing) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    vin->setText("1HGCM82633");
+    form.ValidateMe(vin);
+    EXPECT_TRUE(TValControlItem::ItemOf(vin)->Valid());
+    EXPECT_EQ(Edit("edModel")->text(), "");
+    EXPECT_TRUE(Messages.Texts().isEmpty());
 }
 
 } // namespace

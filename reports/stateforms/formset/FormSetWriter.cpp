@@ -90,7 +90,8 @@ TForm Uta() {
     text(2, "SaleDate", "Sale date", 260, 150, 120, {"Sale", "SaleDate", "", "", "", "NotaryDate", "", "DateStd"});
     text(2, "DealerName", "Dealer", 72, 190, 300, {"Dealer", "DealerName", "", "", "", "", "N", "CompanyFld"});
     text(2, "DealerAddress", "Dealer address", 72, 230, 400, {"Dealer", "DealerAddress", "", "", "", "", "", "CompAddr"});
-    text(2, "Location", "Vehicle location", 72, 270, 400, {"Dealer", "Location", "", "", "", "", "", "Trailer"});
+    text(2, "Location", "Vehicle location", 72, 270, 400,
+         {"Dealer", "Location", "", "", "", "OwnLocAddress1|OwnLocCity|OwnLocState", "", "Combineflds"});
     f.Fields.push_back(TField{2, 2, "SignHere", "Sign here", 72, 320, 14, 14, 10, {}});
     f.Rows.push_back({"Sign", "SignHere", "", "", "", "", "On", "Static"});
     text(2, "SignDate", "Date", 260, 320, 120, {"Sign", "SignDate", "", "", "", "", "", "CurrentDate"});

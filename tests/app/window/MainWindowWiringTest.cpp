@@ -6,6 +6,11 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QUrl>
 #include <atomic>
 #include <thread>
 
@@ -19,6 +24,10 @@
 #include "database/editors/EditorServices.h"
 #include "database/editors/MaintView.h"
 #include "database/editors/TemDataModule.h"
+#include "database/editors/DefTemplateEntry.h"
+#include "platform/ShellOpen.h"
+#include "shell/LogViewerForm.h"
+#include "shell/forms/LinkURLs.h"
 #include "database/engine/Database.h"
 #include "database/engine/Table.h"
 #include "database/modules/ModuleDatabases.h"
@@ -30,6 +39,9 @@
 #include "app/window/LoginForm.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
+#include "inventory/forms/InvListForm.h"
+#include "registration/RegEntryServices.h"
+#include "registration/frmRegEntry.h"
 
 namespace {
 // The started station with its main window; the credential cache talks to the stand-in
@@ -183,6 +195,31 @@ TEST_F(MainWindowWiringTest, MaintenanceActionsShareOneMaintenanceList) {
     EXPECT_NE(window.ChildWindows().Window(ilMaintForm), nullptr);
 }
 
+TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
+    data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    QAction* action = window.Action("actInventory");
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    auto* list = qobject_cast<TInvListForm*>(window.ChildWindows().Window(ilInvForm));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->windowTitle(), "Inventory List");
+    EXPECT_EQ(TInvListForm::Instance(), list);
+    action->trigger();
+    EXPECT_EQ(window.ChildWindows().Window(ilInvForm), list);
+    list->actExit->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilInvForm));
+}
+
 TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());
@@ -248,4 +285,194 @@ TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
     other.join();
     EXPECT_TRUE(heard);
     EXPECT_FALSE(window.isMinimized());
+}
+
+namespace {
+
+// Logged off, the child windows stay but take no input; the template editor, a window of the
+// maintenance list, with them. A logon gives them back.
+TEST_F(MainWindowWiringTest, NothingCanBeEditedWhileNoUserIsLoggedOn) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TDatabase::ForFolder(startup.App().DataPath() + "Company 1")
+        .ExecSQL("INSERT INTO QzDfTmpl (Id, Description) VALUES (1, 'STANDARD')");
+    auto logon = [&] {
+        LogonOnceAs("CMF01", "CLERK", "PW1");
+        Link.PreAuthAnswers << true << true;
+        return window.RunLogon();
+    };
+    ASSERT_TRUE(logon());
+    window.MaintItemClick(5);
+    auto* view = qobject_cast<TfrmMaintView*>(window.ChildWindows().Window(ilMaintForm));
+    ASSERT_NE(view, nullptr);
+    TfrmDefTemplateEntry* editor = view->OpenTemplateEditor(1, "STANDARD");
+    ASSERT_NE(editor, nullptr);
+    auto* vin = qobject_cast<QLineEdit*>(editor->Control("VehVIN"));
+    ASSERT_NE(vin, nullptr);
+    TDatabase& company = TDatabase::ForFolder(startup.App().Company().CompanyPath());
+    auto vinRows = [&] { return company.RowCount("QzDefault", "TemplateId = 1 AND FieldName = 'VehVIN'"); };
+
+    // "Logon as New User", then Cancel: nobody is logged on.
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    EXPECT_FALSE(window.RunLogon());
+    EXPECT_FALSE(window.MdiArea()->isEnabled());
+    EXPECT_FALSE(view->isEnabled());
+    EXPECT_FALSE(editor->isEnabled());
+    QTest::keyClicks(vin, "1FT");
+    editor->StoreControl(vin);
+    EXPECT_EQ(vin->text(), "") << "typing is refused while logged off";
+    EXPECT_EQ(vinRows(), 0);
+    EXPECT_TRUE(window.ChildWindows().IsOpen(ilMaintForm)) << "the windows stay where they are";
+
+    ASSERT_TRUE(logon());
+    EXPECT_TRUE(window.MdiArea()->isEnabled());
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_TRUE(editor->isEnabled());
+    QTest::keyClicks(vin, "1FT");
+    editor->StoreControl(vin);
+    EXPECT_EQ(vinRows(), 1);
+}
+
+TEST_F(MainWindowWiringTest, TheMaintenanceListOpensMaximised) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    window.CompanyEditor = [](QWidget*) {};
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    window.resize(1200, 800);
+    window.show();
+    for (int selection : {1, 4}) {
+        window.MaintItemClick(selection);
+        QWidget* view = window.ChildWindows().Window(ilMaintForm);
+        ASSERT_NE(view, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->isMaximized()) << "selection " << selection;
+        EXPECT_EQ(frame->size(), window.MdiArea()->viewport()->size()) << "selection " << selection;
+    }
+}
+
+// Each View Logs item opens the log of its kind; without a file the clerk is told there is none.
+TEST_F(MainWindowWiringTest, EachViewLogsItemOpensItsLog) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    const QString logs = startup.App().LogPath();
+    const QString companyLogs = startup.App().Company().CompanyPath() + "/Logs";
+    QDir().mkpath(logs);
+    QDir().mkpath(companyLogs);
+    const struct {
+        const char* Action;
+        QString File;
+        const char* Caption;
+    } cases[] = {{"ViewLogRestore", companyLogs + "/Restore.Log", "Restore Log"},
+                 {"ViewLogRebuild", logs + "/Rebuild.Log", "Rebuild Log"},
+                 {"ViewLogDaily", logs + "/OvrNight.Log", "Daily Log"},
+                 {"ViewLogErrors", logs + "/Error.Log", "Error Log"}};
+    QString shownFile, shownCaption, shownText;
+    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+        shownFile = viewer.FileName();
+        shownCaption = viewer.windowTitle();
+        shownText = viewer.LogViewMemo->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    for (const auto& c : cases) {
+        QAction* action = window.Action(c.Action);
+        ASSERT_NE(action, nullptr) << c.Action;
+        EXPECT_TRUE(action->isEnabled()) << c.Action;
+        EXPECT_TRUE(action->isVisible()) << c.Action;
+
+        Messages.Clear();
+        QFile::remove(c.File);
+        action->trigger();
+        EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"}) << c.Action;
+
+        QFile file(c.File);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.Action;
+        file.write(QByteArray("line of ") + c.Caption);
+        file.close();
+        shownFile.clear();
+        action->trigger();
+        EXPECT_EQ(QFileInfo(shownFile).absoluteFilePath(), QFileInfo(c.File).absoluteFilePath()) << c.Action;
+        EXPECT_EQ(shownCaption, c.Caption) << c.Action;
+        EXPECT_EQ(shownText, QString("line of ") + c.Caption) << c.Action;
+    }
+    int communications = 0;
+    window.CommunicationsLog = [&] { ++communications; };
+    window.Action("ViewLogComm")->trigger();
+    EXPECT_EQ(communications, 1);
+    TMainForm::SetLogViewerRunner({});
+}
+
+// A help or forms address that cannot be opened is shown in a box; one that opens shows none.
+TEST_F(MainWindowWiringTest, AnAddressThatCannotBeOpenedIsShownInABox) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    bool browser = false;
+    QList<QUrl> opened;
+    const TShellOpen::TOpener previous = TShellOpen::InstallOpener([&](const QUrl& url) {
+        opened << url;
+        return browser;
+    });
+    const struct {
+        const char* Action;
+        QString Address;
+    } cases[] = {{"Contents1", TLinkURLs::Instance().GetWebhelpLinkURL()},
+                 {"ContactUs1", TLinkURLs::Instance().GetContactLinkURL()},
+                 {"RemoteSupport1", TLinkURLs::Instance().GetRemoteLinkURL()},
+                 {"ReleaseNotes1", TLinkURLs::Instance().GetReleaseLinkURL()},
+                 {"actDMVForms", TLinkURLs::Instance().GetDMVFormLinkURL()}};
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.Address.isEmpty()) << c.Action;
+        for (bool opens : {false, true}) {
+            browser = opens;
+            opened.clear();
+            Messages.Clear();
+            window.Action(c.Action)->trigger();
+            EXPECT_EQ(opened.size(), 1) << c.Action;
+            if (opens) {
+                EXPECT_TRUE(Messages.Texts().isEmpty()) << c.Action;
+            } else {
+                ASSERT_EQ(Messages.Texts().size(), 1) << c.Action;
+                EXPECT_TRUE(Messages.Texts().first().contains(c.Address)) << c.Action;
+            }
+        }
+    }
+    TShellOpen::InstallOpener(previous);
+}
+
+} // namespace
+
+TEST_F(MainWindowWiringTest, RegistrationEntryFormOpensOnceAndItsClosingFreesTheKind) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    window.CompanyCombo()->setEnabled(true);
+    window.ShowRegEntryForm(true);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(window.IsRegEntryScreenOpened);
+    EXPECT_TRUE(window.bLoadDocs);
+    // The combo's own switch (its tool bar stays disabled until a logon).
+    EXPECT_TRUE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled)) << "no company switch while a deal is open";
+    EXPECT_EQ(form->windowTitle(), TfrmRegEntry::EntryCaption);
+    EXPECT_EQ(TRegEntryServices::Current().InqPrint(), int(startup.App().InqPrint()));
+    window.ShowRegEntryForm(false);
+    EXPECT_EQ(window.ChildWindows().Window(ilRegEntryForm), form) << "one entry form at a time";
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm));
+    EXPECT_FALSE(window.IsRegEntryScreenOpened);
+    EXPECT_FALSE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled));
 }

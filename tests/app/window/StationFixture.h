@@ -22,6 +22,13 @@ protected:
         QDir().mkpath(ProgramFolder() + "/TBLS");
         for (const QFileInfo& file : QDir(bin.filePath("TBLS")).entryInfoList(QDir::Files))
             QFile::copy(file.absoluteFilePath(), ProgramFolder() + "/TBLS/" + file.fileName());
+        // The state form set the main window's last step reads.
+        QFile::copy(bin.filePath("DMVForms.ini"), ProgramFolder() + "/DMVForms.ini");
+        for (const char* sub : {"DMVForms/Configs", "DMVForms/Sources"}) {
+            QDir().mkpath(ProgramFolder() + "/" + sub);
+            for (const QFileInfo& file : QDir(bin.filePath(sub)).entryInfoList(QDir::Files))
+                QFile::copy(file.absoluteFilePath(), ProgramFolder() + "/" + sub + "/" + file.fileName());
+        }
     }
     void TearDown() override {
         QDir::setCurrent(OldCurrent);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSet>
 
@@ -159,6 +160,41 @@ TEST_F(DefTemplateEntryTest, TheListOpensOneEditorThatStoresOnLeavingAndShowsItA
     EXPECT_EQ(static_cast<TCurrencyEdit*>(editor->Control("Fee1"))->AsCents(), 1234);
     EXPECT_EQ(static_cast<TDateMaskEdit*>(editor->Control("NotaryDate"))->AsMarlowString(), "20240305");
     EXPECT_EQ(static_cast<QLineEdit*>(editor->Control("VehVIN"))->text(), "1FT");
+}
+
+// A date that is no date never reaches the table: the edit puts the saved date back, and the
+// saved row must stay the same, whether the clerk leaves the field or closes the window.
+TEST_F(DefTemplateEntryTest, AnInvalidDateKeepsTheSavedDateOnLeavingAndOnClosing) {
+    const struct {
+        const char* Road;
+        bool Close;
+    } roads[] = {{"leaving the field", false}, {"closing with the cursor in the field", true}};
+    for (const auto& road : roads) {
+        CompanyDb().ExecSQL("DELETE FROM QzDefault");
+        Default(2, "NotaryDate", "20260214");
+        TTemDataModule tem;
+        TfrmMaintView list(Module());
+        TfrmDefTemplateEntry* editor = list.OpenTemplateEditor(2, "USED CARS");
+        ASSERT_NE(editor, nullptr) << road.Road;
+        auto* date = static_cast<TDateMaskEdit*>(editor->Control("NotaryDate"));
+        ASSERT_EQ(date->AsMarlowString(), "20260214") << road.Road;
+        date->setFocus();
+        date->setText("02/30/2026");
+        Messages.Clear();
+        if (road.Close) {
+            editor->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(date, &out);
+            EXPECT_EQ(date->AsMarlowString(), "20260214") << road.Road << ": the screen shows the saved date";
+        }
+        EXPECT_EQ(Rows("TemplateId = 2 AND FieldName = 'NotaryDate' AND DefaultValue = '20260214'"), 1) << road.Road;
+        EXPECT_EQ(Rows("FieldName = 'NotaryDate'"), 1) << road.Road;
+        EXPECT_EQ(Messages.Texts().size(), 1) << road.Road << ": the clerk is told once";
+        if (!Messages.Texts().isEmpty())
+            EXPECT_TRUE(Messages.Texts().first().contains("02/30/2026")) << qPrintable(Messages.Texts().first());
+    }
 }
 
 TEST_F(DefTemplateEntryTest, ChoosingAConsolidatedDealerStoresItsNumbers) {

@@ -164,3 +164,73 @@ TEST_F(EditorFormsTest, TheMaintenanceListShowsRowsAndAsksForASelection) {
 }
 
 } // namespace
+
+#include "database/editors/ConsDealerMaint.h"
+#include "database/editors/OwnerMaint.h"
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+
+namespace {
+
+// Each list shows exactly its own columns, whatever list was shown before, each shown column
+// its per cent of the list's width.
+TEST_F(EditorFormsTest, EachListHasExactlyItsOwnColumnsAtTheirShareOfTheWidth) {
+    TfrmMaintView list(Module());
+    list.resize(1000, 600);
+    list.show();
+    const int order[] = {TMaintViewRules::miCompany, TMaintViewRules::miOwner,  TMaintViewRules::miLien,
+                         TMaintViewRules::miInsCo,   TMaintViewRules::miTemplate, TMaintViewRules::miConsDealer,
+                         TMaintViewRules::miInsCo};
+    for (int id : order) {
+        list.MaintId = id;
+        list.Initialize();
+        if (id == TMaintViewRules::miLien)
+            continue;
+        const auto columns = TMaintViewRules::ColumnsOf(id);
+        ASSERT_EQ(list.lvList->columnCount(), columns.size()) << "list " << id;
+        const int width = list.lvList->viewport()->width();
+        for (int i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(list.lvList->headerItem()->text(i), columns[i].Caption) << "list " << id << " column " << i;
+            EXPECT_EQ(list.lvList->isColumnHidden(i), !columns[i].Shown) << "list " << id << " column " << i;
+            if (columns[i].Shown) {
+                EXPECT_EQ(list.lvList->columnWidth(i), columns[i].Width * width / 100) << "list " << id << " column " << i;
+            }
+        }
+    }
+    // A wider window widens the columns with it.
+    list.resize(1400, 600);
+    const int width = list.lvList->viewport()->width();
+    EXPECT_EQ(list.lvList->columnWidth(0), 30 * width / 100);
+}
+
+TEST_F(EditorFormsTest, EditorsAreWideEnoughForTheirLongestFieldAndHideTheSalesTaxRow) {
+    const QString address = "1234 NORTHWEST MOUNTAIN VIEW RD";
+    ASSERT_EQ(address.size(), 31);
+    TfrmOwnerMaint owner(Module());
+    owner.SetTag(0);
+    owner.show();
+    QLineEdit* edit = owner.edtAddress;
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(address.left(30)) + 8)
+        << "a 30-character address can be read";
+    EXPECT_GE(owner.width(), edit->width());
+
+    TfrmConsDealerMaint dealer(Module());
+    dealer.SetTag(0);
+    dealer.show();
+    auto* form = dealer.findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    int shownLabels = 0;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+        if (auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr) {
+            if (text->text() == "Sales Tax No:")
+                EXPECT_FALSE(text->isVisible()) << "no label without its box";
+            else
+                shownLabels += text->isVisible();
+        }
+    }
+    EXPECT_EQ(shownLabels, 3);
+}
+
+} // namespace

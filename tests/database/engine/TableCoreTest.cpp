@@ -50,3 +50,49 @@ TEST_F(TEngineTest, OpeningAMissingTableFailsWithNotFound) {
     }
     EXPECT_FALSE(t.Active());
 }
+
+// Rows whose fields are set in different orders each keep their own values, on insert and on
+// edit (the statements are reused per set of fields; the order of binding must follow).
+TEST_F(TEngineTest, FieldsSetInAnyOrderLandInTheirOwnColumns) {
+    Db->CreateTable(OwnerDef());
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.Open();
+    const struct {
+        int Id;
+        bool NameFirst;
+    } rows[] = {{1, true}, {2, false}, {3, true}};
+    for (const auto& r : rows) {
+        t.Append();
+        t.FieldByName("Id").SetAsInteger(r.Id);
+        if (r.NameFirst) {
+            t.FieldByName("Name").SetAsString(QString("NAME%1").arg(r.Id));
+            t.FieldByName("City").SetAsString(QString("CITY%1").arg(r.Id));
+        } else {
+            t.FieldByName("City").SetAsString(QString("CITY%1").arg(r.Id));
+            t.FieldByName("Name").SetAsString(QString("NAME%1").arg(r.Id));
+        }
+        t.Post();
+    }
+    for (const auto& r : rows) {
+        ASSERT_TRUE(t.Locate("Id", r.Id));
+        t.Edit();
+        if (r.NameFirst) {
+            t.FieldByName("City").SetAsString(QString("TOWN%1").arg(r.Id));
+            t.FieldByName("Name").SetAsString(QString("OWNER%1").arg(r.Id));
+        } else {
+            t.FieldByName("Name").SetAsString(QString("OWNER%1").arg(r.Id));
+            t.FieldByName("City").SetAsString(QString("TOWN%1").arg(r.Id));
+        }
+        t.Post();
+    }
+    t.Close();
+    t.Open();
+    for (const auto& r : rows) {
+        ASSERT_TRUE(t.Locate("Id", r.Id)) << r.Id;
+        EXPECT_EQ(t.FieldByName("Name").AsString(), QString("OWNER%1").arg(r.Id)) << r.Id;
+        EXPECT_EQ(t.FieldByName("City").AsString(), QString("TOWN%1").arg(r.Id)) << r.Id;
+    }
+    EXPECT_EQ(Db->RowCount("QzOwner", "Name = 'NAME2' OR City = 'NAME2'"), 0) << "nothing of the inserts is left";
+}

@@ -108,6 +108,38 @@ TEST_F(EncDBMigrateTest, PlainColumnsBecomeEncipheredMemoColumnsAndStayReadable)
                                               QLatin1Char('E'), true));
 }
 
+TEST_F(EncDBMigrateTest, CompanionRowsOfOwnersThreeAndFourAreEncipheredOnTheNextStart) {
+    // The companion table as stations kept it before: the packed owner columns in clear text.
+    TTableDef def = TMarlowLayouts::Layout(ttReg2, QString::fromLatin1(Ver));
+    for (TFieldDef& f : def.Fields) {
+        if (f.Encrypted) {
+            f.Type = TFieldType::Alpha;
+            f.Size = 45;
+        }
+        f.Encrypted = false;
+    }
+    CompanyDb().DropTable("QzRegt2");
+    CompanyDb().CreateTable(def);
+    Insert(CompanyDb(), "QzRegt2", {{"Control", "A0000001"}, {"Own_misc1", "Y|1234|I|123456789|987654321"},
+                                    {"Own_misc2", "ANN|19800102|JR"}, {"Own_misc5", "1 MAIN|00101|QZ"}});
+    Migrate.VerifyMigration = true;
+    Migrate.MigrateTableForEncryption();
+    EXPECT_TRUE(Migrate.IsItValidDB());
+    for (const char* column : {"Own_misc1", "Own_misc2"}) {
+        const QStringList raw = RawColumn(CompanyPath, "QzRegt2", column);
+        ASSERT_EQ(raw.size(), 1);
+        EXPECT_TRUE(TEncBase::IsStoredForm(raw[0])) << column;
+    }
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt2", "Own_misc5"), QStringList{"1 MAIN|00101|QZ"});
+    TEncTable t;
+    t.SetDatabase(&CompanyDb());
+    t.SetTableName("QzRegt2");
+    t.Open();
+    ASSERT_TRUE(t.Locate("Control", "A0000001"));
+    EXPECT_EQ(t.FieldByName(u"Own_misc1").AsString(), QStringLiteral("Y|1234|I|123456789|987654321"));
+    EXPECT_EQ(t.FieldByName(u"Own_misc2").AsString(), QStringLiteral("ANN|19800102|JR"));
+}
+
 TEST_F(EncDBMigrateTest, SecondRunFindsNothingToConvert) {
     OldRegistrationTable();
     Migrate.MigrateTableForEncryption();

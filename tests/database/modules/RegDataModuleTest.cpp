@@ -44,11 +44,11 @@ TEST_F(RegDataModuleTest, EditAndPostCarryTheCompanionRowAlong) {
     dm.RegTbl.Open();
     dm.RegTbl.Edit();
     EXPECT_EQ(dm.RegtTbl2.State(), TDataSetState::Edit);
-    dm.RegtTbl2.FieldByName(u"Own_misc1").SetAsString(QStringLiteral("|1|I|DL|"));
+    dm.RegtTbl2.FieldByName(u"Own_misc5").SetAsString(QStringLiteral("|1|I|DL|"));
     dm.RegTbl.FieldByName(u"Own1ID").SetAsString(QStringLiteral("111-22-3333"));
     dm.RegTbl.Post();
     EXPECT_EQ(dm.RegtTbl2.State(), TDataSetState::Browse);
-    EXPECT_EQ(CompanyDb().RowCount("QzRegt2", "Own_misc1 = '|1|I|DL|'"), 1);
+    EXPECT_EQ(CompanyDb().RowCount("QzRegt2", "Own_misc5 = '|1|I|DL|'"), 1);
     const QString raw = CompanyDb().SelectValue("SELECT Own1ID FROM QzRegt").toString();
     EXPECT_TRUE(TEncBase::IsStoredForm(raw));
 }

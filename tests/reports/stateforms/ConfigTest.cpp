@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "shell/Errors.h"
 #include "shell/ProfileIniFile.h"
 
 #include "StateFormsFixture.h"
@@ -219,7 +220,7 @@ TEST_F(ConfigTest, NoReaderSwitchesUseAcrobatOffForGood) {
 TEST_F(ConfigTest, UseAcrobatThatCannotBeWrittenStaysOffForTheRun) {
     WriteIni("[Configuration]\r\nUseAcrobat=1\r\n");
     // The ini refuses every write.
-    TProfileIniFile::SetWriteHook([](QFileDevice& file) { file.close(); });
+    TProfileIniFile::SetWriteHook([](QFileDevice& file) { QFile::remove(file.fileName()); });
     const auto setup = MakeSetup("no-such-reader-program");
     TProfileIniFile::SetWriteHook(nullptr);
     EXPECT_TRUE(ReadFile(ProgramFolder() + "/DMVForms.ini").contains("UseAcrobat=1"));

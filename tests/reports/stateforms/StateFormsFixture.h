@@ -37,3 +37,31 @@ protected:
                            double height, double siz = 10);
     static void AddKid(TFldDef& def, int pag, const QString& cap, double left, double top, double size = 14);
 };
+
+#include <QVariantMap>
+
+#include "database/crypto/InitEnc.h"
+
+// A station with one company and one deal: the company table in DATA, the deal (with an
+// enciphered licence and birth date) in the company folder, body and make names in TBLS, and a
+// fixed database key installed.
+class TDealStationTest : public TStateFormsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString DataPath() const { return TempPath("DATA/"); }
+    QString CompanyPath() const { return TempPath("DATA/Company 1/"); }
+    QString TblsPath() const { return TempPath("TBLS/"); }
+    // Changes columns of the deal row.
+    void SetDeal(const QVariantMap& values);
+    // Adds a text column to the deal table (columns of other editions' layouts).
+    void AddDealColumn(const QString& name, const QString& value);
+    // Another deal: the fixture deal's values with these changes.
+    void InsertDeal(const QVariantMap& changes);
+
+    static const QVariantMap& DealValues();
+    TInitEnc Init{QStringLiteral("A1B2C3D4E5F60718")};
+
+private:
+    TInitEnc* Previous = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "hostlink/inquiry/forms/InqNameViewForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "hostlink/inquiry/forms/InquiryFormServices.h"
+#include "platform/Messages.h"
+
+namespace {
+constexpr int RecordRole = Qt::UserRole + 1;
+} // namespace
+
+TInqNameViewForm::TInqNameViewForm(const QString& section9, std::function<void()> print, QWidget* parent)
+    : QDialog(parent), Records(TOwnRec::FromSection9(section9)), FPrintReport(std::move(print)) {
+    setWindowTitle(QStringLiteral("Name Search Results"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    FSelect = bar->addAction(QStringLiteral("&Select"));
+    FSelect->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    FSelect->setToolTip(QStringLiteral("Select|Use the selected information for the current deal"));
+    FPrint = bar->addAction(QStringLiteral("&Print"));
+    FPrint->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P")));
+    FPrint->setToolTip(QStringLiteral("List|Print the selected information"));
+    layout->addWidget(bar);
+    FNameList = new QTreeWidget(this);
+    FNameList->setObjectName(QStringLiteral("NameList"));
+    FNameList->setHeaderLabels({QStringLiteral("Name/Company"), QStringLiteral("Customer#")});
+    FNameList->setRootIsDecorated(false);
+    FNameList->setSortingEnabled(false);
+    FNameList->setSelectionMode(QAbstractItemView::SingleSelection);
+    FNameList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FCopy = new QAction(QStringLiteral("&Copy to clipboard"), FNameList);
+    FCopy->setShortcut(QKeySequence::Copy);
+    FCopy->setShortcutContext(Qt::WidgetShortcut);
+    FNameList->addAction(FCopy);
+    layout->addWidget(FNameList);
+    FDetail = new QPlainTextEdit(this);
+    FDetail->setObjectName(QStringLiteral("mDetail"));
+    FDetail->setReadOnly(true);
+    layout->addWidget(FDetail);
+    layout->addWidget(new QStatusBar(this));
+
+    for (int i = 0; i < Records.size(); ++i) {
+        const TOwnRec& r = Records[i];
+        if (r.LName.isEmpty())
+            continue;
+        auto* item = new QTreeWidgetItem(FNameList, {r.Caption(), r.CustNo});
+        item->setData(0, RecordRole, i);
+    }
+    connect(FNameList, &QTreeWidget::itemSelectionChanged, this, &TInqNameViewForm::SelectionChanged);
+    connect(FNameList, &QTreeWidget::itemDoubleClicked, this, [this] { SelectClick(); });
+    connect(FSelect, &QAction::triggered, this, &TInqNameViewForm::SelectClick);
+    connect(FCopy, &QAction::triggered, this, &TInqNameViewForm::CopyToClipboard);
+    connect(FPrint, &QAction::triggered, this, [this] {
+        FPrint->setEnabled(false);
+        if (FPrintReport)
+            FPrintReport();
+        FPrint->setEnabled(true);
+    });
+    if (FNameList->topLevelItemCount() > 0)
+        FNameList->setCurrentItem(FNameList->topLevelItem(0));
+    SelectionChanged();
+}
+
+const TOwnRec* TInqNameViewForm::Current() const {
+    const QList<QTreeWidgetItem*> selected = FNameList->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    return &Records[selected.front()->data(0, RecordRole).toInt()];
+}
+
+void TInqNameViewForm::SelectionChanged() {
+    const TOwnRec* r = Current();
+    FSelect->setEnabled(r != nullptr);
+    FCopy->setEnabled(r != nullptr);
+    FDetail->setPlainText(r ? r->Detail().join('\n') : QString());
+    FDetail->moveCursor(QTextCursor::Start);
+}
+
+void TInqNameViewForm::SelectClick() {
+    const TOwnRec* r = Current();
+    if (!r) {
+        TMessages::Instance().ShowMessage(QStringLiteral("Please select a record"));
+        return;
+    }
+    FSelected = *r;
+    SelectedDL = r->DLNum;
+    SelectedCN = r->CustNo;
+    SelectedFN = r->FName;
+    SelectedMN = r->MName;
+    SelectedLN = r->LName;
+    SelectedSuffix = r->Suffix;
+    SelectedOwnType = r->OwnType;
+    SelectedAddr1 = r->PStreet1;
+    SelectedAddr2 = r->PStreet2;
+    SelectedCity = r->PCity;
+    SelectedState = r->PState;
+    SelectedZip = r->PZip;
+    SelectedDOB = r->DOB;
+    SelectedCounty = r->PCountyCd;
+    SelectedMAddr1 = r->MStreet1;
+    SelectedMAddr2 = r->MStreet2;
+    SelectedMCity = r->MCity;
+    SelectedMState = r->MState;
+    SelectedMZip = r->MZip;
+    SelectedMDOB.clear();
+    SelectedMCounty = r->MCountyCd;
+    accept();
+}
+
+// The customer number and the name, as a clerk pastes them into another program.
+void TInqNameViewForm::CopyToClipboard() {
+    if (!FSelect->isEnabled())
+        return;
+    if (const TOwnRec* r = Current())
+        QApplication::clipboard()->setText(r->CustNo + '\t' + r->Caption().simplified());
+}
+
+bool TInqNameViewForm::Pick(const QString& section9, std::function<void()> print, TOwnRec& chosen, QWidget* parent) {
+    TInqNameViewForm form(section9, std::move(print), parent);
+    if (TInquiryFormServices::Current().Run(form) != QDialog::Accepted)
+        return false;
+    chosen = form.SelectedRecord();
+    return true;
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BenchPairs.h"
+
+namespace {
+
+// A pair whose sides take fixed times on a clock the test moves, recording the order of calls.
+struct TFakePair {
+    double Now = 0;
+    std::vector<std::string> Calls;
+
+    TBenchPairs::TPair Make(const std::string& name, double target, std::vector<double> ours,
+                            std::vector<double> reference) {
+        auto oursAt = std::make_shared<size_t>(0);
+        auto referenceAt = std::make_shared<size_t>(0);
+        return {name, target,
+                [this, ours, oursAt] {
+                    Calls.push_back("ours");
+                    Now += ours[(*oursAt)++ % ours.size()];
+                },
+                [this, reference, referenceAt] {
+                    Calls.push_back("reference");
+                    Now += reference[(*referenceAt)++ % reference.size()];
+                },
+                [this] { Calls.push_back("reset"); }};
+    }
+};
+
+TEST(BenchPairsTest, SidesAlternateWhoGoesFirstAfterOneWarmUpEach) {
+    TFakePair fake;
+    TBenchPairs pairs;
+    pairs.SetClock([&] { return fake.Now; });
+    pairs.Add(fake.Make("pair", 1.5, {1}, {1}));
+    pairs.RunPairs("", 7);
+    std::vector<std::string> expected{"reset", "ours", "reset", "reference"};  // warm-up
+    for (int round = 0; round < 7; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        for (const char* side : {oursFirst ? "ours" : "reference", oursFirst ? "reference" : "ours"}) {
+            expected.push_back("reset");
+            expected.push_back(side);
+        }
+    }
+    EXPECT_EQ(fake.Calls, expected);
+}
+
+// The ratio is that of the two medians (the warm-up left out), checked against the target.
+TEST(BenchPairsTest, TheRatioOfTheMediansDecidesAgainstTheTarget) {
+    const struct {
+        const char* Name;
+        std::vector<double> Ours, Reference;
+        double Target, OursMs, ReferenceMs;
+        bool Passed;
+    } cases[] = {
+        // The warm-up (first value) is slow and does not count; one wild round does not either.
+        {"within the target", {50, 12, 13, 11, 90, 12, 12, 13, 12}, {40, 10, 10, 10, 10, 10, 10, 10, 10}, 1.5, 12, 10, true},
+        {"exactly on the target", {15, 15}, {10, 10}, 1.5, 15, 10, true},
+        {"over the target", {16, 16}, {10, 10}, 1.5, 16, 10, false},
+        {"a reference taking no time fails", {1}, {0}, 1.5, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        TFakePair fake;
+        TBenchPairs pairs;
+        pairs.SetClock([&] { return fake.Now; });
+        pairs.Add(fake.Make(c.Name, c.Target, c.Ours, c.Reference));
+        const auto results = pairs.RunPairs("", 7);
+        ASSERT_EQ(results.size(), 1u) << c.Name;
+        EXPECT_DOUBLE_EQ(results[0].OursMs, c.OursMs) << c.Name;
+        EXPECT_DOUBLE_EQ(results[0].ReferenceMs, c.ReferenceMs) << c.Name;
+        EXPECT_EQ(results[0].Passed, c.Passed) << c.Name;
+        if (c.ReferenceMs > 0) {
+            EXPECT_DOUBLE_EQ(results[0].Ratio, c.OursMs / c.ReferenceMs) << c.Name;
+        }
+        const std::string line = TBenchPairs::Line(results[0]);
+        EXPECT_EQ(line.find(c.Name), 0u) << line;
+        EXPECT_NE(line.find(c.Passed ? "PASS" : "FAIL"), std::string::npos) << line;
+    }
+}
+
+TEST(BenchPairsTest, MedianOfOddAndEvenCounts) {
+    EXPECT_DOUBLE_EQ(TBenchPairs::Median({3, 1, 2}), 2);
+    EXPECT_DOUBLE_EQ(TBenchPairs::Median({4, 1, 3, 2}), 2.5);
+    EXPECT_DOUBLE_EQ(TBenchPairs::Median({}), 0);
+}
+
+// The command line: a filter picks pairs by name, too few rounds and unknown options are
+// refused, and a missed target makes the exit code non-zero.
+TEST(BenchPairsTest, TheCommandLineFiltersAndReportsMissedTargets) {
+    TFakePair fake;
+    TBenchPairs pairs;
+    pairs.SetClock([&] { return fake.Now; });
+    pairs.Add(fake.Make("engine: fast", 1.5, {10}, {10}));
+    pairs.Add(fake.Make("engine: slow", 1.5, {20}, {10}));
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        int Exit;
+    } cases[] = {{"all pairs, one misses", {}, 1},
+                 {"only the fast one", {"fast"}, 0},
+                 {"only the slow one", {"slow", "--rounds=9"}, 1},
+                 {"no pair matches", {"nothing"}, 0},
+                 {"too few rounds", {"--rounds=6"}, 2},
+                 {"unknown option", {"--fast"}, 2}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"bench"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(pairs.Run(int(argv.size()), argv.data()), c.Exit) << c.Name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (std::string(c.Name) == "only the fast one") {
+            EXPECT_NE(out.find("engine: fast"), std::string::npos) << out;
+            EXPECT_EQ(out.find("engine: slow"), std::string::npos) << out;
+        }
+    }
+}
+
+} // namespace

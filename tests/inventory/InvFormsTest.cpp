@@ -1,0 +1,267 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "InventoryFixture.h"
+#include "inventory/forms/InvListForm.h"
+#include "inventory/forms/InvModal.h"
+#include "inventory/forms/InvTmplForm.h"
+#include "inventory/forms/NivaInvxForm.h"
+#include "inventory/forms/frmInvChg.h"
+#include "inventory/forms/frmInvDelBatch.h"
+#include "inventory/forms/frmInvNew.h"
+#include "inventory/forms/frmInvReturned.h"
+#include "shell/forms/MarlowListView.h"
+#include "shell/forms/PasswordDlg.h"
+
+namespace {
+
+class InvFormsTest : public TInventoryTest {
+protected:
+    void TearDown() override {
+        TInvModal::SetRunner({});
+        TPasswordDlg::SetModalRunner({});
+        TInventoryTest::TearDown();
+    }
+    // Selects the item rows of the given serials in the list's item list.
+    static void SelectItems(TInvListForm& list, const QStringList& serials) {
+        TMarlowListView* items = list.InvDetailGrid();
+        items->clearSelection();
+        for (int i = 0; i < items->topLevelItemCount(); ++i)
+            if (serials.contains(items->topLevelItem(i)->text(1)))
+                items->topLevelItem(i)->setSelected(true);
+    }
+    static QString ItemRow(TInvListForm& list, const QString& serial) {
+        TMarlowListView* items = list.InvDetailGrid();
+        for (int i = 0; i < items->topLevelItemCount(); ++i)
+            if (items->topLevelItem(i)->text(1) == serial)
+                return items->topLevelItem(i)->text(0);
+        return QString();
+    }
+};
+
+TEST_F(InvFormsTest, ChangeStatusToMissingShowsUpdateAndEnablesSend) {
+    AddSeries(1, "P", "RP3", "AAA0001", 3);
+    TInvListForm list(*Dm);
+    EXPECT_FALSE(list.actSendUpdate->isEnabled());
+    EXPECT_EQ(list.InvMasterGrid()->topLevelItem(0)->text(1), "AAA0001-AAA0003");
+    list.ChangeStatusExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{"No inventory detail items selected"});
+    SelectItems(list, {"AAA0002", "AAA0003"});
+    QString caption;
+    TInvModal::SetRunner([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmInvChg&>(d);
+        dialog.show();
+        caption = dialog.windowTitle();
+        dialog.ChooseStatus("Missing");
+        Messages.QueueAnswer(mrYes);
+        dialog.OkBtnClick();
+        return dialog.result();
+    });
+    list.ChangeStatusExecute();
+    EXPECT_EQ(caption, "Inventory Change Items - AAA0002-AAA0003");
+    EXPECT_EQ(ItemRow(list, "AAA0002"), "Update");
+    EXPECT_EQ(ItemRow(list, "AAA0001"), "Available");
+    EXPECT_EQ(list.InvMasterGrid()->topLevelItem(0)->text(2), "1");
+    EXPECT_TRUE(list.actSendUpdate->isEnabled());
+}
+
+TEST_F(InvFormsTest, ChangeDialogOffersLettersByModeAndStation) {
+    TfrmInvChg standard(false, {{"Back Lot", 2}});
+    standard.ChooseStatus("Reserved");
+    EXPECT_TRUE(standard.NewInvStatus.isEmpty());
+    EXPECT_FALSE(standard.OkBtn()->isEnabled());
+    standard.ChooseStatus("Assigned");
+    EXPECT_TRUE(standard.NewInvStatus.isEmpty()) << "assigning is for title-clerk stations";
+    standard.IsRootUser = true;
+    standard.ChooseStatus("Reserved");
+    EXPECT_EQ(standard.NewInvStatus, "V");
+
+    TfrmInvChg clerk(true, {{"Back Lot", 2}});
+    clerk.ChooseStatus("Assigned");
+    EXPECT_EQ(clerk.NewInvStatus, "S");
+    EXPECT_TRUE(clerk.StationList()->isEnabled());
+    EXPECT_FALSE(clerk.OkBtn()->isEnabled());
+    clerk.ChooseStation(0);
+    EXPECT_EQ(clerk.StationId, 2);
+    EXPECT_TRUE(clerk.OkBtn()->isEnabled());
+
+    TfrmInvChg returned(false, {});
+    returned.ChooseStatus("Returned");
+    Messages.QueueAnswer(mrYes);
+    returned.OkBtnClick();  // the reason is cancelled: the dialog stays
+    EXPECT_EQ(returned.result(), 0);
+    ReturnReason = "4";
+    Messages.QueueAnswer(mrYes);
+    returned.OkBtnClick();
+    EXPECT_EQ(returned.result(), int(QDialog::Accepted));
+    EXPECT_EQ(returned.RegReasonCode, "4");
+}
+
+TEST_F(InvFormsTest, ReturnedDialogNamesTheSerialAndNeedsAReason) {
+    TInvModal::SetRunner([](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmInvReturned&>(d);
+        dialog.show();
+        EXPECT_EQ(dialog.PromptLabel()->text(), TfrmInvReturned::Prompt + "ABC1234].");
+        EXPECT_FALSE(dialog.OkBtn()->isEnabled());
+        dialog.Choices()[2]->setChecked(true);
+        EXPECT_TRUE(dialog.OkBtn()->isEnabled());
+        dialog.OkBtn()->click();
+        return dialog.result();
+    });
+    QString reason;
+    EXPECT_TRUE(TfrmInvReturned::Ask("ABC1234", reason));
+    EXPECT_EQ(reason, "3");
+    TInvModal::SetRunner([](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmInvReturned&>(d);
+        dialog.Choices()[0]->setChecked(true);
+        dialog.CancelBtn()->click();
+        return dialog.result();
+    });
+    EXPECT_FALSE(TfrmInvReturned::Ask("ABC1234", reason));
+}
+
+TEST_F(InvFormsTest, DeleteOrReturnBatch) {
+    const int stock = AddSeries(1, "P", "RP3", "AAA0001", 2);
+    const int used = AddSeries(1, "P", "RP3", "BBB0001", 2, "AT");
+    TInvListForm list(*Dm);
+    struct {
+        int Series;
+        int Answer;  // of the delete dialog (0: the yes/no box instead)
+        int BoxAnswer;
+        const char* Counters;
+    } cases[] = {{stock, mrCancel, 0, "2/0/0/2"}, {stock, mrYes, 0, "0/0/0/2"}, {used, 0, mrYes, "0/0/0/2"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(list.SelectSeries(c.Series));
+        TInvModal::SetRunner([&](QDialog& d) {
+            dynamic_cast<TfrmInvDelBatch&>(d);
+            return c.Answer;
+        });
+        if (c.BoxAnswer)
+            Messages.QueueAnswer(c.BoxAnswer);
+        list.DeleteExecute();
+        EXPECT_EQ(Counters(c.Series), c.Counters);
+    }
+    EXPECT_EQ(ItemField("BBB0001", "IvPoliceID"), "R");
+    const int fresh = AddSeries(1, "P", "RP3", "CCC0001", 2);
+    list.UpdateCurrentMasterDetail();
+    ASSERT_TRUE(list.SelectSeries(fresh));
+    TInvModal::SetRunner([](QDialog&) { return int(mrOk); });
+    list.DeleteExecute();
+    EXPECT_EQ(Counters(fresh), "none");
+}
+
+TEST_F(InvFormsTest, SummaryOfTheSelectedSeries) {
+    AddSeries(1, "P", "RP3", "AAA0001", 3, "ATV");
+    TInvListForm list(*Dm);
+    list.ShowSummary();
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_EQ(Messages.Texts()[0].toStdString(), "  1\tAvailable\r  0\tPending\r  1\tTransmitted\r  1\tReserved\r  "
+                                                 "0\tMissing\r  0\tDamaged\r  0\tReturned\r  0\tUpdate");
+}
+
+TEST_F(InvFormsTest, RootUserWithTodaysCodeAddsANewBatch) {
+    TInvListForm list(*Dm);
+    EXPECT_FALSE(list.actNew->isEnabled());
+    TPasswordDlg::SetModalRunner([](QDialog& d) {
+        auto& dialog = static_cast<TPasswordDlg&>(d);
+        EXPECT_EQ(dialog.UserID()->text(), TInvListRules::RootUserId);
+        dialog.Password()->setText(QString::number(dialog.CodeOfTheDay()));
+        dialog.OKBtnClick();
+        return dialog.result();
+    });
+    list.RootUserExecute();
+    ASSERT_TRUE(list.IsRootUser);
+    EXPECT_TRUE(list.actNew->isEnabled());
+    EXPECT_TRUE(list.actRootUser->isChecked());
+    TInvModal::SetRunner([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmInvNew&>(d);
+        dialog.Series()->setCurrentIndex(dialog.Series()->findText("REGULAR PLATE"));
+        EXPECT_EQ(dialog.BeginFormat()->text(), "aaa9999");
+        EXPECT_FALSE(dialog.OkBtn()->isEnabled());
+        dialog.BegSerial()->setText("abc1000");
+        dialog.EndSerial()->setText("ABC1010");
+        dialog.BatchCount()->setText("10");
+        EXPECT_TRUE(dialog.OkBtn()->isEnabled());
+        dialog.OkBtnClick();
+        EXPECT_EQ(Messages.Texts().value(0), "The ending serial number should be ABC1009 using a batch count of 10.");
+        dialog.EndSerial()->setText("ABC1009");
+        dialog.OkBtnClick();
+        EXPECT_TRUE(dialog.BegSerial()->text().isEmpty());
+        return int(QDialog::Rejected);
+    });
+    list.NewExecute();
+    ASSERT_EQ(list.InvMasterGrid()->topLevelItemCount(), 1);
+    EXPECT_EQ(list.InvMasterGrid()->topLevelItem(0)->text(1), "ABC1000-ABC1009");
+    EXPECT_EQ(list.InvDetailGrid()->topLevelItemCount(), 10);
+    list.StandardUserExecute();
+    EXPECT_FALSE(list.actNew->isEnabled());
+}
+
+TEST_F(InvFormsTest, RootModeRefusedWhileARegistrationIsOpen) {
+    Services.RegistrationOpen = [] { return true; };
+    TInvServices::Set(Services);
+    TInvListForm list(*Dm);
+    list.RootUserExecute();
+    EXPECT_FALSE(list.IsRootUser);
+    EXPECT_EQ(Messages.Texts(), QStringList{"Inventory closed due to active registration processing"});
+}
+
+TEST_F(InvFormsTest, TemplateDialogAddsATypeTheNewBatchDialogOffers) {
+    TfrmInvNew dialog(*Dm);
+    TInvModal::SetRunner([](QDialog& d) {
+        auto& form = dynamic_cast<TInvTmplForm&>(d);
+        EXPECT_EQ(form.SelectCode()->text(), "45");
+        EXPECT_FALSE(form.OkBtn()->isEnabled());
+        form.Description()->setText("GOLD PLATE");
+        form.TagType()->setText("P");
+        form.TagCode()->setText("GLD");
+        form.BeginMask()->setText("aa9999");
+        form.EndMask()->setText("zz9999");
+        EXPECT_TRUE(form.OkBtn()->isEnabled());
+        form.OkBtnClick();
+        return form.result();
+    });
+    dialog.TemplateBtnClick();
+    EXPECT_EQ(Messages.Texts(), QStringList{"This template has been successfully added."});
+    EXPECT_EQ(dialog.Series()->currentText(), "GOLD PLATE");
+    EXPECT_EQ(dialog.EndFormat()->text(), "zz9999");
+    EXPECT_TRUE(dialog.BegSerial()->isEnabled());
+}
+
+TEST_F(InvFormsTest, StatusUpdateListWithdrawsARange) {
+    AddSeries(1, "P", "RP3", "AAA1001", 3, "NNN");
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvPoliceID = 'D', IvOrigStat = 'A'");
+    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0");
+    {
+        TNivaInvxForm form(*Dm);
+        form.BuildList();
+        ASSERT_EQ(form.Grid()->rowCount(), 1);
+        EXPECT_EQ(form.Grid()->item(0, 3)->text(), "3");
+        EXPECT_EQ(form.Grid()->item(0, 4)->text(), "Damaged");
+        EXPECT_EQ(form.Grid()->item(0, 6)->text(), "Unsent");
+        EXPECT_TRUE(form.SendBtn()->isEnabled());
+        Messages.QueueAnswer(mrYes);
+        form.DeleteBtnClick();
+        EXPECT_EQ(form.Grid()->rowCount(), 0);
+        EXPECT_FALSE(form.SendBtn()->isEnabled());
+    }
+    EXPECT_EQ(ItemField("AAA1002", "IvStat"), "A");
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvAvailable FROM QzIvMaster").toInt(), 3);
+    EXPECT_FALSE(AutoINVU);
+}
+
+TEST_F(InvFormsTest, TransferStationReceivesAndSaysWhenNothingCame) {
+    StationType = 1;
+    TInvListForm list(*Dm);
+    EXPECT_TRUE(list.TransferStation());
+    EXPECT_EQ(list.actSendUpdate->text(), "&Receive Transfer");
+    EXPECT_TRUE(list.actSendUpdate->isEnabled());
+}
+
+} // namespace

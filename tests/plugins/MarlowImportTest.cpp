@@ -1,0 +1,91 @@
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "ImportFixture.h"
+#include "plugins/engine/MarlowImport.h"
+
+using namespace CUImport;
+
+namespace {
+
+class MarlowImportEngine : public TImportFixture {};
+
+TEST_F(MarlowImportEngine, PathExtensionAndDefinitionNameKeepEachOtherInStep) {
+    TMarlowImport engine(Messages);
+    engine.SetImportPath(QString());
+    EXPECT_EQ(engine.ImportPath(), ProgramFolder() + "/");
+    engine.SetImportPath(ImportDir);
+    EXPECT_EQ(engine.ImportPath(), ImportDir + "/");
+
+    engine.SetImportExt("GEN");
+    engine.SetDataDefFilename("/defs/QZ_KPX.CSV");
+    EXPECT_EQ(engine.ImportExt(), "KPX");  // characters 4 to 6 of the definition name
+    engine.SetImportExt("kpx");
+    EXPECT_EQ(engine.DataDefFilename(), "/defs/QZ_KPX.CSV");
+    engine.SetImportExt("AUM");
+    EXPECT_TRUE(engine.DataDefFilename().isEmpty());
+}
+
+TEST_F(MarlowImportEngine, RunLogHasTheProgressAndMarksTheAlerts) {
+    CopyFixture("GEN", "DEALS01.GEN");
+    CopyFixture("GEN", "DEALS01.GEN", "OTHER.GEN");
+    const QString logs = TempPath("logs");
+    QDir().mkpath(logs);
+    {
+        TMarlowImport engine(Messages);
+        engine.SetImportPath(ImportDir);
+        engine.SetImportExt("GEN");
+        engine.SetDataDefFilename(DefinitionFolder() + "/QZ_GEN.CSV");
+        engine.SetDatabaseName(Company);
+        engine.SetTableName("QzRegtCm.db");
+        engine.SetFindTableName("QzRegt.DB");
+        engine.SetOneFileName("OTHER.GEN");
+        engine.SetLogPath(logs);
+        engine.SetLogFileName("import.log");
+        engine.OnMoveData = [](TEncTable& t, const QString& field, const QByteArray& value, QChar) {
+            t.FieldByName(field).SetAsString(QString::fromLatin1(value));
+        };
+        engine.ImportFixedDelimitedFiles();
+        EXPECT_EQ(engine.ImportedFiles(), QStringList{ImportDir + "/OTHER.GEN"});
+    }
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});
+    const QStringList lines = QString::fromLatin1(ReadAll(logs + "/import.log")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "Log File - 12/17/2026 09:00:00 AM");
+    EXPECT_EQ(lines[1], "12/17/2026 09:00:00 AM         Begin Importing.");
+    EXPECT_TRUE(lines[2].endsWith("         Importing : " + ImportDir + "/OTHER.GEN"));
+    EXPECT_TRUE(lines[3].endsWith("         Import completed : " + ImportDir + "/OTHER.GEN"));
+    EXPECT_TRUE(lines[4].endsWith("         Importing Finished."));
+
+    TMarlowImport missing(Messages);
+    missing.SetImportPath(ImportDir);
+    missing.SetImportExt("GEN");
+    missing.SetDataDefFilename(TempPath("QZ_GEN.CSV"));
+    missing.SetDatabaseName(Company);
+    missing.SetTableName("QzRegtCm");
+    missing.SetFindTableName("QzRegt");
+    missing.SetLogPath(logs + "/");
+    missing.SetLogFileName("import.log");
+    missing.ImportFixedDelimitedFiles();
+    EXPECT_TRUE(missing.DefinitionMissing());
+    const QString log = QString::fromLatin1(ReadAll(logs + "/import.log"));
+    EXPECT_TRUE(log.contains(QString(QChar(20)) + "Data definition file not found.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("OTHER.GEN"));  // each run starts the log afresh
+}
+
+TEST_F(MarlowImportEngine, AMissingSettingOrTableFailsInitialisation) {
+    TMarlowImport engine(Messages);
+    engine.SetImportPath(ImportDir);
+    engine.SetImportExt("GEN");
+    engine.SetDataDefFilename(DefinitionFolder() + "/QZ_GEN.CSV");
+    engine.SetDatabaseName(Company);
+    engine.SetTableName("QzNoSuchTable");
+    engine.SetFindTableName("QzRegt");
+    CopyFixture("GEN", "DEALS01.GEN");
+    engine.ImportFixedDelimitedFiles();
+    EXPECT_TRUE(engine.InitFailed());
+    EXPECT_EQ(Messages.Texts(), QStringList{"Error initializing import."});
+    EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});
+}
+
+} // namespace

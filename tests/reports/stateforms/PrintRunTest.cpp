@@ -1,0 +1,324 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "StateFormsFixture.h"
+#include "reports/stateforms/CfgSetup.h"
+#include "reports/stateforms/DmvPrint.h"
+#include "reports/stateforms/PdfDirectPrint.h"
+#include "reports/stateforms/ReportPrint.h"
+#include "reports/stateforms/StateFormsServices.h"
+#include "reports/stateforms/formset/FormSetWriter.h"
+#include "reports/stateforms/fraList.h"
+#include "reports/stateforms/frmPrintPDFs.h"
+#include "reports/stateforms/frmViewer.h"
+#include "viewhub/PdfDocument.h"
+
+namespace {
+// Runs handler on the next modal window that opens.
+void WhenModal(std::function<void(QWidget*)> handler) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            handler(modal);
+        }
+    });
+    timer->start();
+}
+
+class PrintRunTest : public TDealStationTest {
+protected:
+    void SetUp() override {
+        TDealStationTest::SetUp();
+        ASSERT_TRUE(TFormSetWriter::Write(ProgramFolder()));
+        Printers.Names = {"Fiction Printer", "Other"};
+        Printers.Current = "Fiction Printer";
+        Printers.Bins["Fiction Printer"] = {{"Tray 1", 257}, {"Manual", 4}};
+        OldPause = TReportPrint::PauseMs;
+        TReportPrint::PauseMs = 0;
+        OldSetup = TPdfDirectPrint::InstallPrinterSetup([this](QPrinter& printer, const TPrtInfo& prn) {
+            Jobs << prn;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(TempPath(QStringLiteral("printed%1.pdf").arg(Jobs.size())));
+        });
+        OldServices = TStateFormsServices::Instance();
+        TStateFormsServices& s = TStateFormsServices::Instance();
+        s.CompanyId = [] { return QStringLiteral("1"); };
+        s.CompanyCMF = [] { return QStringLiteral("DLR00001"); };
+        s.DataPath = [this] { return DataPath(); };
+        s.CompanyPath = [this] { return CompanyPath(); };
+        s.TblsPath = [this] { return TblsPath(); };
+        s.PrintUTAForm = [this] { return PrintUTA; };
+        s.StateCode = [] { return QStringLiteral("IL"); };
+    }
+    void TearDown() override {
+        Setup.reset();
+        TStateFormsServices::Instance() = OldServices;
+        TPdfDirectPrint::InstallPrinterSetup(OldSetup);
+        TReportPrint::PauseMs = OldPause;
+        TDealStationTest::TearDown();
+    }
+    TCfgSetup& MakeSetup() {
+        TCfgSetupServices services;
+        services.Printers = &Printers;
+        services.ProgramFolder = ProgramFolder();
+        services.Terminate = [](int code) { FAIL() << "terminated " << code; };
+        Setup.reset();
+        Setup = std::make_unique<TCfgSetup>("Platewell", DataRoot(), services);
+        TCfgSetup::SetInstance(Setup.get());
+        return *Setup;
+    }
+    void SetIni(const QByteArray& extra) {
+        WriteFile(ProgramFolder() + "/DMVForms.ini", "[Configuration]\r\nUseAcrobat=0\r\n" + extra);
+    }
+    QString Output(const QString& control, const QString& form) const {
+        return DataRoot() + "/DMV/Reports/DLR00001_" + control + "_" + form + ".pdf";
+    }
+    TChoiceItem& Choice(int config, int form) { return Setup->Configs().GetConfig(config).Choices.GetChoice(form); }
+    QStringList Logged() const {
+        QStringList lines;
+        QFile file(DataRoot() + "/LOGS/DMVForms.log");
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    lines << QString::fromLatin1(line.trimmed()).section(" - ", 1);
+        return lines;
+    }
+
+    TFakePrinters Printers;
+    std::unique_ptr<TCfgSetup> Setup;
+    QList<TPrtInfo> Jobs;
+    bool PrintUTA = false;
+    int OldPause = 0;
+    TPdfDirectPrint::TPrinterSetup OldSetup;
+    TStateFormsServices OldServices;
+};
+
+TEST_F(PrintRunTest, DealKeyMatchesItsFirstTwoCharactersWithoutRegardToCase) {
+    SetIni("DealKey=LeaseName\r\n");
+    struct TCase {
+        const char* Name;
+        const char* Key;
+        bool Prints;
+    } cases[] = {{"three characters, lower case", "lsx", true}, {"no configuration", "QQ", false}, {"empty", "", false}};
+    for (const TCase& c : cases) {
+        QDir(DataRoot()).removeRecursively();
+        SetDeal({{"LeaseName", c.Key}});
+        MakeSetup();
+        for (int j = 0; j < 4; ++j)
+            Choice(3, j).Direct = true;
+        Jobs.clear();
+        TDmvPrint print;
+        print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+        EXPECT_EQ(QFile::exists(Output("000123", "ODO7")), c.Prints) << c.Name;
+        EXPECT_EQ(QFile::exists(DataRoot() + "/LOGS/DMVForms.log"), c.Prints) << c.Name;
+        if (!c.Prints)
+            EXPECT_TRUE(Messages.Texts().isEmpty()) << c.Name;
+        Messages.Clear();
+    }
+}
+
+TEST_F(PrintRunTest, DirectPrintOfAnEncipheredDealFillsAndPrintsTheForm) {
+    SetIni("");
+    MakeSetup();
+    // UTA for new vehicles, straight to the printer, two copies.
+    Choice(0, 0).Selected = true;
+    Choice(0, 0).Direct = true;
+    Choice(0, 0).Copies = 2;
+    Choice(0, 0).PaperBin = "Manual";
+    for (int j = 1; j < 4; ++j)
+        Choice(0, j).Selected = false;
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Logged().join('|').toStdString();
+    const QString filled = Output("000123", "UTA");
+    ASSERT_TRUE(QFile::exists(filled));
+    EXPECT_EQ(QFile::permissions(filled) & 0x0077, 0);
+
+    TPdfDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.LoadFromFile(filled, error));
+    QMap<QString, TPdfField> fields;
+    QMap<QString, int> pageOf;
+    for (int p = 0; p < doc.PageCount(); ++p)
+        for (const TPdfField& f : doc.Fields(p)) {
+            if (f.Kind == TPdfField::fkText || f.Checked || !fields.contains(f.Name))
+                fields[f.Name] = f;
+            pageOf[f.Name] = p;
+        }
+    const QMap<QString, QString> want{{"OwnerName", "JANE ANN Q PUBLIC"},
+                                      {"OwnerLicense", "D1234567 L 02/15/1980"},
+                                      {"VIN1", "1"},
+                                      {"VIN17", "2"},
+                                      {"Odo3", "1"},
+                                      {"SalePrice", "12,345.67"},
+                                      {"DealerName", "SUNRISE MOTORS"},
+                                      {"SignDate", "12/17/2026"}};
+    for (auto it = want.begin(); it != want.end(); ++it)
+        EXPECT_EQ(fields.value(it.key()).Text, it.value()) << it.key().toStdString();
+    EXPECT_TRUE(fields.value("WantTitle").Checked);
+    EXPECT_TRUE(fields.value("HasLien").Checked);
+    EXPECT_EQ(fields.value("Fuel").OnState, "G");
+    EXPECT_TRUE(fields.value("Fuel").Checked);
+
+    // Flattened, each value is page text inside its own field.
+    QPDF pdf;
+    pdf.processFile(filled.toStdString().c_str());
+    QPDFPageDocumentHelper(pdf).flattenAnnotations(an_print);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.write();
+    std::unique_ptr<Buffer> buffer(writer.getBuffer());
+    TPdfDocument flat;
+    ASSERT_TRUE(flat.LoadFromData(QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize())), error));
+    for (const char* name : {"OwnerName", "OwnerLicense", "SalePrice", "DealerName"}) {
+        const TPdfField& f = fields.value(name);
+        EXPECT_EQ(flat.TextIn(pageOf.value(name), f.Area.adjusted(0, 0.004, 0, -0.002)).simplified(), want.value(name))
+            << name;
+    }
+
+    // Printed once, as one job of two collated copies of both pages, from the Manual bin.
+    ASSERT_EQ(Jobs.size(), 1);
+    EXPECT_EQ(Jobs.first().TrayIdx, 4);
+    EXPECT_EQ(Jobs.first().Copies, 2);
+    TPdfDocument printed;
+    ASSERT_TRUE(printed.LoadFromFile(TempPath("printed1.pdf"), error));
+    EXPECT_EQ(printed.PageCount(), 4);
+    const QStringList log = Logged();
+    EXPECT_TRUE(log.contains("Processing: OS-SS-UTA-Universal Title Application"));
+    EXPECT_EQ(log.last(), "--- Log stopped ---");
+}
+
+TEST_F(PrintRunTest, UniversalTitleApplicationPrintsOnlyWhenAsked) {
+    SetIni("");
+    for (bool asked : {false, true}) {
+        QDir(DataRoot()).removeRecursively();
+        MakeSetup();
+        for (int j = 0; j < 4; ++j)
+            Choice(0, j).Direct = true;
+        PrintUTA = asked;
+        TDmvPrint print;
+        print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+        EXPECT_EQ(QFile::exists(Output("000123", "UTA")), asked) << asked;
+        EXPECT_TRUE(QFile::exists(Output("000123", "REG101"))) << asked;
+        EXPECT_FALSE(QFile::exists(Output("000123", "SOT2"))) << asked;
+    }
+}
+
+TEST_F(PrintRunTest, MissingReportFieldsSkipOnlyThatForm) {
+    SetIni("");
+    MakeSetup();
+    for (int j = 0; j < 4; ++j)
+        Choice(0, j).Direct = true;
+    QFile::remove(Setup->SrcPath() + "REG101.rptd");
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    EXPECT_EQ(Messages.Texts(), QStringList{"RptDef File Missing: " + Setup->SrcPath() + "REG101.rptd"});
+    EXPECT_FALSE(QFile::exists(Output("000123", "REG101")));
+    EXPECT_TRUE(QFile::exists(Output("000123", "ODO7")));
+    EXPECT_TRUE(Logged().contains("RptDef File Missing: " + Setup->SrcPath() + "REG101.rptd"));
+}
+
+TEST_F(PrintRunTest, UnknownPrinterStopsEveryRouteIncludingTheViewer) {
+    SetIni("");
+    MakeSetup();
+    Choice(0, 1).Printer = "Ghost";
+    Choice(0, 2).Selected = false;
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    // The print dialog's rows say so once when they are laid over the configuration.
+    EXPECT_EQ(Messages.Texts(), (QStringList{"Invalid printer selection:\rGhost", "No such printer: Ghost"}));
+    EXPECT_TRUE(QFile::exists(Output("000123", "REG101")));
+    EXPECT_TRUE(Jobs.isEmpty());
+}
+
+TEST_F(PrintRunTest, NamesThatAreNoPlainFileNamesEndTheForm) {
+    SetIni("");
+    MakeSetup();
+    Choice(0, 1).FileName = "../../etc/REG101";
+    Choice(0, 2).Selected = false;
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts().first().startsWith("Invalid file name: "));
+    EXPECT_TRUE(Logged().contains(Messages.Texts().first()));
+}
+
+TEST_F(PrintRunTest, ViewerRoutePrintsWithTheChoicesPrinterWhenPrintIsPressed) {
+    SetIni("");
+    MakeSetup();
+    Choice(0, 2).Selected = false;
+    Choice(0, 1).Copies = 3;
+    WhenModal([](QWidget* modal) {
+        auto* viewer = dynamic_cast<TfrmViewer*>(modal);
+        ASSERT_NE(viewer, nullptr);
+        QTimer::singleShot(50, viewer, [viewer] {
+            EXPECT_EQ(viewer->PageCount(), 1);
+            viewer->findChild<QPushButton*>("btnPrint")->click();
+        });
+    });
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    ASSERT_EQ(Jobs.size(), 1);
+    EXPECT_EQ(Jobs.first().Copies, 3);
+    TPdfDocument printed;
+    QString error;
+    ASSERT_TRUE(printed.LoadFromFile(TempPath("printed1.pdf"), error));
+    EXPECT_EQ(printed.PageCount(), 3);
+}
+
+TEST_F(PrintRunTest, ApplyToAllShowsOneDialogForThreeDeals) {
+    SetIni("");
+    InsertDeal({{"Control", "000124"}});
+    InsertDeal({{"Control", "000125"}, {"PlateTagCode", "S"}});
+    MakeSetup();
+    Setup->SetShowConfig(true);
+    for (int c = 0; c < Setup->Configs().Count(); ++c)
+        for (int j = 0; j < 4; ++j)
+            Choice(c, j).Direct = true;
+    bool boxVisible = false;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        boxVisible = dialog->chkApplyAll->isVisible();
+        // The user adds the statement of transfer, then prints for all.
+        dialog->fraReports1->fraList1->GetFrame(3)->chkReport->setChecked(true);
+        dialog->chkApplyAll->setChecked(true);
+        dialog->cmdPrint->click();
+    });
+    TDmvPrint print;
+    int left = 3;
+    for (const char* control : {"000123", "000124", "000125"})
+        print.PrintDmvForms("QzCompny.db", "QzRegt.db", control, left--);
+    EXPECT_TRUE(boxVisible);
+    EXPECT_EQ(print.DialogsShown(), 1);
+    EXPECT_TRUE(print.Override());
+    for (const char* control : {"000123", "000124", "000125"}) {
+        EXPECT_TRUE(QFile::exists(Output(control, "SOT2"))) << control;
+        EXPECT_TRUE(QFile::exists(Output(control, "REG101"))) << control;
+        EXPECT_FALSE(QFile::exists(Output(control, "UTA"))) << control;
+    }
+}
+
+TEST_F(PrintRunTest, CancelPrintsNothingForThatDeal) {
+    SetIni("");
+    MakeSetup();
+    Setup->SetShowConfig(true);
+    WhenModal([](QWidget* modal) { dynamic_cast<TfrmPrintPDFs*>(modal)->cmdCancel->click(); });
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    EXPECT_EQ(print.DialogsShown(), 1);
+    EXPECT_FALSE(QDir(DataRoot() + "/DMV/Reports").exists() &&
+                 !QDir(DataRoot() + "/DMV/Reports").entryList(QDir::Files).isEmpty());
+}
+}  // namespace

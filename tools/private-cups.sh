@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# A private CUPS scheduler with one PDF queue (Debian's cups-pdf backend), for the tests and the
+# demo: its own configuration, spool and socket under a folder, jobs written as PDF files into
+# <folder>/out. Nothing of the machine's own CUPS is touched; the one outside file is cups-pdf's
+# per-queue configuration (/etc/cups/cups-pdf-<queue>.conf, where the backend reads it), removed
+# again by "stop".
+#
+#   private-cups.sh start <folder> <queue>   prints the socket path for CUPS_SERVER
+#   private-cups.sh stop  <folder>
+#
+# Needs root (cups-pdf refuses to run otherwise), cupsd, the cups-pdf backend and its PPD.
+# Exits 2 with a reason on stderr when it cannot run here.
+set -euo pipefail
+
+cmd="${1:-}"
+root="${2:-}"
+[[ -n "$cmd" && -n "$root" ]] || { echo "usage: $0 start|stop <folder> [queue]" >&2; exit 64; }
+
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+backend=/usr/lib/cups/backend/cups-pdf
+
+if [[ "$cmd" == stop ]]; then
+    if [[ -f "$root/cupsd.pid" ]]; then
+        pid="$(cat "$root/cupsd.pid")"
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+        rm -f "$root/cupsd.pid"
+    fi
+    if [[ -f "$root/queue" ]]; then
+        rm -f "/etc/cups/cups-pdf-$(cat "$root/queue").conf"
+        rm -f "$root/queue"
+    fi
+    exit 0
+fi
+
+queue="${3:-}"
+[[ "$cmd" == start && -n "$queue" ]] || { echo "usage: $0 start <folder> <queue>" >&2; exit 64; }
+[[ "$(id -u)" == 0 ]] || { echo "private CUPS needs root (the cups-pdf backend runs only as root)" >&2; exit 2; }
+for need in /usr/sbin/cupsd /usr/sbin/lpadmin "$backend" "$ppd"; do
+    [[ -e "$need" ]] || { echo "missing $need (packages cups, printer-driver-cups-pdf)" >&2; exit 2; }
+done
+[[ -d /etc/cups && -w /etc/cups ]] || { echo "/etc/cups is not writable" >&2; exit 2; }
+
+root="$(mkdir -p "$root" && cd "$root" && pwd)"
+mkdir -p "$root"/{conf,spool/tmp,cache,state,log,out}
+chmod 1777 "$root/spool/tmp" "$root/out"
+chmod 755 "$root"
+socket="$root/cups.sock"
+
+cat >"$root/conf/cupsd.conf" <<CONF
+Listen $socket
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+DefaultPolicy open
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy open>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+CONF
+
+cat >"$root/conf/cups-files.conf" <<CONF
+ServerRoot $root/conf
+RequestRoot $root/spool
+TempDir $root/spool/tmp
+CacheDir $root/cache
+StateDir $root/state
+ErrorLog $root/log/error_log
+AccessLog $root/log/access_log
+PageLog $root/log/page_log
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+User lp
+Group lp
+SystemGroup root
+Sandboxing Relaxed
+FileDevice No
+CONF
+
+cat >"/etc/cups/cups-pdf-$queue.conf" <<CONF
+Out $root/out
+AnonDirName $root/out
+Log $root/log
+Grp root
+LogType 1
+CONF
+echo "$queue" >"$root/queue"
+
+/usr/sbin/cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" >"$root/log/cupsd.out" 2>&1 &
+echo $! >"$root/cupsd.pid"
+for _ in $(seq 100); do [[ -S "$socket" ]] && break; sleep 0.1; done
+if [[ ! -S "$socket" ]]; then
+    "$0" stop "$root"
+    echo "cupsd did not start: $(tail -n 3 "$root/log/error_log" "$root/log/cupsd.out" 2>/dev/null | tr '\n' ' ')" >&2
+    exit 2
+fi
+if ! CUPS_SERVER="$socket" /usr/sbin/lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" 2>"$root/log/lpadmin.err"; then
+    "$0" stop "$root"
+    echo "lpadmin failed: $(cat "$root/log/lpadmin.err")" >&2
+    exit 2
+fi
+CUPS_SERVER="$socket" /usr/sbin/lpadmin -d "$queue" 2>/dev/null || true
+echo "$socket"
