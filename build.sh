@@ -5,6 +5,7 @@
 # and, for developers:
 #   ./build.sh bench [filter]   build the bench preset and run every benchmark program's pairs;
 #                               exits non-zero when a pair misses its target
+#   ./build.sh fuzz [seconds]   build the fuzz targets (clang, libFuzzer) and run each for a while
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,7 +14,7 @@ install_packages() {
     while read -r pkg; do
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-    done < packages.txt
+    done < <(cat packages.txt; printf '%s\n' "$@")
     [[ ${#missing[@]} -eq 0 ]] && return 0
     echo "Installing: ${missing[*]}"
     local sudo=""
@@ -60,8 +61,32 @@ bench)
     fi
     exit "$status"
     ;;
+fuzz)
+    # Not part of CI: clang with libFuzzer's runtime (Debian keeps it in libclang-rt-14-dev).
+    install_packages clang libclang-rt-14-dev
+    seconds="${2:-60}"
+    cmake --preset fuzz
+    cmake --build --preset fuzz -j "$(jobs)"
+    export QT_QPA_PLATFORM=offscreen
+    export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+    failed=()
+    for target in filter host_reply profile_ini string_resources backup_restore; do
+        corpus="build/fuzz/corpus/$target"
+        mkdir -p "$corpus" "build/fuzz/crashes/$target"
+        echo "== fuzz_$target for ${seconds}s (corpus $corpus, seeds tests/fixtures/fuzz/$target)"
+        if ! "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+            -artifact_prefix="build/fuzz/crashes/$target/" "$corpus" "tests/fixtures/fuzz/$target"; then
+            failed+=("$target")
+        fi
+    done
+    if [[ ${#failed[@]} -gt 0 ]]; then
+        echo "Faults found by: ${failed[*]} (inputs in build/fuzz/crashes/)" >&2
+        exit 1
+    fi
+    ;;
 *)
-    echo "usage: $0 run|test|bench [filter]" >&2
+    echo "usage: $0 run|test|bench [filter]|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

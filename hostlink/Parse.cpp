@@ -1,4 +1,5 @@
 #include "hostlink/Parse.h"
+#include "platform/Latin1.h"
 
 namespace {
 
@@ -101,6 +102,14 @@ bool TParse::HublinkBuildOutgoing(const THostRow* table, const THostRow* table2,
                                  .arg(e.FieldName, QString(c));
                 return false;
             }
+        }
+        // The host record is 8-bit text: a character outside Latin-1 would arrive as "?".
+        const QString unstorable = TLatin1::UnstorableMessage(e.FieldName, value);
+        if (!unstorable.isEmpty()) {
+            text.clear();
+            if (error)
+                *error = unstorable + QStringLiteral(". Please correct it and send again.");
+            return false;
         }
         out += value;
         out += '$';

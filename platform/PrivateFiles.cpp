@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -52,23 +53,43 @@ QString TPrivateFiles::TemporaryFolderFor(const QString& path) {
     return QFileInfo(target).absolutePath();
 }
 
-bool TPrivateFiles::Write(const QString& path, const QByteArray& bytes,
-                          const std::function<void(QFileDevice&)>& beforeRename) {
-    if (path.isEmpty())
-        return false;
-    const QString target = QFileInfo(path).absoluteFilePath();
-    QTemporaryFile temp(QDir(TemporaryFolderFor(target)).filePath(QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
+namespace {
+bool WriteThrough(const QString& folder, const QString& target, const QByteArray& bytes,
+                  const std::function<void(QFileDevice&)>& beforeRename, bool& otherFileSystem) {
+    otherFileSystem = false;
+    QTemporaryFile temp(QDir(folder).filePath(QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open())
         return false;
     if (!temp.setPermissions(OwnerFile) || temp.write(bytes) != bytes.size() || !temp.flush() ||
         ::fsync(temp.handle()) != 0)
         return false;
-    if (beforeRename)
+    if (beforeRename) {
         beforeRename(temp);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        // A hook that closed the file stands for a write that failed.
+        if (!temp.isOpen())
+            return false;
+    }
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        otherFileSystem = errno == EXDEV;
         return false;
+    }
     temp.setAutoRemove(false);
     return true;
+}
+} // namespace
+
+bool TPrivateFiles::Write(const QString& path, const QByteArray& bytes,
+                          const std::function<void(QFileDevice&)>& beforeRename) {
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString folder = TemporaryFolderFor(target);
+    bool otherFileSystem = false;
+    if (WriteThrough(folder, target, bytes, beforeRename, otherFileSystem))
+        return true;
+    // A target on another file system than the work folder takes its temporary beside it.
+    const QString beside = QFileInfo(target).absolutePath();
+    return otherFileSystem && folder != beside && WriteThrough(beside, target, bytes, beforeRename, otherFileSystem);
 }
 
 int TPrivateFiles::RemoveWorkLeftovers() {

@@ -26,7 +26,8 @@ public:
     // Writes bytes to path whole or not at all, owner-only: the new text goes to a temporary
     // file, is flushed to disk and renamed over path. The temporary lies in the work folder when
     // path is inside the program's data folder (so a crash leaves nothing beside path, and the
-    // next start removes it), else beside path. beforeRename (tests) runs between the two steps.
+    // next start removes it), else beside path. beforeRename (tests) runs between the two steps;
+    // closing the file there makes the write fail.
     // False when any step fails; path is then untouched.
     static bool Write(const QString& path, const QByteArray& bytes,
                       const std::function<void(QFileDevice&)>& beforeRename = {});

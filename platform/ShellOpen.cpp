@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 TShellOpen::TOpener& Opener() {
@@ -21,9 +22,23 @@ bool TShellOpen::IsWebAddress(const QUrl& url) {
     return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
 }
 
+bool TShellOpen::HasWebOpener() {
+    if (Opener())
+        return true;
+    for (const char* variable : {"DEFAULT_BROWSER", "BROWSER"})
+        if (!qEnvironmentVariable(variable).trimmed().isEmpty())
+            return true;
+    // The programs Qt's desktop services try, in their order.
+    for (const char* program : {"xdg-open", "kde-open5", "kde-open", "kfmclient", "gio", "gvfs-open", "gnome-open",
+                                "x-www-browser", "firefox", "mozilla", "netscape", "opera"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return true;
+    return false;
+}
+
 bool TShellOpen::OpenWebAddress(const QString& address) {
     const QUrl url = QUrl::fromUserInput(address.trimmed());
-    if (!IsWebAddress(url))
+    if (!IsWebAddress(url) || !HasWebOpener())
         return false;
     return Open(url);
 }

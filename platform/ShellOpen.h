@@ -14,6 +14,11 @@ public:
     // False when the file does not exist or the desktop refuses it.
     static bool OpenFile(const QString& path);
     static bool IsWebAddress(const QUrl& url);
+    // Whether an address can be handed to a browser at all: an installed opener, a browser
+    // named by $DEFAULT_BROWSER or $BROWSER, or a known opener program on the PATH. Without one
+    // Qt would print the whole address (a token with it) to standard error, so OpenWebAddress
+    // hands nothing over then and returns false.
+    static bool HasWebOpener();
 
     // Replaces the desktop opener (empty function restores it); returns the previous one.
     static TOpener InstallOpener(TOpener opener);

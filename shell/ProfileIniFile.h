@@ -64,7 +64,8 @@ public:
     static std::optional<int> ParseInteger(const QString& text);
 
     // For tests: called after the new text went to the temporary file and before it replaces
-    // the old file. A hook that ends the process there simulates a crash mid-write.
+    // the old file. A hook that ends the process there simulates a crash mid-write; one that
+    // closes the file, a write that fails.
     using TWriteHook = std::function<void(QFileDevice&)>;
     static void SetWriteHook(TWriteHook hook);
 

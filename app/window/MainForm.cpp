@@ -909,6 +909,12 @@ void TMainForm::OpenSupportLink() {
     const QString link = TLinkURLs::Instance().GetSupportLinkURL();
     if (link.isEmpty())
         return;
+    // Without a browser the address goes nowhere: it is handed on without the token, which so
+    // can never reach a message.
+    if (!TShellOpen::HasWebOpener()) {
+        OpenLink(link);
+        return;
+    }
     const QString token = Startup.Link().GetToken(CurrentMarlowCode(), Version(), Startup.Settings().UserId());
     // A box that cannot open the page shows the address without the token.
     OpenLink(TLinkURLs::WithToken(link, token), link);

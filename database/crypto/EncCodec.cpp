@@ -1,4 +1,5 @@
 #include "database/crypto/EncCodec.h"
+#include "platform/Latin1.h"
 
 #include "database/crypto/EncBase.h"
 
@@ -7,3 +8,5 @@ QString TEncCodec::TrimControl(const QString& text) { return TEncBase::TrimContr
 QString TEncCodec::Encode(const QString& plain) const { return Base.EncryptString(plain); }
 
 QString TEncCodec::Decode(const QString& stored) const { return TrimControl(Base.DecryptString(stored)); }
+
+QString TEncCodec::Unstorable(const QString& plain) const { return TLatin1::Unrepresentable(plain); }

@@ -12,6 +12,8 @@ public:
     explicit TEncCodec(const TEncBase& encBase) : Base(encBase) {}
     QString Encode(const QString& plain) const override;
     QString Decode(const QString& stored) const override;
+    // The cipher works on 8-bit text: characters outside Latin-1 would come back as "?".
+    QString Unstorable(const QString& plain) const override;
 
     // Trim as the old runtime did: every character at or below the blank is white space.
     static QString TrimControl(const QString& text);

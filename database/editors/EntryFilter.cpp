@@ -23,8 +23,9 @@ TEntryFilter::TEntryFilter(QWidget* control, const QString& rejects, bool upperC
                 return c.isDigit();
             return !(noLetters && c.isLetter()) && !rejects.contains(c);
         });
-        if (FUpperCase)
-            limit->SetUpperCase(true);
+        // As the key filter did: what is typed becomes capitals, a loaded value stays as it is.
+        if (FUpperCase && !limit->UpperCase())
+            limit->SetUpperCase(true, false);
         return;
     }
     edit->installEventFilter(this);

@@ -1,4 +1,6 @@
 #include "database/editors/MaintForm.h"
+#include "platform/Latin1.h"
+#include "platform/Messages.h"
 #include "shell/forms/HoverHelp.h"
 
 #include "shell/forms/ControlText.h"
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -228,7 +231,21 @@ void TMaintForm::NewExecute() {
 
 bool TMaintForm::SaveExecute() {
     BeforeSave();
-    const TMaintSaveResult result = Rules.Save(CollectValues(), FChangeMade);
+    const TFieldValues values = CollectValues();
+    // The station's files and records are 8-bit: text outside Latin-1 is refused here, naming
+    // the field and the characters, rather than stored as "?".
+    for (const auto& [control, field] : Bindings) {
+        QString caption = field;
+        if (auto* label = qobject_cast<QLabel*>(Body->labelForField(control)))
+            caption = label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+        const QString refusal = TLatin1::UnstorableMessage(caption, values.value(field));
+        if (refusal.isEmpty())
+            continue;
+        TMessages::Instance().MessageDlg(refusal + QStringLiteral(" - Record not saved."), TMsgKind::Error, TMsgButtons::Ok);
+        control->setFocus();
+        return false;
+    }
+    const TMaintSaveResult result = Rules.Save(values, FChangeMade);
     if (result == msrMissing || result == msrRefused) {
         if (QWidget* first = FirstField())
             first->setFocus();

@@ -12,4 +12,10 @@ public:
     virtual ~TColumnCodec() = default;
     virtual QString Encode(const QString& plain) const = 0;
     virtual QString Decode(const QString& stored) const = 0;
+    // The characters of plain the stored form cannot carry (empty: all of them). A post whose
+    // coded column holds any is refused, naming the field, before anything is written.
+    virtual QString Unstorable(const QString& plain) const {
+        Q_UNUSED(plain);
+        return QString();
+    }
 };

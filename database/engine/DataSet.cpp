@@ -696,6 +696,16 @@ void TDataSet::Post() {
         if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
             Fail(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()), int(K::RequiredField));
     }
+    if (CodecPtr)
+        for (int c : EditCols) {
+            const QVariant& v = EditValues[size_t(c)];
+            if (!CodecMask[size_t(c)] || EditRaw[size_t(c)] || !v.isValid() || v.isNull())
+                continue;
+            const QString bad = CodecPtr->Unstorable(v.toString());
+            if (!bad.isEmpty())
+                Fail(QStringLiteral("The %1 field holds characters that cannot be stored: %2").arg(Def.Fields[c].Name, bad),
+                     int(K::BadValue));
+        }
     QVariantList values;
     values.reserve(qsizetype(EditCols.size()));
     for (int c : EditCols)

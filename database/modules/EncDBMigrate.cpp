@@ -1,4 +1,6 @@
 #include "database/modules/EncDBMigrate.h"
+#include "shell/Errors.h"
+#include "shell/LogFile.h"
 
 #include "database/crypto/EncBase.h"
 #include "database/crypto/EncTable.h"
@@ -52,13 +54,17 @@ QString TEncDBMigrate::LogFolder() const {
 }
 
 void TEncDBMigrate::Log(const QString& text) {
-    QFile file(FLogFile);
-    if (FLogFile.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (FLogFile.isEmpty())
         return;
-    const QDateTime now = TClock::Instance().Now();
-    const QString stamp = now.time() == QTime(0, 0) ? now.toString(QStringLiteral("MM/dd/yyyy"))
-                                                     : now.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-    file.write(TLatin1::FromText(stamp + QStringLiteral("  E  ") + text + QStringLiteral("\r\n")));
+    try {
+        TLogFile log;
+        log.SetLogFileName(FLogFile);
+        log.Write(text, ltError);
+        // Merged at once, so the log is whole whenever it is read.
+        log.FlushTempRecords();
+    } catch (const EError&) {
+        // A log that cannot be written does not stop the migration.
+    }
 }
 
 void TEncDBMigrate::MigrateTableForEncryption() {
@@ -66,6 +72,14 @@ void TEncDBMigrate::MigrateTableForEncryption() {
     FLogFile = QDir(LogFolder()).filePath(QStringLiteral("EncUpdtDB_") +
                                           TClock::Instance().Now().toString(QStringLiteral("MMssyyyyhhmmssz")) +
                                           QStringLiteral(".Log"));
+    try {
+        TLogFile log;
+        log.SetLogFileName(FLogFile);
+        log.Open(QStringLiteral("Encryption DB Upgrade Log"));
+        log.CloseLogFile();
+    } catch (const EError&) {
+        // As for every line: the migration goes on without its log.
+    }
     Log(VerifyMigration ? QStringLiteral("VerifyMigration is ON") : QStringLiteral("VerifyMigration is OFF"));
     MigrateAll();
     const TModuleEnvironment& env = TModuleEnvironment::Current();

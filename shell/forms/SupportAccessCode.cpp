@@ -60,6 +60,7 @@ int TSupportAccessCode::EnteredCode(const QString& text) {
 }
 
 bool IsSupportAccessCode(const QString& text) {
-    const int code = TSupportAccessCode::EnteredCode(text.trimmed());
+    // Decimal digits alone: a blank around the code makes it no code.
+    const int code = TSupportAccessCode::EnteredCode(text);
     return code >= 0 && code == TSupportAccessCode::FromSettings(ConfigIni()).CodeOfTheDay(QString(), TClock::Instance().Today());
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 TTypingLimit::TTypingLimit(QLineEdit* edit, int maxLength, bool upperCase)
-    : QValidator(edit), FEdit(edit), FMaxLength(maxLength), FUpperCase(upperCase) {
+    : QValidator(edit), FEdit(edit), FMaxLength(maxLength), FUpperCase(upperCase), FUpperCaseLoaded(upperCase) {
     // The edit already holds the changed text while it asks the validator, so the text before
     // the change is kept here from every accepted change (typed or set by code).
     if (edit) {
@@ -67,7 +67,7 @@ QValidator::State TTypingLimit::validate(QString& input, int& pos) const {
         if (lineBreak && !taken.isEmpty())
             taken += QLatin1Char(' ');
         lineBreak = false;
-        taken += FUpperCase ? UpperOf(c) : c;
+        taken += (typed ? FUpperCase : FUpperCaseLoaded) ? UpperOf(c) : c;
     }
     const QString result = input.left(head) + taken + input.right(tail);
     // Only growth past the limit is refused, so a long loaded value can still be shortened.

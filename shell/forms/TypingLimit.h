@@ -15,7 +15,8 @@ class QLineEdit;
 // - upper case, one character at a time: a character whose capital is not one Latin-1
 //   character ("ß", "ÿ") stays as it is, so length and cursor stay right.
 // Only what comes in is judged. A value the program itself puts in (setText, a combo box's
-// choice) is upper-cased as typing would be, but never refused nor cut.
+// choice) is upper-cased as typing would be (unless the limit upper-cases typing only), but never
+// refused nor cut.
 class TTypingLimit : public QValidator {
     Q_OBJECT
 public:
@@ -33,7 +34,11 @@ public:
     int MaxLength() const { return FMaxLength; }
     bool UpperCase() const { return FUpperCase; }
     void SetMaxLength(int maxLength) { FMaxLength = maxLength; }
-    void SetUpperCase(bool upperCase) { FUpperCase = upperCase; }
+    // alsoLoaded: values the program puts in are upper-cased too (else only what is typed).
+    void SetUpperCase(bool upperCase, bool alsoLoaded = true) {
+        FUpperCase = upperCase;
+        FUpperCaseLoaded = upperCase && alsoLoaded;
+    }
     // Which characters may come in; none set: all but line breaks.
     void SetCharRule(TCharRule rule) { FCharRule = std::move(rule); }
 
@@ -46,6 +51,7 @@ private:
     QPointer<QLineEdit> FEdit;
     int FMaxLength;
     bool FUpperCase;
+    bool FUpperCaseLoaded;
     TCharRule FCharRule;
     QString FAccepted; // the text before the change being judged
 };

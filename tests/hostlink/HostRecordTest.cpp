@@ -166,6 +166,15 @@ TEST(HostRecordBuildValues, UnreadableValueIsSentEmptyAndBuildGoesOn) {
     EXPECT_EQ(text, "QZ04$$R%");
 }
 
+TEST(HostRecordBuildValues, Latin1BeyondAsciiTravelsAsItIs) {
+    TMapHostRow row(THostFieldTables::FieldNames(rtRecovery));
+    row.SetText("StateCode", "QZ04");
+    row.SetText("CompanyCode", QString::fromUtf8("WEI\u00df"));
+    QString text;
+    ASSERT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, rtRecovery));
+    EXPECT_EQ(text, QString::fromUtf8("QZ04$WEI\u00df%"));
+}
+
 TEST(HostRecordBuildValues, UnknownRecordTypeLeavesTextAlone) {
     TMapHostRow row({"StateCode"});
     QString text = "keep";
@@ -187,11 +196,12 @@ TEST(HostRecordBuildValues, StructuralCharactersInValuesAreRefusedNamingTheColum
         {"PercentInMessage", rtTitle, "Msg1", "50%"},
         {"CaretInsideSingleValueMemo", rtTitle, "Section9", "A$B^C"},
         {"PercentInsideItemList", rtInvPO, "INVUList", "$$$$T%$"},
+        {"GreekAndCjkThatWouldArriveAsQuestionMarks", rtTitle, "OwnAddress1", "\u03a9mega \u5c71\u7530 123-45-6789"},
     };
     for (const auto& c : cases) {
         TRows rows = RowsFor(c.Type);
         rows.Main.SetText("StateCode", "QZ01");
-        rows.Main.SetText(c.Field, c.Value);
+        rows.Main.SetText(c.Field, QString::fromUtf8(c.Value));
         QString text = "old", error;
         EXPECT_FALSE(TParse::HublinkBuildOutgoing(&rows.Main, &rows.Companion, text, c.Type, &error)) << c.Behaviour;
         EXPECT_TRUE(text.isEmpty()) << c.Behaviour;

@@ -77,6 +77,9 @@ TEST_F(AccessPromptsTest, IsSupportAccessCodeUsesTodaysGeneralCode) {
     EXPECT_TRUE(IsSupportAccessCode("8549"));
     EXPECT_FALSE(IsSupportAccessCode("4441"));
     EXPECT_FALSE(IsSupportAccessCode("abc"));
+    // Digits alone: blanks around them make it no code.
+    for (const char* padded : {" 8549", "8549 ", "\t8549", "8549\r\n"})
+        EXPECT_FALSE(IsSupportAccessCode(padded)) << padded;
 }
 
 // --- support-access dialog --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
 #include "database/engine/Database.h"
+#include "database/engine/DatabaseError.h"
 #include "database/engine/StoredForm.h"
 
 namespace {
@@ -70,6 +71,45 @@ TEST_F(EncTableTest, ListedMemoColumnIsStoredEncipheredAndReadInClear) {
     t.Close();
     t.Open();
     EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QStringLiteral("123-45-6789"));
+}
+
+// The cipher works on 8-bit text: such a value would read back with "?" in place of letters.
+TEST_F(EncTableTest, TextTheCipherCannotCarryIsRefusedNamingTheFieldAndNothingIsStored) {
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.Open();
+    const struct {
+        const char* Behaviour;
+        const char* Value;
+        const char* Named;
+    } cases[] = {
+        {"greek_and_cjk", "\u03a9mega \u5c71\u7530 123-45-6789", "\u03a9\u5c71\u7530"},
+        {"beyond_sixteen_bits", "ID \U0001F600", "\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        t.Append();
+        t.FieldByName(u"Control").SetAsString(QStringLiteral("C1"));
+        t.FieldByName(u"Own1ID").SetAsString(QString::fromUtf8(c.Value));
+        try {
+            t.Post();
+            ADD_FAILURE() << "posted";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains("Own1ID")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Named))) << e.Message().toStdString();
+        }
+        t.Cancel();
+        EXPECT_EQ(Db->RowCount("QzRegt"), 0);
+    }
+    // The same text in a clear column, and Latin-1 text in the enciphered one, are kept.
+    t.Append();
+    t.FieldByName(u"Control").SetAsString(QStringLiteral("C2"));
+    t.FieldByName(u"Own1ID").SetAsString(QString::fromUtf8("M\u00fcller"));
+    t.FieldByName(u"Own1LastName").SetAsString(QString::fromUtf8("\u5c71\u7530"));
+    t.Post();
+    EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QString::fromUtf8("M\u00fcller"));
+    EXPECT_EQ(Raw("QzRegt", "Own1LastName").toString(), QString::fromUtf8("\u5c71\u7530"));
 }
 
 TEST_F(EncTableTest, ColumnsOutsideTheListAndOldTextColumnsStayPlain) {

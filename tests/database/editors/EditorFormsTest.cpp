@@ -115,6 +115,22 @@ TEST_F(EditorFormsTest, PastedSeparatorsAndLineBreaksNeverReachTheFavouritesFile
     }
 }
 
+TEST_F(EditorFormsTest, TextTheFilesCannotHoldIsRefusedNamingTheFieldAndNothingIsSaved) {
+    TfrmInsCoMaint form(Module());
+    form.show();
+    form.actNew->trigger();
+    QTest::keyClicks(form.edtCode, "123");
+    QApplication::clipboard()->setText(QString::fromUtf8("\u03a9mega \u5c71\u7530"));
+    form.edtName->paste();
+    form.actSave->trigger();
+    ASSERT_FALSE(Messages.Shown().isEmpty());
+    EXPECT_TRUE(Messages.Shown().last().Text.contains(
+        QString::fromUtf8("The Name field holds characters that cannot be stored: \u03a9\u5c71\u7530")))
+        << Messages.Shown().last().Text.toStdString();
+    EXPECT_EQ(DataDb().RowCount("QzInsCo"), 0);
+    EXPECT_TRUE(form.ChangeMade());
+}
+
 TEST_F(EditorFormsTest, TheInsurerCodeTakesNoLetters) {
     TfrmInsCoMaint form(Module());
     form.show();

@@ -1,6 +1,9 @@
 #include "ModulesFixture.h"
 #include "database/crypto/EncTable.h"
 #include "database/modules/EncDBMigrate.h"
+#include "platform/Clock.h"
+#include "shell/LocaleFormats.h"
+#include "shell/LogFile.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -96,6 +99,13 @@ TEST_F(EncDBMigrateTest, PlainColumnsBecomeEncipheredMemoColumnsAndStayReadable)
     EXPECT_TRUE(log.contains("Migrating the table...")) << qPrintable(log);
     EXPECT_TRUE(log.contains("Skiped Migration - No String field found"));
     EXPECT_TRUE(log.contains("Validation passed"));
+    // Written through the log component: its caption line first, then lines of the error type
+    // stamped in the program's date and time format.
+    const QStringList lines = log.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Encryption DB Upgrade Log - " + TLocaleFormats::DateTimeToStr(TClock::Instance().Now()));
+    EXPECT_EQ(lines[1], TLogFile().FormatLine(Migrate.VerifyMigration ? "VerifyMigration is ON" : "VerifyMigration is OFF",
+                                              QLatin1Char('E'), true));
 }
 
 TEST_F(EncDBMigrateTest, CompanionRowsOfOwnersThreeAndFourAreEncipheredOnTheNextStart) {
