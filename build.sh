@@ -50,7 +50,7 @@ bench)
     status=0
     found=0
     for program in build/bench/bench/pw_bench_*; do
-        [[ -x "$program" ]] || continue
+        [[ -f "$program" && -x "$program" ]] || continue  # not the build's folders
         found=1
         # Each program prints one line per pair and fails when a pair misses its target.
         "$program" "$@" || status=$?
