@@ -20,10 +20,12 @@ inline QString& Root() {
 
 // Call once from LLVMFuzzerInitialize.
 inline void Start(int* argc, char*** argv) {
-    static std::unique_ptr<QCoreApplication> app;
+    // Never destroyed: libFuzzer ends the process through exit(), after Qt's own globals are
+    // gone, and an application object torn down then reads freed state.
+    static QCoreApplication* app = nullptr;
     static QTemporaryDir dir;
     if (!app)
-        app = std::make_unique<QCoreApplication>(*argc, *argv);
+        app = new QCoreApplication(*argc, *argv);
     Root() = dir.path();
     qputenv("PLATEWELL_DATA_ROOT", QFile::encodeName(Root() + QStringLiteral("/data")));
     qputenv("PLATEWELL_RUNTIME_DIR", QFile::encodeName(Root() + QStringLiteral("/run")));
