@@ -543,7 +543,7 @@ void TMainForm::OpenInventoryList() {
         frame->showMaximized();
     list->show();
     if (QAction* action = Action(QStringLiteral("actInventory")))
-        FActiveFormLbl->setText(action->text());
+        FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
 }
 
 void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
@@ -573,7 +573,7 @@ void TMainForm::MaintItemClick(int selection) {
     }
     view->setWindowTitle(SelectedCaption() + QStringLiteral(" Maintenance List"));
     if (QAction* action = Action(QLatin1String(MaintActionNames[selection])))
-        FActiveFormLbl->setText(action->text());
+        FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
     // The list fills the window area, so that its per-cent columns show whole names.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
         frame->showMaximized();

@@ -43,8 +43,10 @@ void BuildColumns(TMarlowListView* list, const QList<std::pair<QString, int>>& c
     list->setColumnHidden(int(columns.size()), true);
     list->setRootIsDecorated(false);
     list->setSortingEnabled(true);
-    for (int i = 0; i < columns.size(); ++i)
-        list->header()->resizeSection(i, columns[i].second * 6);
+    QList<int> percents;
+    for (const auto& c : columns)
+        percents << c.second;
+    list->SetColumnPercents(percents);
 }
 } // namespace
 

@@ -134,3 +134,20 @@ bool TMarlowListView::eventFilter(QObject* watched, QEvent* event) {
     }
     return QTreeWidget::eventFilter(watched, event);
 }
+
+void TMarlowListView::SetColumnPercents(const QList<int>& percents) {
+    FColumnPercents = percents;
+    header()->setStretchLastSection(false);
+    ApplyColumnPercents();
+}
+
+void TMarlowListView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    ApplyColumnPercents();
+}
+
+void TMarlowListView::ApplyColumnPercents() {
+    const int width = viewport()->width();
+    for (int i = 0; i < FColumnPercents.size() && i < columnCount(); ++i)
+        setColumnWidth(i, FColumnPercents[i] * width / 100);
+}

@@ -29,8 +29,12 @@ public:
     QTreeWidgetItem* GetNextItem(QTreeWidgetItem* startItem, TSearchDirection direction, int states) const;
     // Selects the first item whose text in the sort column contains upperText.
     virtual void Search(const QString& upperText);
+    // Column widths as per cents of the list's width, kept as the list is resized; columns past
+    // the list keep their own widths.
+    void SetColumnPercents(const QList<int>& percents);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -38,6 +42,9 @@ private:
     void OpenSearch(const QString& firstLetter);
     void CloseSearch();
 
+    void ApplyColumnPercents();
+
     QLineEdit* FSearchBox;
     int FClickedColumn = -1;
+    QList<int> FColumnPercents;
 };

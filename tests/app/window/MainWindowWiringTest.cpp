@@ -211,6 +211,7 @@ TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
     auto* list = qobject_cast<TInvListForm*>(window.ChildWindows().Window(ilInvForm));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Inventory List");
+    EXPECT_EQ(window.ActiveFormLbl()->text(), "Inventory") << "the menu's mnemonic is not part of the caption";
     EXPECT_EQ(TInvListForm::Instance(), list);
     action->trigger();
     EXPECT_EQ(window.ChildWindows().Window(ilInvForm), list);

@@ -118,6 +118,23 @@ TEST_F(ControlsTest, ListNextItemByStateAndDirection) {
     EXPECT_NE(single.GetNextItem(nullptr, L::sdAll, L::isNone), nullptr);
 }
 
+TEST_F(ControlsTest, ListColumnPercentsFollowTheListWidth) {
+    ListFixture f;
+    f.List.SetColumnPercents({50, 30});
+    f.List.resize(400, 200);
+    f.List.show();
+    QCoreApplication::processEvents();
+    const int first = f.List.viewport()->width();
+    EXPECT_EQ(f.List.columnWidth(0), 50 * first / 100);
+    EXPECT_EQ(f.List.columnWidth(1), 30 * first / 100);
+    f.List.resize(800, 200);
+    QCoreApplication::processEvents();
+    const int second = f.List.viewport()->width();
+    ASSERT_GT(second, first);
+    EXPECT_EQ(f.List.columnWidth(0), 50 * second / 100) << "widths follow a resize";
+    EXPECT_EQ(f.List.columnWidth(1), 30 * second / 100);
+}
+
 // ---- tool button colours ----
 
 TEST_F(ControlsTest, ToolButtonGradientFollowsItsState) {
