@@ -30,6 +30,8 @@ QString Call(const std::function<QString()>& f) { return f ? f() : QString(); }
 
 void HostSetContext(const THostLinkContext& context) { Session().Context = context; }
 
+const THostLinkContext& HostContext() { return Session().Context; }
+
 int HostOpen(const QString& companyCode, bool unattended) {
     const QString product = Call(Session().Context.ProductCode).left(15);
     const int result = Library().MarlowHostOpen(unattended, Call(Session().Context.UserId), product);

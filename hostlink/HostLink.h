@@ -30,6 +30,7 @@ struct THostLinkContext {
 // text (also for a record this side refuses to send: a value holding "$", "^" or "%", or a
 // record longer than 4095 bytes), other values = nothing received.
 void HostSetContext(const THostLinkContext& context);
+const THostLinkContext& HostContext();
 int HostOpen(const QString& companyCode, bool unattended);
 int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* replyTable, THostDataset* buildTable2,
                     THostDataset* replyTable2, int buildType, int replyType);

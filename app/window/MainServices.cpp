@@ -173,7 +173,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         return !qEnvironmentVariable("BROWSER").isEmpty() || !QStandardPaths::findExecutable("xdg-open").isEmpty();
     };
     reg.OpenUrl = [](const QString& url) { TShellOpen::OpenWebAddress(url); };
-    reg.LienholderURL = [] { return TGlobal().LienholderURL(); };
+    reg.LienholderURL = [&startup] { return startup.Settings().LienholderURL(); };
     reg.EnableCompanyChoice = [&window](bool enabled) { window.CompanyCombo()->setEnabled(enabled); };
     reg.SetActiveCaption = [&window](const QString& caption) { window.ActiveFormLbl()->setText(caption); };
     reg.FormClosed = [&window] {

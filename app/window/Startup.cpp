@@ -209,10 +209,21 @@ void TStartup::InitTerminal() {
 
     THostLinkContext context;
     context.Library = &THublinkLibrary::Instance();
-    context.ProductCode = [] { return TGlobal().ProdVer(); };
+    // The versions are texts of the edition's string library, which only a facade given the
+    // station's environment can read; a bare facade would find no library.
+    const TGlobalEnvironment environment = FGlobal->Environment();
+    context.ProductCode = [environment] {
+        TGlobal settings;
+        settings.SetEnvironment(environment);
+        return settings.ProdVer();
+    };
     context.UserId = [] { return TGlobal().UserId(); };
     context.ActiveCompanyCode = [] { return QuorApp ? QuorApp->Company().MarlowCode() : QString(); };
-    context.CommVer = [] { return TGlobal().CommVer(); };
+    context.CommVer = [environment] {
+        TGlobal settings;
+        settings.SetEnvironment(environment);
+        return settings.CommVer();
+    };
     HostSetContext(context);
     FSteps << QStringLiteral("Terminal");
 }

@@ -18,6 +18,7 @@
 #include "app/window/ChildWindows.h"
 #include "app/window/StationCheck.h"
 #include "app/window/Startup.h"
+#include "hostlink/HostLink.h"
 
 namespace {
 class StartupTest : public TStationTest {
@@ -51,7 +52,13 @@ TEST_F(StartupTest, FreshStationRunsEveryStepInOrderAndCreatesTheTables) {
     EXPECT_EQ(TModuleEnvironment::Current().DataPath, startup.App().DataPath());
     EXPECT_NE(startup.RegDataModule(), nullptr);
     EXPECT_EQ(Link.Calls.filter("InitTerminal2").size(), 1);
+    // The host link reads the product and communication versions from the edition's texts.
+    ASSERT_TRUE(HostContext().ProductCode && HostContext().CommVer);
+    EXPECT_EQ(HostContext().ProductCode(), startup.Settings().ProdVer());
+    EXPECT_FALSE(HostContext().ProductCode().isEmpty());
+    EXPECT_EQ(HostContext().CommVer(), startup.Settings().CommVer());
     EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("; ").toStdString();
+    EXPECT_FALSE(Messages.Texts().contains("String resource table not initialized."));
 }
 
 struct StationBoxCase {
