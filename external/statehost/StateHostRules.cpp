@@ -503,7 +503,9 @@ void TStateHostRules::AnswerInquiry(TMapHostRow& row, bool byName) {
         row.SetText("ModelYear", v.Year);
         row.SetText("MakeBody", v.Make + "|" + v.Body + "|" + v.Type);
         row.SetText("Weight", v.Weight);
-        row.SetText("CurOdometer", v.Odometer);
+        // The reading goes in Odometer; CurOdometer is its status code ("A": actual miles).
+        row.SetText("Odometer", v.Odometer);
+        row.SetText("CurOdometer", v.Odometer.isEmpty() ? QString() : QStringLiteral("A"));
         row.SetText("EmisStatus", v.Emission);
         row.SetText("OwnType1", o1.Type + "|" + o2.Type);
         row.SetText("OwnLine1", NameLine(o1.First, o1.Middle, o1.Last, o1.Suffix, o1.Type == "C"));

@@ -29,7 +29,8 @@
 //        1 and 2 (a company: "||name|"), OwnLine4 owner 1's street, OwnLine5 "city|state|zip",
 //        OwnLine6/OwnLine7 the owners' customer numbers, OwnType2 "t|" with lessee 1 in
 //        OwnLine9 "first|middle", OwnLine3 "last|suffix" and Lien2Status "custno|"; Title,
-//        License, ModelYear, MakeBody "make|body|type", VIN, Weight, CurOdometer, EmisStatus.
+//        License, ModelYear, MakeBody "make|body|type", VIN, Weight, Odometer (the reading),
+//        CurOdometer (its status, "A" actual), EmisStatus.
 //        A name answer lists every matching customer in Section9: entries ended by "~", each
 //        of 22 "|" fields (customer number, type "I" or "C" for a company, first, middle,
 //        last - a company's name -, suffix, date of birth, FID, fee indicator, street 1 and 2,

@@ -77,7 +77,8 @@ TEST_F(StateHostInquiry, TitleAnswerLaysOutOwnersAndVehicle) {
     EXPECT_EQ(r.GetText("ModelYear"), "2013");
     EXPECT_EQ(r.GetText("Title"), "QZ0000002002");
     EXPECT_EQ(r.GetText("Weight"), "4942");
-    EXPECT_EQ(r.GetText("CurOdometer"), "98110");
+    EXPECT_EQ(r.GetText("Odometer"), "98110") << "the reading";
+    EXPECT_EQ(r.GetText("CurOdometer"), "A") << "the reading's status, which the copy puts in VehOdomStatus";
 }
 
 TEST_F(StateHostInquiry, KeyIsReadAsTheRequestorNamesIt) {
