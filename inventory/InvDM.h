@@ -149,6 +149,7 @@ public:
                          const QString& TagCode, int ReceiptCount);
     bool CreateNewIvMaster(const QString& serial, const QString& tagCode);
     bool InvPurge(const QDate& purgeDate);
+    // True when it FAILED (the reason was shown); false after a good recount.
     bool InvResync();
     // Recounts the counters of one series from its items, as InvResync does (no message).
     void RecountSeries(int masterId);

@@ -351,6 +351,10 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
 
     connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
+    if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
+        synchronize->setEnabled(Startup.InvDM() != nullptr);
+        connect(synchronize, &QAction::triggered, this, &TMainForm::SynchronizeItemClick);
+    }
 
     QAction* dmvForms = MakeAction("actDMVForms", QStringLiteral("DMV Forms"),
                                    QStringLiteral("DMV Forms|Launch internet explorer and go to the DMV froms website"),
@@ -524,6 +528,14 @@ void TMainForm::ChildClosing(QObject* watched) {
         if (Children.Window(item) == window.data())
             RemoveFromInfoList(item);
     });
+}
+
+void TMainForm::SynchronizeItemClick() {
+    TInvDM* dm = Startup.InvDM();
+    // InvResync answers true when it failed (and has said why).
+    if (dm && !dm->InvResync())
+        TMessages::Instance().MessageDlg(QStringLiteral("Inventory resynchronization is successful"),
+                                         TMsgKind::Information, TMsgButtons::Ok);
 }
 
 void TMainForm::OpenInventoryList() {

@@ -51,6 +51,8 @@ public:
     QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
     // Opens (or shows) the "Inventory List" as kind ilInvForm.
     void OpenInventoryList();
+    // Tools > Synchronize: recounts the inventory series from their items.
+    void SynchronizeItemClick();
     TChildWindows& ChildWindows() { return Children; }
     QMdiArea* MdiArea() const { return FMdiArea; }
     void CloseAllItemClick();

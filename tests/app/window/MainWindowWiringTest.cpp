@@ -221,6 +221,23 @@ TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
     EXPECT_FALSE(window.InfoList().Contains(ilInvForm));
 }
 
+TEST_F(MainWindowWiringTest, ToolsSynchronizeRecountsTheInventoryAndSaysSo) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    QAction* synchronize = window.Action("Synchronize1");
+    ASSERT_NE(synchronize, nullptr);
+    ASSERT_TRUE(synchronize->isEnabled());
+    Messages.Clear();
+    synchronize->trigger();
+    EXPECT_EQ(Messages.Texts(), QStringList{"Inventory resynchronization is successful"});
+}
+
 TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());
