@@ -71,12 +71,16 @@ fuzz)
     export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
     failed=()
-    for target in filter host_reply profile_ini string_resources backup_restore; do
+    for target in filter host_reply profile_ini string_resources backup_restore \
+                  deal_definition deal_records deal_decrypt deal_names deal_values; do
         corpus="build/fuzz/corpus/$target"
         mkdir -p "$corpus" "build/fuzz/crashes/$target"
-        echo "== fuzz_$target for ${seconds}s (corpus $corpus, seeds tests/fixtures/fuzz/$target)"
+        # The deal-import readers start from the sample deal files and the shipped definitions.
+        seeds=("tests/fixtures/fuzz/$target")
+        [[ "$target" == deal_* ]] && seeds=(tests/fixtures/deals plugins/QZ_*)
+        echo "== fuzz_$target for ${seconds}s (corpus $corpus, seeds ${seeds[*]})"
         if ! "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-            -artifact_prefix="build/fuzz/crashes/$target/" "$corpus" "tests/fixtures/fuzz/$target"; then
+            -artifact_prefix="build/fuzz/crashes/$target/" "$corpus" "${seeds[@]}"; then
             failed+=("$target")
         fi
     done
