@@ -1962,7 +1962,7 @@ void TfrmRegEntry::OwnInqBtnClick(QWidget* button) {
         return;
     }
     auto c = [](const char* n) { return QString::fromLatin1(n); };
-    TRegInqRec rec;
+    TInqRec rec;
     rec.CustNo = Text(c(person->CustNo));
     rec.DL = Text(c(person->DL)).left(9);
     if (InAutoInquiry)
