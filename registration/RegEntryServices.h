@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "hostlink/inquiry/InqRec.h"
+#include "shell/QuorTypes.h"
 
 class QWidget;
 class TDataSet;
@@ -52,6 +53,11 @@ struct TRegEntryServices {
     // The main window's document-loading switch and replacement-temporary-tag flag; false.
     std::function<bool()> LoadDocs;
     std::function<bool()> ReplacementTempTag;
+
+    // The answers above with their defaults filled in.
+    QString CompanyTypeLetter() const { return CompanyType ? CompanyType() : QStringLiteral("D"); }
+    QString CompanyCoTypeLetter() const { return CompanyCoType ? CompanyCoType() : QString(); }
+    bool FniStation() const { return StationType && StationType() == stFnI; }
 
     static const TRegEntryServices& Current();
     static void Set(const TRegEntryServices& services);

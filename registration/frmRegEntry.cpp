@@ -196,7 +196,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLoader();
 
     // Deal-independent visibility.
-    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    const QString companyType = Services().CompanyTypeLetter();
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Consolidated Dealer"))->setVisible(In(companyType, {"C", "S"}));
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Salvage"))->setVisible(companyType == u"S");
     SetValidationJump(companyType == u"R" && (!Services().ValJump || Services().ValJump()));
@@ -302,7 +302,7 @@ void TfrmRegEntry::FillCodes(QWidget* control, const QString& table, int flag) {
 }
 
 void TfrmRegEntry::BuildLists() {
-    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    const QString companyType = Services().CompanyTypeLetter();
     for (const TRegControlDef& def : TRegEntryControls::All()) {
         if (def.Kind == TRegKind::Alias || def.CodeTable.isEmpty())
             continue;
@@ -851,7 +851,7 @@ void TfrmRegEntry::LoadRegFields() {
         Dm.RegTbl.Post();
     }
     const QString status = Field(QStringLiteral("VehicleStatus"));
-    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    const QString companyType = Services().CompanyTypeLetter();
     const QString brands = status == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
     if (companyType != u"S")
         FillCodes(Control("cbBrand1"), brands, 0);
@@ -861,7 +861,7 @@ void TfrmRegEntry::LoadRegFields() {
 void TfrmRegEntry::AfterLoad() {
     SetValidationEnabled(true);
     const QString letter = RegFields.TransactionStatus;
-    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool fni = Services().FniStation();
     const bool ownerOn = In(letter, {"I", "J", "N", "O"}) || (!fni && In(letter, {"P", "R"})) || letter.isEmpty();
     for (TRegPage page : {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle, TRegPage::Lien, TRegPage::Renewal})
         Sheets[int(page)]->setEnabled(ownerOn);
@@ -1207,7 +1207,7 @@ void TfrmRegEntry::CountReadyToSend() {
     for (int i = 0; i < ControlCombo->count(); ++i)
         listed << RegEntryRules::TListed{ControlCombo->itemText(i), QChar(ControlCombo->itemData(i).toInt())};
     bool missing = false;
-    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool fni = Services().FniStation();
     ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);
     if (missing)
         TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information, TMsgButtons::Ok);
@@ -1270,7 +1270,7 @@ void TfrmRegEntry::SetUpPages() {
     show(TRegPage::Plate, !renewal && !RegFields.SalvageTitleOnly);
     show(TRegPage::Lien, !renewal);
     show(TRegPage::Renewal, renewal);
-    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool fni = Services().FniStation();
     const bool docs = RegFields.SalvageTitleOnly ||
                       (RegFields.PlateTagCode != u"X" && In(RegFields.TransactionStatus, {"P", "T", "R", "Y"}) && !fni);
     RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
@@ -1309,8 +1309,8 @@ TRegDeal TfrmRegEntry::Deal() const {
     deal.InTransmission = InTransmission;
     deal.VinCheckSumFailed = IsVINCheckSumFailed;
     deal.RegCertFee = Field(QStringLiteral("RegCertFee"));
-    deal.CompanyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
-    deal.CompanyCoType = Services().CompanyCoType ? Services().CompanyCoType() : QString();
+    deal.CompanyType = Services().CompanyTypeLetter();
+    deal.CompanyCoType = Services().CompanyCoTypeLetter();
     if (Services().IsTempRegistration && Dm.RegTbl.Active() && !Dm.RegTbl.IsEmpty())
         deal.WaitingForDecal = Services().IsTempRegistration(Dm.RegTbl, u'S');
     return deal;
@@ -1548,7 +1548,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             revalidate({"mcbVehOdomStatus"});
         }
         const QString brands = Code(name) == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
-        const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+        const QString companyType = Services().CompanyTypeLetter();
         if (!Loading) {
             if (companyType != u"S")
                 FillCodes(Control("cbBrand1"), brands, 0);
