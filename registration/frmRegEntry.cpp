@@ -850,10 +850,13 @@ void TfrmRegEntry::LoadRegFields() {
         Dm.RegTbl.FieldByName(u"VehFuel").SetAsString(fuel);
         Dm.RegTbl.Post();
     }
-    const QString status = Field(QStringLiteral("VehicleStatus"));
-    const QString companyType = Services().CompanyTypeLetter();
-    const QString brands = status == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
-    if (companyType != u"S")
+    FillBrandLists(Field(QStringLiteral("VehicleStatus")));
+}
+
+void TfrmRegEntry::FillBrandLists(const QString& vehicleStatus) {
+    const QString brands = vehicleStatus == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
+    // A salvage company keeps its own first brand list.
+    if (Services().CompanyTypeLetter() != u"S")
         FillCodes(Control("cbBrand1"), brands, 0);
     FillCodes(Control("cbBrand2"), brands, 0);
 }
@@ -1547,13 +1550,8 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
             revalidate({"mcbVehOdomStatus"});
         }
-        const QString brands = Code(name) == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
-        const QString companyType = Services().CompanyTypeLetter();
-        if (!Loading) {
-            if (companyType != u"S")
-                FillCodes(Control("cbBrand1"), brands, 0);
-            FillCodes(Control("cbBrand2"), brands, 0);
-        }
+        if (!Loading)
+            FillBrandLists(Code(name));
     } else if (name == u"cbVehMake") {
         RegFields.VehMake = RegEntryRules::TextInParentheses(Text(name)).left(19);
     } else if (name == u"cbVehBody") {
