@@ -17,6 +17,7 @@
 #include "registration/RegEntryRules.h"
 #include "registration/RegEntryServices.h"
 #include "registration/RegRow.h"
+#include "registration/RegText.h"
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -51,12 +52,7 @@ using Ru = RegEntryRules::TListed;
 
 const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
 
-bool In(const QString& value, std::initializer_list<const char*> set) {
-    for (const char* s : set)
-        if (value == QLatin1String(s))
-            return true;
-    return false;
-}
+using RegText::In;
 
 QLineEdit* LineEditOf(QWidget* control) {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
