@@ -1,23 +1,16 @@
 #include "registration/RegEnableRules.h"
 
+#include "registration/RegText.h"
+
 namespace {
 
 using V = const TRegRuleView&;
 using D = const TRegDeal&;
 using TRow = TRegEnableRules::TRow;
 
-int Number(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
+using RegText::In;
+using RegText::Number;
 QChar First(const QString& text) { return text.isEmpty() ? QChar() : text.front(); }
-bool In(const QString& value, std::initializer_list<const char*> set) {
-    for (const char* s : set)
-        if (value == QLatin1String(s))
-            return true;
-    return false;
-}
 QString Use(V v) { return QString(First(v.Code("mcbVehType"))); }
 int Gvw(V v) { return Number(v.Text("edGVW")); }
 int Owners(V v) { return Number(v.Code("mcbOwnNames")); }

@@ -3,23 +3,15 @@
 #include <QLocale>
 
 #include "database/modules/RegDataModule.h"
+#include "registration/RegText.h"
 #include "shell/forms/ValControlItem.h"
 
 namespace RegEntryRules {
 
 namespace {
 
-bool In(const QString& value, std::initializer_list<const char*> set) {
-    for (const char* s : set)
-        if (value == QLatin1String(s))
-            return true;
-    return false;
-}
-int Number(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
+using RegText::In;
+using RegText::Number;
 TValStatus Required(const QString& text) { return TValControlItem::IsNull(text) ? vsInvalid : vsValid; }
 TValStatus RequiredIf(bool condition, const QString& text) { return condition ? Required(text) : vsValid; }
 QString Money(double amount) {

@@ -3,6 +3,9 @@
 #include <QString>
 #include <functional>
 
+#include "hostlink/inquiry/InqRec.h"
+#include "shell/QuorTypes.h"
+
 class QWidget;
 class TDataSet;
 
@@ -10,15 +13,6 @@ class TDataSet;
 struct TRegVinAnswer {
     bool CompletelyValid = false;
     QString Make, Body, Year, Model, Weight, VehType;
-};
-
-// The key and answer of one name inquiry (an owner, lessee or lienholder looked up at the host
-// by customer number or licence).
-struct TRegInqRec {
-    QString DL, CustNo, InqType;
-    QString NameType, FirstName, MiddleName, LastName, Suffix;
-    QString Addr1, Addr2, City, State, Zip;
-    QString MAddr1, MAddr2, MCity, MState, MZip;
 };
 
 // What the registration entry form needs of the inventory, the host inquiries, the VIN decoder,
@@ -34,7 +28,7 @@ struct TRegEntryServices {
     std::function<bool(const QString& vin, TRegVinAnswer& answer)> DecodeVin;
     // A name inquiry at the host (shows the host's message itself); false when nothing was found
     // or the host could not answer. Empty: false.
-    std::function<bool(TRegInqRec& rec)> GetNameInquiry;
+    std::function<bool(TInqRec& rec)> GetNameInquiry;
     // The current row of deal still waits for an inventory item of the kind ('P' plate, 'S'
     // decal); false.
     std::function<bool(TDataSet& deal, QChar kind)> IsTempRegistration;
@@ -59,6 +53,11 @@ struct TRegEntryServices {
     // The main window's document-loading switch and replacement-temporary-tag flag; false.
     std::function<bool()> LoadDocs;
     std::function<bool()> ReplacementTempTag;
+
+    // The answers above with their defaults filled in.
+    QString CompanyTypeLetter() const { return CompanyType ? CompanyType() : QStringLiteral("D"); }
+    QString CompanyCoTypeLetter() const { return CompanyCoType ? CompanyCoType() : QString(); }
+    bool FniStation() const { return StationType && StationType() == stFnI; }
 
     static const TRegEntryServices& Current();
     static void Set(const TRegEntryServices& services);

@@ -17,6 +17,7 @@
 #include "registration/RegEntryRules.h"
 #include "registration/RegEntryServices.h"
 #include "registration/RegRow.h"
+#include "registration/RegText.h"
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -51,12 +52,7 @@ using Ru = RegEntryRules::TListed;
 
 const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
 
-bool In(const QString& value, std::initializer_list<const char*> set) {
-    for (const char* s : set)
-        if (value == QLatin1String(s))
-            return true;
-    return false;
-}
+using RegText::In;
 
 QLineEdit* LineEditOf(QWidget* control) {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -196,7 +192,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLoader();
 
     // Deal-independent visibility.
-    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    const QString companyType = Services().CompanyTypeLetter();
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Consolidated Dealer"))->setVisible(In(companyType, {"C", "S"}));
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Salvage"))->setVisible(companyType == u"S");
     SetValidationJump(companyType == u"R" && (!Services().ValJump || Services().ValJump()));
@@ -302,7 +298,7 @@ void TfrmRegEntry::FillCodes(QWidget* control, const QString& table, int flag) {
 }
 
 void TfrmRegEntry::BuildLists() {
-    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
+    const QString companyType = Services().CompanyTypeLetter();
     for (const TRegControlDef& def : TRegEntryControls::All()) {
         if (def.Kind == TRegKind::Alias || def.CodeTable.isEmpty())
             continue;
@@ -850,10 +846,13 @@ void TfrmRegEntry::LoadRegFields() {
         Dm.RegTbl.FieldByName(u"VehFuel").SetAsString(fuel);
         Dm.RegTbl.Post();
     }
-    const QString status = Field(QStringLiteral("VehicleStatus"));
-    const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
-    const QString brands = status == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
-    if (companyType != u"S")
+    FillBrandLists(Field(QStringLiteral("VehicleStatus")));
+}
+
+void TfrmRegEntry::FillBrandLists(const QString& vehicleStatus) {
+    const QString brands = vehicleStatus == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
+    // A salvage company keeps its own first brand list.
+    if (Services().CompanyTypeLetter() != u"S")
         FillCodes(Control("cbBrand1"), brands, 0);
     FillCodes(Control("cbBrand2"), brands, 0);
 }
@@ -861,7 +860,7 @@ void TfrmRegEntry::LoadRegFields() {
 void TfrmRegEntry::AfterLoad() {
     SetValidationEnabled(true);
     const QString letter = RegFields.TransactionStatus;
-    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool fni = Services().FniStation();
     const bool ownerOn = In(letter, {"I", "J", "N", "O"}) || (!fni && In(letter, {"P", "R"})) || letter.isEmpty();
     for (TRegPage page : {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle, TRegPage::Lien, TRegPage::Renewal})
         Sheets[int(page)]->setEnabled(ownerOn);
@@ -1207,7 +1206,7 @@ void TfrmRegEntry::CountReadyToSend() {
     for (int i = 0; i < ControlCombo->count(); ++i)
         listed << RegEntryRules::TListed{ControlCombo->itemText(i), QChar(ControlCombo->itemData(i).toInt())};
     bool missing = false;
-    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool fni = Services().FniStation();
     ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);
     if (missing)
         TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information, TMsgButtons::Ok);
@@ -1270,7 +1269,7 @@ void TfrmRegEntry::SetUpPages() {
     show(TRegPage::Plate, !renewal && !RegFields.SalvageTitleOnly);
     show(TRegPage::Lien, !renewal);
     show(TRegPage::Renewal, renewal);
-    const bool fni = Services().StationType && Services().StationType() == 1;
+    const bool fni = Services().FniStation();
     const bool docs = RegFields.SalvageTitleOnly ||
                       (RegFields.PlateTagCode != u"X" && In(RegFields.TransactionStatus, {"P", "T", "R", "Y"}) && !fni);
     RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
@@ -1309,8 +1308,8 @@ TRegDeal TfrmRegEntry::Deal() const {
     deal.InTransmission = InTransmission;
     deal.VinCheckSumFailed = IsVINCheckSumFailed;
     deal.RegCertFee = Field(QStringLiteral("RegCertFee"));
-    deal.CompanyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
-    deal.CompanyCoType = Services().CompanyCoType ? Services().CompanyCoType() : QString();
+    deal.CompanyType = Services().CompanyTypeLetter();
+    deal.CompanyCoType = Services().CompanyCoTypeLetter();
     if (Services().IsTempRegistration && Dm.RegTbl.Active() && !Dm.RegTbl.IsEmpty())
         deal.WaitingForDecal = Services().IsTempRegistration(Dm.RegTbl, u'S');
     return deal;
@@ -1547,13 +1546,8 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
             revalidate({"mcbVehOdomStatus"});
         }
-        const QString brands = Code(name) == u"N" ? QStringLiteral("QZTITLEBRANDS2") : QStringLiteral("QZTITLEBRANDS");
-        const QString companyType = Services().CompanyType ? Services().CompanyType() : QStringLiteral("D");
-        if (!Loading) {
-            if (companyType != u"S")
-                FillCodes(Control("cbBrand1"), brands, 0);
-            FillCodes(Control("cbBrand2"), brands, 0);
-        }
+        if (!Loading)
+            FillBrandLists(Code(name));
     } else if (name == u"cbVehMake") {
         RegFields.VehMake = RegEntryRules::TextInParentheses(Text(name)).left(19);
     } else if (name == u"cbVehBody") {
@@ -1962,7 +1956,7 @@ void TfrmRegEntry::OwnInqBtnClick(QWidget* button) {
         return;
     }
     auto c = [](const char* n) { return QString::fromLatin1(n); };
-    TRegInqRec rec;
+    TInqRec rec;
     rec.CustNo = Text(c(person->CustNo));
     rec.DL = Text(c(person->DL)).left(9);
     if (InAutoInquiry)

@@ -138,6 +138,7 @@ private:
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
+    void FillBrandLists(const QString& vehicleStatus);
     void SetNameEntryStyle(const QString& typeControl, const QString& lastNameControl);
     void DisplayOwners();
     void OwnerCountChanged();

@@ -79,7 +79,6 @@ TInquiryWiring::TInquiryWiring(TStartup& startup, TMainForm& window) : Startup(s
         else
             QApplication::restoreOverrideCursor();
     };
-    s.Today = [] { return TClock::Instance().Today(); };
     TInquiryServices::Set(s);
 
     TInquiryFormServices f;

@@ -100,31 +100,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         TInvDM* inventory = TInvDM::Instance();
         return inventory ? inventory->InvUpdate(QString(status), serial, invType, at, control, reason) : true;
     };
-    reg.GetNameInquiry = [](TRegInqRec& rec) {
-        TInqRec inq;
-        inq.CustNo = rec.CustNo;
-        inq.DL = rec.DL;
-        inq.InqType = rec.InqType;
-        if (!TNameInq::GetNameInquiry(inq))
-            return false;
-        rec.CustNo = inq.CustNo;
-        rec.NameType = inq.NameType;
-        rec.FirstName = inq.FirstName;
-        rec.MiddleName = inq.MiddleName;
-        rec.LastName = inq.LastName;
-        rec.Suffix = inq.Suffix;
-        rec.Addr1 = inq.Addr1;
-        rec.Addr2 = inq.Addr2;
-        rec.City = inq.City;
-        rec.State = inq.State;
-        rec.Zip = inq.Zip;
-        rec.MAddr1 = inq.MAddr1;
-        rec.MAddr2 = inq.MAddr2;
-        rec.MCity = inq.MCity;
-        rec.MState = inq.MState;
-        rec.MZip = inq.MZip;
-        return true;
-    };
+    reg.GetNameInquiry = [](TInqRec& rec) { return TNameInq::GetNameInquiry(rec); };
     reg.IsTempRegistration = [](TDataSet& deal, QChar kind) { return TdmReport::IsTempRegistration(deal, kind); };
     // The decoders are made on first use (the web decoder probes its service once); a local
     // decoder that cannot be loaded leaves the web one alone.

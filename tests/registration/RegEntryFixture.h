@@ -49,7 +49,7 @@ protected:
         };
         Services.InqPrint = [this] { return InqPrint; };
         Services.SetInqPrint = [this](int v) { InqPrint = v; };
-        Services.GetNameInquiry = [this](TRegInqRec& rec) {
+        Services.GetNameInquiry = [this](TInqRec& rec) {
             Inquiries << rec;
             if (InquiryThrows)
                 throw std::runtime_error("host link failed");
@@ -131,8 +131,8 @@ protected:
     TModuleHandle Edition = 0, Common = 0;
     TRegEntryServices Services;
     QList<TInvCall> InvCalls;
-    QList<TRegInqRec> Inquiries;
-    std::optional<TRegInqRec> InquiryAnswer;
+    QList<TInqRec> Inquiries;
+    std::optional<TInqRec> InquiryAnswer;
     bool InquiryThrows = false;
     int InqPrint = 2;
     int Closed = 0;

@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZipLookup,
 TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
-    TRegInqRec answer;
+    TInqRec answer;
     answer.NameType = "I";
     answer.LastName = "PARKER";
     answer.FirstName = "ALICE";
