@@ -114,6 +114,17 @@ bool TInvPoComm::SendRow(bool& stop) {
     return false;
 }
 
+void TInvPoComm::SendRows(const QList<TBookmark>& rows, const std::function<void(qsizetype)>& apply) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        InvPoTbl.GotoBookmark(rows[i]);
+        bool stop = false;
+        if (SendRow(stop))
+            apply(i);
+        else if (stop)
+            break;
+    }
+}
+
 void TInvPoComm::ReportSendError(const QString& errText) {
     if (TInvServices::Current().IsDailyRun())
         TInvServices::Current().WriteError(errText);
@@ -206,14 +217,7 @@ void TInvPoComm::SendOrderToHost(QString& poNumber) {
         throw EInvPoComm();
     }
     QCoreApplication::processEvents();
-    for (const TBookmark& row : rows) {
-        InvPoTbl.GotoBookmark(row);
-        bool stop = false;
-        if (SendRow(stop))
-            ApplyOrderReply(poNumber);
-        else if (stop)
-            break;
-    }
+    SendRows(rows, [&](qsizetype) { ApplyOrderReply(poNumber); });
     CloseLink();
 }
 
@@ -345,14 +349,7 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
             CloseLink();
             throw EInvPoComm();
         }
-        for (const TBookmark& row : rows) {
-            InvPoTbl.GotoBookmark(row);
-            bool stop = false;
-            if (SendRow(stop))
-                ApplyOpenOrderReply();
-            else if (stop)
-                break;
-        }
+        SendRows(rows, [&](qsizetype) { ApplyOpenOrderReply(); });
     }
     CloseLink();
 }
@@ -448,14 +445,7 @@ void TInvPoComm::HostReceiptUpdate(const QString& poNumber) {
         throw EInvPoComm();
     }
     QCoreApplication::processEvents();
-    for (const TBookmark& row : rows) {
-        InvPoTbl.GotoBookmark(row);
-        bool stop = false;
-        if (SendRow(stop))
-            ApplyReceiptReply(poNumber);
-        else if (stop)
-            break;
-    }
+    SendRows(rows, [&](qsizetype) { ApplyReceiptReply(poNumber); });
     CloseLink();
     emit PosTablesRefreshed();
 }
@@ -510,10 +500,11 @@ void TInvPoComm::InventoryStationTransfer() {
     if (!OpenLink())
         return;
     struct TSent {
-        TBookmark CommRow, ListRow;
+        TBookmark ListRow;
         QString TagCode, SerialLow;
         int Count;
     };
+    QList<TBookmark> rows;
     QList<TSent> sent;
     try {
         for (list.First(); !list.Eof(); list.Next()) {
@@ -552,7 +543,8 @@ void TInvPoComm::InventoryStationTransfer() {
             InvPoTbl.FieldByName("UnUsed").SetAsString(low);
             InvPoTbl.Post();
             TransactionType = INVX;
-            sent << TSent{InvPoTbl.GetBookmark(), list.GetBookmark(), tag, low, int(list.FieldByName("IvCount").AsInteger())};
+            rows << InvPoTbl.GetBookmark();
+            sent << TSent{list.GetBookmark(), tag, low, int(list.FieldByName("IvCount").AsInteger())};
         }
     } catch (const std::exception&) {
         TransactionType = INVX;
@@ -560,14 +552,10 @@ void TInvPoComm::InventoryStationTransfer() {
         throw EInvPoComm();
     }
     QCoreApplication::processEvents();
-    for (const TSent& row : sent) {
-        InvPoTbl.GotoBookmark(row.CommRow);
-        bool stop = false;
-        if (SendRow(stop))
-            ApplyTransferReply(row.TagCode, row.SerialLow, row.Count, row.ListRow);
-        else if (stop)
-            break;
-    }
+    SendRows(rows, [&](qsizetype i) {
+        const TSent& row = sent[i];
+        ApplyTransferReply(row.TagCode, row.SerialLow, row.Count, row.ListRow);
+    });
     CloseLink();
 }
 

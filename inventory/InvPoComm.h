@@ -62,13 +62,14 @@ signals:
     void PosTablesRefreshed();
 
 private:
-    struct TRowSource;
     bool OpenLink();
     void CloseLink();
     void ResetCommTable();
     // Sends the current comm row; true when the reply was parsed into it. A failure is
     // reported; stop tells whether the exchange ends.
     bool SendRow(bool& stop);
+    // Sends the rows in turn; apply(i) takes the reply of rows[i].
+    void SendRows(const QList<TBookmark>& rows, const std::function<void(qsizetype)>& apply);
     void ReportSendError(const QString& errText);
     void ReportHostError(const QString& dailyRunLine);
     void ShowHostMessages();
