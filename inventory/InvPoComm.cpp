@@ -180,6 +180,23 @@ QString TypeDescription(TInvDM& dm, const QString& tagCode) {
 }
 } // namespace
 
+void TInvPoComm::ApplyReply(const std::function<void()>& apply) {
+    try {
+        apply();
+    } catch (const std::exception&) {
+        RefreshModule(Dm);
+        CloseLink();
+        throw EInvPoComm();
+    }
+    RefreshModule(Dm);
+}
+
+void TInvPoComm::CommitReply(TTransaction& tx) {
+    if (BeforeReplyCommit)
+        BeforeReplyCommit();
+    tx.Commit();
+}
+
 // --- INVO --------------------------------------------------------------------------------------
 
 void TInvPoComm::SendOrderToHost(QString& poNumber) {
@@ -224,7 +241,7 @@ void TInvPoComm::SendOrderToHost(QString& poNumber) {
 void TInvPoComm::ApplyOrderReply(QString& poNumber) {
     const QStringList fields = ReplyFields();
     const QString status = InvPoTbl.FieldByName("PO1Status").AsString();
-    try {
+    ApplyReply([&] {
         if (status != QLatin1String("0")) {
             if (Field(fields, 1) != QLatin1String("0")) {
                 TTransaction tx(Dm.CompanyDb());
@@ -239,9 +256,7 @@ void TInvPoComm::ApplyOrderReply(QString& poNumber) {
                         packs->Post();
                     }
                 }
-                if (BeforeReplyCommit)
-                    BeforeReplyCommit();
-                tx.Commit();
+                CommitReply(tx);
             }
             ShowHostMessages();
         } else if (Field(fields, 1) != QLatin1String("0")) {
@@ -266,17 +281,10 @@ void TInvPoComm::ApplyOrderReply(QString& poNumber) {
                     pos->Post();
                     work->Delete();
                 }
-                if (BeforeReplyCommit)
-                    BeforeReplyCommit();
-                tx.Commit();
+                CommitReply(tx);
             }
         }
-    } catch (const std::exception&) {
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+    });
 }
 
 // --- INVQ --------------------------------------------------------------------------------------
@@ -316,7 +324,7 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
             pos << po;
         }
         // The host answered: lines of orders it no longer lists as open go.
-        try {
+        ApplyReply([&] {
             TTransaction tx(Dm.CompanyDb());
             QStringList kept;
             QVariantMap params{{"p", PlaceholderPo}};
@@ -328,12 +336,7 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
                                        (kept.isEmpty() ? QString() : QStringLiteral(" AND IvPoNumber NOT IN (%1)").arg(kept.join(','))),
                                    params);
             tx.Commit();
-        } catch (const std::exception&) {
-            RefreshModule(Dm);
-            CloseLink();
-            throw EInvPoComm();
-        }
-        RefreshModule(Dm);
+        });
     }
     if (!pos.isEmpty()) {
         QList<TBookmark> rows;
@@ -367,7 +370,7 @@ void TInvPoComm::ApplyOpenOrderReply() {
     }
     const QString po = Field(fields, 2);
     const QString date = Field(fields, 3);
-    try {
+    ApplyReply([&] {
         TTransaction tx(Dm.CompanyDb());
         // The local lines of this order that still expect stock are replaced by the host's.
         Dm.CompanyDb().ExecSQL(QStringLiteral("DELETE FROM NivaPos WHERE IvPoNumber = :p AND IvCount > 0"),
@@ -397,15 +400,8 @@ void TInvPoComm::ApplyOpenOrderReply() {
             lines->FieldByName("IvForceClose").SetAsBoolean(false);
             lines->Post();
         }
-        if (BeforeReplyCommit)
-            BeforeReplyCommit();
-        tx.Commit();
-    } catch (const std::exception&) {
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+        CommitReply(tx);
+    });
 }
 
 // --- INVR --------------------------------------------------------------------------------------
@@ -462,7 +458,7 @@ void TInvPoComm::ApplyReceiptReply(const QString& poNumber) {
         return;
     }
     TTable& line = Dm.NivaPosTbl;
-    try {
+    ApplyReply([&] {
         TTransaction tx(Dm.CompanyDb());
         if (line.Locate(QStringLiteral("IvTagCode;IvSerialLow"), QVariantList{Field(fields, 6), Field(fields, 10)})) {
             const qint64 receipt = line.FieldByName("IvReceiptCount").AsInteger();
@@ -478,15 +474,8 @@ void TInvPoComm::ApplyReceiptReply(const QString& poNumber) {
                 Dm.UpdatePosTables();
             }
         }
-        if (BeforeReplyCommit)
-            BeforeReplyCommit();
-        tx.Commit();
-    } catch (const std::exception&) {
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+        CommitReply(tx);
+    });
 }
 
 // --- INVX / INVU -------------------------------------------------------------------------------
@@ -564,59 +553,56 @@ bool TInvPoComm::ApplyTransferReply(const QString& tagCode, const QString& seria
     const QStringList fields = ReplyFields();
     const QString status = InvPoTbl.FieldByName("PO1Status").AsString();
     TTable& list = Dm.NivaInvxlistTbl;
-    try {
-        TTransaction tx(Dm.CompanyDb());
-        QString lastLetter;
-        if (Field(fields, 1) == QLatin1String("0")) {
-            const QString endTemplate = Dm.SerialFormat(tagCode);
-            QString serial = serialLow;
-            QSet<int> series;
-            for (int i = 0; i < count; ++i) {
-                if (i > 0)
-                    NextSerial(serial, endTemplate, 1);
-                const int id = Dm.FindDetailId(serial, tagCode);
-                if (id <= 0)
-                    continue;
-                const QString letter = Dm.CompanyDb()
-                                           .SelectValue(QStringLiteral("SELECT IvPoliceID FROM QzIvDetail WHERE "
-                                                                       "DetailIdCode = :id"),
-                                                        {{"id", id}})
-                                           .toString();
-                Dm.CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvDetail SET IvStat = :s, IvOrigStat = NULL, "
-                                                      "IvPoliceID = NULL, OrigStationID = NULL WHERE DetailIdCode = :id"),
-                                       {{"s", letter.isEmpty() ? QVariant() : QVariant(letter)}, {"id", id}});
-                lastLetter = letter;
-                series.insert(Dm.FindMasterId(id));
+    ApplyReply([&] {
+        try {
+            TTransaction tx(Dm.CompanyDb());
+            QString lastLetter;
+            if (Field(fields, 1) == QLatin1String("0")) {
+                const QString endTemplate = Dm.SerialFormat(tagCode);
+                QString serial = serialLow;
+                QSet<int> series;
+                for (int i = 0; i < count; ++i) {
+                    if (i > 0)
+                        NextSerial(serial, endTemplate, 1);
+                    const int id = Dm.FindDetailId(serial, tagCode);
+                    if (id <= 0)
+                        continue;
+                    const QString letter = Dm.CompanyDb()
+                                               .SelectValue(QStringLiteral("SELECT IvPoliceID FROM QzIvDetail WHERE "
+                                                                           "DetailIdCode = :id"),
+                                                            {{"id", id}})
+                                               .toString();
+                    Dm.CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvDetail SET IvStat = :s, IvOrigStat = NULL, "
+                                                          "IvPoliceID = NULL, OrigStationID = NULL WHERE DetailIdCode = :id"),
+                                           {{"s", letter.isEmpty() ? QVariant() : QVariant(letter)}, {"id", id}});
+                    lastLetter = letter;
+                    series.insert(Dm.FindMasterId(id));
+                }
+                // The counters follow the items as a resync counts them.
+                for (int masterId : series)
+                    Dm.RecountSeries(masterId);
             }
-            // The counters follow the items as a resync counts them.
-            for (int masterId : series)
-                Dm.RecountSeries(masterId);
-        }
-        list.GotoBookmark(listRow);
-        list.Edit();
-        list.FieldByName("IvReturn").SetAsString(status);
-        if (status != QLatin1String("0")) {
-            for (int i = 1; i <= 10; ++i) {
-                const QString line = InvPoTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).AsString();
-                if (line.isEmpty())
-                    break;
-                list.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(line);
+            list.GotoBookmark(listRow);
+            list.Edit();
+            list.FieldByName("IvReturn").SetAsString(status);
+            if (status != QLatin1String("0")) {
+                for (int i = 1; i <= 10; ++i) {
+                    const QString line = InvPoTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).AsString();
+                    if (line.isEmpty())
+                        break;
+                    list.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(line);
+                }
+            } else {
+                list.FieldByName("IvStatus").SetAsString(lastLetter);
             }
-        } else {
-            list.FieldByName("IvStatus").SetAsString(lastLetter);
+            list.Post();
+            CommitReply(tx);
+        } catch (const std::exception&) {
+            if (list.State() != TDataSetState::Browse)
+                list.Cancel();
+            throw;
         }
-        list.Post();
-        if (BeforeReplyCommit)
-            BeforeReplyCommit();
-        tx.Commit();
-    } catch (const std::exception&) {
-        if (list.State() != TDataSetState::Browse)
-            list.Cancel();
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+    });
     return true;
 }
 
@@ -649,7 +635,7 @@ void TInvPoComm::GetRemoteTransfersFromHost() {
             break;
         }
         key = Field(fields, 9);
-        try {
+        ApplyReply([&] {
             TTransaction tx(Dm.CompanyDb());
             if (usedKey == QLatin1String("0"))
                 Dm.CompanyDb().ExecSQL(QStringLiteral("DELETE FROM NivaInvxlist"));
@@ -665,16 +651,9 @@ void TInvPoComm::GetRemoteTransfersFromHost() {
                 list->FieldByName("IvSerialHigh").SetAsString(ItemField(fields, k, 6));
                 list->Post();
             }
-            if (BeforeReplyCommit)
-                BeforeReplyCommit();
-            tx.Commit();
+            CommitReply(tx);
             ResetCommTable();
-        } catch (const std::exception&) {
-            RefreshModule(Dm);
-            CloseLink();
-            throw EInvPoComm();
-        }
-        RefreshModule(Dm);
+        });
         QCoreApplication::processEvents();
         if (usedKey.isEmpty())
             break;

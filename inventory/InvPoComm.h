@@ -8,6 +8,7 @@
 #include "database/engine/Table.h"
 
 class TInvDM;
+class TTransaction;
 
 // Raised when a comm row cannot be built or sent for a reason other than the host's answer
 // ("Error Creating PO Comm Record"); the link is closed and the tables are as before the row.
@@ -76,6 +77,11 @@ private:
     QStringList ReplyFields();
     QString FirstTerminalId();
     void AppendCommRow(const QString& list);
+    // Runs apply (a reply's changes, in their own transaction); a failure closes the link and
+    // raises EInvPoComm. The module's tables are read again either way.
+    void ApplyReply(const std::function<void()>& apply);
+    // Commits a reply's transaction, BeforeReplyCommit first.
+    void CommitReply(TTransaction& tx);
     void ApplyOrderReply(QString& poNumber);
     void ApplyOpenOrderReply();
     void ApplyReceiptReply(const QString& poNumber);
