@@ -61,12 +61,7 @@ bool TInvPoComm::OpenLink() {
             return false;
         LinkOpened = true;
     }
-    try {
-        ResetCommTable();
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    BuildOrAbort([&] { ResetCommTable(); });
     return true;
 }
 
@@ -78,6 +73,15 @@ void TInvPoComm::CloseLink() {
     InvPoTbl.Close();
 }
 
+void TInvPoComm::BuildOrAbort(const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const std::exception&) {
+        CloseLink();
+        throw EInvPoComm();
+    }
+}
+
 void TInvPoComm::ResetCommTable() {
     if (!InvPoTbl.Active())
         InvPoTbl.Open();
@@ -85,12 +89,14 @@ void TInvPoComm::ResetCommTable() {
     InvPoTbl.Refresh();
 }
 
-void TInvPoComm::AppendCommRow(const QString& list) {
+void TInvPoComm::AppendCommRow(const QString& list) { AppendCommRow(list, TransactionType); }
+
+void TInvPoComm::AppendCommRow(const QString& list, TTransType type) {
     InvPoTbl.Append();
     InvPoTbl.FieldByName("StateCode").SetAsString(QStringLiteral("QZ07"));
     InvPoTbl.FieldByName("CompanyCode").SetAsString(TModuleEnvironment::Current().CurrentMarlowCode());
     InvPoTbl.FieldByName("Version").SetAsString(TModuleEnvironment::Current().CurrentCommVer());
-    InvPoTbl.FieldByName("TransType").SetAsString(TransTypeName(TransactionType));
+    InvPoTbl.FieldByName("TransType").SetAsString(TransTypeName(type));
     InvPoTbl.FieldByName("INVUList").SetAsString(list);
 }
 
@@ -98,13 +104,10 @@ bool TInvPoComm::SendRow(bool& stop) {
     stop = false;
     QString errText;
     int result = 0;
-    try {
+    BuildOrAbort([&] {
         TEngineHostDataset ds(InvPoTbl);
         result = HostSendReceive(errText, &ds, &ds, nullptr, nullptr, rtInvPO, rtInvPO);
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     if (result == 1)
         return true;
     if (InvPoTbl.State() != TDataSetState::Browse)
@@ -205,7 +208,7 @@ void TInvPoComm::SendOrderToHost(QString& poNumber) {
     if (!OpenLink())
         return;
     QList<TBookmark> rows;
-    try {
+    BuildOrAbort([&] {
         const QString terminal = Dm.StationTbl.Active() && !Dm.StationTbl.IsEmpty()
                                      ? Dm.StationTbl.FieldByName("IvTerminalId").AsString()
                                      : FirstTerminalId();
@@ -229,10 +232,7 @@ void TInvPoComm::SendOrderToHost(QString& poNumber) {
             InvPoTbl.Post();
             rows << InvPoTbl.GetBookmark();
         }
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     QCoreApplication::processEvents();
     SendRows(rows, [&](qsizetype) { ApplyOrderReply(poNumber); });
     CloseLink();
@@ -298,13 +298,10 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
     if (!poNumber.isEmpty()) {
         pos << poNumber;
     } else {
-        try {
+        BuildOrAbort([&] {
             AppendCommRow(QStringLiteral("$$$$$$$$$$$%1$").arg(FirstTerminalId()));
             InvPoTbl.Post();
-        } catch (const std::exception&) {
-            CloseLink();
-            throw EInvPoComm();
-        }
+        });
         bool stop = false;
         if (!SendRow(stop)) {
             CloseLink();
@@ -340,7 +337,7 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
     }
     if (!pos.isEmpty()) {
         QList<TBookmark> rows;
-        try {
+        BuildOrAbort([&] {
             ResetCommTable();
             for (const QString& po : pos) {
                 AppendCommRow(QStringLiteral("$$$$"));
@@ -348,10 +345,7 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
                 InvPoTbl.Post();
                 rows << InvPoTbl.GetBookmark();
             }
-        } catch (const std::exception&) {
-            CloseLink();
-            throw EInvPoComm();
-        }
+        });
         SendRows(rows, [&](qsizetype) { ApplyOpenOrderReply(); });
     }
     CloseLink();
@@ -418,7 +412,7 @@ void TInvPoComm::HostReceiptUpdate(const QString& poNumber) {
     if (!OpenLink())
         return;
     QList<TBookmark> rows;
-    try {
+    BuildOrAbort([&] {
         const QString terminal = FirstTerminalId();
         for (lines.First(); !lines.Eof(); lines.Next()) {
             const QString flag = lines.FieldByName("IvForceClose").AsBoolean() ? QStringLiteral("F")
@@ -436,10 +430,7 @@ void TInvPoComm::HostReceiptUpdate(const QString& poNumber) {
             rows << InvPoTbl.GetBookmark();
         }
         lines.First();
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     QCoreApplication::processEvents();
     SendRows(rows, [&](qsizetype) { ApplyReceiptReply(poNumber); });
     CloseLink();
@@ -495,7 +486,7 @@ void TInvPoComm::InventoryStationTransfer() {
     };
     QList<TBookmark> rows;
     QList<TSent> sent;
-    try {
+    BuildOrAbort([&] {
         for (list.First(); !list.Eof(); list.Next()) {
             const QString tag = list.FieldByName("IvTagCode").AsString();
             const QString low = list.FieldByName("IvSerialLow").AsString();
@@ -521,25 +512,20 @@ void TInvPoComm::InventoryStationTransfer() {
             if (!terminal.isValid())
                 terminal = FirstTerminalId();
             const bool update = status == QLatin1String("M") || status == QLatin1String("D") || status == QLatin1String("R");
-            TransactionType = update ? INVU : INVX;
             AppendCommRow(QStringLiteral("$$$$") + QStringLiteral("$%1$%2$$$%3$%4$%5$%6$")
                                                        .arg(seriesTag)
                                                        .arg(list.FieldByName("IvCount").AsInteger())
                                                        .arg(low, list.FieldByName("IvSerialHigh").AsString(),
                                                             policeId == QLatin1String("U") ? QString() : terminal.toString(),
-                                                            update ? status : QString()));
+                                                            update ? status : QString()),
+                          update ? INVU : INVX);
             InvPoTbl.FieldByName("TitleNum").SetAsString(tag);
             InvPoTbl.FieldByName("UnUsed").SetAsString(low);
             InvPoTbl.Post();
-            TransactionType = INVX;
             rows << InvPoTbl.GetBookmark();
             sent << TSent{list.GetBookmark(), tag, low, int(list.FieldByName("IvCount").AsInteger())};
         }
-    } catch (const std::exception&) {
-        TransactionType = INVX;
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     QCoreApplication::processEvents();
     SendRows(rows, [&](qsizetype i) {
         const TSent& row = sent[i];
@@ -617,15 +603,12 @@ void TInvPoComm::GetRemoteTransfersFromHost() {
     QString key = QStringLiteral("0");
     for (;;) {
         const QString usedKey = key;
-        try {
+        BuildOrAbort([&] {
             AppendCommRow(QStringLiteral("$$$$") + QStringLiteral("$$$$%1$$$%2$%3$")
                                                        .arg(usedKey, terminal,
                                                             usedKey.isEmpty() ? QStringLiteral("D") : QString()));
             InvPoTbl.Post();
-        } catch (const std::exception&) {
-            CloseLink();
-            throw EInvPoComm();
-        }
+        });
         bool stop = false;
         if (!SendRow(stop))
             break;

@@ -66,6 +66,8 @@ private:
     bool OpenLink();
     void CloseLink();
     void ResetCommTable();
+    // Runs build (making or sending comm rows); a failure closes the link and raises EInvPoComm.
+    void BuildOrAbort(const std::function<void()>& build);
     // Sends the current comm row; true when the reply was parsed into it. A failure is
     // reported; stop tells whether the exchange ends.
     bool SendRow(bool& stop);
@@ -77,6 +79,7 @@ private:
     QStringList ReplyFields();
     QString FirstTerminalId();
     void AppendCommRow(const QString& list);
+    void AppendCommRow(const QString& list, TTransType type);
     // Runs apply (a reply's changes, in their own transaction); a failure closes the link and
     // raises EInvPoComm. The module's tables are read again either way.
     void ApplyReply(const std::function<void()>& apply);
