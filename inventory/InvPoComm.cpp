@@ -142,9 +142,7 @@ void TInvPoComm::ReportHostError(const QString& dailyRunLine) {
         TMessages::Instance().MessageDlg(InvPoTbl.FieldByName("Msg1").AsString(), TMsgKind::Error, TMsgButtons::Ok);
 }
 
-void TInvPoComm::ShowHostMessages() {
-    if (TInvServices::Current().IsDailyRun())
-        return;
+QStringList TInvPoComm::HostMessageLines() {
     QStringList lines;
     for (int i = 1; i <= 10; ++i) {
         const QString line = InvPoTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).AsString();
@@ -152,6 +150,13 @@ void TInvPoComm::ShowHostMessages() {
             break;
         lines << line;
     }
+    return lines;
+}
+
+void TInvPoComm::ShowHostMessages() {
+    if (TInvServices::Current().IsDailyRun())
+        return;
+    const QStringList lines = HostMessageLines();
     if (!lines.isEmpty())
         emit HostMessages(lines);
 }
@@ -572,12 +577,9 @@ bool TInvPoComm::ApplyTransferReply(const QString& tagCode, const QString& seria
             list.Edit();
             list.FieldByName("IvReturn").SetAsString(status);
             if (status != QLatin1String("0")) {
-                for (int i = 1; i <= 10; ++i) {
-                    const QString line = InvPoTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).AsString();
-                    if (line.isEmpty())
-                        break;
-                    list.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(line);
-                }
+                const QStringList lines = HostMessageLines();
+                for (int i = 0; i < lines.size(); ++i)
+                    list.FieldByName(QStringLiteral("Msg%1").arg(i + 1)).SetAsString(lines[i]);
             } else {
                 list.FieldByName("IvStatus").SetAsString(lastLetter);
             }

@@ -75,6 +75,8 @@ private:
     void SendRows(const QList<TBookmark>& rows, const std::function<void(qsizetype)>& apply);
     void ReportSendError(const QString& errText);
     void ReportHostError(const QString& dailyRunLine);
+    // The host's message lines of the current comm row, up to the first empty one.
+    QStringList HostMessageLines();
     void ShowHostMessages();
     QStringList ReplyFields();
     QString FirstTerminalId();
