@@ -762,7 +762,7 @@ bool TInvDM::CreateNewIvMaster(const QString& serial, const QString& tagCode) {
     return next != serial;
 }
 
-void TInvDM::AppendItems(int masterId, QString serial, const QString& endTemplate, const QString& status, int count) {
+void TInvDM::AppendItems(int masterId, QString serial, const QString& stepTemplate, const QString& status, int count) {
     TTable items;
     items.SetDatabase(&CompanyDb());
     items.SetTableName(Detail);
@@ -784,7 +784,7 @@ void TInvDM::AppendItems(int masterId, QString serial, const QString& endTemplat
         fMod.SetAsDate(today);
         fClerk.SetAsString(user);
         items.Post();
-        NextSerial(serial, endTemplate, 1);
+        NextSerial(serial, stepTemplate, 1);
     }
     items.Close();
 }

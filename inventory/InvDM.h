@@ -148,6 +148,8 @@ public:
     void UpdateInvTables(const QString& SerialLow, const QString& SerialHigh, const QString& Status,
                          const QString& TagCode, int ReceiptCount);
     bool CreateNewIvMaster(const QString& serial, const QString& tagCode);
+    // Appends count items of a series from serial on, stepping under the template.
+    void AppendItems(int masterId, QString serial, const QString& stepTemplate, const QString& status, int count);
     bool InvPurge(const QDate& purgeDate);
     // True when it FAILED (the reason was shown); false after a good recount.
     bool InvResync();
@@ -192,7 +194,6 @@ private:
     bool UpdateItem(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
                     const QString& control, const QString& reason);
     void ApplyCounterChange(int masterId, const QString& oldStatus, const QString& newStatus);
-    void AppendItems(int masterId, QString serial, const QString& endTemplate, const QString& status, int count);
     QString UserId() const;
     QString TodayText() const;
     int SelectId(const QString& tagType, const QString& tagCode);

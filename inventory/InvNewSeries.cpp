@@ -122,23 +122,7 @@ TInvNewSeries::TOutcome TInvNewSeries::Add(const QString& description, const QSt
         master.Post();
         master.Close();
         const int masterId = Dm.CompanyDb().SelectValue(QStringLiteral("SELECT MAX(MasterIdCode) FROM QzIvMaster")).toInt();
-        TTable items;
-        items.SetDatabase(&Dm.CompanyDb());
-        items.SetTableName(QStringLiteral("QzIvDetail"));
-        items.Open();
-        QString serial = beg;
-        for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                serial = IncrementSerial(serial, ConvertMask(serial, type.BeginTemplate).left(10), 1);
-            items.Append();
-            items.FieldByName("IvMasterID").SetAsInteger(masterId);
-            items.FieldByName("IvSerial").SetAsString(serial);
-            items.FieldByName("IvRcvdDate").SetAsDate(today);
-            items.FieldByName("IvStat").SetAsString(titleClerk ? QStringLiteral("U") : QStringLiteral("A"));
-            items.FieldByName("IvModDate").SetAsDate(today);
-            items.FieldByName("IvClerk").SetAsString(user);
-            items.Post();
-        }
+        Dm.AppendItems(masterId, beg, type.BeginTemplate, titleClerk ? QStringLiteral("U") : QStringLiteral("A"), count);
         tx.Commit();
     }
     Dm.TablesChanged();

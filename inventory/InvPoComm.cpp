@@ -61,12 +61,7 @@ bool TInvPoComm::OpenLink() {
             return false;
         LinkOpened = true;
     }
-    try {
-        ResetCommTable();
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    BuildOrAbort([&] { ResetCommTable(); });
     return true;
 }
 
@@ -78,6 +73,15 @@ void TInvPoComm::CloseLink() {
     InvPoTbl.Close();
 }
 
+void TInvPoComm::BuildOrAbort(const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const std::exception&) {
+        CloseLink();
+        throw EInvPoComm();
+    }
+}
+
 void TInvPoComm::ResetCommTable() {
     if (!InvPoTbl.Active())
         InvPoTbl.Open();
@@ -85,12 +89,14 @@ void TInvPoComm::ResetCommTable() {
     InvPoTbl.Refresh();
 }
 
-void TInvPoComm::AppendCommRow(const QString& list) {
+void TInvPoComm::AppendCommRow(const QString& list) { AppendCommRow(list, TransactionType); }
+
+void TInvPoComm::AppendCommRow(const QString& list, TTransType type) {
     InvPoTbl.Append();
     InvPoTbl.FieldByName("StateCode").SetAsString(QStringLiteral("QZ07"));
     InvPoTbl.FieldByName("CompanyCode").SetAsString(TModuleEnvironment::Current().CurrentMarlowCode());
     InvPoTbl.FieldByName("Version").SetAsString(TModuleEnvironment::Current().CurrentCommVer());
-    InvPoTbl.FieldByName("TransType").SetAsString(TransTypeName(TransactionType));
+    InvPoTbl.FieldByName("TransType").SetAsString(TransTypeName(type));
     InvPoTbl.FieldByName("INVUList").SetAsString(list);
 }
 
@@ -98,13 +104,10 @@ bool TInvPoComm::SendRow(bool& stop) {
     stop = false;
     QString errText;
     int result = 0;
-    try {
+    BuildOrAbort([&] {
         TEngineHostDataset ds(InvPoTbl);
         result = HostSendReceive(errText, &ds, &ds, nullptr, nullptr, rtInvPO, rtInvPO);
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     if (result == 1)
         return true;
     if (InvPoTbl.State() != TDataSetState::Browse)
@@ -112,6 +115,17 @@ bool TInvPoComm::SendRow(bool& stop) {
     ReportSendError(errText);
     stop = !TInvServices::Current().IsDailyRun();
     return false;
+}
+
+void TInvPoComm::SendRows(const QList<TBookmark>& rows, const std::function<void(qsizetype)>& apply) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        InvPoTbl.GotoBookmark(rows[i]);
+        bool stop = false;
+        if (SendRow(stop))
+            apply(i);
+        else if (stop)
+            break;
+    }
 }
 
 void TInvPoComm::ReportSendError(const QString& errText) {
@@ -128,9 +142,7 @@ void TInvPoComm::ReportHostError(const QString& dailyRunLine) {
         TMessages::Instance().MessageDlg(InvPoTbl.FieldByName("Msg1").AsString(), TMsgKind::Error, TMsgButtons::Ok);
 }
 
-void TInvPoComm::ShowHostMessages() {
-    if (TInvServices::Current().IsDailyRun())
-        return;
+QStringList TInvPoComm::HostMessageLines() {
     QStringList lines;
     for (int i = 1; i <= 10; ++i) {
         const QString line = InvPoTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).AsString();
@@ -138,6 +150,13 @@ void TInvPoComm::ShowHostMessages() {
             break;
         lines << line;
     }
+    return lines;
+}
+
+void TInvPoComm::ShowHostMessages() {
+    if (TInvServices::Current().IsDailyRun())
+        return;
+    const QStringList lines = HostMessageLines();
     if (!lines.isEmpty())
         emit HostMessages(lines);
 }
@@ -169,6 +188,23 @@ QString TypeDescription(TInvDM& dm, const QString& tagCode) {
 }
 } // namespace
 
+void TInvPoComm::ApplyReply(const std::function<void()>& apply) {
+    try {
+        apply();
+    } catch (const std::exception&) {
+        RefreshModule(Dm);
+        CloseLink();
+        throw EInvPoComm();
+    }
+    RefreshModule(Dm);
+}
+
+void TInvPoComm::CommitReply(TTransaction& tx) {
+    if (BeforeReplyCommit)
+        BeforeReplyCommit();
+    tx.Commit();
+}
+
 // --- INVO --------------------------------------------------------------------------------------
 
 void TInvPoComm::SendOrderToHost(QString& poNumber) {
@@ -177,7 +213,7 @@ void TInvPoComm::SendOrderToHost(QString& poNumber) {
     if (!OpenLink())
         return;
     QList<TBookmark> rows;
-    try {
+    BuildOrAbort([&] {
         const QString terminal = Dm.StationTbl.Active() && !Dm.StationTbl.IsEmpty()
                                      ? Dm.StationTbl.FieldByName("IvTerminalId").AsString()
                                      : FirstTerminalId();
@@ -201,26 +237,16 @@ void TInvPoComm::SendOrderToHost(QString& poNumber) {
             InvPoTbl.Post();
             rows << InvPoTbl.GetBookmark();
         }
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     QCoreApplication::processEvents();
-    for (const TBookmark& row : rows) {
-        InvPoTbl.GotoBookmark(row);
-        bool stop = false;
-        if (SendRow(stop))
-            ApplyOrderReply(poNumber);
-        else if (stop)
-            break;
-    }
+    SendRows(rows, [&](qsizetype) { ApplyOrderReply(poNumber); });
     CloseLink();
 }
 
 void TInvPoComm::ApplyOrderReply(QString& poNumber) {
     const QStringList fields = ReplyFields();
     const QString status = InvPoTbl.FieldByName("PO1Status").AsString();
-    try {
+    ApplyReply([&] {
         if (status != QLatin1String("0")) {
             if (Field(fields, 1) != QLatin1String("0")) {
                 TTransaction tx(Dm.CompanyDb());
@@ -235,9 +261,7 @@ void TInvPoComm::ApplyOrderReply(QString& poNumber) {
                         packs->Post();
                     }
                 }
-                if (BeforeReplyCommit)
-                    BeforeReplyCommit();
-                tx.Commit();
+                CommitReply(tx);
             }
             ShowHostMessages();
         } else if (Field(fields, 1) != QLatin1String("0")) {
@@ -262,17 +286,10 @@ void TInvPoComm::ApplyOrderReply(QString& poNumber) {
                     pos->Post();
                     work->Delete();
                 }
-                if (BeforeReplyCommit)
-                    BeforeReplyCommit();
-                tx.Commit();
+                CommitReply(tx);
             }
         }
-    } catch (const std::exception&) {
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+    });
 }
 
 // --- INVQ --------------------------------------------------------------------------------------
@@ -286,13 +303,10 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
     if (!poNumber.isEmpty()) {
         pos << poNumber;
     } else {
-        try {
+        BuildOrAbort([&] {
             AppendCommRow(QStringLiteral("$$$$$$$$$$$%1$").arg(FirstTerminalId()));
             InvPoTbl.Post();
-        } catch (const std::exception&) {
-            CloseLink();
-            throw EInvPoComm();
-        }
+        });
         bool stop = false;
         if (!SendRow(stop)) {
             CloseLink();
@@ -312,7 +326,7 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
             pos << po;
         }
         // The host answered: lines of orders it no longer lists as open go.
-        try {
+        ApplyReply([&] {
             TTransaction tx(Dm.CompanyDb());
             QStringList kept;
             QVariantMap params{{"p", PlaceholderPo}};
@@ -324,16 +338,11 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
                                        (kept.isEmpty() ? QString() : QStringLiteral(" AND IvPoNumber NOT IN (%1)").arg(kept.join(','))),
                                    params);
             tx.Commit();
-        } catch (const std::exception&) {
-            RefreshModule(Dm);
-            CloseLink();
-            throw EInvPoComm();
-        }
-        RefreshModule(Dm);
+        });
     }
     if (!pos.isEmpty()) {
         QList<TBookmark> rows;
-        try {
+        BuildOrAbort([&] {
             ResetCommTable();
             for (const QString& po : pos) {
                 AppendCommRow(QStringLiteral("$$$$"));
@@ -341,18 +350,8 @@ void TInvPoComm::GetOpenOrdersFromHost(const QString& poNumber) {
                 InvPoTbl.Post();
                 rows << InvPoTbl.GetBookmark();
             }
-        } catch (const std::exception&) {
-            CloseLink();
-            throw EInvPoComm();
-        }
-        for (const TBookmark& row : rows) {
-            InvPoTbl.GotoBookmark(row);
-            bool stop = false;
-            if (SendRow(stop))
-                ApplyOpenOrderReply();
-            else if (stop)
-                break;
-        }
+        });
+        SendRows(rows, [&](qsizetype) { ApplyOpenOrderReply(); });
     }
     CloseLink();
 }
@@ -370,7 +369,7 @@ void TInvPoComm::ApplyOpenOrderReply() {
     }
     const QString po = Field(fields, 2);
     const QString date = Field(fields, 3);
-    try {
+    ApplyReply([&] {
         TTransaction tx(Dm.CompanyDb());
         // The local lines of this order that still expect stock are replaced by the host's.
         Dm.CompanyDb().ExecSQL(QStringLiteral("DELETE FROM NivaPos WHERE IvPoNumber = :p AND IvCount > 0"),
@@ -400,15 +399,8 @@ void TInvPoComm::ApplyOpenOrderReply() {
             lines->FieldByName("IvForceClose").SetAsBoolean(false);
             lines->Post();
         }
-        if (BeforeReplyCommit)
-            BeforeReplyCommit();
-        tx.Commit();
-    } catch (const std::exception&) {
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+        CommitReply(tx);
+    });
 }
 
 // --- INVR --------------------------------------------------------------------------------------
@@ -425,7 +417,7 @@ void TInvPoComm::HostReceiptUpdate(const QString& poNumber) {
     if (!OpenLink())
         return;
     QList<TBookmark> rows;
-    try {
+    BuildOrAbort([&] {
         const QString terminal = FirstTerminalId();
         for (lines.First(); !lines.Eof(); lines.Next()) {
             const QString flag = lines.FieldByName("IvForceClose").AsBoolean() ? QStringLiteral("F")
@@ -443,19 +435,9 @@ void TInvPoComm::HostReceiptUpdate(const QString& poNumber) {
             rows << InvPoTbl.GetBookmark();
         }
         lines.First();
-    } catch (const std::exception&) {
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     QCoreApplication::processEvents();
-    for (const TBookmark& row : rows) {
-        InvPoTbl.GotoBookmark(row);
-        bool stop = false;
-        if (SendRow(stop))
-            ApplyReceiptReply(poNumber);
-        else if (stop)
-            break;
-    }
+    SendRows(rows, [&](qsizetype) { ApplyReceiptReply(poNumber); });
     CloseLink();
     emit PosTablesRefreshed();
 }
@@ -472,7 +454,7 @@ void TInvPoComm::ApplyReceiptReply(const QString& poNumber) {
         return;
     }
     TTable& line = Dm.NivaPosTbl;
-    try {
+    ApplyReply([&] {
         TTransaction tx(Dm.CompanyDb());
         if (line.Locate(QStringLiteral("IvTagCode;IvSerialLow"), QVariantList{Field(fields, 6), Field(fields, 10)})) {
             const qint64 receipt = line.FieldByName("IvReceiptCount").AsInteger();
@@ -488,15 +470,8 @@ void TInvPoComm::ApplyReceiptReply(const QString& poNumber) {
                 Dm.UpdatePosTables();
             }
         }
-        if (BeforeReplyCommit)
-            BeforeReplyCommit();
-        tx.Commit();
-    } catch (const std::exception&) {
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+        CommitReply(tx);
+    });
 }
 
 // --- INVX / INVU -------------------------------------------------------------------------------
@@ -510,12 +485,13 @@ void TInvPoComm::InventoryStationTransfer() {
     if (!OpenLink())
         return;
     struct TSent {
-        TBookmark CommRow, ListRow;
+        TBookmark ListRow;
         QString TagCode, SerialLow;
         int Count;
     };
+    QList<TBookmark> rows;
     QList<TSent> sent;
-    try {
+    BuildOrAbort([&] {
         for (list.First(); !list.Eof(); list.Next()) {
             const QString tag = list.FieldByName("IvTagCode").AsString();
             const QString low = list.FieldByName("IvSerialLow").AsString();
@@ -541,33 +517,25 @@ void TInvPoComm::InventoryStationTransfer() {
             if (!terminal.isValid())
                 terminal = FirstTerminalId();
             const bool update = status == QLatin1String("M") || status == QLatin1String("D") || status == QLatin1String("R");
-            TransactionType = update ? INVU : INVX;
             AppendCommRow(QStringLiteral("$$$$") + QStringLiteral("$%1$%2$$$%3$%4$%5$%6$")
                                                        .arg(seriesTag)
                                                        .arg(list.FieldByName("IvCount").AsInteger())
                                                        .arg(low, list.FieldByName("IvSerialHigh").AsString(),
                                                             policeId == QLatin1String("U") ? QString() : terminal.toString(),
-                                                            update ? status : QString()));
+                                                            update ? status : QString()),
+                          update ? INVU : INVX);
             InvPoTbl.FieldByName("TitleNum").SetAsString(tag);
             InvPoTbl.FieldByName("UnUsed").SetAsString(low);
             InvPoTbl.Post();
-            TransactionType = INVX;
-            sent << TSent{InvPoTbl.GetBookmark(), list.GetBookmark(), tag, low, int(list.FieldByName("IvCount").AsInteger())};
+            rows << InvPoTbl.GetBookmark();
+            sent << TSent{list.GetBookmark(), tag, low, int(list.FieldByName("IvCount").AsInteger())};
         }
-    } catch (const std::exception&) {
-        TransactionType = INVX;
-        CloseLink();
-        throw EInvPoComm();
-    }
+    });
     QCoreApplication::processEvents();
-    for (const TSent& row : sent) {
-        InvPoTbl.GotoBookmark(row.CommRow);
-        bool stop = false;
-        if (SendRow(stop))
-            ApplyTransferReply(row.TagCode, row.SerialLow, row.Count, row.ListRow);
-        else if (stop)
-            break;
-    }
+    SendRows(rows, [&](qsizetype i) {
+        const TSent& row = sent[i];
+        ApplyTransferReply(row.TagCode, row.SerialLow, row.Count, row.ListRow);
+    });
     CloseLink();
 }
 
@@ -576,59 +544,53 @@ bool TInvPoComm::ApplyTransferReply(const QString& tagCode, const QString& seria
     const QStringList fields = ReplyFields();
     const QString status = InvPoTbl.FieldByName("PO1Status").AsString();
     TTable& list = Dm.NivaInvxlistTbl;
-    try {
-        TTransaction tx(Dm.CompanyDb());
-        QString lastLetter;
-        if (Field(fields, 1) == QLatin1String("0")) {
-            const QString endTemplate = Dm.SerialFormat(tagCode);
-            QString serial = serialLow;
-            QSet<int> series;
-            for (int i = 0; i < count; ++i) {
-                if (i > 0)
-                    NextSerial(serial, endTemplate, 1);
-                const int id = Dm.FindDetailId(serial, tagCode);
-                if (id <= 0)
-                    continue;
-                const QString letter = Dm.CompanyDb()
-                                           .SelectValue(QStringLiteral("SELECT IvPoliceID FROM QzIvDetail WHERE "
-                                                                       "DetailIdCode = :id"),
-                                                        {{"id", id}})
-                                           .toString();
-                Dm.CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvDetail SET IvStat = :s, IvOrigStat = NULL, "
-                                                      "IvPoliceID = NULL, OrigStationID = NULL WHERE DetailIdCode = :id"),
-                                       {{"s", letter.isEmpty() ? QVariant() : QVariant(letter)}, {"id", id}});
-                lastLetter = letter;
-                series.insert(Dm.FindMasterId(id));
+    ApplyReply([&] {
+        try {
+            TTransaction tx(Dm.CompanyDb());
+            QString lastLetter;
+            if (Field(fields, 1) == QLatin1String("0")) {
+                const QString endTemplate = Dm.SerialFormat(tagCode);
+                QString serial = serialLow;
+                QSet<int> series;
+                for (int i = 0; i < count; ++i) {
+                    if (i > 0)
+                        NextSerial(serial, endTemplate, 1);
+                    const int id = Dm.FindDetailId(serial, tagCode);
+                    if (id <= 0)
+                        continue;
+                    const QString letter = Dm.CompanyDb()
+                                               .SelectValue(QStringLiteral("SELECT IvPoliceID FROM QzIvDetail WHERE "
+                                                                           "DetailIdCode = :id"),
+                                                            {{"id", id}})
+                                               .toString();
+                    Dm.CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvDetail SET IvStat = :s, IvOrigStat = NULL, "
+                                                          "IvPoliceID = NULL, OrigStationID = NULL WHERE DetailIdCode = :id"),
+                                           {{"s", letter.isEmpty() ? QVariant() : QVariant(letter)}, {"id", id}});
+                    lastLetter = letter;
+                    series.insert(Dm.FindMasterId(id));
+                }
+                // The counters follow the items as a resync counts them.
+                for (int masterId : series)
+                    Dm.RecountSeries(masterId);
             }
-            // The counters follow the items as a resync counts them.
-            for (int masterId : series)
-                Dm.RecountSeries(masterId);
-        }
-        list.GotoBookmark(listRow);
-        list.Edit();
-        list.FieldByName("IvReturn").SetAsString(status);
-        if (status != QLatin1String("0")) {
-            for (int i = 1; i <= 10; ++i) {
-                const QString line = InvPoTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).AsString();
-                if (line.isEmpty())
-                    break;
-                list.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(line);
+            list.GotoBookmark(listRow);
+            list.Edit();
+            list.FieldByName("IvReturn").SetAsString(status);
+            if (status != QLatin1String("0")) {
+                const QStringList lines = HostMessageLines();
+                for (int i = 0; i < lines.size(); ++i)
+                    list.FieldByName(QStringLiteral("Msg%1").arg(i + 1)).SetAsString(lines[i]);
+            } else {
+                list.FieldByName("IvStatus").SetAsString(lastLetter);
             }
-        } else {
-            list.FieldByName("IvStatus").SetAsString(lastLetter);
+            list.Post();
+            CommitReply(tx);
+        } catch (const std::exception&) {
+            if (list.State() != TDataSetState::Browse)
+                list.Cancel();
+            throw;
         }
-        list.Post();
-        if (BeforeReplyCommit)
-            BeforeReplyCommit();
-        tx.Commit();
-    } catch (const std::exception&) {
-        if (list.State() != TDataSetState::Browse)
-            list.Cancel();
-        RefreshModule(Dm);
-        CloseLink();
-        throw EInvPoComm();
-    }
-    RefreshModule(Dm);
+    });
     return true;
 }
 
@@ -643,15 +605,12 @@ void TInvPoComm::GetRemoteTransfersFromHost() {
     QString key = QStringLiteral("0");
     for (;;) {
         const QString usedKey = key;
-        try {
+        BuildOrAbort([&] {
             AppendCommRow(QStringLiteral("$$$$") + QStringLiteral("$$$$%1$$$%2$%3$")
                                                        .arg(usedKey, terminal,
                                                             usedKey.isEmpty() ? QStringLiteral("D") : QString()));
             InvPoTbl.Post();
-        } catch (const std::exception&) {
-            CloseLink();
-            throw EInvPoComm();
-        }
+        });
         bool stop = false;
         if (!SendRow(stop))
             break;
@@ -661,7 +620,7 @@ void TInvPoComm::GetRemoteTransfersFromHost() {
             break;
         }
         key = Field(fields, 9);
-        try {
+        ApplyReply([&] {
             TTransaction tx(Dm.CompanyDb());
             if (usedKey == QLatin1String("0"))
                 Dm.CompanyDb().ExecSQL(QStringLiteral("DELETE FROM NivaInvxlist"));
@@ -677,16 +636,9 @@ void TInvPoComm::GetRemoteTransfersFromHost() {
                 list->FieldByName("IvSerialHigh").SetAsString(ItemField(fields, k, 6));
                 list->Post();
             }
-            if (BeforeReplyCommit)
-                BeforeReplyCommit();
-            tx.Commit();
+            CommitReply(tx);
             ResetCommTable();
-        } catch (const std::exception&) {
-            RefreshModule(Dm);
-            CloseLink();
-            throw EInvPoComm();
-        }
-        RefreshModule(Dm);
+        });
         QCoreApplication::processEvents();
         if (usedKey.isEmpty())
             break;

@@ -8,6 +8,7 @@
 #include "database/engine/Table.h"
 
 class TInvDM;
+class TTransaction;
 
 // Raised when a comm row cannot be built or sent for a reason other than the host's answer
 // ("Error Creating PO Comm Record"); the link is closed and the tables are as before the row.
@@ -62,19 +63,30 @@ signals:
     void PosTablesRefreshed();
 
 private:
-    struct TRowSource;
     bool OpenLink();
     void CloseLink();
     void ResetCommTable();
+    // Runs build (making or sending comm rows); a failure closes the link and raises EInvPoComm.
+    void BuildOrAbort(const std::function<void()>& build);
     // Sends the current comm row; true when the reply was parsed into it. A failure is
     // reported; stop tells whether the exchange ends.
     bool SendRow(bool& stop);
+    // Sends the rows in turn; apply(i) takes the reply of rows[i].
+    void SendRows(const QList<TBookmark>& rows, const std::function<void(qsizetype)>& apply);
     void ReportSendError(const QString& errText);
     void ReportHostError(const QString& dailyRunLine);
+    // The host's message lines of the current comm row, up to the first empty one.
+    QStringList HostMessageLines();
     void ShowHostMessages();
     QStringList ReplyFields();
     QString FirstTerminalId();
     void AppendCommRow(const QString& list);
+    void AppendCommRow(const QString& list, TTransType type);
+    // Runs apply (a reply's changes, in their own transaction); a failure closes the link and
+    // raises EInvPoComm. The module's tables are read again either way.
+    void ApplyReply(const std::function<void()>& apply);
+    // Commits a reply's transaction, BeforeReplyCommit first.
+    void CommitReply(TTransaction& tx);
     void ApplyOrderReply(QString& poNumber);
     void ApplyOpenOrderReply();
     void ApplyReceiptReply(const QString& poNumber);

@@ -3,29 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "external/statehost/StateHostRules.h"
-#include "hostlink/MapHostRow.h"
-#include "hostlink/Parse.h"
+#include "StateHostRecords.h"
 
 namespace {
-
-TMapHostRow Row(int type) { return TMapHostRow(THostFieldTables::FieldNames(type), TMapHostRow::DefaultMemoFields()); }
-
-QByteArray Record(int type, const QMap<QString, QString>& values) {
-    TMapHostRow row = Row(type);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        row.SetText(it.key(), it.value());
-    QString text;
-    EXPECT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, type));
-    return text.toLatin1();
-}
-
-TMapHostRow Reply(const TStateHostRules::TAnswer& answer, int type) {
-    EXPECT_EQ(answer.Kind, TStateHostRules::Reply) << answer.Text.constData();
-    TMapHostRow row = Row(type);
-    TParse::HublinkParseIncoming(&row, nullptr, QString::fromLatin1(answer.Text), type);
-    return row;
-}
 
 class StateHostInquiry : public ::testing::Test {
 protected:

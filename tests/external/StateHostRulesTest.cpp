@@ -2,31 +2,11 @@
 
 #include <QTemporaryDir>
 
-#include "external/statehost/StateHostRules.h"
-#include "hostlink/MapHostRow.h"
-#include "hostlink/Parse.h"
+#include "StateHostRecords.h"
 
 namespace {
 
 const char* GoodVin = "1M8GDM9AXKP042788";  // a VIN with a correct check digit
-
-TMapHostRow Row(int type) { return TMapHostRow(THostFieldTables::FieldNames(type)); }
-
-QByteArray Record(int type, const QMap<QString, QString>& values) {
-    TMapHostRow row = Row(type);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        row.SetText(it.key(), it.value());
-    QString text;
-    EXPECT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, type));
-    return text.toLatin1();
-}
-
-TMapHostRow Reply(const TStateHostRules::TAnswer& answer, int type) {
-    EXPECT_EQ(answer.Kind, TStateHostRules::Reply) << answer.Text.constData();
-    TMapHostRow row = Row(type);
-    TParse::HublinkParseIncoming(&row, nullptr, QString::fromLatin1(answer.Text), type);
-    return row;
-}
 
 QByteArray Registration(const QString& control, const QString& type = "REGT", const QString& vin = GoodVin,
                         const QString& company = "COMP1") {
