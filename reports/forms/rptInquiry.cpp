@@ -5,10 +5,11 @@
 #include "reports/engine/ReportDataSet.h"
 #include "reports/engine/ReportLabel.h"
 #include "reports/forms/ReportFormat.h"
+#include "shell/Helpers.h"
 
 namespace {
 
-QString F(const QString& text, int n) { return TReportFormat::Field(text, n); }
+QString F(const QString& text, int n) { return GetField(text, n, QLatin1Char('|')); }
 
 QString JoinNonEmpty(const QStringList& parts) {
     QStringList kept;
