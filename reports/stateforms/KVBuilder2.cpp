@@ -186,32 +186,13 @@ QString TKVBuilder2::F(const QString& x) {
     const qsizetype dot = x.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
         const QString tableName = x.left(dot), column = x.mid(dot + 1);
-        const QString table = CatalogueTable(tableName);
-        if (table.isEmpty()) {
-            Error(QStringLiteral("No such field: ") + tableName + QLatin1Char('.') + column);
+        const QString missing = QStringLiteral("No such field: ") + tableName + QLatin1Char('.') + column;
+        if (CatalogueTable(tableName).isEmpty()) {
+            Error(missing);
             return QString();
         }
-        try {
-            FLookup->Close();
-            FLookup->SetDatabaseName(FQueryDBN);
-            FLookup->SetSQL(QStringLiteral("Select * from %1 where Control = :ctl").arg(table));
-            FLookup->SetParam(QStringLiteral("ctl"), FControl);
-            FLookup->Open();
-            FLookup->First();
-            TField* field = FLookup->FindField(column);
-            if (!field) {
-                FLookup->Close();
-                Error(QStringLiteral("No such field: ") + tableName + QLatin1Char('.') + column);
-                return QString();
-            }
-            const QString value = FLookup->IsEmpty() ? QString() : TextOf(*field);
-            FLookup->Close();
-            return value;
-        } catch (const std::exception& e) {
-            FLookup->Close();
-            Error(QStringLiteral("Report table DB Exception: \r") + QString::fromUtf8(e.what()));
-            return QString();
-        }
+        return Lookup(FQueryDBN, tableName, column, QStringLiteral("Control"), FControl, missing,
+                      QStringLiteral("Report table DB Exception: "));
     }
     TField* field = FReport ? FReport->FindField(x) : nullptr;
     if (!field) {
