@@ -4,6 +4,7 @@
 #include "database/crypto/EncQuery.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Field.h"
+#include "database/engine/StoredForm.h"
 #include "platform/Clock.h"
 #include "reports/stateforms/CSVReader.h"
 #include "reports/stateforms/KVList.h"
@@ -30,12 +31,10 @@ QString TextOf(const TField& field) {
     if (field.IsNull())
         return QString();
     switch (field.DataType()) {
-    case TFieldType::Date: {
-        const QDate date = field.AsDate();
-        return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
-    }
+    case TFieldType::Date:
+        return TStoredForm::DateToStored(field.AsDate());
     case TFieldType::Money:
-        return QString::number(field.AsMoney());
+        return TStoredForm::MoneyToStored(field.AsMoney());
     default:
         return field.AsString();
     }
