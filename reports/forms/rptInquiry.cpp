@@ -11,12 +11,8 @@ namespace {
 
 QString F(const QString& text, int n) { return GetField(text, n, QLatin1Char('|')); }
 
-QString JoinNonEmpty(const QStringList& parts) {
-    QStringList kept;
-    for (const QString& p : parts)
-        kept << p;
-    return kept.join(QLatin1Char(' ')).simplified();
-}
+// simplified() drops the extra blanks that empty parts leave.
+QString JoinNonEmpty(const QStringList& parts) { return parts.join(QLatin1Char(' ')).simplified(); }
 
 QString DateOf(const QString& text) { return TReportFormat::DateText(text); }
 
