@@ -116,11 +116,6 @@ QString TReportFormat::Dollars(double dollars, bool withSign) {
     return FormatMarlowCurrency(QString::number(cents), withSign, true, false);
 }
 
-QString TReportFormat::Field(const QString& text, int n, QChar sep) {
-    const QStringList parts = text.split(sep);
-    return n >= 1 && n <= parts.size() ? parts.at(n - 1) : QString();
-}
-
 QStringList TReportFormat::HostFees(const QString& section9) {
     const QString list = section9.section(QLatin1Char('@'), 0, 0);
     const QStringList entries = list.split(QLatin1Char(';'));

@@ -40,8 +40,6 @@ public:
     static QString Dollars(double dollars, bool withSign = true);
     // A whole count of cents in text; false when the trimmed text is not empty and no number.
     static qint64 CentsOf(const QString& text, bool* ok = nullptr);
-    // Field n (from 1) of text split at sep; empty when missing.
-    static QString Field(const QString& text, int n, QChar sep = QLatin1Char('|'));
     // The fee entries of a host fee text (before the first "@"): at most ten "code|amount"
     // entries, empty ones and QA entries ("QAQ") skipped.
     static QStringList HostFees(const QString& section9);

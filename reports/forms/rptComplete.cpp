@@ -7,10 +7,7 @@
 #include "reports/engine/ReportSysData.h"
 #include "reports/forms/ReportFormat.h"
 #include "database/modules/RegDataModule.h"
-
-QString TrptComplete::Money(double dollars) {
-    return QString::asprintf("$%.2f", dollars);
-}
+#include "shell/Helpers.h"
 
 TrptComplete::TrptComplete(TReportContext& context, bool tempTags)
     : TReportForm(context, QStringLiteral("Complete Report")), TempTags(tempTags) {
@@ -87,7 +84,7 @@ TrptComplete::TrptComplete(TReportContext& context, bool tempTags)
         const double eft = TReportFormat::CentsOf(f("EFTAmount")) / 100.0;
         v[12]->Caption = f("TradeModel").left(10);
         v[13]->Caption = f("TradePlateType") + f("VehWeightOverride");
-        v[14]->Caption = Money(eft);
+        v[14]->Caption = FormatDollars(eft);
         v[15]->Caption = f("Sticker").trimmed() == "0" ? QString() : f("Sticker");
         TotTotalEFT += eft;
         ++TotTransCount;
@@ -96,7 +93,7 @@ TrptComplete::TrptComplete(TReportContext& context, bool tempTags)
     TReportBand* dealerFooter = byDealer->AddFooter(20);
     TReportLabel* dealerTotals = Value(dealerFooter, 10, 2, 600, "DealerTotals");
     dealerFooter->BeforePrint = [this, dealerTotals](bool&) {
-        dealerTotals->Caption = QStringLiteral("TOTALS: %1   %2").arg(TotTransCount).arg(Money(TotTotalEFT));
+        dealerTotals->Caption = QStringLiteral("TOTALS: %1   %2").arg(TotTransCount).arg(FormatDollars(TotTotalEFT));
     };
     dealerFooter->AfterPrint = [this](bool printed) {
         if (!printed)
@@ -111,13 +108,13 @@ TrptComplete::TrptComplete(TReportContext& context, bool tempTags)
     daily->Font.setBold(true);
     dateFooter->BeforePrint = [this, daily](bool& print) {
         print = Context().Company().IsDealer;
-        daily->Caption = QStringLiteral("DAILY TOTALS: %1   %2").arg(DailyTransCount).arg(Money(DailyTotalEFT));
+        daily->Caption = QStringLiteral("DAILY TOTALS: %1   %2").arg(DailyTransCount).arg(FormatDollars(DailyTotalEFT));
     };
     TReportBand* summary = r.AddBand(TBandKind::Summary, 24);
     TReportLabel* grand = Value(summary, 10, 4, 600, "GrandTotals");
     grand->Font.setBold(true);
     summary->BeforePrint = [this, grand](bool&) {
-        grand->Caption = QStringLiteral("GRAND TOTALS: %1   %2").arg(GrandTransCount).arg(Money(GrandTotalEFT));
+        grand->Caption = QStringLiteral("GRAND TOTALS: %1   %2").arg(GrandTransCount).arg(FormatDollars(GrandTotalEFT));
     };
     TReportBand* footer = r.AddBand(TBandKind::PageFooter, 18);
     footer->AddSysData(TSysDataKind::Date, 10, 0, 200, 16, QStringLiteral("RUN DATE: "));

@@ -12,9 +12,6 @@ public:
     int TotTransCount = 0, DailyTransCount = 0, GrandTransCount = 0;
     double TotTotalEFT = 0, DailyTotalEFT = 0, GrandTotalEFT = 0;
 
-    // "$%.2f" of a count of cents.
-    static QString Money(double dollars);
-
 protected:
     TrptComplete(TReportContext& context, bool tempTags);
 

@@ -5,17 +5,14 @@
 #include "reports/engine/ReportDataSet.h"
 #include "reports/engine/ReportLabel.h"
 #include "reports/forms/ReportFormat.h"
+#include "shell/Helpers.h"
 
 namespace {
 
-QString F(const QString& text, int n) { return TReportFormat::Field(text, n); }
+QString F(const QString& text, int n) { return GetField(text, n, QLatin1Char('|')); }
 
-QString JoinNonEmpty(const QStringList& parts) {
-    QStringList kept;
-    for (const QString& p : parts)
-        kept << p;
-    return kept.join(QLatin1Char(' ')).simplified();
-}
+// simplified() drops the extra blanks that empty parts leave.
+QString JoinNonEmpty(const QStringList& parts) { return parts.join(QLatin1Char(' ')).simplified(); }
 
 QString DateOf(const QString& text) { return TReportFormat::DateText(text); }
 
@@ -23,48 +20,6 @@ QString DateOf(const QString& text) { return TReportFormat::DateText(text); }
 
 QString TrptInquiry::ZipText(const QString& zip) {
     return zip.size() > 5 ? zip.left(5) + "-" + zip.mid(5, 5) : zip;
-}
-
-TOwnRec TrptInquiry::ParseCustomer(const QString& record) {
-    TOwnRec r;
-    auto f = [&record](int n) { return F(record, n); };
-    r.CustNo = f(1);
-    r.OwnType = f(2).left(1);
-    if (r.OwnType != "C") {
-        r.FName = f(3);
-        r.MName = f(4);
-        r.LName = f(5);
-        r.Suffix = f(6);
-        r.DOB = f(7);
-    } else {
-        r.LName = f(5) + f(4);
-        r.GovtFeeInd = f(9);
-    }
-    r.FID = f(8);
-    r.PStreet1 = f(10);
-    r.PStreet2 = f(11);
-    r.PCity = f(12);
-    r.PState = f(13);
-    r.PZip = f(14);
-    r.PCountyCd = f(15);
-    r.MStreet1 = f(17);
-    r.MStreet2 = f(18);
-    r.MCity = f(19);
-    r.MState = f(20);
-    r.MZip = f(21);
-    r.MCountyCd = f(22);
-    return r;
-}
-
-QList<TOwnRec> TrptInquiry::ParseCustomers(const QString& section9) {
-    QList<TOwnRec> list;
-    QString text = section9;
-    while (!text.isEmpty()) {
-        const qsizetype end = text.indexOf(QLatin1Char('~'));
-        list << ParseCustomer(end < 0 ? text : text.left(end));
-        text = end < 0 ? QString() : text.mid(end + 1);
-    }
-    return list;
 }
 
 QString TrptInquiry::Describe(const QList<QPair<QString, QString>>& table, const QString& code, QString* foundCode) const {
@@ -102,7 +57,7 @@ void TrptInquiry::StartRow() {
     LeaseDeal = !Field("OwnLine9").isEmpty();
     isCustInq = Field("TranType") == "NINQ";
     isVehInq = Field("TranType") == "TINQ";
-    FOwnList = isCustInq ? ParseCustomers(Field("Section9")) : QList<TOwnRec>();
+    FOwnList = isCustInq ? TOwnRec::FromSection9(Field("Section9")) : QList<TOwnRec>();
 }
 
 TrptInquiry::TrptInquiry(TReportContext& context) : TReportForm(context, QStringLiteral("Inquiry Report")) {

@@ -24,8 +24,6 @@ public:
     int CurrentIndex = 0;
     bool isCustInq = false, isVehInq = false, LeaseDeal = false;
 
-    static QList<TOwnRec> ParseCustomers(const QString& section9);
-    static TOwnRec ParseCustomer(const QString& record);
     // A zip of more than five characters as 5 + "-" + the rest (characters 6 to 10).
     static QString ZipText(const QString& zip);
     // Message line k (1-3) through the suspense rule.

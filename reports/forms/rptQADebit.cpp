@@ -5,7 +5,7 @@
 #include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportSysData.h"
 #include "reports/forms/ReportFormat.h"
-#include "reports/forms/rptComplete.h"
+#include "shell/Helpers.h"
 
 TrptQADebit::TrptQADebit(TReportContext& context) : TReportForm(context, QStringLiteral("QADebit")) {
     TReport& r = Report();
@@ -56,7 +56,7 @@ TrptQADebit::TrptQADebit(TReportContext& context) : TReportForm(context, QString
         // Statuses other than approved and rejected print their own letter.
         v[3]->Caption = status == "A" ? "APPROVED" : status == "R" ? "REJECTED" : status;
         const double fee = TReportFormat::CentsOf(Field("QAFee")) / 100.0;
-        v[4]->Caption = TrptComplete::Money(fee);
+        v[4]->Caption = FormatDollars(fee);
         v[5]->Caption = Field("TransactionId");
         v[6]->Caption = Field("vehVIN");
         TotTotalQAFee += fee;
@@ -65,7 +65,7 @@ TrptQADebit::TrptQADebit(TReportContext& context) : TReportForm(context, QString
     TReportBand* dateFooter = byDate->AddFooter(20);
     TReportLabel* daily = Value(dateFooter, 10, 2, 500, "DailyTotals");
     dateFooter->BeforePrint = [this, daily](bool&) {
-        daily->Caption = QStringLiteral("DAILY TOTALS: %1   %2").arg(TotTransCount).arg(TrptComplete::Money(TotTotalQAFee));
+        daily->Caption = QStringLiteral("DAILY TOTALS: %1   %2").arg(TotTransCount).arg(FormatDollars(TotTotalQAFee));
         GrandTransCount += TotTransCount;
         GrandTotalQAFee += TotTotalQAFee;
     };
@@ -75,6 +75,6 @@ TrptQADebit::TrptQADebit(TReportContext& context) : TReportForm(context, QString
     grand->Font.setBold(true);
     Caption(summary, 10, 32, 680, QString(86, QLatin1Char('=')));
     summary->BeforePrint = [this, grand](bool&) {
-        grand->Caption = QStringLiteral("GRAND TOTALS: %1   %2").arg(GrandTransCount).arg(TrptComplete::Money(GrandTotalQAFee));
+        grand->Caption = QStringLiteral("GRAND TOTALS: %1   %2").arg(GrandTransCount).arg(FormatDollars(GrandTotalQAFee));
     };
 }

@@ -11,6 +11,7 @@
 #include "reports/engine/ReportLabel.h"
 #include "reports/forms/ReportFormat.h"
 #include "reports/printing/QuorPrinterSetting.h"
+#include "shell/Helpers.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ QString TrptTempTagPTM::DealerName() {
         } catch (const std::exception&) {
         }
     }
-    return TReportFormat::Field(Field("MarlowL1"), 1);
+    return GetField(Field("MarlowL1"), 1, QLatin1Char('|'));
 }
 
 QString TrptTempTagPTM::LogoPath() {

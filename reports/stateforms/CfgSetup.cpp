@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
 #include "shell/Errors.h"
+#include "shell/Helpers.h"
 #include "shell/ProfileIniFile.h"
 #include "shell/forms/PrinterSource.h"
 
@@ -18,12 +19,6 @@ TCfgSetup* GSetup = nullptr;
 const QString Cfg = QStringLiteral("Configuration");
 const QString Options = QStringLiteral("Options");
 const QString DefaultDate = QStringLiteral("01/01/2000 12:34:56");
-
-QString WithSlash(QString path) {
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
 
 // The reader command as a full path: an absolute path that exists, else the program of that
 // name on the search path; empty when neither.
@@ -46,8 +41,8 @@ TCfgSetup::TCfgSetup(const QString&, const QString& dataPath, TCfgSetupServices 
     if (!FServices.Terminate)
         FServices.Terminate = [](int code) { std::exit(code); };
     const QString program =
-        WithSlash(FServices.ProgramFolder.isEmpty() ? TPlatformFolders::ProgramFolder() : FServices.ProgramFolder);
-    const QString root = WithSlash(dataPath);
+        AddBackslash(FServices.ProgramFolder.isEmpty() ? TPlatformFolders::ProgramFolder() : FServices.ProgramFolder);
+    const QString root = AddBackslash(dataPath);
     FLogPath = root + QStringLiteral("LOGS/");
     FDataPath = root + QStringLiteral("DATA/");
     FRptPath = root + QStringLiteral("DMV/Reports/");

@@ -4,6 +4,7 @@
 #include "database/crypto/EncQuery.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Field.h"
+#include "database/engine/StoredForm.h"
 #include "platform/Clock.h"
 #include "reports/stateforms/CSVReader.h"
 #include "reports/stateforms/KVList.h"
@@ -30,12 +31,10 @@ QString TextOf(const TField& field) {
     if (field.IsNull())
         return QString();
     switch (field.DataType()) {
-    case TFieldType::Date: {
-        const QDate date = field.AsDate();
-        return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
-    }
+    case TFieldType::Date:
+        return TStoredForm::DateToStored(field.AsDate());
     case TFieldType::Money:
-        return QString::number(field.AsMoney());
+        return TStoredForm::MoneyToStored(field.AsMoney());
     default:
         return field.AsString();
     }
@@ -186,32 +185,13 @@ QString TKVBuilder2::F(const QString& x) {
     const qsizetype dot = x.indexOf(QLatin1Char('.'));
     if (dot >= 0) {
         const QString tableName = x.left(dot), column = x.mid(dot + 1);
-        const QString table = CatalogueTable(tableName);
-        if (table.isEmpty()) {
-            Error(QStringLiteral("No such field: ") + tableName + QLatin1Char('.') + column);
+        const QString missing = QStringLiteral("No such field: ") + tableName + QLatin1Char('.') + column;
+        if (CatalogueTable(tableName).isEmpty()) {
+            Error(missing);
             return QString();
         }
-        try {
-            FLookup->Close();
-            FLookup->SetDatabaseName(FQueryDBN);
-            FLookup->SetSQL(QStringLiteral("Select * from %1 where Control = :ctl").arg(table));
-            FLookup->SetParam(QStringLiteral("ctl"), FControl);
-            FLookup->Open();
-            FLookup->First();
-            TField* field = FLookup->FindField(column);
-            if (!field) {
-                FLookup->Close();
-                Error(QStringLiteral("No such field: ") + tableName + QLatin1Char('.') + column);
-                return QString();
-            }
-            const QString value = FLookup->IsEmpty() ? QString() : TextOf(*field);
-            FLookup->Close();
-            return value;
-        } catch (const std::exception& e) {
-            FLookup->Close();
-            Error(QStringLiteral("Report table DB Exception: \r") + QString::fromUtf8(e.what()));
-            return QString();
-        }
+        return Lookup(FQueryDBN, tableName, column, QStringLiteral("Control"), FControl, missing,
+                      QStringLiteral("Report table DB Exception: "));
     }
     TField* field = FReport ? FReport->FindField(x) : nullptr;
     if (!field) {

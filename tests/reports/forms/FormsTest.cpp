@@ -265,7 +265,7 @@ TEST_F(TFormsTest, InquiryMessagesAndSections) {
 }
 
 TEST_F(TFormsTest, CustomerRecordsOfACompany) {
-    const TOwnRec company = TrptInquiry::ParseCustomer("C9|C|X|FOUR|FIVE|6|7|FID|GOV");
+    const TOwnRec company = TOwnRec::FromEntry("C9|C|X|FOUR|FIVE|6|7|FID|GOV");
     EXPECT_EQ(company.LName, "FIVEFOUR");
     EXPECT_EQ(company.GovtFeeInd, "GOV");
     EXPECT_TRUE(company.DOB.isEmpty());
