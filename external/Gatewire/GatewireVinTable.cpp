@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "external/common/VinErrorFlags.h"
+#include "external/common/VinRule.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ const TBuiltIn BuiltIns[] = {
     {"1M8GDM9A", {"B", "MCI", "D4505", "D", "D4505 COACH", "BU", "2", "D", "6", "12.8", "36500", "480000", "48000", "6", "", "781", ""}},
     {"3C6UR5DL", {"T", "RAM", "2500", "TRADESMAN", "2500 TRADESMAN", "PK", "4", "D", "6", "6.7", "6800", "47100", "10000", "4", "0.75", "408", ""}},
 };
-
-int Transliterate(QChar c) {
-    if (c.isDigit())
-        return c.digitValue();
-    static const QString letters = "ABCDEFGHJKLMNPRSTUVWXYZ";
-    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
-    const int i = letters.indexOf(c);
-    return i < 0 ? -1 : values[i];
-}
 
 } // namespace
 
@@ -52,20 +44,7 @@ TGatewireVinTable::TGatewireVinTable(const QString& csvPath) {
     }
 }
 
-QChar TGatewireVinTable::CheckDigit(const QString& vin) {
-    static const int weights[] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
-    if (vin.size() != 17)
-        return QChar();
-    int sum = 0;
-    for (int i = 0; i < 17; ++i) {
-        const int value = Transliterate(vin[i]);
-        if (value < 0)
-            return QChar();
-        sum += value * weights[i];
-    }
-    const int rest = sum % 11;
-    return rest == 10 ? QChar('X') : QChar('0' + rest);
-}
+QChar TGatewireVinTable::CheckDigit(const QString& vin) { return VinRule::CheckDigit(vin); }
 
 bool TGatewireVinTable::CheckDigitValid(const QString& vin) {
     const QChar digit = CheckDigit(vin);
@@ -73,10 +52,9 @@ bool TGatewireVinTable::CheckDigitValid(const QString& vin) {
 }
 
 int TGatewireVinTable::ModelYear(const QString& vin) {
-    static const QString codes = "ABCDEFGHJKLMNPRSTVWXY123456789";
     if (vin.size() != 17)
         return 0;
-    const int i = codes.indexOf(vin[9]);
+    const int i = VinRule::YearCodes.indexOf(vin[9]);
     if (i < 0)
         return 0;
     // From 2010 on the seventh character is a letter.
@@ -89,10 +67,9 @@ QString TGatewireVinTable::ErrorFlags(const QString& rawVin, TError code) {
         return {};
     const QString vin = rawVin.trimmed().toUpper();
     QString flags = Clear();
-    static const QString characters = QStringLiteral("0123456789ABCDEFGHJKLMNPRSTUVWXYZ");
     bool charactersGood = true;
     for (QChar c : vin)
-        charactersGood = charactersGood && characters.contains(c);
+        charactersGood = charactersGood && VinRule::Characters.contains(c);
     if (vin.size() != 17)
         Raise(flags, vfLength);
     if (!charactersGood)

@@ -5,6 +5,7 @@
 
 #include "external/RLPOLK32/RLPOLK32Api.h"
 #include "external/common/VinErrorFlags.h"
+#include "external/common/VinRule.h"
 
 namespace {
 
@@ -48,27 +49,6 @@ const TSample Samples[] = {
     {"1M8GDM9A", 'T', "D45", "05", "BU", "D", "6", "12.8", "", "36500", "2850", "2850", "6", "2", "8", "99"},
     {"1HD1KB41", 'M', "", "FLH", "MC", "G", "2", "1745", "22000", "882", "", "", "4", "", "", ""},
 };
-
-const QString VinCharacters = QStringLiteral("0123456789ABCDEFGHJKLMNPRSTUVWXYZ");
-const QString YearCodes = QStringLiteral("ABCDEFGHJKLMNPRSTVWXY123456789");
-
-int Transliterate(QChar c) {
-    if (c.isDigit())
-        return c.digitValue();
-    static const QString letters = QStringLiteral("ABCDEFGHJKLMNPRSTUVWXYZ");
-    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
-    const int i = int(letters.indexOf(c));
-    return i < 0 ? -1 : values[i];
-}
-
-QChar CheckDigit(const QString& vin) {
-    static const int weights[] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 17; ++i)
-        sum += Transliterate(vin[i]) * weights[i];
-    const int rest = sum % 11;
-    return rest == 10 ? QChar('X') : QChar('0' + rest);
-}
 
 // Writes text at a 1-based position, cut or blank-padded to width.
 void Put(char* out, int position, int width, const QString& text) {
@@ -155,14 +135,14 @@ void TPolkDecoder::Decode(const char* inBuf, char* outBuf, char code, bool fixUp
         Raise(flags, vfLength);
     bool charactersGood = true;
     for (QChar c : vin)
-        if (!VinCharacters.contains(c))
+        if (!VinRule::Characters.contains(c))
             charactersGood = false;
     if (!charactersGood)
         Raise(flags, vfCharacter);
     const bool wellFormed = charactersGood && vin.size() == 17;
-    if (wellFormed && CheckDigit(vin) != vin[8])
+    if (wellFormed && VinRule::CheckDigit(vin) != vin[8])
         Raise(flags, vfCheckDigit);
-    if (vin.size() < 10 || !YearCodes.contains(vin[9]))
+    if (vin.size() < 10 || !VinRule::YearCodes.contains(vin[9]))
         Raise(flags, vfModelYear);
     const char* make = FindMaker(vin);
     if (!make)
@@ -183,7 +163,7 @@ void TPolkDecoder::Decode(const char* inBuf, char* outBuf, char code, bool fixUp
     if (make)
         Put(outBuf, 2, 5, make);
     if (!IsRaised(flags, vfModelYear)) {
-        const int index = int(YearCodes.indexOf(vin[9]));
+        const int index = int(VinRule::YearCodes.indexOf(vin[9]));
         const int year = 1980 + index + (vin.size() > 6 && vin[6].isLetter() ? 30 : 0);
         Put(outBuf, 7, 2, QString::number(year % 100).rightJustified(2, '0'));
     }

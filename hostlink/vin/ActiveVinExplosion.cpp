@@ -43,8 +43,6 @@ TVinDecoder& TActiveVinExplosion::Engine() const {
 }
 
 void TActiveVinExplosion::DoGetVinInfo(TMarlowPolkVIN& sender) {
-    if (sender.VehVIN.trimmed() == sender.VinInfo().VIN && !sender.ForceVinRefresh)
-        return;
     try {
         TVinParams params(CacheValues());
         params.VIN = sender.VehVIN.trimmed();

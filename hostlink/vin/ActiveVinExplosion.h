@@ -40,7 +40,8 @@ public:
     QString FullModel() const;
     QString getVinExplosionPoweredBy() const;
 
-    // The web decoder's handler: asks the service for VehVIN when it is new.
+    // The web decoder's handler, which it calls only for a new VehVIN (or a forced refresh):
+    // asks the service for VehVIN.
     void DoGetVinInfo(TMarlowPolkVIN& sender);
 
 private:

@@ -1,18 +1,9 @@
 #include "hostlink/vin/MarlowPolkVIN.h"
 
-#include <QDir>
-
 #include "hostlink/vin/PolkVIN.h"
-#include "shell/ProfileIniFile.h"
 
-TMarlowPolkVIN::TMarlowPolkVIN(bool translateError) : FTranslateError(translateError) {
-    FCurrentPath = QDir(TPolkVIN::ProgramFolder()).filePath("Polk") + "/";
-    const QString data = TPolkVIN::DataFolder();
-    if (data.isEmpty())
-        throw EIniFileException("Unable to write to RLPOLK.INI: the station has no data folder");
-    QDir().mkpath(data);
-    TProfileIniFile(QDir(data).filePath("RLPOLK.INI")).WriteString("RLPOLK", "DataPath", FCurrentPath);
-}
+TMarlowPolkVIN::TMarlowPolkVIN(bool translateError)
+    : FCurrentPath(TPolkVIN::PreparePolkFolder()), FTranslateError(translateError) {}
 
 const TMarlowVINInfo& TMarlowPolkVIN::Info() {
     if ((FInfo.VIN != VehVIN.trimmed() || ForceVinRefresh) && OnGetVinInfo)

@@ -36,7 +36,7 @@ public:
     const TMarlowVINInfo& Info();
     const TMarlowVINInfo& VinInfo() const { return FInfo; }
 
-    // Fills the info from a reply (useVinParams) or as a failed decode of VehVIN.
+    // Fills the info from a reply (useVinParams; its texts trimmed) or as a failed decode of VehVIN.
     void PopulateVinInfoBasedOn(bool useVinParams, const TVinReply& reply);
 
 private:

@@ -3,15 +3,6 @@
 #include "hostlink/vin/VINExplosion.h"
 #include "hostlink/vin/VinCheckDigit.h"
 
-namespace {
-QString TrimRight(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text[n - 1].isSpace())
-        --n;
-    return text.left(n);
-}
-} // namespace
-
 TMarlowVINExplosion::TMarlowVINExplosion() = default;
 
 void TMarlowVINExplosion::SetVIN(const QString& vin) {
@@ -30,10 +21,11 @@ void TMarlowVINExplosion::SetVIN(const QString& vin) {
 
     FBody = TVINExplosion::Map(BodySource, info.BodyStyle, FBodyMapped);
     FFuel = TVINExplosion::Map(FuelSource, info.FuelCode, FFuelMapped);
-    FMake = TVINExplosion::Map(MakeSource, TrimRight(info.Make), FMakeMapped);
-    FModel = TVINExplosion::Map(ModelSource, TrimRight(info.Model), FModelMapped);
+    // The reply's texts come trimmed (TMarlowPolkVIN), unlike the local decoder's fixed-width ones.
+    FMake = TVINExplosion::Map(MakeSource, info.Make, FMakeMapped);
+    FModel = TVINExplosion::Map(ModelSource, info.Model, FModelMapped);
     FFullModel = TVINExplosion::LookupFullModel(Polk.CurrentPath(), info.VehType, info.Make, info.Series, info.Model);
-    FWeight = TVINExplosion::WeightOf(info.BaseWeight.trimmed(), 0);
+    FWeight = TVINExplosion::WeightOf(info.BaseWeight, 0);
     FVehType = TVINExplosion::Map(VehTypeSource, info.VehType, FVehTypeMapped);
 
     FVIN = info.VIN;

@@ -47,13 +47,18 @@ QString TPolkVIN::DataFolder() {
     return FolderOfData().isEmpty() ? TPlatformFolders::DataRoot() : FolderOfData();
 }
 
-TPolkVIN::TPolkVIN() {
-    FCurrentPath = QDir(ProgramFolder()).filePath("Polk") + "/";
+QString TPolkVIN::PreparePolkFolder() {
+    const QString polk = QDir(ProgramFolder()).filePath("Polk") + "/";
     const QString data = DataFolder();
     if (data.isEmpty())
         throw EIniFileException("Unable to write to RLPOLK.INI: the station has no data folder");
     QDir().mkpath(data);
-    TProfileIniFile(QDir(data).filePath("RLPOLK.INI")).WriteString("RLPOLK", "DataPath", FCurrentPath);
+    TProfileIniFile(QDir(data).filePath("RLPOLK.INI")).WriteString("RLPOLK", "DataPath", polk);
+    return polk;
+}
+
+TPolkVIN::TPolkVIN() {
+    FCurrentPath = PreparePolkFolder();
     const QString path = FCurrentPath + "libRLPOLK32.so";
     if (!Library.Load(path))
         throw EDLLLoadError("Unable to load " + path);

@@ -44,6 +44,9 @@ public:
     static void SetFolders(const QString& programFolder, const QString& dataFolder);
     static QString ProgramFolder();
     static QString DataFolder();
+    // The "Polk" folder (with a trailing "/"), after writing it as the DataPath of the data
+    // folder's "RLPOLK.INI"; EIniFileException when that cannot be written.
+    static QString PreparePolkFolder();
 
     TPolkVIN();
     TPolkVIN(const TPolkVIN&) = delete;

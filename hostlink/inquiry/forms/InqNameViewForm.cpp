@@ -91,27 +91,6 @@ void TInqNameViewForm::SelectClick() {
         return;
     }
     FSelected = *r;
-    SelectedDL = r->DLNum;
-    SelectedCN = r->CustNo;
-    SelectedFN = r->FName;
-    SelectedMN = r->MName;
-    SelectedLN = r->LName;
-    SelectedSuffix = r->Suffix;
-    SelectedOwnType = r->OwnType;
-    SelectedAddr1 = r->PStreet1;
-    SelectedAddr2 = r->PStreet2;
-    SelectedCity = r->PCity;
-    SelectedState = r->PState;
-    SelectedZip = r->PZip;
-    SelectedDOB = r->DOB;
-    SelectedCounty = r->PCountyCd;
-    SelectedMAddr1 = r->MStreet1;
-    SelectedMAddr2 = r->MStreet2;
-    SelectedMCity = r->MCity;
-    SelectedMState = r->MState;
-    SelectedMZip = r->MZip;
-    SelectedMDOB.clear();
-    SelectedMCounty = r->MCountyCd;
     accept();
 }
 

@@ -21,9 +21,6 @@ public:
     // The picker as TInquiryServices::PickName wants it.
     static bool Pick(const QString& section9, std::function<void()> print, TOwnRec& chosen, QWidget* parent = nullptr);
 
-    QString SelectedDL, SelectedCN, SelectedFN, SelectedMN, SelectedLN, SelectedSuffix, SelectedOwnType, SelectedAddr1,
-        SelectedAddr2, SelectedCity, SelectedState, SelectedZip, SelectedDOB, SelectedCounty, SelectedMAddr1,
-        SelectedMAddr2, SelectedMCity, SelectedMState, SelectedMZip, SelectedMDOB, SelectedMCounty;
     // The entry behind the selection (valid after OK).
     const TOwnRec& SelectedRecord() const { return FSelected; }
 

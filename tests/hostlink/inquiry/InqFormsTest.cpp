@@ -470,9 +470,9 @@ TEST_F(InqFormsTest, NamePickerListsNamedEntriesTiedToTheirRecords) {
     EXPECT_TRUE(picker.Detail()->toPlainText().contains("IRONBRIDGE, QZ  55510"));
     picker.SelectClick();
     EXPECT_EQ(picker.result(), QDialog::Accepted);
-    EXPECT_EQ(picker.SelectedCN, "456");
-    EXPECT_EQ(picker.SelectedLN, "ACMEWORKS");
-    EXPECT_EQ(picker.SelectedOwnType, "C");
+    EXPECT_EQ(picker.SelectedRecord().CustNo, "456");
+    EXPECT_EQ(picker.SelectedRecord().LName, "ACMEWORKS");
+    EXPECT_EQ(picker.SelectedRecord().OwnType, "C");
 }
 
 TEST_F(InqFormsTest, EmptyNameListHasNothingToSelect) {
