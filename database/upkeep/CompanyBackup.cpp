@@ -254,7 +254,7 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (!zf)
             throw EUpkeepError(QStringLiteral("Unable to read %1 from the archive %2: %3").arg(item.Entry, ZipName, zip.Error()));
         QFile out(temp);
-        bool ok = out.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bool ok = out.open(QIODevice::WriteOnly, TPrivateFiles::FileMode);
         char buffer[65536];
         zip_int64_t got = 0;
         quint64 written = 0;
