@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr QFileDevice::Permissions OwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions OwnerFolder = OwnerFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OwnerFolder = TPrivateFiles::FileMode | QFileDevice::ExeOwner;
 } // namespace
 
 bool TPrivateFiles::MakeFolder(const QString& path) {
@@ -21,20 +20,20 @@ bool TPrivateFiles::MakeFolder(const QString& path) {
 }
 
 bool TPrivateFiles::Restrict(const QString& path) {
-    return QFileInfo::exists(path) && QFile::setPermissions(path, OwnerFile);
+    return QFileInfo::exists(path) && QFile::setPermissions(path, TPrivateFiles::FileMode);
 }
 
 bool TPrivateFiles::Prepare(const QString& path) {
     if (QFileInfo::exists(path))
         return Restrict(path);
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerFile);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, TPrivateFiles::FileMode);
 }
 
 bool TPrivateFiles::Commit(QSaveFile& file) {
     if (!file.isOpen())
         return false;
-    if (!file.setPermissions(OwnerFile)) {
+    if (!file.setPermissions(TPrivateFiles::FileMode)) {
         file.cancelWriting();
         file.commit();
         return false;
@@ -60,7 +59,7 @@ bool WriteThrough(const QString& folder, const QString& target, const QByteArray
     QTemporaryFile temp(QDir(folder).filePath(QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open())
         return false;
-    if (!temp.setPermissions(OwnerFile) || temp.write(bytes) != bytes.size() || !temp.flush() ||
+    if (!temp.setPermissions(TPrivateFiles::FileMode) || temp.write(bytes) != bytes.size() || !temp.flush() ||
         ::fsync(temp.handle()) != 0)
         return false;
     if (beforeRename) {

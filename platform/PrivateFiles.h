@@ -1,9 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <functional>
 
-class QFileDevice;
 class QSaveFile;
 
 // Files and folders holding personal data are kept from other users of the machine: folders
@@ -11,6 +11,9 @@ class QSaveFile;
 // written through a temporary name and renamed ends up owner-only as well.
 class TPrivateFiles {
 public:
+    // The mode of such files, for writers that open one themselves (logs appended to).
+    static constexpr QFileDevice::Permissions FileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
     // Creates path (and missing parents) and makes path itself owner-only. False when the folder
     // cannot be created or its mode cannot be set.
     static bool MakeFolder(const QString& path);

@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PrivateFiles.h"
 
 #include <QFile>
 
@@ -16,7 +17,7 @@ TAutoLog::TAutoLog(const QString& logFileName, const QString& logFilePath) {
 
 void TAutoLog::LogSave(const QString& text) {
     QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, TPrivateFiles::FileMode))
         return;
     const QString line = Stamped ? TLocaleFormats::DateTimeToStr(TClock::Instance().Now()) + QLatin1Char(' ') + text : text;
     file.write(line.toLatin1() + "\r\n");
@@ -24,7 +25,7 @@ void TAutoLog::LogSave(const QString& text) {
 
 void TAutoLog::LogClear() {
     QFile file(FileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, TPrivateFiles::FileMode))
         file.close();
 }
 

@@ -121,7 +121,7 @@ void TLogFile::WriteLine(const QString& message, QChar letter, bool timeStamp) {
         throw EError(QStringLiteral("Unable to free Log."));
     TBusyGuard guard(Busy);
     QFile file(TempPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, TPrivateFiles::FileMode))
         throw EInOutError(QStringLiteral("Unable to write %1").arg(file.fileName()));
     const QByteArray bytes = FormatLine(message, letter, timeStamp).toLatin1() + "\r\n";
     if (file.write(bytes) != bytes.size())
@@ -172,7 +172,7 @@ void TLogFile::Open(const QString& caption) {
     const QString path = FullLogPath();
     const bool existed = QFile::exists(path);
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, TPrivateFiles::FileMode))
         throw EInOutError(QStringLiteral("Unable to open %1").arg(path));
     if (!existed) {
         const QString header = caption.isEmpty() || caption == QLatin1String("Log File")

@@ -7,6 +7,15 @@
 
 #include "shell/forms/TypingLimit.h"
 
+namespace {
+// The one character rule, for typed keys and for the typing limit.
+bool Allowed(QChar c, const QString& rejects, bool digitsOnly, bool noLetters) {
+    if (digitsOnly)
+        return c.isDigit();
+    return !(noLetters && c.isLetter()) && !rejects.contains(c);
+}
+} // namespace
+
 TEntryFilter::TEntryFilter(QWidget* control, const QString& rejects, bool upperCase, bool digitsOnly, bool noLetters)
     : QObject(control), FRejects(rejects), FUpperCase(upperCase), FDigitsOnly(digitsOnly), FNoLetters(noLetters) {
     QLineEdit* edit = qobject_cast<QLineEdit*>(control);
@@ -18,11 +27,8 @@ TEntryFilter::TEntryFilter(QWidget* control, const QString& rejects, bool upperC
         return; // the mask rules its characters
     if (TTypingLimit* limit = TTypingLimit::Of(edit)) {
         // The rule keeps its own copy: the limit may outlive this object while the control goes.
-        limit->SetCharRule([rejects, digitsOnly, noLetters](QChar c) {
-            if (digitsOnly)
-                return c.isDigit();
-            return !(noLetters && c.isLetter()) && !rejects.contains(c);
-        });
+        limit->SetCharRule(
+            [rejects, digitsOnly, noLetters](QChar c) { return Allowed(c, rejects, digitsOnly, noLetters); });
         // As the key filter did: what is typed becomes capitals, a loaded value stays as it is.
         if (FUpperCase && !limit->UpperCase())
             limit->SetUpperCase(true, false);
@@ -36,11 +42,7 @@ TEntryFilter* TEntryFilter::Apply(QWidget* control, const QString& rejects, bool
     return new TEntryFilter(control, rejects, upperCase, digitsOnly, noLetters);
 }
 
-bool TEntryFilter::Accepts(QChar c) const {
-    if (FDigitsOnly)
-        return c.isDigit();
-    return !(FNoLetters && c.isLetter()) && !FRejects.contains(c);
-}
+bool TEntryFilter::Accepts(QChar c) const { return Allowed(c, FRejects, FDigitsOnly, FNoLetters); }
 
 bool TEntryFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)

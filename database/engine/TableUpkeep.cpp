@@ -101,6 +101,25 @@ TVerifyResult TTableUpkeep::CheckFileAt(const QString& file) {
     return result;
 }
 
+std::optional<QSet<QString>> TTableUpkeep::TableNamesAt(const QString& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return std::nullopt;
+    }
+    QSet<QString> names;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    if (!ok || rc != SQLITE_DONE)
+        return std::nullopt;
+    return names;
+}
+
 TVerifyResult TTableUpkeep::CheckFile() { return CheckFileAt(Db.FilePath()); }
 
 TVerifyResult TTableUpkeep::CheckTable(const QString& table, const TTableDef* expected) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "database/engine/TableDef.h"
 
@@ -56,6 +58,9 @@ public:
     void RestoreSnapshot(const QString& snapshotFile);
     // integrity_check of any SQLite file (level 4 when it cannot be opened as a database).
     static TVerifyResult CheckFileAt(const QString& file);
+    // The table names of any SQLite file, lower-cased, the layout store's own among them;
+    // nothing when the file cannot be read.
+    static std::optional<QSet<QString>> TableNamesAt(const QString& file);
 
 private:
     TDatabase& Db;

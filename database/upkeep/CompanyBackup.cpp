@@ -4,12 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <optional>
-#include <sqlite3.h>
 #include <zip.h>
 
 #include "database/engine/Database.h"
@@ -44,26 +42,6 @@ struct TZip {
     }
     QString Error() const { return QString::fromLocal8Bit(zip_strerror(Handle)); }
 };
-
-// The tables of an SQLite file, or nothing when it cannot be read.
-std::optional<QSet<QString>> TablesOf(const QString& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return std::nullopt;
-    }
-    QSet<QString> names;
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK;
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower());
-    sqlite3_finalize(st);
-    sqlite3_close_v2(db);
-    if (!ok || rc != SQLITE_DONE)
-        return std::nullopt;
-    return names;
-}
 
 // A work folder for one operation inside the program's owner-only work folder.
 QString WorkTemplate(const QString& kind) {
@@ -276,7 +254,7 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (!zf)
             throw EUpkeepError(QStringLiteral("Unable to read %1 from the archive %2: %3").arg(item.Entry, ZipName, zip.Error()));
         QFile out(temp);
-        bool ok = out.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        bool ok = out.open(QIODevice::WriteOnly, TPrivateFiles::FileMode);
         char buffer[65536];
         zip_int64_t got = 0;
         quint64 written = 0;
@@ -308,7 +286,7 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (QFileInfo(target).fileName() != TDatabase::FileName())
             continue;
         const TVerifyResult check = TTableUpkeep::CheckFileAt(temp);
-        const auto tables = check.ErrorLevel == 0 ? TablesOf(temp) : std::nullopt;
+        const auto tables = check.ErrorLevel == 0 ? TTableUpkeep::TableNamesAt(temp) : std::nullopt;
         if (!tables)
             throw EUpkeepError(QStringLiteral("The database %1 in the archive %2 is damaged; nothing was restored: %3")
                                    .arg(items[k].Entry, ZipName, check.Messages.join(QStringLiteral("; "))));

@@ -65,24 +65,18 @@ void TMarlowImport::SetDatabaseName(const QString& name) {
     FDatabaseName = name;
 }
 
-void TMarlowImport::SetTableName(const QString& name) {
-    if (TableEditing(*FTable)) {
-        Fail(QStringLiteral("Cannot change table name when table is in edit modes."),
-             QStringLiteral("Cannot change table name when table is in edit modes."));
-        return;
-    }
-    FTable->Close();
-    FTable->SetTableName(name);
-}
+void TMarlowImport::SetTableName(const QString& name) { Rename(*FTable, name); }
 
-void TMarlowImport::SetFindTableName(const QString& name) {
-    if (TableEditing(*FFindTbl)) {
+void TMarlowImport::SetFindTableName(const QString& name) { Rename(*FFindTbl, name); }
+
+void TMarlowImport::Rename(TEncTable& table, const QString& name) {
+    if (TableEditing(table)) {
         Fail(QStringLiteral("Cannot change table name when table is in edit modes."),
              QStringLiteral("Cannot change table name when table is in edit modes."));
         return;
     }
-    FFindTbl->Close();
-    FFindTbl->SetTableName(name);
+    table.Close();
+    table.SetTableName(name);
 }
 
 void TMarlowImport::SetImportPath(const QString& path) {

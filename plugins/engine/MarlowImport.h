@@ -98,6 +98,8 @@ private:
     void Log(const QString& text, bool alert = false);
     void Fail(const QString& logText, const QString& boxText);
     bool TableEditing(const TEncTable& table) const;
+    // Points a closed table at another name; refused while it is being edited.
+    void Rename(TEncTable& table, const QString& name);
 
     TMessages& Messages;
     std::unique_ptr<TEncTable> FTable;

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "database/crypto/InitEnc.h"
-#include "database/crypto/KeyMaterial.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/engine/Database.h"
 #include "hostlink/vin/PolkVIN.h"
@@ -16,6 +15,7 @@
 #include "platform/PlatformFolders.h"
 #include "plugins/engine/Flavour.h"
 #include "plugins/engine/LocalVinDecoder.h"
+#include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 
 namespace CUImport {
@@ -64,10 +64,7 @@ void PluginImportFiles(const char* extension, const char16_t* tablesPath, const 
         if (flavour && !args.CompanyPath.isEmpty()) {
             // CONFIG.INI by the data-root rule, read afresh for every call.
             FreeIniStores();
-            TMarlowSecurity::SetFailureKeyText(ConfigIni()
-                                                   .GetValue(QString::fromLatin1(KeyMaterial::FailureKeySetting), itString,
-                                                             QString(), QString::fromLatin1(KeyMaterial::DefaultFailureKeyText))
-                                                   .toString());
+            TMarlowSecurity::SetFailureKeyText(TGlobal().EncKeyFailureText());
             TInitEnc initEnc;
             TInitEnc* previous = TInitEnc::Install(&initEnc);
             // The local decoder lies in "Polk" beside the program, the folder holding IMPORT.
