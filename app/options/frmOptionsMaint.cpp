@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -79,6 +80,31 @@ void FillMap(TMapComboBox* combo, const QStringList& items) {
 }
 
 QString SelectedCode(const TMapComboBox* combo) { return combo->currentIndex() < 0 ? QString() : combo->CurrentCode(); }
+
+// Editors of the station grid open only when the station's edit rules allow it; typed letters
+// are upper case.
+class TStationDelegate : public QStyledItemDelegate {
+public:
+    TStationDelegate(std::function<bool(int row)> allowed, QObject* parent)
+        : QStyledItemDelegate(parent), Allowed(std::move(allowed)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (!Allowed(index.row()))
+            return nullptr;
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setMaxLength(index.column() == 0 ? 35 : 8);
+            QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& text) {
+                const int at = line->cursorPosition();
+                line->setText(text.toUpper());
+                line->setCursorPosition(at);
+            });
+        }
+        return editor;
+    }
+
+private:
+    std::function<bool(int)> Allowed;
+};
 
 void EnsureFolder(const QString& path) {
     if (!path.trimmed().isEmpty() && !QFileInfo(path).isDir())
@@ -188,7 +214,7 @@ QWidget* TfrmOptionsMaint::BuildGeneral() {
     dmeProcDate = Named(new QDateEdit(daily), "dmeProcDate");
     dmeProcDate->setCalendarPopup(true);
     meProcTime = Named(new QTimeEdit(daily), "meProcTime");
-    meProcTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    meProcTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     dailyForm->addRow(QStringLiteral("Date:"), dmeProcDate);
     dailyForm->addRow(QStringLiteral("Time:"), meProcTime);
     grid->addWidget(daily, 0, 0);
@@ -590,7 +616,8 @@ void TfrmOptionsMaint::ApplyImportEnabling() {
     chkXMLLogging->setEnabled(e.XmlLogging);
     chkShowImportList->setEnabled(e.ShowList);
     chkRetainDeals->setEnabled(e.RetainDeals);
-    cbxKPXWebSuite->setEnabled(e.WebSuiteBox);
+    // Without the web-suite module there is no flag to keep: the box stays off.
+    cbxKPXWebSuite->setEnabled(e.WebSuiteBox && Services.SetWebSuiteEnabled);
     SetPageVisible(pgWebSuite, Services.WebSuite && e.WebSuiteBox && cbxKPXWebSuite->isChecked());
 }
 
@@ -869,11 +896,9 @@ QWidget* TfrmOptionsMaint::BuildStation() {
         if (previous != row && FEditedStationRow == previous)
             PostStationRow();
     });
-    connect(grdStations, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* item) {
-        if (grdStations->editTriggers() != QAbstractItemView::NoEditTriggers && CanEditStation(item->row()))
-            grdStations->editItem(item);
-    });
-    grdStations->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdStations->setItemDelegate(new TStationDelegate([this](int row) { return CanEditStation(row); }, grdStations));
+    grdStations->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
     grdStations->installEventFilter(this);
     return page;
 }
@@ -923,7 +948,11 @@ bool TfrmOptionsMaint::CanEditStation(int row) {
     if (row == FEditedStationRow)
         return true;
     const TStationRow station = StationAt(row);
-    return station.Id <= 0 || Stations->CanEdit(station);
+    if (station.Id > 0 && !Stations->CanEdit(station))
+        return false;
+    // Asked once per row being edited.
+    FEditedStationRow = row;
+    return true;
 }
 
 void TfrmOptionsMaint::StationCellChanged(int row, int column) {

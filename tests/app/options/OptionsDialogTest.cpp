@@ -131,6 +131,32 @@ TEST_F(OptionsDialogTest, StationAddedThroughTheGridIsSavedWhenPosted) {
     EXPECT_EQ(Company->SelectValue("SELECT COUNT(*) FROM QzStations").toInt(), 2) << "the station list is stored at once";
 }
 
+TEST_F(OptionsDialogTest, StationOneAndReferencedStationsAreGuardedAgainstEdits) {
+    Put("StationType", "2");
+    AddStation("FRONT", "S2", "T2");
+    AddInventoryItem(2);
+    TOptionsServices services = Services();
+    services.SupportAccess = [](QWidget*) { return true; };
+    auto dialog = Open(services);
+    dialog->pcOptions->setCurrentIndex(TfrmOptionsMaint::pgStation);
+    dialog->btnPassword->click();
+    QTableWidget* grid = dialog->grdStations;
+    grid->setCurrentCell(0, 0);
+    grid->editItem(grid->item(0, 0));
+    auto editing = [grid] { return grid->viewport()->findChild<QLineEdit*>() != nullptr; };
+    EXPECT_FALSE(editing()) << "station 1 cannot be edited";
+    Messages.QueueAnswer(mrNo);
+    grid->setCurrentCell(1, 0);
+    grid->editItem(grid->item(1, 0));
+    EXPECT_FALSE(editing()) << "No cancels the edit";
+    Messages.QueueAnswer(mrYes);
+    grid->editItem(grid->item(1, 0));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(Messages.Texts(), QStringList({"The title clerk station cannot be edited.",
+                                             "There are inventory records which reference this station. Continue with edit?",
+                                             "There are inventory records which reference this station. Continue with edit?"}));
+}
+
 TEST_F(OptionsDialogTest, EmptyRemoteFilterAsksBeforeClosing) {
     Put("StationType", "3");
     for (int answer : {int(mrYes), int(mrNo)}) {
@@ -158,16 +184,34 @@ TEST_F(OptionsDialogTest, ExtensionChangeClearsTheMappingFields) {
     Settings->SetDealImportExt("REY");
     Settings->SetImportXMLFile("/maps/REY.ltm");
     Settings->SetImportXSLTFile("/maps/REY.xslt");
-    auto dialog = Open();
+    bool webSuite = true;
+    TOptionsServices services = Services();
+    services.WebSuiteEnabled = [&webSuite] { return webSuite; };
+    services.SetWebSuiteEnabled = [&webSuite](bool on) { webSuite = on; };
+    auto dialog = Open(services);
     EXPECT_EQ(dialog->cbImportExt->currentText(), "REY");
     EXPECT_FALSE(dialog->cbxKPXWebSuite->isEnabled());
     EXPECT_TRUE(dialog->chkShowImportList->isEnabled());
     dialog->cbImportExt->setCurrentIndex(dialog->cbImportExt->findText("KPX"));
     EXPECT_TRUE(dialog->cbxKPXWebSuite->isEnabled());
+    EXPECT_TRUE(dialog->cbxKPXWebSuite->isChecked()) << "the box shows the web-suite flag";
+    dialog->cbxKPXWebSuite->click();
+    EXPECT_FALSE(webSuite) << "the flag is written at the click";
     dialog->ExtensionExit();
     EXPECT_TRUE(dialog->edtXMLFile->text().isEmpty());
     EXPECT_TRUE(dialog->edtXSLTFile->text().isEmpty());
     EXPECT_FALSE(dialog->chkShowImportList->isEnabled());
+    dialog->btnCancel->click();
+    EXPECT_TRUE(Settings->ImportXSLTFile().endsWith("REY.xslt")) << "the cleared fields wait for OK";
+}
+
+TEST_F(OptionsDialogTest, WebSuiteBoxStaysOffWithoutTheWebSuiteModule) {
+    WriteFile(ImportDir() + "QZ_KPX.CSV", "x");
+    Settings->SetDealImportExt("KPX");
+    auto dialog = Open();
+    EXPECT_EQ(dialog->cbImportExt->currentText(), "KPX");
+    EXPECT_FALSE(dialog->cbxKPXWebSuite->isEnabled());
+    EXPECT_FALSE(dialog->PageVisible(TfrmOptionsMaint::pgWebSuite));
 }
 
 TEST_F(OptionsDialogTest, KeysOfFoldersStayAsTyped) {
