@@ -16,6 +16,7 @@
 #include "database/engine/Query.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
+#include "platform/Messages.h"
 #include "reports/printing/QuorPrinterSetting.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "shell/ExceptionHandling.h"
@@ -133,7 +134,8 @@ TOptionsServices TOptionsWiring::Services() {
         TrptDummyTempTagPTM card;
         GetPrinterSetting(TrptDummyTempTagPTM::TempTagGroup).SetPrinter(card.qrDummyTempTagPTM);
         card.qrDummyTempTagPTM.PrinterSettings.Copies = 1;
-        card.qrDummyTempTagPTM.Print();
+        if (!card.qrDummyTempTagPTM.Print())
+            TMessages::Instance().MessageDlg(card.qrDummyTempTagPTM.LastError(), TMsgKind::Error, TMsgButtons::Ok);
     };
     s.InitTerminal2 = [&startup](const QString& code, const QString& version, const QString& key, const QString& terminal) {
         return startup.Link().InitTerminal2(code, version, key, terminal);
