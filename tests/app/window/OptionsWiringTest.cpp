@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include "app/options/frmOptionsMaint.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
+#include "app/window/LogonDlg.h"
+#include "app/window/LogonForm.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/Startup.h"
 #include "database/editors/EditorServices.h"
@@ -31,7 +34,13 @@ void WhenOptionsShown(std::function<void(TfrmOptionsMaint&)> handler) {
     timer->start();
 }
 
-class OptionsWiringTest : public TStationTest {};
+class OptionsWiringTest : public TStationTest {
+protected:
+    void TearDown() override {
+        TLogonDlg::SetModalRunner({});
+        TStationTest::TearDown();
+    }
+};
 
 TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTerminal) {
     TStartup startup(&Link);
@@ -62,5 +71,28 @@ TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTermina
     EXPECT_EQ(startup.Settings().FilePurgeDays(), 90);
     EXPECT_EQ(Link.Calls.filter("InitTerminal2").size(), 1);
     EXPECT_FALSE(startup.Settings().DoWelcome());
+}
+TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TOptionsWiring options(startup, window);
+    const TOptionsServices services = options.Services();
+    ASSERT_TRUE(services.SupportAccess);
+    for (const auto& [typed, unlocks] : {std::pair{"1234", false}, std::pair{"8549", true}}) {
+        QString caption;
+        bool userShown = true;
+        TLogonDlg::SetModalRunner([&, code = QString::fromLatin1(typed)](QDialog& d) {
+            auto& form = static_cast<TLogonForm&>(d);
+            caption = form.windowTitle();
+            userShown = form.txtUserID != nullptr && form.txtUserID->isVisibleTo(&form);
+            form.txtPassword->setText(code);
+            form.cmdOK->click();
+            return form.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        EXPECT_EQ(services.SupportAccess(&window), unlocks) << typed;
+        EXPECT_EQ(caption, "Enter Daily Password") << typed;
+        EXPECT_FALSE(userShown) << "only the password field is shown";
+    }
 }
 } // namespace
