@@ -21,6 +21,7 @@ namespace {
 
 bool Running = false;      // a SendToHost or SendDocumentToHost is under way
 bool FollowUpOpen = false;  // the running send's own backout / temporary-tag follow-ups may start
+bool OpenFailed = false;    // the last send found the link closed
 
 TRegDataModule& Dm() {
     TRegDataModule* dm = THostServices::Current().DataModule;
@@ -174,6 +175,8 @@ struct THostSend {
 };
 
 bool THost::IsSending() { return Running; }
+
+bool THost::LastOpenFailed() { return OpenFailed; }
 
 QStringList& THost::RejectionReasons() {
     static QStringList reasons;
@@ -573,6 +576,7 @@ bool THost::SendToHost(QStringList& list) {
     dm.ClearCommTbl(dm.RegCommTbl2);
 
     const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
+    OpenFailed = opened != 0;
     QString lastStatus;
     bool result = false;
     try {

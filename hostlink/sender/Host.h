@@ -38,6 +38,8 @@ public:
     // The host's rejection reasons of the last document-status answers (never cleared here).
     static QStringList& RejectionReasons();
     static bool IsSending();
+    // The last SendToHost could not open the host link (nothing was sent).
+    static bool LastOpenFailed();
 
     static inline const QString DmvDownTempTagText = QStringLiteral(
         "The DMV is currently down. A $5.00 Temp Tag Fee will be collected when DMV services are restored.");

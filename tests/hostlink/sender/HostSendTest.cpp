@@ -75,10 +75,12 @@ TEST_F(HostSend, ClosedHostStopsTheList) {
 TEST_F(HostSend, StoppedHostChangesNothingAndTheNextSendGoesThrough) {
     Deal("C0001", {{"Msg1", "EARLIER"}});
     EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_TRUE(THost::LastOpenFailed());
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
     EXPECT_EQ(Col("C0001", "Msg1"), "EARLIER");
     StartHost();
     EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_FALSE(THost::LastOpenFailed());
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
 }
 
