@@ -310,10 +310,15 @@ QString THostSend::SendDeal() {
         } else if (result != 3 && result != 4 && result != 5) {
             SetText(reg, "TransactionStatus", HostRules::ReservedLetter(letter));
         }
-        // The stored deal keeps its own plates; the reply carries the swap the host saw.
-        if (sr)
-            TPrepareRow::RestorePlates(build.Row());
-        reg.Post();
+        if (result == 3 || result == 4 || result == 5) {
+            // Nothing came back: the deal stays exactly as it was before the send.
+            reg.Cancel();
+        } else {
+            // The stored deal keeps its own plates; the reply carries the swap the host saw.
+            if (sr)
+                TPrepareRow::RestorePlates(build.Row());
+            reg.Post();
+        }
     } catch (...) {
         if (reg.State() != TDataSetState::Browse)
             reg.Cancel();

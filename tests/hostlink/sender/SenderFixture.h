@@ -37,7 +37,8 @@ protected:
         Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
         ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK1", "secret1"));
         Settings.SetValue("Host/ReplyTimeoutSeconds", 2);
-        Settings.SetValue("Host/Port", 9);  // nothing listens until a host starts
+        Settings.SetValue("Host/Port", TChildServer::FreePort());  // nothing listens until a host starts
+        Settings.SetValue("Host/ConnectTimeoutMs", 1000);
         ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
         ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK1", "secret1", "1.0", "root"));
         THostLinkContext context;
