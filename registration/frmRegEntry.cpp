@@ -2499,7 +2499,6 @@ void TfrmRegEntry::ReloadControlList() {
     OpenIndex = -1;
     if (controls.isEmpty()) {
         RegFields = TRegFields();
-        IsClosing = false;
         close();
         return;
     }

@@ -252,3 +252,34 @@ TEST_F(HostSend, ASendStartedWhileOneRunsIsRefused) {
     EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
     EXPECT_FALSE(THost::IsSending());
 }
+
+TEST_F(HostSend, LibraryErrorTextGoesIntoTheMessagesUntilTheHostAnswers) {
+    StartHost("REGT:C0001#2 !ERROR HOST BUSY TRY LATER\n");
+    Deal("C0001");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Send({"C0001"}));
+        EXPECT_EQ(Col("C0001", "Msg1"), "HOST BUSY TRY LATER");
+        EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    }
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, AcceptedInReserveCountsAsAccepted) {
+    StartHost("PEND:C0001#1 TransStat=1R\n");
+    Deal("C0001", {{"TransactionStatus", "N"}, {"TransType", "PEND"}});
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "P");
+    EXPECT_EQ(Col("C0001", "TransType"), "REGT");
+    ASSERT_EQ(Moved.size(), 1u);
+    EXPECT_EQ(Moved[0].Status, "P");
+}
+
+TEST_F(HostSend, PrintingFailureIsShownAndTheRepliesStillApply) {
+    StartHost();
+    PrintThrows = true;
+    Deal("C0001");
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    EXPECT_TRUE(Messages.Texts().join('\n').contains("Printing failed with the following exception"));
+}
