@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QDateTime;
 class TDataSet;
 
 // The settings the deal import reads, taken once at the start of a run.
@@ -21,6 +22,8 @@ struct TDealImportConfig {
     QString DirectImpDefaultImportTransType;
     QString ProgramFolder;         // the folder beside the program (holds "IMPORT" and libTessel.so)
     QString ImportOrigin;          // import-origin code of ImportExt for MsgInd ("KPXC")
+    int TemplateOption = 0;        // 1: the spreadsheet import starts on template 1
+    int LastTemplateUsed = 0;
 };
 
 // What a decoder answered for one VIN.
@@ -40,6 +43,15 @@ struct TDealImportServices {
     // The direct online import: shows the request dialog, which fills the import table
     // (destination) and may add control numbers. Empty: nothing is imported.
     std::function<void(TDataSet& destination, QStringList& controls)> RunDirectImport;
+
+    // The inventory (TInvDM): reserve or look up an available item of a tag code, and change
+    // an item's status. Both answer true on FAILURE, as the inventory does.
+    std::function<bool(const QString& tagCode, QString& serial, QString& itemId, bool presearch)> InvGet;
+    std::function<bool(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
+                       const QString& control, const QString& reason)>
+        InvUpdate;
+    // The spreadsheet import's chosen template becomes the current default template.
+    std::function<void(const QString& description)> SetCurrentTemplateName;
 
     TDealImportConfig CurrentConfig() const { return Config ? Config() : TDealImportConfig(); }
 
