@@ -6,6 +6,7 @@
 
 class QDateTime;
 class TDataSet;
+class TOrvinParams;
 
 // The settings the deal import reads, taken once at the start of a run.
 struct TDealImportConfig {
@@ -22,6 +23,9 @@ struct TDealImportConfig {
     QString DirectImpDefaultImportTransType;
     QString ProgramFolder;         // the folder beside the program (holds "IMPORT" and libTessel.so)
     QString ImportOrigin;          // import-origin code of ImportExt for MsgInd ("KPXC")
+    QString StateCodeforOrvin;
+    QString DirectImpDefaultImportBy;  // "SN" stock numbers, "DN" deal numbers
+    QString CompanyType;               // "C" for a consolidated dealer
     int TemplateOption = 0;        // 1: the spreadsheet import starts on template 1
     int LastTemplateUsed = 0;
 };
@@ -40,9 +44,9 @@ struct TDealImportServices {
     std::function<TDealImportConfig()> Config;
     // Decodes one VIN; false when no decoder could be made.
     std::function<bool(const QString& vin, TDealVinAnswer& answer)> DecodeVin;
-    // The direct online import: shows the request dialog, which fills the import table
-    // (destination) and may add control numbers. Empty: nothing is imported.
-    std::function<void(TDataSet& destination, QStringList& controls)> RunDirectImport;
+    // The dealer-information service call of the direct import (default: the web-service
+    // library's OrvinDealImport through its credential renewal).
+    std::function<void(TOrvinParams& params)> OrvinRequest;
 
     // The inventory (TInvDM): reserve or look up an available item of a tag code, and change
     // an item's status. Both answer true on FAILURE, as the inventory does.
@@ -50,6 +54,10 @@ struct TDealImportServices {
     std::function<bool(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
                        const QString& control, const QString& reason)>
         InvUpdate;
+    // The Orvin settings of a customer number: enterprise id, store id and dealer system.
+    std::function<void(const QString& cmf, QString& enterpriseId, QString& storeId, QString& dms)> OrvinSettings;
+    // Stores the consolidated dealer last chosen for the direct import.
+    std::function<void(const QString& name)> SetDirectImpConsolidated;
     // The spreadsheet import's chosen template becomes the current default template.
     std::function<void(const QString& description)> SetCurrentTemplateName;
 

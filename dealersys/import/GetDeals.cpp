@@ -20,6 +20,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "dealersys/import/ConvertLibraryApi.h"
 #include "dealersys/import/XMLImport.h"
+#include "dealersys/import/frmOrvinDirectImport.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Messages.h"
 
@@ -148,9 +149,19 @@ void TfGetDeals::ImportDeals() {
     TDatabase& db = *import.Database();
 
     if (FDirectImport) {
-        const auto& run = TDealImportServices::Current().RunDirectImport;
-        if (run)
-            run(import, ControlList);
+        const TDealImportServices& services = TDealImportServices::Current();
+        TDealImportParams params;
+        params.DestnTable = &import;
+        params.CtrlList = &ControlList;
+        params.StateCode = Config.StateCodeforOrvin;
+        params.CMFNum = TModuleEnvironment::Current().CurrentMarlowCode();
+        if (services.OrvinSettings)
+            services.OrvinSettings(params.CMFNum, params.EnterPriseID, params.StoreID, params.ImportDMS);
+        params.CustomerType = QStringLiteral("Marlow");
+        {
+            TfrmOrvinDirectImport form(params, company);
+            form.Run();
+        }
         QCoreApplication::processEvents();
         if (!import.Active())
             import.Open();
