@@ -2,9 +2,13 @@
 
 #include <QAction>
 
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "inventory/InvDM.h"
 #include "dealersys/export/ExportServices.h"
 #include "dealersys/export/frmExport.h"
 #include "dealersys/import/DealImportServices.h"
@@ -40,6 +44,11 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         c.DirectImpDefaultImportTransType = s.DirectImpDefaultImportTransType();
         c.ProgramFolder = TPlatformFolders::ProgramFolder();
         c.ImportOrigin = s.GetRoyaltyCalcFlag(c.ImportExt);
+        c.StateCodeforOrvin = s.StateCodeforOrvin();
+        c.DirectImpDefaultImportBy = s.DirectImpDefaultImportBy();
+        c.CompanyType = startup.App().Company().GetCurrentCompanyType();
+        c.TemplateOption = s.TemplateOption();
+        c.LastTemplateUsed = s.LAstTemplateUSed();
         return c;
     };
     // The decoders are made on first use (the web decoder probes its service once).
@@ -67,6 +76,25 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         } catch (const std::exception&) {
             return false;
         }
+    };
+    imports.OrvinSettings = [&startup](const QString& cmf, QString& enterpriseId, QString& storeId, QString& dms) {
+        TGlobal& s = startup.Settings();
+        dms = s.GetOrvinDMS(cmf);
+        s.LoadOrvinConfigData(cmf, s.GetOrvinDMSExtn(cmf), enterpriseId, storeId);
+    };
+    imports.SetDirectImpConsolidated = [&startup](const QString& name) { startup.Settings().SetDirectImpConsolidated(name); };
+    imports.InvGet = [](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
+        TInvDM* inventory = TInvDM::Instance();
+        return inventory ? inventory->InvGet(tagCode, serial, itemId, presearch) : true;
+    };
+    imports.InvUpdate = [](const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
+                           const QString& control, const QString& reason) {
+        TInvDM* inventory = TInvDM::Instance();
+        return inventory ? inventory->InvUpdate(status, serial, tagCode, when, control, reason) : true;
+    };
+    imports.SetCurrentTemplateName = [](const QString& description) {
+        if (TRegDataModule* module = TRegDataModule::Instance())
+            module->SetCurrentDefaultTemplateName(description);
     };
     TDealImportServices::Set(imports);
 
