@@ -173,3 +173,48 @@ QString TdmdKWS::Status(const QString& dealNumber) {
         .SelectValue(QStringLiteral("SELECT Status FROM KpxGetDeal WHERE DealNumber = :d"), {{QStringLiteral("d"), dealNumber}})
         .toString();
 }
+
+QList<TdmdKWS::TDealRow> TdmdKWS::DealRows() {
+    QList<TDealRow> rows;
+    TQuery q;
+    q.SetDatabase(&Db());
+    q.SetSQL(QStringLiteral("SELECT rowid, DealNumber, Status FROM KpxGetDeal ORDER BY rowid"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        rows << TDealRow{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+    return rows;
+}
+
+qint64 TdmdKWS::AppendDeal(const QString& dealNumber) {
+    AddDeal(dealNumber);
+    return Db().SelectValue(QStringLiteral("SELECT MAX(rowid) FROM KpxGetDeal")).toLongLong();
+}
+
+void TdmdKWS::SetDealNumber(qint64 row, const QString& dealNumber) {
+    Db().ExecSQL(QStringLiteral("UPDATE KpxGetDeal SET DealNumber = :d WHERE rowid = :r"),
+                 {{QStringLiteral("d"), dealNumber.left(15)}, {QStringLiteral("r"), row}});
+}
+
+void TdmdKWS::DeleteDealRow(qint64 row) {
+    Db().ExecSQL(QStringLiteral("DELETE FROM KpxGetDeal WHERE rowid = :r"), {{QStringLiteral("r"), row}});
+}
+
+QList<TdmdKWS::TGroupRow> TdmdKWS::GroupRows() {
+    QList<TGroupRow> rows;
+    TQuery q;
+    q.SetDatabase(&Db());
+    q.SetSQL(QStringLiteral("SELECT GroupCode, GroupName FROM KpxGroups ORDER BY GroupCode"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        rows << TGroupRow{q.Fields(0).AsInteger(), q.Fields(1).AsString()};
+    return rows;
+}
+
+void TdmdKWS::SetGroupName(qint64 code, const QString& name) {
+    Db().ExecSQL(QStringLiteral("UPDATE KpxGroups SET GroupName = :n WHERE GroupCode = :c"),
+                 {{QStringLiteral("n"), name.left(35)}, {QStringLiteral("c"), code}});
+}
+
+void TdmdKWS::DeleteGroupCode(qint64 code) {
+    Db().ExecSQL(QStringLiteral("DELETE FROM KpxGroups WHERE GroupCode = :c"), {{QStringLiteral("c"), code}});
+}

@@ -44,9 +44,24 @@ public:
     void SaveConnection(const TConnection& c, const QString& loginPassword);
     QString LoginPassword();
 
+    struct TGroupRow {
+        qint64 Code = 0;
+        QString Name;
+    };
+    QList<TGroupRow> GroupRows();
+    void SetGroupName(qint64 code, const QString& name);
+    void DeleteGroupCode(qint64 code);
     QStringList Groups();
     void AddGroup(const QString& name);
     void DeleteGroup(const QString& name);
+    struct TDealRow {
+        qint64 Row = 0;
+        QString DealNumber, Status;
+    };
+    QList<TDealRow> DealRows();
+    qint64 AppendDeal(const QString& dealNumber = QString());
+    void SetDealNumber(qint64 row, const QString& dealNumber);
+    void DeleteDealRow(qint64 row);
     QStringList DealNumbers();
     void AddDeal(const QString& dealNumber);
     void DeleteDeal(const QString& dealNumber);

@@ -1,5 +1,9 @@
 #include <QDir>
+#include <QAction>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 
 #include "../../plugins/ImportFixture.h"
 #include "database/crypto/DealFileScrambler.h"
@@ -7,6 +11,8 @@
 #include "dealersys/import/KWSProtocol.h"
 #include "dealersys/import/KWSRecover.h"
 #include "dealersys/import/dmdKWS.h"
+#include "dealersys/import/dlgKWSRecover.h"
+#include "dealersys/import/fraKWSOptions.h"
 #include "plugins/engine/Flavour.h"
 
 namespace {
@@ -243,6 +249,62 @@ TEST_F(KWSRun, ClosingEmptiesTheDealList) {
     Module->SetEnabled(true);
     EXPECT_TRUE(Module->Enabled());
     EXPECT_EQ(Module->Connection().ProductServerName, "SRV1");
+}
+
+TEST(KWSTyping, DealNumbersAreCapitalsWithoutPunctuationButNumberSignAndAmpersand) {
+    const QList<std::pair<QChar, QChar>> cases = {{'a', 'A'}, {'z', 'Z'}, {'5', '5'}, {'#', '#'}, {'&', '&'},
+                                                 {'-', QChar()}, {'!', QChar()}, {'/', QChar()}, {'~', QChar()}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TdlgKWSRecover::FilterKey(in), out) << int(in.unicode());
+    EXPECT_EQ(TdlgKWSRecover::FilterText("ab-12#&x."), "AB12#&X");
+}
+
+TEST_F(KWSRun, TheDialogEditsTheDealListAndSends) {
+    Module->SetEnabled(true);
+    TdlgKWSRecover::RunHook() = [this](TdlgKWSRecover& dialog) {
+        EXPECT_FALSE(dialog.SendAction()->isEnabled());
+        dialog.NewAction()->trigger();
+        ASSERT_EQ(dialog.Grid()->rowCount(), 1);
+        dialog.Grid()->item(0, 0)->setText("12345-");
+        EXPECT_EQ(dialog.Grid()->item(0, 0)->text(), "12345");
+        EXPECT_TRUE(dialog.SendAction()->isEnabled());
+        dialog.NewAction()->trigger();
+        dialog.Grid()->item(1, 0)->setText("zz");
+        dialog.Grid()->setCurrentCell(1, 0);
+        Messages.QueueAnswer(mrYes);
+        dialog.DeleteAction()->trigger();
+        EXPECT_EQ(dialog.Grid()->rowCount(), 1);
+        dialog.SendAction()->trigger();
+        EXPECT_EQ(dialog.Grid()->item(0, 1)->text(), TKWSRecover::StatusRecovered);
+    };
+    TdlgKWSRecover::ExecuteKWSRecover(*Module, Folders, Link, {});
+    TdlgKWSRecover::RunHook() = nullptr;
+    EXPECT_EQ(Messages.Texts(), QStringList{"Delete selected deal number?"});
+    EXPECT_TRUE(QFile::exists(ImportDir + "/12345.kpx"));
+    EXPECT_TRUE(Module->DealNumbers().isEmpty()) << "closing the module empties the list";
+}
+
+TEST_F(KWSRun, TheOptionsFrameKeepsPasswordsProtected) {
+    {
+        TfraKWSOptions frame(*Module);
+        EXPECT_EQ(frame.ProductName()->text(), "**********");
+        frame.ToggleProductValues();
+        EXPECT_EQ(frame.ProductName()->text(), "Marlow");
+        EXPECT_EQ(frame.ProductServerPassword()->text(), "**********");
+        frame.ToggleProductValues();
+        EXPECT_EQ(frame.ProductName()->text(), "**********");
+        frame.LoginPassword()->setText("login secret");
+        frame.HostAddress()->setText("127.0.0.1");
+        EXPECT_EQ(frame.GroupList()->count(), 2);
+        frame.GroupList()->item(0)->setText("NORTH");
+    }
+    Module->Open();
+    EXPECT_EQ(Module->LoginPassword(), "login secret");
+    EXPECT_EQ(Module->Connection().HostDmsIpAddress, "127.0.0.1");
+    EXPECT_EQ(Module->Groups(), (QStringList{"NORTH", "EAST"}));
+    const QString stored =
+        TDatabase::ForFolder(TempPath("DATA/BASE")).SelectValue("SELECT LoginPassword FROM KpxWebSuite").toString();
+    EXPECT_FALSE(stored.contains("login secret"));
 }
 
 } // namespace
