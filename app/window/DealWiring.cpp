@@ -11,7 +11,16 @@
 #include "inventory/InvDM.h"
 #include "dealersys/export/ExportServices.h"
 #include "dealersys/export/frmExport.h"
+#include "database/crypto/InitEnc.h"
 #include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/GetDealsRoute.h"
+#include "dealersys/import/KWSProtocol.h"
+#include "dealersys/import/dlgImportXLS.h"
+#include "dealersys/import/dlgKWSRecover.h"
+#include "dealersys/import/dmdKWS.h"
+#include "hostlink/HublinkLibrary.h"
+#include "platform/Messages.h"
+#include "plugins/engine/ImportPlugin.h"
 #include "hostlink/vin/ActiveVinExplosion.h"
 #include "hostlink/vin/MarlowVINExplosion.h"
 #include "hostlink/vin/VINExplosion.h"
@@ -119,6 +128,75 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     };
     exports.CompanyFolder = [] { return TModuleEnvironment::Current().CurrentCompanyPath(); };
     TExportServices::Set(exports);
+    // Get Deals: the web-suite recovery over the communications library's socket, the plug-in
+    // of the extension and the spreadsheet dialog.
+    auto webSuite = [&startup] {
+        TdmdKWS::TInstallation installation;
+        installation.ProductServerName = ConfigIni().GetValue(QStringLiteral("KpxProductServerName"), itString,
+                                                              QStringLiteral("APPLICATION")).toString();
+        installation.ProductServerPassword = ConfigIni().GetValue(QStringLiteral("KpxProductServerPassword"), itString,
+                                                                  QStringLiteral("APPLICATION")).toString();
+        TInitEnc* enc = TInitEnc::Instance();
+        return std::make_unique<TdmdKWS>(startup.App().BasePath(), enc ? &enc->EncBase() : nullptr, installation);
+    };
+    TGetDealsRoute::TSteps route;
+    route.WebSuiteEnabled = [webSuite] {
+        auto module = webSuite();
+        module->Open();
+        const bool enabled = module->Enabled();
+        module->Close();
+        return enabled;
+    };
+    route.RunWebSuite = [webSuite, &startup, &window] {
+        auto module = webSuite();
+        TKWSRecover::TFolders folders;
+        folders.DataRoot = startup.App().ExePath();
+        folders.WSXMLPath = startup.App().WSXMLPath();
+        folders.ImportDir = startup.Settings().ImportDir();
+        folders.ImportExt = startup.Settings().ImportExt();
+        folders.ImportFolder = TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT");
+        TKWSRecover::TLink link;
+        link.Open = [](const QString& address, const QString& port) {
+            return THublinkLibrary::Instance().SocketOpen(address, port);
+        };
+        link.Exchange = [](const QByteArray& request, int timeout) -> std::optional<QByteArray> {
+            THublinkLibrary& hub = THublinkLibrary::Instance();
+            QByteArray reply;
+            if (!hub.SocketWrite(request) || !hub.SocketReadUntil(QByteArray(1, KWSProtocol::EndOfText), timeout, reply))
+                return std::nullopt;
+            return reply;
+        };
+        link.Close = [] { THublinkLibrary::Instance().SocketClose(); };
+        TdlgKWSRecover::ExecuteKWSRecover(*module, folders, link,
+                                          [&startup](const QString& line) { startup.App().LogError(QString(line).replace(QLatin1Char('\r'), QLatin1Char(' '))); },
+                                          &window);
+    };
+    route.RunPlugin = [&startup] {
+        const TModuleEnvironment& env = TModuleEnvironment::Current();
+        const QString path = TImportPlugin::LibraryPath(TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT"),
+                                                        startup.Settings().ImportExt());
+        TImportPlugin plugin;
+        if (path.isEmpty() || !plugin.Load(path)) {
+            TMessages::Instance().MessageDlg(plugin.ErrorText().isEmpty() ? QStringLiteral("Unable to load ") + path
+                                                                          : plugin.ErrorText(),
+                                             TMsgKind::Error, TMsgButtons::Ok);
+            return QStringList();
+        }
+        return plugin.ImportFiles(env.TblsPath, env.CurrentCompanyPath(), env.CurrentMarlowCode(),
+                                  startup.Settings().ImportDir(), env.CurrentCommVer(), env.CurrentRegProcType());
+    };
+    route.RunSpreadsheet = [](const QString& columns) {
+        const QStringList controls =
+            TdlgImportXLS::ExecuteImportXLS(TModuleEnvironment::Current().CurrentCompanyPath(), {}, columns);
+        if (TRegDataModule* module = TRegDataModule::Instance()) {
+            if (!controls.isEmpty())
+                module->XLSControlList = controls;
+            return module->XLSControlList;
+        }
+        return controls;
+    };
+    TGetDealsRoute::Install(route);
+
     if (QAction* action = window.Action(QStringLiteral("Export1"))) {
         action->setEnabled(true);
         QObject::connect(action, &QAction::triggered, &window, [&window] { TExportFrm::Execute(&window); });
@@ -126,6 +204,7 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
 }
 
 TDealWiring::~TDealWiring() {
+    TGetDealsRoute::Install(TGetDealsRoute::TSteps());
     TExportServices::Set(TExportServices());
     TDealImportServices::Set(TDealImportServices());
 }
