@@ -14,6 +14,9 @@
 #include "dealersys/import/dlgKWSRecover.h"
 #include "dealersys/import/fraKWSOptions.h"
 #include "plugins/engine/Flavour.h"
+#include "common/ChildServer.h"
+#include <QTcpSocket>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -249,6 +252,49 @@ TEST_F(KWSRun, ClosingEmptiesTheDealList) {
     Module->SetEnabled(true);
     EXPECT_TRUE(Module->Enabled());
     EXPECT_EQ(Module->Connection().ProductServerName, "SRV1");
+}
+
+// The recovery against the dealer-system simulator, over a plain socket.
+TEST_F(KWSRun, AgainstTheSimulatorDealsBecomeKpxFiles) {
+    TChildServer dms;
+    ASSERT_TRUE(dms.Start(BinFolder() + "/dmshost", {"--port", "{port}"})) << dms.ErrorText().toStdString();
+    TdmdKWS::TConnection c = Module->Connection();
+    c.HostDmsIpAddress = "127.0.0.1";
+    c.TimeOut = 1;
+    Module->SaveConnection(c, QString());
+    Module->Db().ExecSQL("UPDATE KpxWebSuite SET PortNumber = :p", {{"p", QString::number(dms.Port())}});
+    QTcpSocket socket;
+    Link.Open = [&socket](const QString& address, const QString& port) {
+        socket.connectToHost(address, quint16(port.toUInt()));
+        return socket.waitForConnected(2000);
+    };
+    Link.Exchange = [&socket](const QByteArray& request, int timeout) -> std::optional<QByteArray> {
+        socket.write(request);
+        socket.waitForBytesWritten(1000);
+        QByteArray reply;
+        QElapsedTimer clock;
+        clock.start();
+        while (!reply.contains(KWSProtocol::EndOfText)) {
+            const qint64 left = qint64(timeout) * 1000 - clock.elapsed();
+            if (left <= 0 || !socket.waitForReadyRead(int(left)))
+                return std::nullopt;
+            reply += socket.readAll();
+        }
+        return reply;
+    };
+    Link.Close = [&socket] { socket.disconnectFromHost(); };
+    const QStringList statuses = Run({"12345", "20001", "PAD325", "PAD326", "BIG", "SLOW", "99999"});
+    EXPECT_EQ(statuses, (QStringList{TKWSRecover::StatusRecovered, TKWSRecover::StatusRecovered, TKWSRecover::StatusNotFound,
+                                     TKWSRecover::StatusRecovered, TKWSRecover::StatusRecovered, TKWSRecover::StatusProblem,
+                                     TKWSRecover::StatusNotFound}));
+    QByteArray lease = ReadAll(ImportDir + "/20001.kpx");
+    TDealFileScrambler().ScrambleFixedKey(lease);
+    EXPECT_TRUE(lease.contains("QUILL BANK,L,QUILL AUTO LEASING,500 LEDGER WAY")) << lease.toStdString();
+    TImportArgs args{Tables, Company, "DLR00042", ImportDir, "2.4.1", 1};
+    const TImportRun run = RunImportFiles(*TFlavour::Find("KPX"), args, DefinitionFolder(), Messages);
+    QStringList controls = run.Controls;
+    controls.sort();
+    EXPECT_EQ(controls, (QStringList{"12345", "20001", "BIG", "PAD326"}));
 }
 
 TEST(KWSTyping, DealNumbersAreCapitalsWithoutPunctuationButNumberSignAndAmpersand) {
