@@ -196,6 +196,10 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         return controls;
     };
     TGetDealsRoute::Install(route);
+    // TGlobal::KpxWebsuite answers from the web-suite module.
+    TGlobalEnvironment environment = startup.Settings().Environment();
+    environment.KpxWebsuite = route.WebSuiteEnabled;
+    startup.Settings().SetEnvironment(environment);
 
     if (QAction* action = window.Action(QStringLiteral("Export1"))) {
         action->setEnabled(true);
