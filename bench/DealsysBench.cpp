@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "BenchPairs.h"
 
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
@@ -32,23 +36,21 @@ const char* Definition = "Bench export,CLEAR,DOUBLE,\",\",#10,0,0,\n"
                          "Co-owner,S,Own2LastName,,,,,\nVIN,S,VehVIN,,,,,\nInsurer,S,InsCo,,,,,\nStreet,S,OwnAddress1,,,,,\n"
                          "City,S,OwnCity,,,,,\nState,S,OwnState,,,,,\nZIP,S,OwnZIP,,,,,\n";
 
-void BM_GetDealsDelimited(benchmark::State& state) {
-    constexpr int Deals = 10000;
-    TScriptedMessages messages;
-    TMessages* previousMessages = TMessages::Install(&messages);
-    QByteArray file;
-    for (int i = 0; i < Deals; ++i)
-        file += Deal(i);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir root;
-        qputenv("PLATEWELL_DATA_ROOT", root.path().toLocal8Bit());
-        const QString company = root.filePath("Company 1");
-        const QString program = root.filePath("program");
-        const QString deals = root.filePath("deals");
+// One fresh company with the deal file and the driver's settings, made before each run.
+struct TImportRun {
+    std::unique_ptr<QTemporaryDir> Root;
+    QString Company;
+    void Reset(const QByteArray& file) {
+        if (!Company.isEmpty())
+            TDatabase::Release(Company);
+        Root = std::make_unique<QTemporaryDir>();
+        qputenv("PLATEWELL_DATA_ROOT", Root->path().toLocal8Bit());
+        Company = Root->filePath("Company 1");
+        const QString program = Root->filePath("program");
+        const QString deals = Root->filePath("deals");
         QDir().mkpath(program + "/IMPORT");
         QDir().mkpath(deals);
-        TDatabase& db = TDatabase::ForFolder(company);
+        TDatabase& db = TDatabase::ForFolder(Company);
         for (int kind : {ttReg, ttRegComm, ttRegImport})
             db.CreateTable(TMarlowLayouts::Layout(kind, "Ver5000"));
         QFile def(program + "/IMPORT/QZ_TST.CSV");
@@ -60,7 +62,7 @@ void BM_GetDealsDelimited(benchmark::State& state) {
         out.write(file);
         out.close();
         TModuleEnvironment env;
-        env.CompanyPath = [company] { return company; };
+        env.CompanyPath = [company = Company] { return company; };
         env.CompanyId = [] { return 1; };
         env.CommVer = [] { return QStringLiteral("V5000"); };
         TModuleEnvironment::Set(env);
@@ -84,26 +86,26 @@ void BM_GetDealsDelimited(benchmark::State& state) {
             return true;
         };
         TDealImportServices::Set(services);
-        state.ResumeTiming();
-        TfGetDeals driver;
-        driver.Execute();
-        state.PauseTiming();
-        if (driver.ControlList.size() != Deals)
-            state.SkipWithError("not every deal was imported");
-        TDatabase::Release(company);
-        state.ResumeTiming();
     }
-    state.counters["deals_per_s"] = benchmark::Counter(double(Deals) * double(state.iterations()), benchmark::Counter::kIsRate);
-    TDealImportServices::Set(TDealImportServices());
-    TModuleEnvironment::Set(TModuleEnvironment());
-    TMessages::Install(previousMessages);
-}
-BENCHMARK(BM_GetDealsDelimited)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+};
 
-void BM_ExportCsv(benchmark::State& state) {
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    TLocaleFormats::SetShortDateFormat(QStringLiteral("MM/dd/yyyy"));
+    TScriptedMessages messages;
+    TMessages::Install(&messages);
+
+    constexpr int Deals = 10000;
+    QByteArray file;
+    for (int i = 0; i < Deals; ++i)
+        file += Deal(i);
+    TImportRun run;
+
     constexpr int Rows = 100000;
-    QTemporaryDir root;
-    const QString company = root.filePath("Company 1");
+    QTemporaryDir exportRoot;
+    const QString company = exportRoot.filePath("Company 2");
     TDatabase& db = TDatabase::ForFolder(company);
     db.CreateTable(TMarlowLayouts::Layout(ttReg, "Ver5000"));
     db.CreateTable(TMarlowLayouts::Layout(ttRegPurge, "Ver5000"));
@@ -118,24 +120,28 @@ void BM_ExportCsv(benchmark::State& state) {
         tx.Commit();
     }
     const QMap<QString, QString> codes = {{"01", "Title"}, {"02", "Plates"}};
-    const QString path = root.filePath("export.csv");
-    for (auto _ : state) {
-        const TRegExport::TTable table = TRegExport::Select(company, TRegExport::GroupsFromFlags("100111"), QDate(2026, 12, 1),
-                                                            QDate(2026, 12, 31), codes);
-        if (table.Rows.size() != Rows || !TRegExport::WriteCsv(path, table))
-            state.SkipWithError("export incomplete");
-    }
+    const QString csv = exportRoot.filePath("export.csv");
+
+    TBenchPairs pairs;
+    // At least 1,000 deals a second: 10,000 deals within 10 s.
+    pairs.Add(TBenchPairs::Absolute(
+        "Get Deals: 10,000 delimited deals", 10000.0,
+        [] {
+            TfGetDeals driver;
+            driver.Execute();
+            if (driver.ControlList.size() != Deals)
+                std::abort();
+        },
+        [&run, &file] { run.Reset(file); }));
+    pairs.Add(TBenchPairs::Absolute("Export: 100,000 registrations to CSV", 3000.0, [&] {
+        const TRegExport::TTable table = TRegExport::Select(company, TRegExport::GroupsFromFlags("100111"),
+                                                            QDate(2026, 12, 1), QDate(2026, 12, 31), codes);
+        if (table.Rows.size() != Rows || !TRegExport::WriteCsv(csv, table))
+            std::abort();
+    }));
+    const int result = pairs.Run(argc, argv);
     TDatabase::Release(company);
-}
-BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    TLocaleFormats::SetShortDateFormat(QStringLiteral("MM/dd/yyyy"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (!run.Company.isEmpty())
+        TDatabase::Release(run.Company);
+    return result;
 }
