@@ -7,6 +7,7 @@
 #include "shell/ExceptionHandling.h"
 #include "app/window/AboutBox.h"
 #include "app/window/MainForm.h"
+#include "app/window/DealWiring.h"
 #include "app/window/InquiryWiring.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         TMainForm window(startup);
         TMainServices services(startup, window);
         TInquiryWiring inquiries(startup, window);
+        TDealWiring deals(startup, window);
         TMainReports reports(startup, window);
         TOptionsWiring options(startup, window);
         TSenderWiring sender(startup, window);
