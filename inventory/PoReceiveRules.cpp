@@ -36,10 +36,10 @@ bool TPoReceiveRules::SyncNeeded() {
     const QVariantMap p{{"p", PlaceholderPo}};
     if (db.RowCount(QStringLiteral("NivaPos"), QStringLiteral("IvPoNumber <> :p"), p) == 0)
         return true;
-    return db.RowCount(QStringLiteral("NivaPos"),
-                       QStringLiteral("IvPoNumber <> :p AND IvCount > 0 AND (COALESCE(IvSerialLow, '') = '' OR "
-                                      "COALESCE(IvSerialHigh, '') = '')"),
-                       p) > 0;
+    return db.SelectValue(QStringLiteral("SELECT 1 FROM NivaPos WHERE IvPoNumber <> :p AND IvCount > 0 AND "
+                                         "(COALESCE(IvSerialLow, '') = '' OR COALESCE(IvSerialHigh, '') = '') LIMIT 1"),
+                          p)
+        .isValid();
 }
 
 void TPoReceiveRules::ChooseOrder(const QString& poNumber) {

@@ -132,6 +132,10 @@ signals:
     // The caption changed (the main window refreshes its active-window label).
     void CaptionChanged();
 
+public slots:
+    // Escape closes the window rather than hiding it.
+    void reject() override { close(); }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
