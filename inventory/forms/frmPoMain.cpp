@@ -110,6 +110,10 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, TdmReport* report, QWidget* parent)
 TfrmPoMain::~TfrmPoMain() {
     if (TheWindow == this)
         TheWindow = nullptr;
+    // Nothing may reach the window's handlers while its controls go.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
     // The series table goes back to the state it had when the window was last activated.
     try {
         if (!MasterWasOpen)
@@ -440,7 +444,8 @@ void TfrmPoMain::Activate() {
 
 void TfrmPoMain::closeEvent(QCloseEvent* event) {
     THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
-    TValForm::closeEvent(event);
+    // A child window closes; the dialog's own close would only reject.
+    QWidget::closeEvent(event);
 }
 
 TfrmPoMain::TPage TfrmPoMain::ShowingPage() const {
@@ -607,6 +612,7 @@ void TfrmPoMain::CreateAdvance() {
 }
 
 void TfrmPoMain::SetOrderQtyText(const QString& text) {
+    QtyRefused = false;
     TTable& wip = Dm.NivaPosWipTbl;
     if (wip.IsEmpty())
         return;
@@ -624,7 +630,8 @@ bool TfrmPoMain::LeaveOrderQty(QWidget* target) {
         const auto check = CreateRules.CheckOrderQty(wip.FieldByName("IvTagCode").AsString(),
                                                      int(wip.FieldByName("IvCount").AsInteger()), target == btnCreateDelete,
                                                      target == btnCreateOk, message);
-        if (check == TPoCreateRules::qcPackError) {
+        QtyRefused = check == TPoCreateRules::qcPackError;
+        if (QtyRefused) {
             TMessages::Instance().MessageDlg(message, TMsgKind::Error, TMsgButtons::Ok);
             dbedOrderQty->setFocus();
             return false;
@@ -735,7 +742,8 @@ void TfrmPoMain::CreateDeleteItemClick() {
 }
 
 void TfrmPoMain::CreateOkClick() {
-    if (!LeaveOrderQty(btnCreateOk))
+    // A click has already left the quantity; a key press on OK has not.
+    if (dbedOrderQty->hasFocus() ? !LeaveOrderQty(btnCreateOk) : QtyRefused)
         return;
     Dm.NivaPosWipTbl.CheckBrowseMode();
     dbgOrderLines->Reload();

@@ -41,6 +41,8 @@ public:
 
     enum TPage { pgNone = -1, pgCreate, pgView, pgReceive, pgLevels };
     TPage ShowingPage() const;
+    // Shows a page with its tool bar and caption (pgNone: the top tool bar).
+    void ShowPage(TPage page);
     bool OrderingDisabled() const { return FOrderingDisabled; }
 
     // --- actions ---------------------------------------------------------------------------------
@@ -147,7 +149,6 @@ private:
     QWidget* BuildReceivePage();
     QWidget* BuildLevelsPage();
     void Activate();
-    void ShowPage(TPage page);
     void LeavePage();
     void SetCaption(const QString& caption);
     void AppendMessages(const QStringList& lines);
@@ -176,4 +177,5 @@ private:
     bool FActivated = false;
     bool MasterWasOpen = true;
     bool Busy = false;
+    bool QtyRefused = false;
 };
