@@ -517,6 +517,11 @@ void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
             LeaveLevelMin(now);
         else if (old == edLevelMax || old == edLevelPack)
             LeaveLevelMax(now);
+        else if (old == cbReceivePoNumber)
+            LeaveReceivePoNumber();
+        // Without a series there is no quantity to type: the user adds an item first.
+        if (now == dbedOrderQty && edCreateSeries->text().isEmpty() && btnCreateAdd->isEnabled())
+            btnCreateAdd->setFocus();
         if (Within(old, gbCreateItem) && !Within(now, gbCreateItem))
             if (Dm.NivaPosWipTbl.State() != TDataSetState::Browse) {
                 Dm.NivaPosWipTbl.CheckBrowseMode();
@@ -672,9 +677,11 @@ void TfrmPoMain::CreateSendExecute() {
     dbgOrderLines->Reload();
     ShowCreateLine();
     RefreshSendDelete();
-    if (po.isEmpty())
-        return;
     RefreshCreateLineButtons();
+    // Lines still waiting were not sent (a row after the first broke off): the order is not
+    // complete, so nothing is offered for printing.
+    if (po.isEmpty() || CreateRules.DeleteEnabled())
+        return;
     HandBelowMinimum();
     TQuery* query = Report ? &Report->Query : nullptr;
     TQuery local;

@@ -185,6 +185,20 @@ TEST_F(PoFormsTest, AnOrderOverTwentyLinesGoesAsSeveralOrdersAndTheDialogNamesTh
     EXPECT_EQ(w.cbViewPoNumber->count(), 2) << "both orders reach the View page";
 }
 
+TEST_F(PoFormsTest, ASendBrokenAfterTheFirstRowKeepsThatOrderAndOffersNoPrint) {
+    StartHost("INVO:T20/ !DROP\n");
+    for (int i = 0; i < 25; ++i)
+        Insert(CompanyDb(), "NivaPosWip", {{"IvTagCode", QString("T%1").arg(i, 2, 10, QChar('0'))}, {"IvDescription", "D"}, {"IvCount", 5}});
+    Dm->NivaPosWipTbl.Refresh();
+    TfrmPoMain& w = Open();
+    w.ShowPage(TfrmPoMain::pgCreate);
+    w.CreateSendExecute();
+    EXPECT_EQ(CompanyDb().RowCount("NivaPos"), 20) << "the first row's order stands";
+    EXPECT_EQ(CompanyDb().RowCount("NivaPosWip"), 5) << "the unsent lines stay";
+    EXPECT_TRUE(DialogNumbers.isEmpty());
+    EXPECT_TRUE(w.actCreatePoSend->isEnabled());
+}
+
 TEST_F(PoFormsTest, APackRefusalKeepsTheLinesAndUpdatesThePack) {
     StartHost("PACK:TL2 Pack=25\n");
     Level("TL2", 5, 30, 1);
