@@ -1,8 +1,7 @@
 // Purchase orders and inventory reports at the sizes a busy station reaches: the Detail report
 // over 100,000 items against the engine's plain listing of the same rows (target 1.2x); the
-// Status and Summary counts of 100,000 items against a plain scan of the items' status column
-// (budget 0.3 s each); the missing/damaged dialog's fill and split of a 65,535-item receipt
-// against plain appends of as many work rows (budget 2 s).
+// Status and Summary counts of 100,000 items (0.3 s each) and the missing/damaged dialog's fill
+// and split of a 65,535-item receipt (2 s), beside the machine yardstick.
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -105,18 +104,6 @@ void PlainListing(TDatabase& db) {
     report.Prepare();
 }
 
-void StatusScan(TDatabase& db) {
-    TQuery q;
-    q.SetDatabase(&db);
-    q.SetSQL("SELECT IvStat FROM QzIvDetail");
-    q.Open();
-    int n = 0;
-    for (q.First(); !q.Eof(); q.Next())
-        n += !q.FieldByName("IvStat").AsString().isEmpty();
-    if (n < 0)
-        std::puts("");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,45 +140,27 @@ int main(int argc, char** argv) {
                    detail.Close();
                },
                [&] { PlainListing(db); }, [] {}});
-    // A plain scan of 100,000 rows takes about 0.1 s: 3x keeps the counts within 0.3 s.
-    pairs.Add({"Status count of 100,000 items vs plain scan of their status", 3.0,
-               [&] {
-                   status.Open(all, "BENCH");
-                   status.Report.Prepare();
-                   status.Close();
-               },
-               [&] { StatusScan(db); }, [] {}});
-    pairs.Add({"Summary count of 100,000 items vs plain scan of their status", 3.0,
-               [&] {
-                   summary.Open(all, "BENCH");
-                   summary.Report.Prepare();
-                   summary.Close();
-               },
-               [&] { StatusScan(db); }, [] {}});
-    pairs.Add({"missing/damaged fill and split of 65,535 items vs plain appends of 65,535 work rows", 3.0,
-               [&] {
-                   TPoMissingDamage md(*s.Dm, false);
-                   md.Fill();
-                   TTable& tmp = s.Dm->NivaPosTmpTbl;
-                   tmp.First();
-                   tmp.MoveBy(30000);
-                   md.KeyStatus(u'D');
-                   md.Split();
-               },
-               [&] {
-                   TTable& tmp = s.Dm->NivaPosTmpTbl;
-                   s.Dm->SetNivaPosTmpInsertGuard(false);
-                   TTransaction tx(db);
-                   for (int i = 0; i < 65535; ++i) {
-                       tmp.Append();
-                       tmp.FieldByName("IvTagCode").SetAsString(QStringLiteral("RP3"));
-                       tmp.FieldByName("IvDescription").SetAsString(QStringLiteral("REGULAR PLATE"));
-                       tmp.FieldByName("IvSerial").SetAsString(QStringLiteral("AB%1").arg(i + 1, 5, 10, QLatin1Char('0')));
-                       tmp.FieldByName("IvStatus").SetAsString(QStringLiteral("Available"));
-                       tmp.Post();
-                   }
-                   tx.Commit();
-               },
-               resetReceipt});
+    pairs.Add(TBenchPairs::Absolute("Status count of 100,000 items", 300, [&] {
+        status.Open(all, "BENCH");
+        status.Report.Prepare();
+        status.Close();
+    }));
+    pairs.Add(TBenchPairs::Absolute("Summary count of 100,000 items", 300, [&] {
+        summary.Open(all, "BENCH");
+        summary.Report.Prepare();
+        summary.Close();
+    }));
+    pairs.Add(TBenchPairs::Absolute(
+        "missing/damaged fill and split of a 65,535-item receipt", 2000,
+        [&] {
+            TPoMissingDamage md(*s.Dm, false);
+            md.Fill();
+            TTable& tmp = s.Dm->NivaPosTmpTbl;
+            tmp.First();
+            tmp.MoveBy(30000);
+            md.KeyStatus(u'D');
+            md.Split();
+        },
+        resetReceipt));
     return pairs.Run(argc, argv);
 }
