@@ -99,10 +99,10 @@ bool TempTagEnabled(const QList<TSelRow>& selection, const QDateTime& now) {
     return purchase >= earliest;
 }
 
-bool ChangeControlEnabled(const QString& statusText) {
-    if (statusText.startsWith(u"OFFLINE"))  // E and F
+bool ChangeControlEnabled(const QString& status) {
+    if (status.startsWith(u'E') || status.startsWith(u'F'))
         return false;
-    return statusText.isEmpty() || statusText < QStringLiteral("P");
+    return status.isEmpty() || status < QStringLiteral("P");
 }
 
 bool RegCardEnabled(const QList<TSelRow>& selection) {

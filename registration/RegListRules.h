@@ -47,8 +47,9 @@ TDeletePlan PlanDelete(const QList<TSelRow>& selection);
 bool DeleteEnabled(const QList<TSelRow>& selection);
 // Temp Tag: one row, letter E, F, P or T, a purchase date no more than 45 days back.
 bool TempTagEnabled(const QList<TSelRow>& selection, const QDateTime& now);
-// Change Control Number: a status below "P" (empty counts as lower) other than E and F.
-bool ChangeControlEnabled(const QString& statusText);
+// Change Control Number: a status (letter as stored) below "P" in code order, empty counting
+// as lower, other than the offline letters E and F.
+bool ChangeControlEnabled(const QString& status);
 // Reg Card and Cover Sheet: disabled when any selected row is a temporary tag.
 bool RegCardEnabled(const QList<TSelRow>& selection);
 

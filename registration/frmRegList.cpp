@@ -167,7 +167,8 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
         QAction* change = menu.addAction(QStringLiteral("Change Control Number"));
         const QModelIndex current = tvRegiList->currentIndex();
         const QString status =
-            current.isValid() ? FModel->Text(FProxy->mapToSource(current).row(), TRegListModel::colStatus) : QString();
+            current.isValid() ? FModel->Text(FProxy->mapToSource(current).row(), TRegListModel::colTransactionStatus)
+                              : QString();
         change->setEnabled(current.isValid() && RegListRules::ChangeControlEnabled(status));
         if (menu.exec(tvRegiList->viewport()->mapToGlobal(at)) == change)
             ChangeControlNumber();
@@ -579,7 +580,7 @@ void TfrmRegList::ChangeControlNumber() {
     if (!current.isValid())
         return;
     const int r = FProxy->mapToSource(current).row();
-    const QString status = FModel->Text(r, TRegListModel::colStatus);
+    const QString status = FModel->Text(r, TRegListModel::colTransactionStatus);
     if (!status.isEmpty() && !(status < QStringLiteral("P"))) {
         TMessages::Instance().MessageDlg(
             QStringLiteral("You cannot change the control for a transaction that has already been processed"),
