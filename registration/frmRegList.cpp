@@ -47,7 +47,6 @@ void TRegListServices::Set(const TRegListServices& services) { Stored() = servic
 TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent), Dm(dm) {
     setObjectName(QStringLiteral("frmRegList"));
     setWindowTitle(ListCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 

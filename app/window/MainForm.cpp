@@ -1,5 +1,8 @@
 #include "app/window/MainForm.h"
 #include "registration/frmRegEntry.h"
+#include "registration/frmRLst.h"
+#include "registration/frmRecover.h"
+#include "registration/frmRegList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -351,6 +354,17 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
 
     connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
+    if (Startup.RegDataModule()) {
+        QAction* regList = Action(QStringLiteral("actShowRegList"));
+        regList->setEnabled(true);
+        connect(regList, &QAction::triggered, this, [this] { OpenRegList(false); });
+        QAction* transactionList = Action(QStringLiteral("TransactionList1"));
+        transactionList->setEnabled(true);
+        connect(transactionList, &QAction::triggered, this, &TMainForm::ShowTransactionList);
+        QAction* recover = Action(QStringLiteral("Recover1"));
+        recover->setEnabled(true);
+        connect(recover, &QAction::triggered, this, [this] { RecoverDeals(); });
+    }
     if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
         synchronize->setEnabled(Startup.InvDM() != nullptr);
         connect(synchronize, &QAction::triggered, this, &TMainForm::SynchronizeItemClick);
@@ -382,6 +396,12 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Complete Reports|Select to view the date range options for complete reports"))),
           off(MakeAction("actSuspenseReports", QStringLiteral("Suspense Report"), QString())),
           off(MakeAction("ActionQADebitReport", QStringLiteral("QA Fees"), QString()))});
+
+    if (Startup.RegDataModule()) {
+        QAction* regReports = Action(QStringLiteral("actRegReports"));
+        regReports->setEnabled(true);
+        connect(regReports, &QAction::triggered, this, [this] { OpenRegList(true); });
+    }
 
     QAction* commSetup = MakeAction("actCommSetup", QStringLiteral("Setup"),
                                     QStringLiteral("Setup|Select to view or change communications options"));
@@ -568,6 +588,50 @@ void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
         return;
     form->show();
     IsRegEntryScreenOpened = true;
+}
+
+void TMainForm::OpenRegList(bool report) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    TfrmRegList* list = nullptr;
+    try {
+        list = qobject_cast<TfrmRegList*>(OpenChild(ilRegForm, [dm] { return new TfrmRegList(*dm); }));
+        if (!list)
+            return;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+            frame->showMaximized();
+        list->show();
+        list->SetUseAsReport(report);
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
+}
+
+void TMainForm::ShowTransactionList() {
+    if (InfoList().Contains(ilRegEntryForm)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
+    TfrmRLst dialog(this);
+    if (dialog.exec() == TfrmRLst::RecoverResult)
+        RecoverDeals(dialog.SelectedControls());
+}
+
+void TMainForm::RecoverDeals(const QStringList& controls) {
+    if (InfoList().Contains(ilRegEntryForm)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
+    try {
+        TfrmRecover dialog(this);
+        dialog.SetRecoverList(controls);
+        dialog.exec();
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
 }
 
 void TMainForm::MaintItemClick(int selection) {
