@@ -1,4 +1,5 @@
 #include "registration/frmRegEntry.h"
+#include "registration/LienPanels.h"
 
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -190,6 +191,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLists();
     BuildValidation();
     BuildLoader();
+    LienPanels = new TLienPanels(*this, Dm);
 
     // Deal-independent visibility.
     const QString companyType = Services().CompanyTypeLetter();

@@ -111,6 +111,7 @@ public:
     TValGroup* Group(TRegPage page) const;
     TValMasterGroup* StatusValGroup = nullptr;
     TLoader RegLoader;
+    class TLienPanels* LienPanels = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -119,6 +120,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class TLienPanels;
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
     void BuildNameLists();

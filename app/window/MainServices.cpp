@@ -10,6 +10,8 @@
 #include "platform/ShellOpen.h"
 #include "registration/RegEntryServices.h"
 #include "registration/DealImport.h"
+#include "registration/LienHolderSoap.h"
+#include "registration/frmAddLienHolder.h"
 #include "registration/Recovery.h"
 #include "registration/RegListServices.h"
 #include "registration/frmRegEntry.h"
@@ -292,9 +294,20 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     import.KpxWebsuite = [&startup] { return startup.Settings().KpxWebsuite(); };
     import.RoyaltyCalcFlag = [&startup](const QString& ext) { return startup.Settings().GetRoyaltyCalcFlag(ext); };
     TDealImportServices::Set(import);
+
+    // The lienholder service: its address, the region and the token for the search.
+    SetLienHolderServiceAddress([&startup] { return startup.Settings().LienHolderServiceURL(); });
+    TfrmAddLienHolder::SetCredentials([] { return THublinkLibrary::Instance().GetRegion(); },
+                                      [&startup] {
+                                          return THublinkLibrary::Instance().GetToken(
+                                              startup.App().Company().MarlowCode(), startup.Settings().ProdVer(),
+                                              startup.Settings().UserId());
+                                      });
 }
 
 TMainServices::~TMainServices() {
+    SetLienHolderServiceAddress({});
+    TfrmAddLienHolder::SetCredentials({}, {});
     TDealImportServices::Set(TDealImportServices());
     TRecoveryServices::Set(TRecoveryServices());
     TRegListServices::Set(TRegListServices());
