@@ -219,6 +219,9 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
 }
 
 TfrmRegEntry::~TfrmRegEntry() {
+    // The lien panels watch the focus; they go before the controls they look at.
+    delete LienPanels;
+    LienPanels = nullptr;
     for (QWidget* control : std::as_const(Controls)) {
         control->removeEventFilter(this);
         if (QLineEdit* edit = LineEditOf(control))
