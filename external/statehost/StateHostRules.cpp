@@ -1,6 +1,10 @@
 #include "external/statehost/StateHostRules.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <QTextStream>
@@ -262,6 +266,8 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     switch (type) {
     case rtTitle:
         AnswerTitle(row, companion);
+        if (!StorePath.isEmpty() && Revision != SavedRevision && SaveStore())
+            SavedRevision = Revision;
         break;
     case rtInquiry:
     case rtNameInquiry:
@@ -313,6 +319,7 @@ void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
         }
         found->State = 'X';
         found->Main.SetText("TransStat", "0X");
+        ++Revision;
         row.SetText("TransStat", "0X");
         return;
     }
@@ -326,6 +333,7 @@ void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
             found->DocStatus = "0";
         else if (action != "S")
             found->DocStatus = "2";  // a bundle handed in goes to review
+        ++Revision;
         row.SetText("VehRecallInd", found->DocStatus);
         row.SetText("TransStat", QString("0") + found->State);
         return;
@@ -377,6 +385,80 @@ void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companio
     deal.State = state;
     if (deal.DocStatus.isEmpty())
         deal.DocStatus = row.GetText("VehRecallInd").trimmed();
+    ++Revision;
+}
+
+namespace {
+QJsonArray RowToJson(const TMapHostRow& row) {
+    QJsonArray fields;
+    for (const QString& name : row.Fields())
+        fields.append(QJsonArray{name, row.GetText(name), row.IsMemo(name)});
+    return fields;
+}
+
+TMapHostRow RowFromJson(const QJsonArray& fields) {
+    TMapHostRow row;
+    for (const QJsonValue& value : fields) {
+        const QJsonArray field = value.toArray();
+        const QString name = field.at(0).toString();
+        if (name.isEmpty())
+            continue;
+        row.AddField(name, field.at(2).toBool());
+        row.SetText(name, field.at(1).toString());
+    }
+    return row;
+}
+} // namespace
+
+bool TStateHostRules::SetStore(const QString& path, QString* error) {
+    StorePath = path;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot open the store";
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = "the store is not readable: " + parse.errorString();
+        return false;
+    }
+    Deals.clear();
+    for (const QJsonValue& value : doc.object().value("deals").toArray()) {
+        const QJsonObject o = value.toObject();
+        TDeal deal;
+        deal.Main = RowFromJson(o.value("main").toArray());
+        deal.Companion = RowFromJson(o.value("companion").toArray());
+        deal.Processed = QDate::fromString(o.value("processed").toString(), "yyyyMMdd");
+        const QString state = o.value("state").toString();
+        deal.State = state.isEmpty() ? QChar('P') : state.at(0);
+        deal.DocStatus = o.value("docStatus").toString();
+        Deals.insert(o.value("key").toString(), deal);
+    }
+    return true;
+}
+
+bool TStateHostRules::SaveStore(QString* error) const {
+    QJsonArray deals;
+    for (auto it = Deals.begin(); it != Deals.end(); ++it)
+        deals.append(QJsonObject{{"key", it.key()},
+                                 {"processed", it->Processed.toString("yyyyMMdd")},
+                                 {"state", QString(it->State)},
+                                 {"docStatus", it->DocStatus},
+                                 {"main", RowToJson(it->Main)},
+                                 {"companion", RowToJson(it->Companion)}});
+    QSaveFile file(StorePath);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{"deals", deals}}).toJson(QJsonDocument::Compact)) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool TStateHostRules::LoadSeed(const QString& path, QString* error) {

@@ -107,6 +107,11 @@ public:
     // The VIN check digit rule (weights and transliteration of the North American VIN).
     static bool IsValidVin(const QString& vin);
     int DealCount() const { return int(Deals.size()); }
+    // Keeps the deals and their document statuses in a file, so that they survive a restart:
+    // reads it when it exists, and rewrites it (to a temporary name, then renamed) after every
+    // exchange that changed a deal. False with the reason for a file it cannot read.
+    bool SetStore(const QString& path, QString* error = nullptr);
+    bool SaveStore(QString* error = nullptr) const;
 
 private:
     struct TPerson {
@@ -154,4 +159,7 @@ private:
     QMap<QString, QMap<QString, QList<TOrderLine>>> Orders;   // company -> PO number -> lines
     QMap<QString, QMap<QString, QList<TRange>>> Transfers;    // company -> terminal id -> ranges
     int NextPo = 10000001;
+    QString StorePath;
+    int Revision = 0;       // counts changes of Deals
+    int SavedRevision = 0;
 };

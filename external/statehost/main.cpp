@@ -1,7 +1,7 @@
 // statehost: a small state-host simulator for the stand-in communications library.
 //   statehost --port <n> [--address 127.0.0.1] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]
 //             [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]
-//             [--lien-port <n> [--lien-list <file>]]
+//             [--store <file>] [--lien-port <n> [--lien-list <file>]]
 // Listens until killed. Users are kept by the library itself: see hublinkadmin add-user.
 #include <QCoreApplication>
 #include <cstdio>
@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
         QString error;
         if (!rules.LoadSeed(seed, &error)) {
             std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(seed), qPrintable(error));
+            return 2;
+        }
+    }
+    if (const QString store = Option(args, "--store"); !store.isEmpty()) {
+        QString error;
+        if (!rules.SetStore(store, &error)) {
+            std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(store), qPrintable(error));
             return 2;
         }
     }
