@@ -189,7 +189,7 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
             const qsizetype cut = rest.indexOf(' ');
             c.Directive = (cut < 0 ? rest.mid(1) : rest.mid(1, cut - 1)).toUpper();
             c.Text = cut < 0 ? QString() : rest.mid(cut + 1);
-            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT"}.contains(c.Directive)) {
+            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"}.contains(c.Directive)) {
                 if (error)
                     *error = QString("line %1: unknown directive !%2").arg(number).arg(c.Directive);
                 return false;
@@ -256,6 +256,16 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         keys = QStringList{scriptType + ":" + key, "TYPE:" + scriptType};
     }
     const TScriptCase* scripted = TakeCase(keys);
+    // LOST: the host does its work, then the reply is lost on the way (as DROP).
+    if (scripted && scripted->Directive == "LOST") {
+        if (type == rtTitle) {
+            AnswerTitle(row, companion);
+            if (!StorePath.isEmpty() && Revision != SavedRevision && SaveStore())
+                SavedRevision = Revision;
+        }
+        answer.Kind = Drop;
+        return answer;
+    }
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
         answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;

@@ -85,7 +85,7 @@ public:
 
     // Reads a script: one case a line, "<key>[#<uses>] <directive>" where the directive is
     // either "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
-    // "!SILENT". In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
+    // "!SILENT", or "!LOST" (a registration is processed and kept, then its reply is lost). In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
     // host list. Blank lines and lines starting with "#" are skipped. False with the line's
     // number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
