@@ -1,4 +1,5 @@
 #include "registration/frmRegEntry.h"
+#include "registration/LienPanels.h"
 
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -202,6 +203,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLists();
     BuildValidation();
     BuildLoader();
+    LienPanels = new TLienPanels(*this, Dm);
 
     // Deal-independent visibility.
     const QString companyType = Services().CompanyTypeLetter();
@@ -229,6 +231,9 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
 }
 
 TfrmRegEntry::~TfrmRegEntry() {
+    // The lien panels watch the focus; they go before the controls they look at.
+    delete LienPanels;
+    LienPanels = nullptr;
     for (QWidget* control : std::as_const(Controls)) {
         control->removeEventFilter(this);
         if (QLineEdit* edit = LineEditOf(control))

@@ -131,6 +131,7 @@ public:
     TValGroup* Group(TRegPage page) const;
     TValMasterGroup* StatusValGroup = nullptr;
     TLoader RegLoader;
+    class TLienPanels* LienPanels = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -144,6 +145,7 @@ private:
     void ReloadControlList();
     bool SendDeals(QStringList& controls);
     void AfterSend();
+    friend class TLienPanels;
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
     void BuildNameLists();

@@ -2,6 +2,7 @@
 
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
+#include "database/engine/Transaction.h"
 #include "database/modules/Abort.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -513,3 +514,55 @@ void TRegDataModule::UpdateBundleID(const QString& control, TTable& table) {
     TTempTagRecords(*this).UpdateBundleID(control, table);
 }
 void TRegDataModule::PurgeQADebitFeeDB() { TTempTagRecords(*this).PurgeQADebitFeeDB(); }
+
+bool TRegDataModule::DeleteDeal(const QString& control) {
+    TDatabase& db = Dbs->Company();
+    const QString main = RegTbl.TableName().isEmpty() ? QStringLiteral("QzRegt") : RegTbl.TableName();
+    const QString companion = main.compare(QLatin1String("QzRegtPg"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("QzRegt2Pg")
+                                  : QStringLiteral("QzRegt2");
+    TTransaction transaction(db);
+    TQuery query;
+    query.SetDatabase(&db);
+    query.SetSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(Quoted(main)));
+    query.SetParam(QStringLiteral("c"), control);
+    const qint64 removed = query.ExecSQL();
+    if (db.TableExists(companion)) {
+        query.SetSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(Quoted(companion)));
+        query.SetParam(QStringLiteral("c"), control);
+        query.ExecSQL();
+    }
+    transaction.Commit();
+    return removed > 0;
+}
+
+TRegDataModule::TRenameResult TRegDataModule::RenameDeal(const QString& oldControl, const QString& newControl) {
+    TDatabase& db = Dbs->Company();
+    TQuery query;
+    query.SetDatabase(&db);
+    query.SetSQL(QStringLiteral("SELECT Control, MarlowL2 FROM QzRegt WHERE Control = :c"));
+    query.SetParam(QStringLiteral("c"), newControl);
+    query.Open();
+    if (!query.IsEmpty())
+        return TRenameResult::InUse;
+    query.Close();
+    query.SetParam(QStringLiteral("c"), oldControl);
+    query.Open();
+    if (query.IsEmpty())
+        return TRenameResult::NotFound;
+    const bool bundle = !query.FieldByName(u"MarlowL2").AsString().trimmed().isEmpty();
+    query.Close();
+    if (bundle)
+        return TRenameResult::HasBundle;
+    TTransaction transaction(db);
+    for (const char* table : {"QzRegt", "QzRegt2"}) {
+        TQuery update;
+        update.SetDatabase(&db);
+        update.SetSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(Quoted(QLatin1String(table))));
+        update.SetParam(QStringLiteral("n"), newControl);
+        update.SetParam(QStringLiteral("o"), oldControl);
+        update.ExecSQL();
+    }
+    transaction.Commit();
+    return TRenameResult::Renamed;
+}
