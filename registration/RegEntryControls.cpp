@@ -300,7 +300,9 @@ QList<TRegControlDef> Build() {
       << C("edPlate", "Plate:").caps().lim(10).val(r, Ru::RenRequired)
       << C("cbPlateSeries", "Series:", K::Map).val(r, Ru::RenTR)
       << C("edNewPlate", "New Plate:").caps().lim(10).val(r, Ru::RenRequired)
+      << C("btnRenPlate", "...", K::Button)
       << C("edNewDecal", "New Decal:").caps().lim(10).val(r, Ru::RenRequired)
+      << C("btnRenDecal", "...", K::Button)
       << C("edExpYear", "New Exp Year:").num().lim(2).val(r, Ru::RenRequired)
       << C("deNewExpDate", "New Exp Date:", K::Date).val(r, Ru::Optional);
     In(TRegPage::Renewal, "Insurance");

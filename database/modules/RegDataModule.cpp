@@ -1,5 +1,7 @@
 #include "database/modules/RegDataModule.h"
 
+#include "database/engine/Transaction.h"
+
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
 #include "database/modules/Abort.h"
@@ -223,6 +225,52 @@ void TRegDataModule::METScroll(TDataSet& ds) {
         companion->FieldByName(u"Control").SetAsString(control);
         companion->Post();
     });
+}
+
+// --- whole deals ----------------------------------------------------------------------------
+
+bool TRegDataModule::DeleteDeal(const QString& control) {
+    TDatabase& db = Dbs->Company();
+    const QString main = Quoted(RegTbl.TableName()), companion = Quoted(RegtTbl2.TableName());
+    qint64 deleted = 0;
+    {
+        TTransaction transaction(db);
+        deleted = db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(main), {{"c", control}});
+        db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(companion), {{"c", control}});
+        transaction.Commit();
+    }
+    IsLocalLocate = true;
+    for (TTable* t : {static_cast<TTable*>(&RegTbl), static_cast<TTable*>(&RegtTbl2)})
+        if (t->Active())
+            t->Refresh();
+    IsLocalLocate = false;
+    return deleted > 0;
+}
+
+bool TRegDataModule::RenameDeal(const QString& oldControl, const QString& newControl) {
+    if (newControl.trimmed().isEmpty() || oldControl == newControl)
+        return false;
+    TDatabase& db = Dbs->Company();
+    const QString main = Quoted(RegTbl.TableName()), companion = Quoted(RegtTbl2.TableName());
+    {
+        TTransaction transaction(db);
+        if (db.RowCount(RegTbl.TableName(), QStringLiteral("Control = :c"), {{"c", newControl}}) > 0 ||
+            db.RowCount(RegTbl.TableName(), QStringLiteral("Control = :c"), {{"c", oldControl}}) == 0)
+            return false;
+        // A companion row left behind under the new number would pair with the renamed deal.
+        db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :n").arg(companion), {{"n", newControl}});
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(main),
+                   {{"n", newControl}, {"o", oldControl}});
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(companion),
+                   {{"n", newControl}, {"o", oldControl}});
+        transaction.Commit();
+    }
+    IsLocalLocate = true;
+    for (TTable* t : {static_cast<TTable*>(&RegTbl), static_cast<TTable*>(&RegtTbl2)})
+        if (t->Active())
+            t->Refresh();
+    IsLocalLocate = false;
+    return true;
 }
 
 // --- templates ------------------------------------------------------------------------------

@@ -114,6 +114,11 @@ public:
     void UpdateTempTagRecordFromTnR(QStringList* tempTagList, const QStringList* dealList);
     QString AddTempTAG(TTable& tbl, TTable& tbl2, const QString& cntrNbr, QString& control, const QString& rc);
     void DoAfterRecover(const QString& control);
+    // Deletes a deal's main and companion rows in one transaction; false when there was none.
+    bool DeleteDeal(const QString& control);
+    // Gives a deal's main and companion rows a new control number in one transaction; false
+    // when the deal is missing or the new number is empty or already taken.
+    bool RenameDeal(const QString& oldControl, const QString& newControl);
     void UpdateBundleID(const QString& control, TTable& table);
     void PurgeQADebitFeeDB();
 
