@@ -242,6 +242,8 @@ private:
     int SelectedIssueTypeId() const;
     void SetIssueItems(const QList<TInvListItem>& items);
     QList<TInvListItem> IssueItems() const;
+    // The issue-plate-type item of an inventory type, with its id (empty when unknown).
+    TInvListItem IssueItemOf(const QString& tagCode) const;
     void PrintDeal(int kind);
     void SaveStorage();
     void LoadStorage();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "database/engine/Database.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "inventory/InvDM.h"
@@ -107,6 +108,29 @@ void TfrmRegEntry::SetIssueItems(const QList<TInvListItem>& items) {
 
 // --- plate types ---------------------------------------------------------------------------------
 
+TInvListItem TfrmRegEntry::IssueItemOf(const QString& tagCode) const {
+    TInvListItem item;
+    TInvDM* inventory = TInvDM::Instance();
+    if (tagCode.isEmpty() || !inventory)
+        return item;
+    QString text, desc;
+    // The old convention: false is success.
+    if (inventory->InvGetDesc(tagCode, text, desc) || text.isEmpty())
+        return item;
+    item.Text = text;
+    try {
+        item.Id = inventory->DataDb()
+                      .SelectValue(QStringLiteral("SELECT IvSelectIdCode FROM \"%1\" WHERE IvTagCode = :c ORDER BY rowid "
+                                                  "LIMIT 1")
+                                       .arg(inventory->IvSelectTbl.TableName()),
+                                   {{"c", tagCode}})
+                      .toInt();
+    } catch (const std::exception&) {
+        item.Id = 0;
+    }
+    return item;
+}
+
 void TfrmRegEntry::FillIssuePlateTypes(const QStringList& tagTypes) {
     QList<TInvListItem> items;
     if (!tagTypes.isEmpty() && !tagTypes.first().isEmpty()) {
@@ -122,7 +146,6 @@ void TfrmRegEntry::BuildIssuePlateTypeList() {
     auto* box = static_cast<TMapComboBox*>(Control("mcbIssuePlateType"));
     const QString previousText = box->currentIndex() >= 0 ? box->DisplayText() : QString();
     const QString previousCode = box->CurrentCode();
-    TInvDM* inventory = TInvDM::Instance();
     if (IsOpenLetter()) {
         // The reserved plate is free while the list is rebuilt; it is taken again below.
         if (!RegFields.Plate.isEmpty() && !RegFields.PlateType.isEmpty())
@@ -142,22 +165,19 @@ void TfrmRegEntry::BuildIssuePlateTypeList() {
                 ReleaseReservedPlate();
             else if (!RegFields.Plate.isEmpty())
                 InvSet(QStringLiteral("V"), RegFields.Plate, RegFields.PlateType, QString());
-            if (!RegFields.PlateType.isEmpty() && !listed && inventory) {
-                QString item, desc;
-                if (inventory->InvGetDesc(RegFields.PlateType, item, desc)) {
-                    items << TInvListItem{item, 0};
+            if (!RegFields.PlateType.isEmpty() && !listed) {
+                const TInvListItem item = IssueItemOf(RegFields.PlateType);
+                if (!item.Text.isEmpty()) {
+                    items << item;
                     SetIssueItems(items);
                 }
             }
         }
     } else {
-        QList<TInvListItem> items;
-        QString item, desc;
-        if (!RegFields.PlateType.isEmpty() && inventory && inventory->InvGetDesc(RegFields.PlateType, item, desc))
-            items << TInvListItem{item, 0};
-        else
-            items << TInvListItem{RegFields.PlateType.isEmpty() ? QString() : RegFields.PlateType + u'|' + RegFields.PlateType, 0};
-        SetIssueItems(items);
+        TInvListItem item = IssueItemOf(RegFields.PlateType);
+        if (item.Text.isEmpty() && !RegFields.PlateType.isEmpty())
+            item.Text = RegFields.PlateType + u'|' + RegFields.PlateType;
+        SetIssueItems({item});
     }
     {
         const QSignalBlocker block(box);
@@ -571,7 +591,7 @@ bool TfrmRegEntry::PlateChange(QWidget* control) {
     if (name == u"mcbPlateTagCode")
         mcbPlateTagCodeChange();
     else if (name == u"mcbIssuePlateType")
-        mcbIssuePlateTypeChange();
+        ValChange(control);  // the clerk's choice is handled on activation
     else if (name == u"cbAnnualPlates") {
         cbAnnualPlatesClick();
         ValChange(control);
