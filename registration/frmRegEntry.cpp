@@ -308,6 +308,15 @@ void TfrmRegEntry::BuildLists() {
             table = QStringLiteral("QZSALVAGEBRANDS");
         FillCodes(Control(def.Name), table, def.Flag);
     }
+    // A renewal is a plate renewal or one with a replacement plate.
+    auto* renewal = static_cast<TMapComboBox*>(Control("mcbRenewalType"));
+    for (int i = renewal->count() - 1; i >= 0; --i) {
+        QString display, code;
+        TMapComboBox::GetItemParts(renewal, i, display, code);
+        if (code != u"S" && code != u"SR")
+            renewal->removeItem(i);
+    }
+    renewal->setCurrentIndex(-1);
     // Owner names, makes, bodies, plate types, insurers and consolidated dealers.
     BuildNameLists();
     BuildRestOfLists();

@@ -250,6 +250,35 @@ TEST_F(TRegPlateForm, CertificateIsFoundInEitherTable) {
     EXPECT_FALSE(form.bExitAllowed);
 }
 
+TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
+    Deal("A0000001", {{"PlateTagCode", "S"}, {"TransType", ""}});
+    Deal("A0000002", {{"PlateTagCode", "S"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    QComboBox* renewal = Combo("mcbRenewalType");
+    QStringList codes;
+    for (int i = 0; i < renewal->count(); ++i)
+        codes << TRegPlateRules::ItemCode(renewal->itemText(i));
+    EXPECT_EQ(codes, QStringList({"S", "SR"}));
+    EXPECT_GT(Combo("mcbTypeInsurance")->count(), 0);
+    EXPECT_GT(Combo("cbPlateSeries")->count(), 0);
+
+    form.RegFields.TransType.clear();
+    form.mcbRenewalTypeExit();
+    EXPECT_EQ(form.RegFields.TransType, "RENC");
+    EXPECT_EQ(form.RegFields.Version, "V5000");
+    EXPECT_EQ(form.RegFields.Dealer, "MC000001");
+
+    Edit("edPolicy")->setText("POL-1");
+    Map("mcbTypeInsurance")->SetComboValue("B");
+    form.SuppressLoaderSave = false;
+    form.ControlComboChange();  // the same deal loaded again
+    EXPECT_EQ(Edit("edPolicy")->text(), "POL-1");
+    EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "B");
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_EQ(Edit("edPolicy")->text(), "") << "another deal starts empty";
+    EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "");
+}
+
 struct TExpYearCase {
     const char* Behaviour;
     QDate Today;
