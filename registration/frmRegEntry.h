@@ -144,6 +144,8 @@ public:
     void pmREGTPopup();
     void miChangeControlNumberClick();
     void miValidationJumpClick();
+    // A message box at the default position; the button pressed.
+    int AskUser(const QString& text, int kind, int helpContext, int buttons);
 
     // What the renewal page's controls outside the loader hold for the open deal.
     struct TStorageRec {

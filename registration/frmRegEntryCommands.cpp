@@ -625,3 +625,8 @@ void TfrmRegEntry::miChangeControlNumberClick() {
         Error(QString::fromUtf8(e.what()));
     }
 }
+
+int TfrmRegEntry::AskUser(const QString& text, int kind, int helpContext, int buttons) {
+    Q_UNUSED(helpContext);  // no help file stands behind the program's boxes
+    return TMessages::Instance().MessageDlg(text, TMsgKind(kind), TMsgButtons(buttons));
+}
