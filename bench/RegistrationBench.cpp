@@ -1,11 +1,10 @@
 // The temporary-tag certificate check of the entry form, run each time the certificate field is
 // left: a certificate looked up among 100,000 purged deals and 100,000 deals (found in neither,
-// the slowest case), against the same two bound lookups made with raw SQLite calls. The target
-// is 50 ms a check; the pair's ratio keeps the form's way near the plain one. Interleaved pairs
-// (BenchPairs.h).
+// the slowest case). The target is 50 ms a check (an absolute pair beside the machine
+// yardstick); a second pair keeps it near the same two bound lookups made with raw SQLite calls.
+// Interleaved pairs (BenchPairs.h).
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 #include <sqlite3.h>
 
@@ -91,15 +90,9 @@ int main(int argc, char** argv) {
     pairs.Add({"certificate check among 100,000 deals and 100,000 purged ones vs raw SQLite", 1.5,
                [&] { found ^= TRegDealStore::CertificateOnFile(*s.Module, missing); },
                [&] { found ^= s.RawOnFile("99999999"); }, [] {}});
-    const std::vector<TBenchPairs::TResult> results = pairs.RunPairs(argc > 1 && argv[1][0] != '-' ? argv[1] : "", 15);
-    int exitCode = 0;
-    for (const TBenchPairs::TResult& result : results) {
-        std::printf("%s\n", TBenchPairs::Line(result).c_str());
-        const bool fast = result.OursMs <= 50.0;
-        std::printf("  one check %.2f ms, limit 50 ms: %s\n", result.OursMs, fast ? "PASS" : "FAIL");
-        if (!result.Passed || !fast)
-            exitCode = 1;
-    }
+    pairs.Add(TBenchPairs::Absolute("certificate check among 100,000 deals and 100,000 purged ones", 50.0,
+                                    [&] { found ^= TRegDealStore::CertificateOnFile(*s.Module, missing); }));
+    const int exitCode = pairs.Run(argc, argv);
     // Keeps the checks from being optimised away.
     volatile bool sink = found;
     (void)sink;
