@@ -28,6 +28,7 @@
 #include "hostlink/vin/VINExplosion.h"
 #include "inventory/InvDM.h"
 #include "reports/dispatch/dmReport.h"
+#include "hostlink/HublinkLibrary.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
 #include "inventory/InvServices.h"
@@ -172,6 +173,13 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     };
     reg.LoadDocs = [&window] { return window.bLoadDocs; };
     reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };
+    reg.IssueTempTag = [] { return TGlobal().IssueTempTag(); };
+    reg.RPTDecal = [] { return TGlobal().RPTDecal(); };
+    reg.SetValJump = [](bool on) { TGlobal().SetValJump(on); };
+    reg.ProdVer = [] { return TGlobal().ProdVer(); };
+    reg.GetToken = [](const QString& cmf, const QString& version, const QString& userId) {
+        return THublinkLibrary::Instance().GetToken(cmf, version, userId);
+    };
     TRegEntryServices::Set(reg);
 
     // The registration list: the entry form, the report dispatcher, the state forms, links.

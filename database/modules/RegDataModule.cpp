@@ -1,5 +1,7 @@
 #include "database/modules/RegDataModule.h"
 
+#include "database/engine/Transaction.h"
+
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Transaction.h"
@@ -224,6 +226,58 @@ void TRegDataModule::METScroll(TDataSet& ds) {
         companion->FieldByName(u"Control").SetAsString(control);
         companion->Post();
     });
+}
+
+// --- whole deals ----------------------------------------------------------------------------
+
+bool TRegDataModule::DeleteDeal(const QString& control) {
+    TDatabase& db = Dbs->Company();
+    const QString main = Quoted(RegTbl.TableName()), companion = Quoted(RegtTbl2.TableName());
+    qint64 deleted = 0;
+    {
+        TTransaction transaction(db);
+        deleted = db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(main), {{"c", control}});
+        db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(companion), {{"c", control}});
+        transaction.Commit();
+    }
+    IsLocalLocate = true;
+    for (TTable* t : {static_cast<TTable*>(&RegTbl), static_cast<TTable*>(&RegtTbl2)})
+        if (t->Active())
+            t->Refresh();
+    IsLocalLocate = false;
+    return deleted > 0;
+}
+
+TRegDataModule::TRenameResult TRegDataModule::RenameDeal(const QString& oldControl, const QString& newControl) {
+    if (newControl.trimmed().isEmpty() || oldControl == newControl)
+        return TRenameResult::InUse;
+    TDatabase& db = Dbs->Company();
+    const QString main = Quoted(RegTbl.TableName()), companion = Quoted(RegtTbl2.TableName());
+    {
+        TTransaction transaction(db);
+        if (db.RowCount(RegTbl.TableName(), QStringLiteral("Control = :c"), {{"c", newControl}}) > 0)
+            return TRenameResult::InUse;
+        if (db.RowCount(RegTbl.TableName(), QStringLiteral("Control = :c"), {{"c", oldControl}}) == 0)
+            return TRenameResult::NotFound;
+        if (!db.SelectValue(QStringLiteral("SELECT MarlowL2 FROM %1 WHERE Control = :c").arg(main), {{"c", oldControl}})
+                 .toString()
+                 .trimmed()
+                 .isEmpty())
+            return TRenameResult::HasBundle;
+        // A companion row left behind under the new number would pair with the renamed deal.
+        db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :n").arg(companion), {{"n", newControl}});
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(main),
+                   {{"n", newControl}, {"o", oldControl}});
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(companion),
+                   {{"n", newControl}, {"o", oldControl}});
+        transaction.Commit();
+    }
+    IsLocalLocate = true;
+    for (TTable* t : {static_cast<TTable*>(&RegTbl), static_cast<TTable*>(&RegtTbl2)})
+        if (t->Active())
+            t->Refresh();
+    IsLocalLocate = false;
+    return TRenameResult::Renamed;
 }
 
 // --- templates ------------------------------------------------------------------------------
@@ -515,54 +569,3 @@ void TRegDataModule::UpdateBundleID(const QString& control, TTable& table) {
 }
 void TRegDataModule::PurgeQADebitFeeDB() { TTempTagRecords(*this).PurgeQADebitFeeDB(); }
 
-bool TRegDataModule::DeleteDeal(const QString& control) {
-    TDatabase& db = Dbs->Company();
-    const QString main = RegTbl.TableName().isEmpty() ? QStringLiteral("QzRegt") : RegTbl.TableName();
-    const QString companion = main.compare(QLatin1String("QzRegtPg"), Qt::CaseInsensitive) == 0
-                                  ? QStringLiteral("QzRegt2Pg")
-                                  : QStringLiteral("QzRegt2");
-    TTransaction transaction(db);
-    TQuery query;
-    query.SetDatabase(&db);
-    query.SetSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(Quoted(main)));
-    query.SetParam(QStringLiteral("c"), control);
-    const qint64 removed = query.ExecSQL();
-    if (db.TableExists(companion)) {
-        query.SetSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(Quoted(companion)));
-        query.SetParam(QStringLiteral("c"), control);
-        query.ExecSQL();
-    }
-    transaction.Commit();
-    return removed > 0;
-}
-
-TRegDataModule::TRenameResult TRegDataModule::RenameDeal(const QString& oldControl, const QString& newControl) {
-    TDatabase& db = Dbs->Company();
-    TQuery query;
-    query.SetDatabase(&db);
-    query.SetSQL(QStringLiteral("SELECT Control, MarlowL2 FROM QzRegt WHERE Control = :c"));
-    query.SetParam(QStringLiteral("c"), newControl);
-    query.Open();
-    if (!query.IsEmpty())
-        return TRenameResult::InUse;
-    query.Close();
-    query.SetParam(QStringLiteral("c"), oldControl);
-    query.Open();
-    if (query.IsEmpty())
-        return TRenameResult::NotFound;
-    const bool bundle = !query.FieldByName(u"MarlowL2").AsString().trimmed().isEmpty();
-    query.Close();
-    if (bundle)
-        return TRenameResult::HasBundle;
-    TTransaction transaction(db);
-    for (const char* table : {"QzRegt", "QzRegt2"}) {
-        TQuery update;
-        update.SetDatabase(&db);
-        update.SetSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(Quoted(QLatin1String(table))));
-        update.SetParam(QStringLiteral("n"), newControl);
-        update.SetParam(QStringLiteral("o"), oldControl);
-        update.ExecSQL();
-    }
-    transaction.Commit();
-    return TRenameResult::Renamed;
-}

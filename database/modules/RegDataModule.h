@@ -122,7 +122,7 @@ public:
     bool DeleteDeal(const QString& control);
     // Gives a deal a new control number: main and companion rows in one transaction, so the
     // companion is not dropped as an orphan. A deal that holds a document bundle id keeps its
-    // number (the bundle is filed under it).
+    // number (the bundle is filed under it); an empty or unchanged number counts as in use.
     enum class TRenameResult { Renamed, NotFound, InUse, HasBundle };
     TRenameResult RenameDeal(const QString& oldControl, const QString& newControl);
 
