@@ -461,9 +461,9 @@ QByteArray TStateHostRules::StoreText() const {
     for (auto it = Deals.begin(); it != Deals.end(); ++it) {
         QJsonObject main;
         const QMap<QString, QString>& values = it->Main.Values();
+        // Empty values too: a row takes only the names it holds.
         for (auto v = values.begin(); v != values.end(); ++v)
-            if (!v.value().isEmpty())
-                main.insert(v.key(), v.value());
+            main.insert(v.key(), v.value());
         deals.append(QJsonObject{{"key", it.key()},
                                  {"processed", it->Processed.toString("yyyyMMdd")},
                                  {"state", QString(it->State)},
