@@ -1,0 +1,55 @@
+// dmshost: a small dealer-system simulator for the accounting interface (and the demo).
+//   dmshost --port <n> [--address 127.0.0.1] [--script <file>] [--fault refuse|silent|garbage|drop|noetx]
+//           [--log <file>]
+// Answers the KPX posting requests over a socket, each message ended by the byte 3. Listens
+// until killed. The script lists cases per voucher date (see DmsHostScript.h).
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "external/dmshost/DmsAccounting.h"
+#include "external/dmshost/DmsHostScript.h"
+#include "external/dmshost/DmsHostServer.h"
+
+namespace {
+QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    bool ok = false;
+    const int port = Option(args, "--port").toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) {
+        std::fputs("usage: dmshost --port <n> [--address <ip>] [--script <file>] "
+                   "[--fault refuse|silent|garbage|drop|noetx] [--log <file>]\n",
+                   stderr);
+        return 2;
+    }
+    TDmsHostScript script;
+    if (const QString file = Option(args, "--script"); !file.isEmpty()) {
+        QString error;
+        if (!script.Load(file, &error)) {
+            std::fprintf(stderr, "dmshost: %s: %s\n", qPrintable(file), qPrintable(error));
+            return 2;
+        }
+    }
+    TDmsAccounting accounting(script);
+    accounting.SetLogFile(Option(args, "--log"));
+    TDmsHostServer server([&accounting](const QByteArray& request) { return accounting.Answer(request); });
+    TDmsHostServer::TFault fault = TDmsHostServer::None;
+    if (!TDmsHostServer::ParseFault(Option(args, "--fault", "none"), fault)) {
+        std::fputs("dmshost: unknown fault\n", stderr);
+        return 2;
+    }
+    server.SetFault(fault);
+    if (!server.Listen(Option(args, "--address", "127.0.0.1"), quint16(port))) {
+        std::fprintf(stderr, "dmshost: cannot listen on port %d: %s\n", port, qPrintable(server.ErrorText()));
+        return 1;
+    }
+    std::printf("dmshost listening on port %d\n", port);
+    std::fflush(stdout);
+    return app.exec();
+}
