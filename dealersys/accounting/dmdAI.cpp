@@ -346,11 +346,12 @@ void TdmdAI::UpdateVersion(TTable& table) {
 }
 
 void TdmdAI::PrimeFileVersion(TTable& table) {
-    const bool definitions = &table == &tblAIPostTmpltDef;
-    if (definitions && table.IsEmpty())
+    // An empty table has no row to stamp yet; stamping would invent an interface record
+    // (enabled by its defaults) that nobody set up.
+    if (table.IsEmpty())
         return;
     table.First();
-    if (table.IsEmpty() || table.FieldByName("FileVersion").AsString().trimmed().isEmpty())
+    if (table.FieldByName("FileVersion").AsString().trimmed().isEmpty())
         UpdateVersion(table);
 }
 
