@@ -443,12 +443,18 @@ void TAIAcctgTrans::KpxPosting() {
         const QString errorCode = Read(QStringLiteral("StartWIP_ErrorCode"));
         const QString errorMessage = Read(QStringLiteral("StartWIP_ErrorMessage"));
         transId = Read(QStringLiteral("StartWIP_TransID"));
-        accepted = rtnCode == "0" && errorCode == "0" && errorMessage.isEmpty() && !transId.isEmpty();
+        // A Sendline is the DMS's fatal error: the entry must not be posted on, as the
+        // message to the user says.
+        accepted = rtnCode == "0" && errorCode == "0" && errorMessage.isEmpty() && !transId.isEmpty() &&
+                   sendline.isEmpty();
         errorText = errorMessage;
-        if (!sendline.isEmpty() && Interactive()) {
-            Panel(QStringLiteral("Fatal posting error encountered - Transaction not posted"));
-            ErrorBox(sendline);
-            errorText = sendline;
+        if (!sendline.isEmpty()) {
+            if (Interactive()) {
+                Panel(QStringLiteral("Fatal posting error encountered - Transaction not posted"));
+                ErrorBox(sendline);
+            }
+            if (Interactive() || errorText.isEmpty())
+                errorText = sendline;
         }
     }
     const QString je = TransIdPiece(transId, 3);
