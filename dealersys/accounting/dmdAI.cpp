@@ -388,6 +388,25 @@ void TdmdAI::PrimeAIPostTmpltDef() {
         t.Open();
 }
 
+void TdmdAI::PrimeAIPostTmpltDef(const QString& folder) {
+    if (folder.isEmpty() || QDir(folder).absolutePath() == QDir(CompanyDb().Folder()).absolutePath()) {
+        PrimeAIPostTmpltDef();
+        return;
+    }
+    TTable t;
+    t.SetDatabase(&TDatabase::Resolve(folder));
+    t.SetTableName(MarlowTableName(ttAIPostTmpltDef));
+    t.Open();
+    if (!t.IsEmpty())
+        UpdateVersion(t);
+    const QString cmf = Svc().CurrentMarlowCode();
+    for (t.First(); !t.Eof(); t.Next()) {
+        t.Edit();
+        t.FieldByName("CMF").SetAsString(cmf);
+        t.Post();
+    }
+}
+
 int TdmdAI::NextDefSeqNo() {
     const QVariant max = CompanyDb().SelectValue("SELECT MAX(SeqNo) FROM " + MarlowTableName(ttAIPostTmpltDef));
     return max.isValid() && !max.isNull() ? max.toInt() + 1 : 1;

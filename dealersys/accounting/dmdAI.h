@@ -70,6 +70,8 @@ public:
     void SetEnabled();
     // Stamps the definition table after the catalogue created and filled it.
     void PrimeAIPostTmpltDef();
+    // The same for the definition table of a company folder (the catalogue walks them all).
+    void PrimeAIPostTmpltDef(const QString& folder);
     // Deletes the status rows of a company folder older than AcctPurgeDays (logged).
     void PurgeAcct(const QString& companyFolder);
     // Gives a table a new version stamp in its first row (definitions: SeqNo 1).

@@ -132,10 +132,11 @@ void TfraKpxAIOptions::LeaveFrame() {
     TdmdAI& ai = *TdmdAI::Instance();
     ai.UpdateVersion(Table);
     FChanged = false;
+    const bool enabled = !Text("UserID").isEmpty() && !Text("LoginPassword").isEmpty() &&
+                         !Text("HostDmsIpAddress").isEmpty() && !Text("GroupName").isEmpty();
     Table.First();
     Table.Edit();
-    Table.FieldByName("Enabled").SetAsBoolean(!Text("UserID").isEmpty() && !Table.FieldByName("LoginPassword").AsString().trimmed().isEmpty() &&
-                                              !Text("HostDmsIpAddress").isEmpty() && !Text("GroupName").isEmpty());
+    Table.FieldByName("Enabled").SetAsBoolean(enabled);
     Table.Post();
     TAIServices::Current().UpdateAccountingButton();
 }

@@ -14,6 +14,9 @@
 #include "dealersys/accounting/dmdAI.h"
 #include "shell/MarlowIniFile.h"
 
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* out) { *out << '{' << list.join("\", \"").toStdString() << '}'; }
+
 // A station with one company (host code CMF01) holding the six accounting tables, the
 // accounting services pointed at the test's data root and the module over them.
 class TAccountingTest : public TTempRootTest {
