@@ -11,7 +11,7 @@
 #include "database/engine/Table.h"
 #include "dealersys/accounting/AIServices.h"
 #include "dealersys/accounting/dmdAI.h"
-#include "dealersys/accounting/frmAIPostTmplt.h"
+#include "dealersys/accounting/frmKpxAIPostTmplt.h"
 
 namespace {
 const QString Stars = QString(15, QLatin1Char('*'));
@@ -20,7 +20,7 @@ const QString Stars = QString(15, QLatin1Char('*'));
 TfraKpxAIOptions::TfraKpxAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Instance()->tblKpxAcctgIntrfc, parent) {
     setObjectName("fraKpxAIOptions");
     OpenTemplateEditor = [this] {
-        TfrmAIPostTmplt editor(*TdmdAI::Instance(), TfrmAIPostTmplt::Kpx, this);
+        TfrmKpxAIPostTmplt editor(*TdmdAI::Instance(), this);
         editor.exec();
     };
     auto* group = new QGroupBox(QStringLiteral("KPX Accounting Interface Information"), this);

@@ -10,12 +10,12 @@
 #include "database/engine/Table.h"
 #include "dealersys/accounting/AIServices.h"
 #include "dealersys/accounting/dmdAI.h"
-#include "dealersys/accounting/frmAIPostTmplt.h"
+#include "dealersys/accounting/frmRrAIPostTmplt.h"
 
 TfraRrAIOptions::TfraRrAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Instance()->tblRrAcctgIntrfc, parent) {
     setObjectName("fraRrAIOptions");
     OpenTemplateEditor = [this] {
-        TfrmAIPostTmplt editor(*TdmdAI::Instance(), TfrmAIPostTmplt::Rr, this);
+        TfrmRrAIPostTmplt editor(*TdmdAI::Instance(), this);
         editor.exec();
     };
     auto* group = new QGroupBox(QStringLiteral("R&&R Accounting Interface Information"), this);
