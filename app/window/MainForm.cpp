@@ -29,6 +29,9 @@
 #include "dealersys/accounting/dmdAI.h"
 #include "inventory/InvDM.h"
 #include "inventory/forms/InvListForm.h"
+#include "inventory/forms/frmInvReport.h"
+#include "inventory/forms/frmPoMain.h"
+#include "reports/dispatch/dmReport.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/ExceptionHandling.h"
@@ -354,6 +357,10 @@ void TMainForm::BuildNavigationPane() {
 
     connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
     connect(FAccountingAction, &QAction::triggered, this, [this] { OpenAccountingList(); });
+    if (QAction* purchaseOrder = Action(QStringLiteral("actPurchaseOrder"))) {
+        purchaseOrder->setEnabled(Startup.InvDM() != nullptr);
+        connect(purchaseOrder, &QAction::triggered, this, [this] { OpenPurchaseOrder(false); });
+    }
     if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
         synchronize->setEnabled(Startup.InvDM() != nullptr);
         connect(synchronize, &QAction::triggered, this, &TMainForm::SynchronizeItemClick);
@@ -385,6 +392,10 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Complete Reports|Select to view the date range options for complete reports"))),
           off(MakeAction("actSuspenseReports", QStringLiteral("Suspense Report"), QString())),
           off(MakeAction("ActionQADebitReport", QStringLiteral("QA Fees"), QString()))});
+    if (QAction* inventoryReports = Action(QStringLiteral("actCIMReports"))) {
+        inventoryReports->setEnabled(Startup.InvDM() != nullptr);
+        connect(inventoryReports, &QAction::triggered, this, [this] { OpenInventoryReports(); });
+    }
 
     QAction* commSetup = MakeAction("actCommSetup", QStringLiteral("Setup"),
                                     QStringLiteral("Setup|Select to view or change communications options"));
@@ -581,6 +592,49 @@ void TMainForm::OpenInventoryList() {
     list->show();
     if (QAction* action = Action(QStringLiteral("actInventory")))
         FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
+}
+
+void TMainForm::OpenPurchaseOrder(bool create) {
+    TInvDM* dm = Startup.InvDM();
+    if (!dm)
+        return;
+    QWidget* window = nullptr;
+    try {
+        window = OpenChild(ilPoForm, [this, dm] {
+            auto* form = new TfrmPoMain(*dm, TdmReport::Instance());
+            connect(form, &TfrmPoMain::CaptionChanged, this, &TMainForm::SimActiveFormChangeEvent);
+            return form;
+        });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    auto* form = qobject_cast<TfrmPoMain*>(window);
+    if (!form)
+        return;
+    form->show();
+    if (create)
+        QTimer::singleShot(0, form, [form] { form->CreateMessage(); });
+    SimActiveFormChangeEvent();
+}
+
+void TMainForm::OpenInventoryReports() {
+    TInvDM* dm = Startup.InvDM();
+    if (!dm)
+        return;
+    QWidget* window = nullptr;
+    try {
+        window = OpenChild(ilInvRptForm, [dm] { return new TfrmInvReport(*dm); });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->showMaximized();
+    window->show();
+    SimActiveFormChangeEvent();
 }
 
 void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {

@@ -51,6 +51,10 @@ public:
     QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
     // Opens (or shows) the "Inventory List" as kind ilInvForm.
     void OpenInventoryList();
+    // Opens (or shows) "Purchase Order" as kind ilPoForm; with create set it runs Create PO.
+    void OpenPurchaseOrder(bool create = false);
+    // Opens (or shows) "Inventory Reporting" as kind ilInvRptForm.
+    void OpenInventoryReports();
     // Tools > Synchronize: recounts the inventory series from their items.
     void SynchronizeItemClick();
     TChildWindows& ChildWindows() { return Children; }

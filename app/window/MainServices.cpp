@@ -97,6 +97,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     };
     inventory.RegistrationOpen = [&window] { return window.InfoList().Contains(ilRegEntryForm); };
     inventory.SetOrderReminder = [&window](bool below) { window.SetNivaAlert(below); };
+    inventory.CompanyName = [&startup] { return startup.App().Company().Name(); };
     TInvServices::Set(inventory);
     // The registration entry form over the inventory, the name inquiries, the VIN decoders and
     // the report dispatcher.

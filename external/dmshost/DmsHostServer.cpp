@@ -15,7 +15,17 @@ TDmsHostServer::TDmsHostServer(THandler handler, QObject* parent)
     connect(Server, &QTcpServer::newConnection, this, &TDmsHostServer::Accept);
 }
 
+TDmsHostServer::TDmsHostServer(TReplyHandler handler, QObject* parent)
+    : TDmsHostServer(
+          [handler = std::move(handler)](const QByteArray& request) {
+              const std::optional<QByteArray> reply = handler(request);
+              return reply ? TAnswer{*reply, None} : TAnswer{{}, Silent};
+          },
+          parent) {}
+
 TDmsHostServer::~TDmsHostServer() = default;
+
+quint16 TDmsHostServer::Port() const { return Server->serverPort(); }
 
 bool TDmsHostServer::ParseFault(const QString& text, TFault& fault) {
     const QString t = text.trimmed().toLower();

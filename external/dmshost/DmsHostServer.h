@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -22,12 +23,18 @@ public:
     using THandler = std::function<TAnswer(const QByteArray& request)>;
 
     explicit TDmsHostServer(THandler handler, QObject* parent = nullptr);
+    // A handler that answers or stays silent (no reply: the caller waits into its time-out).
+    using TReplyHandler = std::function<std::optional<QByteArray>(const QByteArray& request)>;
+    explicit TDmsHostServer(TReplyHandler handler, QObject* parent = nullptr);
     ~TDmsHostServer() override;
 
     static bool ParseFault(const QString& text, TFault& fault);
     // A fault for every connection (Refuse closes each one at once).
     void SetFault(TFault fault) { Global = fault; }
     bool Listen(const QString& address, quint16 port);
+    // Loopback; port 0 takes any free port.
+    bool Listen(quint16 port) { return Listen(QStringLiteral("127.0.0.1"), port); }
+    quint16 Port() const;
     QString ErrorText() const { return Error; }
 
 private:

@@ -1,14 +1,16 @@
-// dmshost: a small dealer-system simulator for the accounting interface (and the demo).
+// dmshost: the dealer-system simulator (a test peer and the demo's dealer system).
 //   dmshost --port <n> [--address 127.0.0.1] [--script <file>] [--fault refuse|silent|garbage|drop|noetx]
 //           [--log <file>]
-// Answers the KPX posting requests over a socket, each message ended by the byte 3. Listens
-// until killed. The script lists cases per voucher date (see DmsHostScript.h).
+// Answers the KPX accounting posting requests and the web-suite XML interface over a socket,
+// each message ended by the byte 3; port 0 takes any free port (the chosen one is printed).
+// Listens until killed. The script lists posting cases per voucher date (see DmsHostScript.h).
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "external/dmshost/DmsAccounting.h"
 #include "external/dmshost/DmsHostScript.h"
 #include "external/dmshost/DmsHostServer.h"
+#include "external/dmshost/DmsWebSuite.h"
 
 namespace {
 QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     bool ok = false;
     const int port = Option(args, "--port").toInt(&ok);
-    if (!ok || port <= 0 || port > 65535) {
+    if (!ok || port < 0 || port > 65535) {
         std::fputs("usage: dmshost --port <n> [--address <ip>] [--script <file>] "
                    "[--fault refuse|silent|garbage|drop|noetx] [--log <file>]\n",
                    stderr);
@@ -38,7 +40,13 @@ int main(int argc, char** argv) {
     }
     TDmsAccounting accounting(script);
     accounting.SetLogFile(Option(args, "--log"));
-    TDmsHostServer server([&accounting](const QByteArray& request) { return accounting.Answer(request); });
+    TDmsHostServer server([&accounting](const QByteArray& request) {
+        if (TDmsAccounting::IsAccountingRequest(request))
+            return accounting.Answer(request);
+        const std::optional<QByteArray> reply = TDmsWebSuite::Answer(request);
+        return reply ? TDmsHostServer::TAnswer{*reply, TDmsHostServer::None}
+                     : TDmsHostServer::TAnswer{{}, TDmsHostServer::Silent};
+    });
     TDmsHostServer::TFault fault = TDmsHostServer::None;
     if (!TDmsHostServer::ParseFault(Option(args, "--fault", "none"), fault)) {
         std::fputs("dmshost: unknown fault\n", stderr);
@@ -49,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dmshost: cannot listen on port %d: %s\n", port, qPrintable(server.ErrorText()));
         return 1;
     }
-    std::printf("dmshost listening on port %d\n", port);
+    std::printf("dmshost listening on %u\n", unsigned(server.Port()));
     std::fflush(stdout);
     return app.exec();
 }
