@@ -1,5 +1,8 @@
 #include "app/window/MainForm.h"
 #include "registration/frmRegEntry.h"
+#include "registration/frmRLst.h"
+#include "registration/frmRecover.h"
+#include "registration/frmRegList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -361,6 +364,17 @@ void TMainForm::BuildNavigationPane() {
         purchaseOrder->setEnabled(Startup.InvDM() != nullptr);
         connect(purchaseOrder, &QAction::triggered, this, [this] { OpenPurchaseOrder(false); });
     }
+    if (Startup.RegDataModule()) {
+        QAction* regList = Action(QStringLiteral("actShowRegList"));
+        regList->setEnabled(true);
+        connect(regList, &QAction::triggered, this, [this] { OpenRegList(false); });
+        QAction* transactionList = Action(QStringLiteral("TransactionList1"));
+        transactionList->setEnabled(true);
+        connect(transactionList, &QAction::triggered, this, &TMainForm::ShowTransactionList);
+        QAction* recover = Action(QStringLiteral("Recover1"));
+        recover->setEnabled(true);
+        connect(recover, &QAction::triggered, this, [this] { RecoverDeals(); });
+    }
     if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
         synchronize->setEnabled(Startup.InvDM() != nullptr);
         connect(synchronize, &QAction::triggered, this, &TMainForm::SynchronizeItemClick);
@@ -395,6 +409,12 @@ void TMainForm::BuildNavigationPane() {
     if (QAction* inventoryReports = Action(QStringLiteral("actCIMReports"))) {
         inventoryReports->setEnabled(Startup.InvDM() != nullptr);
         connect(inventoryReports, &QAction::triggered, this, [this] { OpenInventoryReports(); });
+    }
+
+    if (Startup.RegDataModule()) {
+        QAction* regReports = Action(QStringLiteral("actRegReports"));
+        regReports->setEnabled(true);
+        connect(regReports, &QAction::triggered, this, [this] { OpenRegList(true); });
     }
 
     QAction* commSetup = MakeAction("actCommSetup", QStringLiteral("Setup"),
@@ -647,6 +667,50 @@ void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
         return;
     form->show();
     IsRegEntryScreenOpened = true;
+}
+
+void TMainForm::OpenRegList(bool report) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    TfrmRegList* list = nullptr;
+    try {
+        list = qobject_cast<TfrmRegList*>(OpenChild(ilRegForm, [dm] { return new TfrmRegList(*dm); }));
+        if (!list)
+            return;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+            frame->showMaximized();
+        list->show();
+        list->SetUseAsReport(report);
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
+}
+
+void TMainForm::ShowTransactionList() {
+    if (InfoList().Contains(ilRegEntryForm)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
+    TfrmRLst dialog(this);
+    if (dialog.exec() == TfrmRLst::RecoverResult)
+        RecoverDeals(dialog.SelectedControls());
+}
+
+void TMainForm::RecoverDeals(const QStringList& controls) {
+    if (InfoList().Contains(ilRegEntryForm)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
+    try {
+        TfrmRecover dialog(this);
+        dialog.SetRecoverList(controls);
+        dialog.exec();
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
 }
 
 void TMainForm::MaintItemClick(int selection) {
