@@ -25,12 +25,27 @@ if [[ -x "$bin/statehost" ]]; then
     trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true' EXIT
 fi
 
+# The dealer-system simulator answers the accounting postings on the KPX record's default port.
+dms_pid=""
+if [[ -x "$bin/dmshost" ]] && ! (echo >"/dev/tcp/127.0.0.1/10224") 2>/dev/null; then
+    "$bin/dmshost" --port 10224 >/dev/null &
+    dms_pid=$!
+    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true' EXIT
+fi
+
 if [[ -x "$bin/hublinkadmin" ]]; then
     "$bin/hublinkadmin" set Host/Address 127.0.0.1 >/dev/null
     "$bin/hublinkadmin" set Host/Port "$port" >/dev/null
     password="$(tr -dc 'A-HJ-NP-Z2-9' </dev/urandom | head -c 8 || true)"
     printf '%s\n' "$password" | "$bin/hublinkadmin" add-user --cmf DEMO01 --user DEMO --password-stdin >/dev/null
     echo "Demo logon: customer number DEMO01, user id DEMO, password $password"
+    # Yesterday's fees of the demo company, for an accounting posting to the simulator.
+    day="$(date -d yesterday +%Y%m%d)"
+    "$bin/hublinkadmin" clear-postings --cmf DEMO01 --date "$day" >/dev/null || true
+    "$bin/hublinkadmin" posting-entry --cmf DEMO01 --date "$day" --account 4000 --debit 1250 --credit 0 \
+        --description "Title fees" >/dev/null || true
+    "$bin/hublinkadmin" posting-entry --cmf DEMO01 --date "$day" --account 1000 --debit 0 --credit 1250 \
+        --description "Cash" >/dev/null || true
 fi
 
 # The program finds the lienholder service through its configuration (section APPLICATION).
@@ -58,7 +73,7 @@ tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if socket="$("$tools_dir/private-cups.sh" start "$cups_dir" PLATEWELL_PDF 2>"$cups_dir.err")"; then
     export CUPS_SERVER="$socket"
     echo "Printer PLATEWELL_PDF: printed documents arrive as PDF files in $cups_dir/out"
-    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; "$tools_dir/private-cups.sh" stop "$cups_dir"' EXIT
+    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true; "$tools_dir/private-cups.sh" stop "$cups_dir"' EXIT
 else
     echo "No private PDF printer for the demo: $(cat "$cups_dir.err" 2>/dev/null)"
 fi

@@ -28,6 +28,8 @@
 #include "database/editors/CompMaint.h"
 #include "database/editors/MaintView.h"
 #include "database/modules/RegDataModule.h"
+#include "dealersys/accounting/AIAccounting.h"
+#include "dealersys/accounting/dmdAI.h"
 #include "inventory/InvDM.h"
 #include "inventory/forms/InvListForm.h"
 #include "inventory/forms/frmInvReport.h"
@@ -357,6 +359,7 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
 
     connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
+    connect(FAccountingAction, &QAction::triggered, this, [this] { OpenAccountingList(); });
     if (QAction* purchaseOrder = Action(QStringLiteral("actPurchaseOrder"))) {
         purchaseOrder->setEnabled(Startup.InvDM() != nullptr);
         connect(purchaseOrder, &QAction::triggered, this, [this] { OpenPurchaseOrder(false); });
@@ -522,8 +525,30 @@ void TMainForm::SetupCompany() {
 }
 
 void TMainForm::EnableAccountingButton() {
-    // The accounting interface is not part of this program yet: its button stays hidden.
-    FAccountingAction->setVisible(false);
+    bool enabled = false;
+    try {
+        enabled = Startup.AI() && Startup.AI()->Enabled();
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TdmdAI"));
+    }
+    FAccountingAction->setVisible(enabled);
+    FAccountingAction->setEnabled(enabled);
+}
+
+void TMainForm::OpenAccountingList() {
+    QWidget* list = nullptr;
+    try {
+        list = OpenChild(ilAccountingForm, [this] { return TAIAccounting::CreateAccountingList(nullptr); });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    if (!list)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+        frame->showMaximized();
+    list->show();
+    FActiveFormLbl->setText(QStringLiteral("Accounting"));
 }
 
 // --- child windows ------------------------------------------------------------------------------------

@@ -96,6 +96,8 @@ public:
     void SetupCompany();
     void SetStatusBar();
     void EnableAccountingButton();
+    // Opens (or shows) the "Accounting List" as kind ilAccountingForm.
+    void OpenAccountingList();
 
     // --- widgets tests and owners reach ------------------------------------------------------------
     QComboBox* CompanyCombo() const { return FCompanyCombo; }

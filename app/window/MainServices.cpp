@@ -31,6 +31,7 @@
 #include "hostlink/HublinkLibrary.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
+#include "dealersys/accounting/AIServices.h"
 #include "inventory/InvServices.h"
 #include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"
@@ -93,6 +94,11 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     services.AddTemplateEditor = [&window] { return window.AddToInfoList(ilDefTemplateEntryForm); };
     services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
     TEditorServices::Set(services);
+
+    // The accounting interface keeps what start-up gave it and learns the main window's button.
+    TAIServices accounting = TAIServices::Current();
+    accounting.EnableAccountingButton = [&window] { window.EnableAccountingButton(); };
+    TAIServices::Set(accounting);
 
     TInvServices inventory;
     inventory.StationType = [&startup] { return startup.Settings().StationType(); };
@@ -323,4 +329,7 @@ TMainServices::~TMainServices() {
     TRegEntryServices::Set(TRegEntryServices());
     TEditorServices::Set(TEditorServices());
     TInvServices::Set(TInvServices());
+    TAIServices accounting = TAIServices::Current();
+    accounting.EnableAccountingButton = nullptr;
+    TAIServices::Set(accounting);
 }

@@ -8,6 +8,7 @@
 #include "app/window/LogonDlg.h"
 #include "app/window/LogonLink.h"
 #include "app/window/MainForm.h"
+#include "dealersys/accounting/AIAccounting.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "database/catalogue/MarlowTableType.h"
@@ -120,6 +121,8 @@ TOptionsServices TOptionsWiring::Services() {
     };
     s.DoLogo = [&window] { window.DoLogo(); };
     s.AccountingChanged = [&window] { window.EnableAccountingButton(); };
+    s.KpxAccounting.Make = [](QWidget* parent) { return TAIAccounting::CreateKpxOptionsFrame(parent); };
+    s.RrAccounting.Make = [](QWidget* parent) { return TAIAccounting::CreateRrOptionsFrame(parent); };
     s.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
     s.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };
     s.SupportAccess = [](QWidget*) {

@@ -1,5 +1,7 @@
 #include "app/window/QuorCatalogueServices.h"
 
+#include "dealersys/accounting/dmdAI.h"
+
 #include "shell/Global.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
@@ -24,3 +26,7 @@ void TQuorCatalogueServices::MakeCompanyCurrent(int id) { App.Company().SetId(id
 int TQuorCatalogueServices::ActiveCompanyId() const { return Settings.ActiveCompanyId(); }
 bool TQuorCatalogueServices::MigrateRegt2Data() const { return Settings.MigrateRegt2Data(); }
 void TQuorCatalogueServices::SetMigrateRegt2Data(bool value) { Settings.SetMigrateRegt2Data(value); }
+void TQuorCatalogueServices::PrimeAIPostTmpltDef(const QString& folder) {
+    if (TdmdAI* ai = TdmdAI::Instance())
+        ai->PrimeAIPostTmpltDef(folder);
+}

@@ -21,6 +21,7 @@ public:
     int ActiveCompanyId() const override;
     bool MigrateRegt2Data() const override;
     void SetMigrateRegt2Data(bool value) override;
+    void PrimeAIPostTmpltDef(const QString& folder) override;
 
 private:
     TCustomQuorApplication& App;

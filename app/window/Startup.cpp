@@ -1,5 +1,7 @@
 #include "app/window/Startup.h"
 
+#include "dealersys/accounting/AIServices.h"
+#include "dealersys/accounting/dmdAI.h"
 #include "inventory/InvDM.h"
 
 #include <QDir>
@@ -39,6 +41,7 @@ TStartup::TStartup(TLogonLink* link) : FLink(link) {}
 TStartup::~TStartup() { Shutdown(); }
 
 void TStartup::Shutdown() {
+    FAI.reset();
     FRegDataModule.reset();
     FTemDataModule.reset();
     if (TInitEnc::Instance() == FInitEnc.get())
@@ -59,6 +62,7 @@ bool TStartup::Run(const std::function<void()>& splash) {
     SetModuleEnvironment();
     if (!VerifyStation())
         return false;
+    CreateAccounting();
     PrepareTables();
     CreateDataModules();
     InitTerminal();
@@ -173,6 +177,28 @@ bool TStartup::VerifyStation() {
     }
     FSteps << QStringLiteral("EncryptionVerified");
     return true;
+}
+
+void TStartup::CreateAccounting() {
+    TAIServices services;
+    services.MarlowCode = [] { return QuorApp ? QuorApp->Company().MarlowCode() : QString(); };
+    services.CompanyName = [] { return QuorApp ? QuorApp->Company().Name() : QString(); };
+    services.DMVCode = [] { return QuorApp ? QuorApp->Company().DMVCode() : QString(); };
+    services.InterfaceType = [] { return TGlobal().AcctgIntrfcType(); };
+    services.DataRoot = [] { return QuorApp ? QuorApp->ExePath() : QString(); };
+    services.PurgeDays = [] { return TGlobal().AccountingPurgeDays(); };
+    services.DailyLog = [](const QString& text, bool error) {
+        if (error && QuorApp)
+            QuorApp->LogError(text, QStringLiteral("TdmdAI"));
+    };
+    services.CreateMarlowTable = [this](const QString& folder, int kind) {
+        TQuorCatalogueServices catalogueServices(*FApp, *FGlobal);
+        TGenTable(catalogueServices).CreateMarlowTable(folder, kind, false);
+    };
+    TAIServices::Set(services);
+    // Made before the catalogue: a company's new definition table is primed through it.
+    FAI = std::make_unique<TdmdAI>();
+    FSteps << QStringLiteral("Accounting");
 }
 
 void TStartup::PrepareTables() {

@@ -12,6 +12,7 @@ class TLogonLink;
 class TRegDataModule;
 class TTemDataModule;
 class TInvDM;
+class TdmdAI;
 class THublinkLibrary;
 
 // The start-up of the station before its main window shows, step by step in a fixed order:
@@ -45,6 +46,7 @@ public:
     TRegDataModule* RegDataModule() { return FRegDataModule.get(); }
     TTemDataModule* TemDataModule() { return FTemDataModule.get(); }
     TInvDM* InvDM() { return FInvDM.get(); }
+    TdmdAI* AI() { return FAI.get(); }
     TModuleHandle CommonLibrary() const { return FCommonLibrary; }
     TModuleHandle EditionLibrary() const { return FEditionLibrary; }
 
@@ -64,6 +66,7 @@ private:
     void CreateEncryption();
     void SetModuleEnvironment();
     bool VerifyStation();
+    void CreateAccounting();
     void PrepareTables();
     void CreateDataModules();
     void InitTerminal();
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<TRegDataModule> FRegDataModule;
     std::unique_ptr<TTemDataModule> FTemDataModule;
     std::unique_ptr<TInvDM> FInvDM;
+    std::unique_ptr<TdmdAI> FAI;
     std::unique_ptr<TLogonLink> FOwnLink;
     TLogonLink* FLink = nullptr;
     TModuleHandle FCommonLibrary = 0;

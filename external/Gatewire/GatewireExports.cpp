@@ -179,7 +179,9 @@ void RunJEXPostRnR(GwJEXParams& p) {
         break;
     }
     QString error;
-    if (!TGatewirePosting::Reply(Read(p.XMLPathNameRequest), Read(p.XMLPathNameResponse), error))
+    const TGatewireSettings settings;
+    const auto caseOf = [&settings](const QString& key) { return settings.Text("JEXPostRnR/Case" + key); };
+    if (!TGatewirePosting::Reply(Read(p.XMLPathNameRequest), Read(p.XMLPathNameResponse), error, caseOf))
         return Write(p.Messages, error);
     Write(p.Messages, {});
     p.Result = 1;

@@ -4,12 +4,17 @@
 //   hublinkadmin set <Section/Key> <value> [--ini <path>]
 //       writes one setting (Host/Address, Host/Port, Station/Region, Files/ServedFolder, ...)
 //   hublinkadmin set-proxy-password [--ini <path>]   reads the proxy password from stdin
+//   hublinkadmin posting-entry --cmf <customer> --date <yyyymmdd> --account <a> --debit <cents> --credit <cents>
+//       [--description <text>] [--ini <path>]   adds a journal line to the customer's day
+//   hublinkadmin clear-postings --cmf <customer> --date <yyyymmdd> [--ini <path>]
+//   Forced results of the posting calls: set Posting/GenerateResult|SendResult|RecoverResult 1, 2 or 3 (0: off)
 // The ini file is HUBLINK32_INI, else <data root>/Hublink32/Hublink32.ini.
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <openssl/rand.h>
 
+#include "external/Hublink32/HublinkPosting.h"
 #include "external/Hublink32/HublinkUsers.h"
 
 namespace {
@@ -37,7 +42,10 @@ QString RandomPassword() {
 int Usage() {
     std::fputs("usage: hublinkadmin add-user --cmf <customer> --user <id> [--password-stdin] [--email <address>] "
                "[--ini <path>]\n       hublinkadmin set <Section/Key> <value> [--ini <path>]\n"
-               "       hublinkadmin set-proxy-password [--ini <path>]\n",
+               "       hublinkadmin set-proxy-password [--ini <path>]\n"
+               "       hublinkadmin posting-entry --cmf <customer> --date <yyyymmdd> --account <a> --debit <cents> "
+               "--credit <cents> [--description <text>] [--ini <path>]\n"
+               "       hublinkadmin clear-postings --cmf <customer> --date <yyyymmdd> [--ini <path>]\n",
                stderr);
     return 2;
 }
@@ -73,6 +81,28 @@ int main(int argc, char** argv) {
             out << "\nPassword: " << password;
         out << "\n";
         return 0;
+    }
+    if (args[1] == "posting-entry") {
+        THublinkPosting::TLine line;
+        line.Account = Option(args, "--account");
+        bool debitOk = false, creditOk = false;
+        line.Debit = Option(args, "--debit").toLongLong(&debitOk);
+        line.Credit = Option(args, "--credit").toLongLong(&creditOk);
+        line.Description = Option(args, "--description");
+        if (Option(args, "--cmf").isEmpty() || Option(args, "--date").isEmpty() || line.Account.isEmpty() || !debitOk ||
+            !creditOk)
+            return Usage();
+        QString error;
+        if (!THublinkPosting(settings).AddLine(Option(args, "--cmf"), Option(args, "--date"), line, &error)) {
+            std::fprintf(stderr, "hublinkadmin: %s\n", qPrintable(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (args[1] == "clear-postings") {
+        if (Option(args, "--cmf").isEmpty() || Option(args, "--date").isEmpty())
+            return Usage();
+        return THublinkPosting(settings).Clear(Option(args, "--cmf"), Option(args, "--date")) ? 0 : 1;
     }
     if (args[1] == "set" && args.size() >= 4) {
         if (args[2].compare("Proxy/Password", Qt::CaseInsensitive) == 0)

@@ -18,6 +18,7 @@
 #include "external/Hublink32/HublinkAuthPrefDialog.h"
 #include "external/Hublink32/HublinkConfigDialog.h"
 #include "external/Hublink32/HublinkPasswordDialog.h"
+#include "external/Hublink32/HublinkPosting.h"
 #include "external/Hublink32/HublinkSession.h"
 #include "external/Hublink32/HublinkTextViewer.h"
 #include "external/Hublink32/HublinkUsers.h"
@@ -101,9 +102,6 @@ QString AcctTablePath(const QString& cmf, const QString& code) {
     return QDir(THublinkSettings().Folder()).filePath("AcctTables/" + cmf.trimmed().toUpper() + "_" + code.trimmed() + ".tbl");
 }
 
-QByteArray Xml(const QString& body) { return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body).toUtf8(); }
-
-QString Escaped(const QString& s) { return s.toHtmlEscaped(); }
 
 } // namespace
 
@@ -349,32 +347,30 @@ void HublinkSocketClose(void) { Session().SocketClose(); }
 
 int32_t HublinkGeneratePosting(HlIn cmf, HlIn voucherDate, HlIn kind, HlIn validUserPath, HlIn startPath,
                                HlIn detailPath, HlIn documentPath, HlIn commitPath, HlIn errorPath, HlOut message) {
-    const QString customer = Escaped(In(cmf).trimmed()), date = Escaped(In(voucherDate).trimmed());
-    const QString interfaceKind = Escaped(In(kind).trimmed());
-    if (customer.isEmpty() || date.size() != 8) {
+    const QString customer = In(cmf).trimmed(), date = In(voucherDate).trimmed();
+    const QString interfaceKind = In(kind).trimmed();
+    static const QRegularExpression dateShape("^[0-9]{8}$");
+    if (customer.isEmpty() || !dateShape.match(date).hasMatch()) {
         Out(message, "A customer number and a voucher date (yyyymmdd) are required.");
         return 2;
     }
-    const QString head = QString("<CMF>%1</CMF><VoucherDate>%2</VoucherDate><Interface>%3</Interface>")
-                             .arg(customer, date, interfaceKind);
+    const THublinkSettings settings;
+    if (const int forced = THublinkPosting::Forced(settings, "GenerateResult")) {
+        Out(message, THublinkPosting::ForcedMessage(forced));
+        return forced;
+    }
+    const THublinkPosting posting(settings);
     const struct {
         HlIn Path;
-        QByteArray Content;
+        THublinkPosting::TStep Step;
     } files[] = {
-        {validUserPath, Xml("<Request><Step>AI_VALID_USER</Step>" + head + "</Request>\r\n")},
-        {startPath, Xml("<Request><Step>AI_PST_START</Step>" + head +
-                        "<RequestData><StoreNo>" + customer + "</StoreNo><DMSRecKey>" + date +
-                        "</DMSRecKey><CreditAmt>0.00</CreditAmt><DebitAmt>0.00</DebitAmt>"
-                        "<TimeStampDate>sTimeStampDates</TimeStampDate><TimeStampTime>sTimeStampTimes</TimeStampTime>"
-                        "</RequestData></Request>\r\n")},
-        {detailPath, Xml("<Request><Step>AI_PST_DETAIL</Step>" + head + "</Request>\r\n")},
-        {documentPath, QString("AI_PST_MarlowDOC %1 %2 %3\r\n").arg(customer, date, interfaceKind).toLatin1()},
-        {commitPath, Xml("<Request><Step>AI_PST_COMMIT</Step>" + head + "<TransIDs>sTransIDs</TransIDs></Request>\r\n")},
-        {errorPath, Xml("<Request><Step>AI_PST_ERROR</Step>" + head + "</Request>\r\n")},
+        {validUserPath, THublinkPosting::ValidUser}, {startPath, THublinkPosting::Start},
+        {detailPath, THublinkPosting::Detail},       {documentPath, THublinkPosting::Document},
+        {commitPath, THublinkPosting::Commit},       {errorPath, THublinkPosting::Error},
     };
     for (const auto& f : files) {
         const QString path = In(f.Path).trimmed();
-        if (path.isEmpty() || !WriteAtomically(path, f.Content)) {
+        if (path.isEmpty() || !WriteAtomically(path, posting.Request(f.Step, customer, date, interfaceKind))) {
             Out(message, "Cannot write the posting request file " + path);
             return 1;
         }
@@ -384,6 +380,10 @@ int32_t HublinkGeneratePosting(HlIn cmf, HlIn voucherDate, HlIn kind, HlIn valid
 }
 
 int32_t HublinkSendAcctTable(HlIn cmf, HlIn transferCode, HlIn path, HlOut message) {
+    if (const int forced = THublinkPosting::Forced(THublinkSettings(), "SendResult")) {
+        Out(message, THublinkPosting::ForcedMessage(forced));
+        return forced;
+    }
     if (!IsPlainName(In(cmf).trimmed()) || !IsPlainName(In(transferCode).trimmed())) {
         Out(message, "Invalid customer number or transfer code.");
         return 2;
@@ -397,6 +397,10 @@ int32_t HublinkSendAcctTable(HlIn cmf, HlIn transferCode, HlIn path, HlOut messa
 }
 
 int32_t HublinkGetAcctTable(HlIn cmf, HlIn transferCode, HlIn path, HlOut message) {
+    if (const int forced = THublinkPosting::Forced(THublinkSettings(), "RecoverResult")) {
+        Out(message, THublinkPosting::ForcedMessage(forced));
+        return forced;
+    }
     if (!IsPlainName(In(cmf).trimmed()) || !IsPlainName(In(transferCode).trimmed())) {
         Out(message, "Invalid customer number or transfer code.");
         return 2;

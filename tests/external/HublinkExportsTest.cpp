@@ -219,6 +219,12 @@ TEST_F(HublinkExportsTest, PostingRequestsAndAccountTables) {
         EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
     QFile start(paths[1]);
     ASSERT_TRUE(start.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(start.readAll().contains("sTimeStampDates"));  // only the R&R start request has them
+    EXPECT_EQ(Lib.GeneratePosting("CMF01", "20261217", "RR", paths[0], paths[1], paths[2], paths[3], paths[4], paths[5],
+                                  &message),
+              0);
+    start.close();
+    ASSERT_TRUE(start.open(QIODevice::ReadOnly));
     EXPECT_TRUE(start.readAll().contains("sTimeStampDates"));
     EXPECT_EQ(Lib.GeneratePosting("CMF01", "2026", "KPX", paths[0], paths[1], paths[2], paths[3], paths[4], paths[5],
                                   &message),

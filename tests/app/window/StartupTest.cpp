@@ -42,8 +42,8 @@ TEST_F(StartupTest, FreshStationRunsEveryStepInOrderAndCreatesTheTables) {
     EXPECT_TRUE(splashAfterLibraries);
     EXPECT_EQ(startup.Steps(),
               (QStringList{"Application", "Settings", "StringLibraries", "ExceptionHandler", "Encryption",
-                           "ModuleEnvironment", "StationData", "EncryptionVerified", "Tables", "DataModules",
-                           "Terminal"}));
+                           "ModuleEnvironment", "StationData", "EncryptionVerified", "Accounting", "Tables",
+                           "DataModules", "Terminal"}));
     // The marker was stored enciphered with this machine's key.
     QString plain;
     EXPECT_TRUE(startup.InitEnc()->EncBase().TryDecrypt(startup.Settings().StationData(), plain));
