@@ -11,6 +11,7 @@
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
 #include "app/window/OptionsWiring.h"
+#include "app/window/DailyRunWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "app/application/CustomQuorApplication.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         TInquiryWiring inquiries(startup, window);
         TMainReports reports(startup, window);
         TOptionsWiring options(startup, window);
+        TDailyRunWiring dailyRun(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.
         TrptDummyTempTagPTM tempTagCard;
