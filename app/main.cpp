@@ -12,6 +12,7 @@
 #include "app/window/MainServices.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/DailyRunWiring.h"
+#include "app/window/ToolsWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "app/application/CustomQuorApplication.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         TMainReports reports(startup, window);
         TOptionsWiring options(startup, window);
         TDailyRunWiring dailyRun(startup, window);
+        TToolsWiring tools(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.
         TrptDummyTempTagPTM tempTagCard;

@@ -73,3 +73,58 @@ TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
     EXPECT_EQ(startup.App().Company().Id(), 2) << "the current company is put back";
 }
 }  // namespace
+
+#include "app/window/ToolsWiring.h"
+#include "shell/forms/PasswordDlg.h"
+#include <QAction>
+#include <QLineEdit>
+
+namespace {
+class ToolsWiringTest : public TStationTest {
+protected:
+    void TearDown() override {
+        TToolsWiring::SetFilePickers({}, {});
+        TPasswordDlg::SetModalRunner({});
+        TLogonDlg::SetModalRunner({});
+        TStationTest::TearDown();
+    }
+};
+
+TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TToolsWiring tools(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    const QString company = startup.App().DataPath() + "Company 1";
+    TEditorServices::Current().CreateCompanyTables(company);
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TDatabase::ForFolder(company).ExecSQL("CREATE TABLE Marker (Name TEXT)");
+    TDatabase::ForFolder(company).ExecSQL("INSERT INTO Marker (Name) VALUES ('KEPT')");
+    const QString zip = company + "/Backup/manual.zip";
+    TToolsWiring::SetFilePickers([&](const QString&) { return zip; }, [&](const QString&) { return zip; });
+    ASSERT_TRUE(window.Action("Backup1")->isEnabled());
+    window.Action("Backup1")->trigger();
+    ASSERT_TRUE(QFile::exists(zip));
+    TDatabase::ForFolder(company).ExecSQL("DELETE FROM Marker");
+
+    // A cancelled code dialog touches nothing.
+    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+    window.Action("Restore1")->trigger();
+    EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker").toInt(), 0);
+
+    TPasswordDlg::SetModalRunner([](QDialog& d) {
+        auto& dlg = static_cast<TPasswordDlg&>(d);
+        dlg.Password()->setText(QString::number(dlg.CodeOfTheDay()));
+        dlg.OKBtnClick();
+        return dlg.result();
+    });
+    window.Action("Restore1")->trigger();
+    EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker WHERE Name = 'KEPT'").toInt(), 1);
+    QFile log(company + "/LOGS/Restore.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("manual.zip"));
+}
+}  // namespace
