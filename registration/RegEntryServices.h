@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <functional>
 
@@ -8,6 +9,7 @@
 
 class QWidget;
 class TDataSet;
+class TTable;
 
 // What the VIN decoder answers for a VIN.
 struct TRegVinAnswer {
@@ -50,6 +52,25 @@ struct TRegEntryServices {
     std::function<void(bool)> EnableCompanyChoice;
     std::function<void(const QString&)> SetActiveCaption;
     std::function<void()> FormClosed;
+    // Settings of CONFIG.INI by name (NewRegType, NewTransProc, NewDefTemplate, NewInqResults,
+    // LastTemplateUsed, TemplateOption); the default / nothing.
+    std::function<int(const QString& key, int def)> IntSetting;
+    std::function<void(const QString& key, int value)> SetIntSetting;
+    // The processing setting RegProcType (0 one-step, 1 two-step, 2 both); 1.
+    std::function<int()> RegProcType;
+    // The company's proposed next control number; "". Advances its numbering past a number; nothing.
+    std::function<QString()> NextControl;
+    std::function<void(const QString& control)> PutNextControl;
+    // Sends preload inquiry rows (the host's inquiry sender, preload mode); false.
+    std::function<bool(TTable& inqTable, QStringList& references)> PreloadInquiries;
+    // Sends deals to the host (the registration sender); false. Whether the last send found the
+    // host link closed; false.
+    std::function<bool(QStringList& controls)> SendToHost;
+    std::function<bool()> HostLinkFailed;
+    // Prints the state forms of a deal; empty: DMV Forms stays disabled.
+    std::function<void(const QString& control)> PrintDmvForms;
+    // Shows message lines in the "Messages" list; empty: TfrmMsgList.
+    std::function<void(const QStringList& lines)> ShowMessageList;
     // The main window's document-loading switch and replacement-temporary-tag flag; false.
     std::function<bool()> LoadDocs;
     std::function<bool()> ReplacementTempTag;
@@ -58,6 +79,11 @@ struct TRegEntryServices {
     QString CompanyTypeLetter() const { return CompanyType ? CompanyType() : QStringLiteral("D"); }
     QString CompanyCoTypeLetter() const { return CompanyCoType ? CompanyCoType() : QString(); }
     bool FniStation() const { return StationType && StationType() == stFnI; }
+    int Setting(const QString& key, int def) const { return IntSetting ? IntSetting(key, def) : def; }
+    void SetSetting(const QString& key, int value) const {
+        if (SetIntSetting)
+            SetIntSetting(key, value);
+    }
 
     static const TRegEntryServices& Current();
     static void Set(const TRegEntryServices& services);

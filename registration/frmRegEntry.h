@@ -66,6 +66,26 @@ public:
     void ReleaseUnsentInventory();
     void ReturnDealToNotReady();
 
+    // --- new deal, ready status and transmission ---
+    void actNewExecute();
+    void actTransmitExecute();
+    void SendSingleClick();
+    void SendAllClick();
+    void StatusValGroupValChange(bool valid);
+    void actTypeExecute();
+    void actRemoveExecute();
+    void actRegEntryDMVFormsExecute();
+    void actExitExecute();
+    // Runs the focused control's exit handler; false when leaving it is refused.
+    bool RunActiveControlExit();
+    QMenu* TransmitBtnPopup = nullptr;
+
+    static inline const QString NoneReadyText = QStringLiteral("No title records are ready to send");
+    static inline const QString NoResendText = QStringLiteral("Complete title records may not be resent");
+    static inline const QString LinkClosedText =
+        QStringLiteral("The connection to the DMV could not be opened, so nothing was sent. Please transmit again "
+                       "once the DMV can be reached.");
+
     // --- rules ---
     void ValChange(QWidget* sender);
     void ZipChange(QWidget* sender);
@@ -119,6 +139,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void ToggleReadyStatus(bool valid);
+    bool FilterSendableDeals(QStringList& controls, QList<int>& letters);
+    void ReloadControlList();
+    bool SendDeals(QStringList& controls);
+    void AfterSend();
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
     void BuildNameLists();

@@ -35,7 +35,7 @@ TEST(StateHostRules, RegistrationsAreAcceptedWithFeesOrRejectedWithAMessage) {
     } cases[] = {
         {"OneStepIsRegistered", Registration("10000001"), "0R", ""},
         {"TwoStepIsPending", Registration("10000002", "PEND"), "0P", ""},
-        {"WrongCheckDigitRejected", Registration("10000003", "REGT", "1M8GDM9AYKP042788"), "1",
+        {"WrongCheckDigitIsAVinReject", Registration("10000003", "REGT", "1M8GDM9AYKP042788"), "3",
          "VIN 1M8GDM9AYKP042788 FAILS THE CHECK DIGIT"},
         {"MissingControlRejected", Registration(""), "1", "CONTROL NUMBER REQUIRED"},
         {"MissingCompanyRejected", Registration("10000004", "REGT", GoodVin, ""), "1", "COMPANY CODE REQUIRED"},
@@ -51,6 +51,60 @@ TEST(StateHostRules, RegistrationsAreAcceptedWithFeesOrRejectedWithAMessage) {
             EXPECT_EQ(reply.GetText("Control"), c.Behaviour == QString("OneStepIsRegistered") ? "10000001" : "10000002");
         }
     }
+}
+
+TEST(StateHostRules, AcceptedRegistrationCarriesTotalTransactionIdAndProcessDate) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    const TMapHostRow first = Reply(rules.Answer(Registration("10000001")), rtTitle);
+    const TMapHostRow second = Reply(rules.Answer(Registration("10000002")), rtTitle);
+    EXPECT_EQ(first.GetText("EFTAmount"), "7800");
+    EXPECT_EQ(first.GetText("EmisInsExpDate"), "20261217");
+    EXPECT_EQ(first.GetText("Fee4").size(), 9);
+    EXPECT_NE(first.GetText("Fee4"), second.GetText("Fee4"));
+}
+
+TEST(StateHostRules, VinRejectIsAcceptedWithTheOverride) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    QByteArray request = Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "REGT"},
+                                          {"Control", "10000005"}, {"VehVIN", "1M8GDM9AYKP042788"},
+                                          {"PlateTagCode", "N"}, {"VINOverride", "Y"}});
+    EXPECT_EQ(Reply(rules.Answer(request), rtTitle).GetText("TransStat"), "0R");
+    EXPECT_EQ(rules.DealCount(), 1);
+}
+
+TEST(StateHostRules, OnlyAnAcceptedReplyKeepsTheDeal) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    rules.AddCase("REGT:10000001", {{{"TransStat", "1"}, {"Msg1", "SCRIPTED"}}, {}, {}, 1});
+    rules.AddCase("REGT:10000002", {{{"TransStat", "2R"}}, {}, {}, 1});
+    EXPECT_EQ(Reply(rules.Answer(Registration("10000001")), rtTitle).GetText("TransStat"), "1");
+    EXPECT_EQ(Reply(rules.Answer(Registration("10000002")), rtTitle).GetText("TransStat"), "2R");
+    EXPECT_EQ(rules.DealCount(), 0);
+    EXPECT_EQ(Reply(rules.Answer(Registration("10000002")), rtTitle).GetText("TransStat"), "0R");
+    EXPECT_EQ(rules.DealCount(), 1);
+}
+
+TEST(StateHostRules, BackoutsAndDocumentHandInsCarryTheDocumentStatus) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    rules.Answer(Registration("10000001"));
+    rules.Answer(Registration("10000002", "PEND"));
+    auto title = [&](const QString& type, const QString& control, const QMap<QString, QString>& more = {}) {
+        QMap<QString, QString> values{{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", type},
+                                      {"Control", control}};
+        values.insert(more);
+        return Reply(rules.Answer(Record(rtTitle, values)), rtTitle);
+    };
+    const TMapHostRow handIn = title("DOCU", "10000001", {{"LienA1MiddleName", "B77"}});
+    EXPECT_EQ(handIn.GetText("TransStat"), "0R");
+    EXPECT_EQ(handIn.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(handIn.GetText("Msg2"), "DOCUMENT BUNDLE B77 count: 1 successfull");
+    const TMapHostRow again = title("DOCU", "10000001", {{"LienA1MiddleName", "B78"}});
+    EXPECT_EQ(again.GetText("TransStat"), "1");
+    EXPECT_EQ(again.GetText("Msg1"), "9999F DUPLICATE DOCUMENT/S FOUND");
+    EXPECT_EQ(title("BACR", "10000001").GetText("TransStat"), "1");  // registered, not pending
+    const TMapHostRow back = title("BACK", "10000001");
+    EXPECT_EQ(back.GetText("TransStat"), "0X");
+    EXPECT_EQ(back.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(title("BACR", "10000002").GetText("TransStat"), "0X");
 }
 
 TEST(StateHostRules, KeptDealsAnswerRecoveryBackoutAndInquiries) {
