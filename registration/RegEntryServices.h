@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "hostlink/inquiry/InqRec.h"
@@ -74,6 +75,24 @@ struct TRegEntryServices {
     // The main window's document-loading switch and replacement-temporary-tag flag; false.
     std::function<bool()> LoadDocs;
     std::function<bool()> ReplacementTempTag;
+
+    // Backs the positioned offline deal out locally; nothing.
+    std::function<void(QStringList& controls)> BackoutDeal;
+    // Removes a deal's document bundle and images; nothing.
+    std::function<void(const QString& control)> DeleteDealDocuments;
+    // The settings IssueTempTag and RPTDecal; false. ValJump written; nothing.
+    std::function<bool()> IssueTempTag;
+    std::function<bool()> RPTDecal;
+    std::function<void(bool)> SetValJump;
+    // The communications library's token for the NMVTIS link and the product version; "".
+    std::function<QString(const QString& cmf, const QString& version, const QString& userId)> GetToken;
+    std::function<QString()> ProdVer;
+    // The entry form's dialogs (tests answer them); empty: the dialog is shown.
+    std::function<bool(QWidget* parent)> AskBackout;
+    std::function<bool(QWidget* parent, QString& certificate, QString& reasonCode)> AskTempTag;
+    std::function<bool(QWidget* parent, const QString& serial, int correctionInvType, QString& statusCode)>
+        AskCorrection;
+    std::function<bool(QWidget* parent, QString& controlNumber)> AskControlNumber;
 
     // The answers above with their defaults filled in.
     QString CompanyTypeLetter() const { return CompanyType ? CompanyType() : QStringLiteral("D"); }

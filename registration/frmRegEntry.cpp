@@ -1,4 +1,5 @@
 #include "registration/frmRegEntry.h"
+#include "registration/LienPanels.h"
 
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -202,6 +203,8 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLists();
     BuildValidation();
     BuildLoader();
+    BuildCommands();
+    LienPanels = new TLienPanels(*this, Dm);
 
     // Deal-independent visibility.
     const QString companyType = Services().CompanyTypeLetter();
@@ -229,6 +232,9 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
 }
 
 TfrmRegEntry::~TfrmRegEntry() {
+    // The lien panels watch the focus; they go before the controls they look at.
+    delete LienPanels;
+    LienPanels = nullptr;
     for (QWidget* control : std::as_const(Controls)) {
         control->removeEventFilter(this);
         if (QLineEdit* edit = LineEditOf(control))
@@ -319,6 +325,15 @@ void TfrmRegEntry::BuildLists() {
             table = QStringLiteral("QZSALVAGEBRANDS");
         FillCodes(Control(def.Name), table, def.Flag);
     }
+    // A renewal is a plate renewal or one with a replacement plate.
+    auto* renewal = static_cast<TMapComboBox*>(Control("mcbRenewalType"));
+    for (int i = renewal->count() - 1; i >= 0; --i) {
+        QString display, code;
+        TMapComboBox::GetItemParts(renewal, i, display, code);
+        if (code != u"S" && code != u"SR")
+            renewal->removeItem(i);
+    }
+    renewal->setCurrentIndex(-1);
     // Owner names, makes, bodies, plate types, insurers and consolidated dealers.
     BuildNameLists();
     BuildRestOfLists();
@@ -428,34 +443,8 @@ void TfrmRegEntry::BuildBodyList(const QString& filter) {
 }
 
 void TfrmRegEntry::BuildPlateTypeList(const QString& filter) {
-    auto* plateType = static_cast<TMapComboBox*>(Control("mcbIssuePlateType"));
-    const QString keep = plateType->CurrentCode();
-    QStringList items;
-    try {
-        TTable& types = Dm.QzIvSelectTbl;
-        const bool wasOpen = types.Active();
-        if (!wasOpen)
-            types.Open();
-        for (types.First(); !types.Eof(); types.Next())
-            if (filter.isEmpty() || types.FieldByName(u"IvTagType").AsString().contains(filter))
-                items << types.FieldByName(u"IvDescription").AsString() + u'|' + types.FieldByName(u"IvTagCode").AsString();
-        if (!wasOpen)
-            types.Close();
-    } catch (const std::exception&) {
-    }
-    items.sort();
-    const QSignalBlocker block(plateType);
-    plateType->clear();
-    plateType->addItems(items);
-    plateType->setCurrentIndex(-1);
-    if (!keep.isEmpty())
-        plateType->SetComboValue(keep);
-}
-
-void TfrmRegEntry::BuildIssuePlateTypeList() {
-    // The inventory class follows the vehicle use; the full list of the plate page's own rules
-    // comes with the plate page.
-    BuildPlateTypeList(Code("mcbVehType") == u"T" ? QStringLiteral("T") : QString());
+    // The plate types of one inventory class, as the inventory lists them.
+    FillIssuePlateTypes(filter.isEmpty() ? QStringList() : QStringList{filter});
 }
 
 void TfrmRegEntry::BuildValidation() {
@@ -568,18 +557,22 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
         });
     }
     auto change = [this, control] {
-        if (!Loading)
+        if (!Loading && !PlateChange(control))
             ValChange(control);
     };
     if (auto* map = qobject_cast<TMapComboBox*>(control))
         connect(map, &TMapComboBox::Change, this, change);
+    // Another plate type chosen by the clerk gives the reserved stock back; a list rebuilt or
+    // cleared by the program does not.
+    if (def.Name == u"mcbIssuePlateType")
+        connect(static_cast<QComboBox*>(control), &QComboBox::activated, this, [this] { mcbIssuePlateTypeChange(); });
     else if (auto* combo = qobject_cast<QComboBox*>(control))
         connect(combo, &QComboBox::currentTextChanged, this, change);
     else if (auto* check = qobject_cast<QCheckBox*>(control))
         connect(check, &QCheckBox::toggled, this, change);
     else if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, [this, control, def] {
-            if (Loading)
+            if (Loading || PlateChange(control))
                 return;
             if (def.Name.endsWith(QLatin1String("Zip")) || def.Name == u"edOwnResZip" || def.Name == u"edOwnMailZip" ||
                 def.Name == u"edLseResZip" || def.Name == u"edLseMailZip")
@@ -587,6 +580,14 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
             else
                 ValChange(control);
         });
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        if (def.Name == u"btnChgPlateNumber" || def.Name == u"btnChgStickerNumber")
+            connect(button, &QPushButton::clicked, this, [this, button] { btnChgInvNumberClick(button); });
+        else if (def.Name == u"btnCancelCorrection")
+            connect(button, &QPushButton::clicked, this, [this] { btnCancelCorrectionClick(); });
+        else if (def.Name == u"btnRenPlate" || def.Name == u"btnRenDecal")
+            connect(button, &QPushButton::clicked, this, [this] { btnRenPlateDecalClick(); });
+    }
     if (auto* button = qobject_cast<QPushButton*>(control);
         button && (def.Name.contains(QLatin1String("InqB")) || def.Name.startsWith(QLatin1String("SpeedButtonLien"))))
         connect(button, &QPushButton::clicked, this, [this, button] { OwnInqBtnClick(button); });
@@ -1133,8 +1134,15 @@ void TfrmRegEntry::ControlComboChange() {
         return;
     }
     FEnableRulesEnabled = false;
+    const bool sameDeal = ControlCombo->currentText() == StorageControl;
+    if (sameDeal)
+        SaveStorage();
+    else
+        Storage = TStorageRec();
+    StorageControl = ControlCombo->currentText();
     Loading = true;
     const bool loaded = RegLoader.Load();
+    LoadStorage();
     Loading = false;
     if (!loaded)
         TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be loaded.\n") + RegLoader.LastError(),
@@ -1145,6 +1153,9 @@ void TfrmRegEntry::ControlComboChange() {
     BuildIssuePlateTypeList();
     ShowMessages();
     RecordStatusLabel->setText(QStringLiteral("%1 of %2").arg(OpenIndex + 1).arg(ControlCombo->count()));
+    SetIssueTempTagBox();
+    EnteredPlateTagCode = RegFields.PlateTagCode;
+    SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
     StatusValGroup->InitValidation();
     StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
@@ -1158,6 +1169,7 @@ void TfrmRegEntry::ControlComboChange() {
     CountReadyToSend();
     BuildFeeList();
     MarkListItems();
+    actTempTagUpdate();
     if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
         const int answer = TMessages::Instance().MessageDlg(
             QStringLiteral("Offline Temporary Tag issued to this deal is not valid anymore. Owner Information has been "
@@ -1779,7 +1791,8 @@ void TfrmRegEntry::RunControlExit(QWidget* control) {
     if (!control || InExit)
         return;
     InExit = true;
-    UpdateOwnerInformation(control);
+    if (!RunPlateExit(control))
+        UpdateOwnerInformation(control);
     InExit = false;
 }
 
@@ -2123,11 +2136,12 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
     const QString control = reg.FieldByName(u"Control").AsString();
     const QDateTime now = TClock::Instance().Now();
     // An item the inventory did not take back stays on the deal, so no stock is lost.
+    Q_UNUSED(now);
     auto release = [&](const char16_t* serialCol, const char16_t* typeCol) {
         const QString serial = reg.FieldByName(serialCol).AsString();
-        if (serial.isEmpty() || !Services().InvUpdate)
+        if (serial.isEmpty())
             return false;
-        return !Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
+        return InvSet(QStringLiteral("A"), serial, reg.FieldByName(typeCol).AsString(), QString(), control);
     };
     const bool plate = release(u"Plate", u"PlateType");
     const bool sticker = release(u"Sticker", u"TradeAmount");
@@ -2235,6 +2249,8 @@ bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::FocusOut && widget == control && !Loading) {
             RunControlExit(control);
+        } else if (event->type() == QEvent::FocusIn && widget == control && !Loading) {
+            RunControlEnter(control);
         }
     }
     return TValForm::eventFilter(watched, event);

@@ -93,6 +93,7 @@ TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) {
         return TInqHost::SendToHost(table, references, true);
     };
     reg.SendToHost = [](QStringList& controls) { return THost::SendToHost(controls); };
+    reg.BackoutDeal = [](QStringList& controls) { THost::BackoutDeal(controls); };
     reg.HostLinkFailed = [] { return THost::LastOpenFailed(); };
     reg.PrintDmvForms = [&startup](const QString& control) {
         startup.Settings().SetPrintUTAForm(false);

@@ -25,6 +25,13 @@ public:
     QString GetText(const QString& name) const { return Data.value(name.toLower()); }
     void SetText(const QString& name, const QString& value);
     void Clear();
+    // Every value by lower-case name, and a row made of such values (the simulator's store).
+    const QMap<QString, QString>& Values() const { return Data; }
+    static TSimRow FromValues(const QMap<QString, QString>& values) {
+        TSimRow row;
+        row.Data = values;
+        return row;
+    }
 
 private:
     QMap<QString, QString> Data;  // by lower-case name

@@ -1,6 +1,10 @@
 #include "external/statehost/StateHostRules.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <QTextStream>
@@ -174,7 +178,7 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
             const qsizetype cut = rest.indexOf(' ');
             c.Directive = (cut < 0 ? rest.mid(1) : rest.mid(1, cut - 1)).toUpper();
             c.Text = cut < 0 ? QString() : rest.mid(cut + 1);
-            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT"}.contains(c.Directive)) {
+            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"}.contains(c.Directive)) {
                 if (error)
                     *error = QString("line %1: unknown directive !%2").arg(number).arg(c.Directive);
                 return false;
@@ -240,6 +244,19 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         keys = QStringList{scriptType + ":" + key, "TYPE:" + scriptType};
     }
     const TScriptCase* scripted = TakeCase(keys);
+    // LOST: the host does its work and keeps the deal, then the reply is lost on the way (as DROP).
+    if (scripted && scripted->Directive == "LOST") {
+        if (type == skTitle) {
+            AnswerTitle(row);
+            if (KeepPending) {
+                KeepPending = false;
+                KeepDeal(row);
+            }
+            Store();
+        }
+        answer.Kind = Drop;
+        return answer;
+    }
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
         answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;
@@ -270,6 +287,8 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         KeepPending = false;
         KeepDeal(row);
     }
+    if (type == skTitle)
+        Store();
     if (scripted) {
         // A scripted refusal of an inventory row carries its code in the item list too.
         if (type == skInvPo && !scripted->Fields.contains("INVUList") && row.GetText("PO1Status") != "0" &&
@@ -398,6 +417,79 @@ void TStateHostRules::KeepDeal(const TSimRow& row) {
     deal.State = status.size() > 1 && QString("PRX").contains(status[1]) ? status[1] : QChar('R');
     if (deal.DocStatus.isEmpty())
         deal.DocStatus = row.GetText("VehRecallInd").trimmed();
+}
+
+bool TStateHostRules::SetStore(const QString& path, QString* error) {
+    StorePath = path;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot open the store";
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = "the store is not readable: " + parse.errorString();
+        return false;
+    }
+    Deals.clear();
+    for (const QJsonValue& value : doc.object().value("deals").toArray()) {
+        const QJsonObject o = value.toObject();
+        TDeal deal;
+        QMap<QString, QString> values;
+        const QJsonObject main = o.value("main").toObject();
+        for (auto it = main.begin(); it != main.end(); ++it)
+            values.insert(it.key(), it.value().toString());
+        deal.Main = TSimRow::FromValues(values);
+        deal.Processed = QDate::fromString(o.value("processed").toString(), "yyyyMMdd");
+        const QString state = o.value("state").toString();
+        deal.State = state.isEmpty() ? QChar('P') : state.at(0);
+        deal.DocStatus = o.value("docStatus").toString();
+        deal.HandIns = o.value("handIns").toInt();
+        Deals.insert(o.value("key").toString(), deal);
+    }
+    Saved = StoreText();
+    return true;
+}
+
+QByteArray TStateHostRules::StoreText() const {
+    QJsonArray deals;
+    for (auto it = Deals.begin(); it != Deals.end(); ++it) {
+        QJsonObject main;
+        const QMap<QString, QString>& values = it->Main.Values();
+        // Empty values too: a row takes only the names it holds.
+        for (auto v = values.begin(); v != values.end(); ++v)
+            main.insert(v.key(), v.value());
+        deals.append(QJsonObject{{"key", it.key()},
+                                 {"processed", it->Processed.toString("yyyyMMdd")},
+                                 {"state", QString(it->State)},
+                                 {"docStatus", it->DocStatus},
+                                 {"handIns", it->HandIns},
+                                 {"main", main}});
+    }
+    return QJsonDocument(QJsonObject{{"deals", deals}}).toJson(QJsonDocument::Compact);
+}
+
+bool TStateHostRules::SaveStore(QString* error) const {
+    QSaveFile file(StorePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(StoreText()) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TStateHostRules::Store() {
+    if (StorePath.isEmpty())
+        return;
+    const QByteArray text = StoreText();
+    if (text != Saved && SaveStore())
+        Saved = text;
 }
 
 bool TStateHostRules::LoadSeed(const QString& path, QString* error) {

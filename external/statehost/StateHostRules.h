@@ -88,7 +88,7 @@ public:
     };
     struct TScriptCase {
         QMap<QString, QString> Fields;  // set into the reply after the rules
-        QString Directive;              // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT"
+        QString Directive;              // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"
         QString Text;                   // error text or raw reply
         int Uses = -1;                  // exchanges left to answer; -1 without limit
     };
@@ -97,7 +97,7 @@ public:
 
     // Reads a script: one case a line, "<key>[#<uses>] <directive>" where the directive is
     // either "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
-    // "!SILENT". In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
+    // "!SILENT", or "!LOST" (a registration is processed and kept, then its reply is lost). In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
     // host list. Blank lines and lines starting with "#" are skipped. False with the line's
     // number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
@@ -119,6 +119,11 @@ public:
     // The VIN check digit rule (weights and transliteration of the North American VIN).
     static bool IsValidVin(const QString& vin);
     int DealCount() const { return int(Deals.size()); }
+    // Keeps the deals and their document statuses in a file, so that they survive a restart:
+    // reads it when it exists, and rewrites it (to a temporary name, then renamed) after every
+    // exchange that changed a deal. False with the reason for a file it cannot read.
+    bool SetStore(const QString& path, QString* error = nullptr);
+    bool SaveStore(QString* error = nullptr) const;
 
 private:
     struct TPerson {
@@ -141,6 +146,8 @@ private:
     void AnswerTitle(TSimRow& row);
     void AnswerRegistration(TSimRow& row);
     void KeepDeal(const TSimRow& row);
+    QByteArray StoreText() const;
+    void Store();  // rewrites the store when the deals changed
     void AnswerInquiry(TSimRow& row, bool byName);
     QList<TVehicle> KnownVehicles() const;
     const TPerson* SeedPerson(const QString& custNo) const;
@@ -170,4 +177,6 @@ private:
     int NextPo = 10000001;
     qint64 NextTransaction = 100000001;
     bool KeepPending = false;  // the registration answered is kept if its reply leaves accepted
+    QString StorePath;
+    QByteArray Saved;          // the store's text as last written or read
 };

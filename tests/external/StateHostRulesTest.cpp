@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "StateHostRecords.h"
@@ -377,4 +378,53 @@ TEST(StateHostRules, AcceptedRegistrationsAnswerTheirFeesAndTemporaryLinesInSect
         const TMapHostRow reply = Reply(rules.Answer(request), rtTitle);
         EXPECT_EQ(reply.GetText("Section9"), c.Section9) << c.Behaviour;
     }
+}
+
+TEST(StateHostRules, StoreKeepsDealsAndDocumentStatusesAcrossARestart) {
+    QTemporaryDir dir;
+    const QString store = dir.filePath("deals.json");
+    auto recovery = [](TStateHostRules& rules, const QString& control) {
+        return Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                   {"TransType", "RCVR"}, {"Control", control}})),
+                     rtTitle);
+    };
+    {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        ASSERT_TRUE(rules.SetStore(store));
+        rules.Answer(Registration("30000001", "PEND"));
+        rules.Answer(Registration("30000002"));
+        rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "DOCU"},
+                                      {"Control", "30000001"}, {"EmisTestType", "U"}}));
+        EXPECT_FALSE(QFile::exists(store + ".tmp"));
+    }
+    TStateHostRules restarted(QDate(2026, 12, 18));
+    QString error;
+    ASSERT_TRUE(restarted.SetStore(store, &error)) << error.toStdString();
+    EXPECT_EQ(restarted.DealCount(), 2);
+    const TMapHostRow pending = recovery(restarted, "30000001");
+    EXPECT_EQ(pending.GetText("TransStat"), "0P");
+    EXPECT_EQ(pending.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(pending.GetText("VehVIN"), GoodVin);
+    EXPECT_EQ(recovery(restarted, "30000002").GetText("TransStat"), "0R");
+
+    QFile broken(dir.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{not json");
+    broken.close();
+    TStateHostRules other;
+    EXPECT_FALSE(other.SetStore(broken.fileName(), &error));
+}
+
+TEST(StateHostRules, ScriptedRecoveryRejectionCarriesTheDeal) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    rules.Answer(Registration("40000001"));
+    TStateHostRules::TScriptCase rejected;
+    rejected.Fields["TransStat"] = "1R";
+    rejected.Fields["Msg1"] = "DEAL ON HOLD";
+    rules.AddCase("RCVR:40000001", rejected);
+    const TMapHostRow r = Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                             {"TransType", "RCVR"}, {"Control", "40000001"}})),
+                                rtTitle);
+    EXPECT_EQ(r.GetText("TransStat"), "1R");
+    EXPECT_EQ(r.GetText("VehVIN"), GoodVin);
 }
