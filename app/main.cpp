@@ -12,6 +12,8 @@
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
 #include "app/window/OptionsWiring.h"
+#include "app/window/DailyRunWiring.h"
+#include "app/window/ToolsWiring.h"
 #include "app/window/SenderWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
         TDealWiring deals(startup, window);
         TMainReports reports(startup, window);
         TOptionsWiring options(startup, window);
+        TDailyRunWiring dailyRun(startup, window);
+        TToolsWiring tools(startup, window);
         TSenderWiring sender(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.

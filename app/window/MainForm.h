@@ -88,6 +88,8 @@ public:
     bool FAlreadyShowed = false;
     bool FOvernightFailure = false;
     QDateTime NextDailyRunTime() const { return FNextDaily; }
+    // Opens the log viewer on a log kind (the View Logs items' numbers).
+    void ShowLog(int kind) { LogItemClick(kind); }
     // Reads the next daily run time from the settings again (after the options dialog).
     void ReloadNextDailyRun();
 

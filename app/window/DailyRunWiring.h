@@ -1,0 +1,27 @@
+#pragma once
+
+class TMainForm;
+class TStartup;
+struct TOvernightServices;
+struct TOvernightSettings;
+
+// Plugs the daily maintenance run into the main window: when the daily timer finds the run
+// due, the child windows and the tables they hold are closed, "Daily Maintenance" runs modally
+// over every company, and the company that was current is put back. Result 1 stores the new
+// dates; any other result disables the program's functions until the next start. Installed for
+// the life of the object. User-interface thread only.
+class TDailyRunWiring {
+public:
+    TDailyRunWiring(TStartup& startup, TMainForm& window);
+    ~TDailyRunWiring();
+    TDailyRunWiring(const TDailyRunWiring&) = delete;
+    TDailyRunWiring& operator=(const TDailyRunWiring&) = delete;
+
+    TOvernightSettings Settings();
+    TOvernightServices Services();
+    void DailyRun();
+
+private:
+    TStartup& Startup;
+    TMainForm& Window;
+};

@@ -1,0 +1,177 @@
+#include "app/window/ToolsWiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/MainForm.h"
+#include "app/window/Startup.h"
+#include "database/modules/RegDataModule.h"
+#include "database/upkeep/TableRepair.h"
+#include "database/upkeep/frmRestoreBackup.h"
+#include "inventory/InvDM.h"
+#include "platform/Messages.h"
+#include "shell/Global.h"
+#include "shell/LogFile.h"
+#include "shell/forms/PasswordDlg.h"
+
+namespace {
+const QString Filter = QStringLiteral("Backup archive (*.ZIP)(*.zip)");
+std::function<QString(const QString&)> SavePicker;
+std::function<QString(const QString&)> OpenPicker;
+
+QString PickSave(QWidget* parent, const QString& folder) {
+    if (SavePicker)
+        return SavePicker(folder);
+    QFileDialog dialog(parent, QStringLiteral("Specify Backup File"), folder, Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("zip"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+QString PickOpen(QWidget* parent, const QString& folder) {
+    if (OpenPicker)
+        return OpenPicker(folder);
+    QFileDialog dialog(parent, QStringLiteral("Select Archive file"), folder, Filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("zip"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+}  // namespace
+
+void TToolsWiring::SetFilePickers(std::function<QString(const QString&)> save, std::function<QString(const QString&)> open) {
+    SavePicker = std::move(save);
+    OpenPicker = std::move(open);
+}
+
+TToolsWiring::TToolsWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
+    auto wire = [this](const char* name, void (TToolsWiring::*handler)()) {
+        if (QAction* action = Window.Action(QString::fromLatin1(name))) {
+            action->setEnabled(true);
+            QObject::connect(action, &QAction::triggered, &Window, [this, handler] { (this->*handler)(); });
+        }
+    };
+    wire("Backup1", &TToolsWiring::BackupItemClick);
+    wire("RebuildAll1", &TToolsWiring::RebuildAllItemClick);
+    Window.OnRestore = [this] { RestoreItemClick(); };
+    if (QAction* restore = Window.Action(QStringLiteral("Restore1")))
+        restore->setEnabled(true);
+}
+
+TToolsWiring::~TToolsWiring() {
+    Window.OnRestore = nullptr;
+    for (const char* name : {"Backup1", "RebuildAll1"})
+        if (QAction* action = Window.Action(QString::fromLatin1(name))) {
+            QObject::disconnect(action, &QAction::triggered, &Window, nullptr);
+            action->setEnabled(false);
+        }
+}
+
+bool TToolsWiring::OnlyMainWindowOpen() {
+    bool alone = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &Window && w->isVisible() && w->isWindow() && !qobject_cast<QMenu*>(w))
+            alone = false;
+    if (auto* area = Window.findChild<QMdiArea*>())
+        alone = alone && area->subWindowList().isEmpty();
+    if (!alone)
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Only the main menu may be open when selecting this option. Please close all pop-up windows, "
+                           "exit the registration, inquiry, and inventory screens, then select this option again."),
+            TMsgKind::Information, TMsgButtons::Ok);
+    return alone;
+}
+
+void TToolsWiring::CloseTables() {
+    if (TRegDataModule* dm = Startup.RegDataModule())
+        dm->CloseVehTbls();
+    if (TInvDM* inv = Startup.InvDM()) {
+        inv->CloseTables();
+        inv->ClosePosTables();
+    }
+}
+
+void TToolsWiring::ReopenTables() {
+    if (TRegDataModule* dm = Startup.RegDataModule())
+        dm->OpenVehTbls();
+    if (TInvDM* inv = Startup.InvDM()) {
+        inv->OpenTables();
+        inv->OpenPosTables();
+    }
+}
+
+void TToolsWiring::BackupItemClick() {
+    if (!OnlyMainWindowOpen())
+        return;
+    TCompany& company = Startup.App().Company();
+    const QString folder = QDir(company.CompanyPath()).filePath(QStringLiteral("Backup"));
+    QDir().mkpath(folder);
+    const QString file = PickSave(&Window, folder);
+    if (file.isEmpty())
+        return;
+    CloseTables();
+    try {
+        TfrmRestoreBackup form({Startup.App().DataPath(), company.CompanyPath(), company.Name()}, &Window);
+        form.CloseSession = [this] { CloseTables(); };
+        form.DoBackup(file);
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+    }
+    ReopenTables();
+}
+
+void TToolsWiring::RestoreItemClick() {
+    if (!OnlyMainWindowOpen())
+        return;
+    TPasswordDlg code(&Window);
+    code.UserID()->setText(Startup.Settings().UserId());
+    if (code.Execute() != QDialog::Accepted)
+        return;
+    TCompany& company = Startup.App().Company();
+    const QString file = PickOpen(&Window, QDir(company.CompanyPath()).filePath(QStringLiteral("Backup")));
+    if (file.isEmpty())
+        return;
+    CloseTables();
+    bool ok = false;
+    try {
+        TfrmRestoreBackup form({Startup.App().DataPath(), company.CompanyPath(), company.Name()}, &Window);
+        form.setWindowTitle(QStringLiteral("Restore Progress Status"));
+        ok = form.DoRestore(file);
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+    }
+    TLogFile log;
+    log.SetLogFileRoot(QDir(company.CompanyPath()).filePath(QStringLiteral("LOGS")));
+    QDir().mkpath(log.LogFileRoot());
+    log.SetLogFileName(QStringLiteral("Restore.log"));
+    log.Write(QFileInfo(file).fileName() + (ok ? QString() : QStringLiteral(" (failed)")), ok ? ltInformation : ltError);
+    ReopenTables();
+}
+
+void TToolsWiring::RebuildAllItemClick() {
+    if (!OnlyMainWindowOpen())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CloseTables();
+    const QString company = Startup.App().Company().CompanyPath();
+    try {
+        QDir().mkpath(Startup.App().BaseDataPath());
+        TTableRepair repair;
+        repair.SetAltSourceDirectory(Startup.App().BaseDataPath());
+        repair.SetSourceDirectory(company);
+        repair.SetRepairTempPath(QDir(company).filePath(QStringLiteral("Repair")));
+        repair.FixAll();
+    } catch (const std::exception& e) {
+        Startup.App().LogFile(ltError).Write(QString::fromLocal8Bit(e.what()), ltError);
+    }
+    ReopenTables();
+    QApplication::restoreOverrideCursor();
+    Window.ShowLog(2);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class TMainForm;
+class TStartup;
+
+// Plugs the Tools commands built on the upkeep classes into the main window: "&Backup..."
+// saves the current company to a chosen archive, "R&estore..." puts one back after the day's
+// support-access code (logged in the company's Logs folder), "Rebuild All" repairs the
+// company's tables against the base folder and shows the rebuild log. Each runs only while no
+// other window is open. User-interface thread only.
+class TToolsWiring {
+public:
+    TToolsWiring(TStartup& startup, TMainForm& window);
+    ~TToolsWiring();
+    TToolsWiring(const TToolsWiring&) = delete;
+    TToolsWiring& operator=(const TToolsWiring&) = delete;
+
+    // File pickers (tests plug in their own): the chosen path, empty when cancelled.
+    static void SetFilePickers(std::function<QString(const QString& folder)> save,
+                               std::function<QString(const QString& folder)> open);
+
+    void BackupItemClick();
+    void RestoreItemClick();
+    void RebuildAllItemClick();
+    // False (with the information box) while a window other than the main window is open.
+    bool OnlyMainWindowOpen();
+
+private:
+    void CloseTables();
+    void ReopenTables();
+
+    TStartup& Startup;
+    TMainForm& Window;
+};

@@ -1,0 +1,130 @@
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include "StationFixture.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/DailyRunWiring.h"
+#include "app/window/LogonDlg.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainServices.h"
+#include "app/window/Startup.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/upkeep/OvernightForm.h"
+#include "shell/Global.h"
+
+namespace {
+// Presses Close on the daily run's window once the run has ended; returns the title it showed.
+void CloseWhenFinished(QString& title) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, &title] {
+        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
+        if (form && form->CloseBtn()->isEnabled()) {
+            timer->stop();
+            timer->deleteLater();
+            title = form->windowTitle();
+            form->CloseBtn()->click();
+        }
+    });
+    timer->start();
+}
+
+class DailyRunWiringTest : public TStationTest {
+protected:
+    void TearDown() override {
+        TLogonDlg::SetModalRunner({});
+        TStationTest::TearDown();
+    }
+};
+
+TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDailyRunWiring daily(startup, window);
+    for (int id : {1, 2}) {
+        TDatabase::ForFolder(startup.App().DataPath())
+            .ExecSQL(QStringLiteral("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (%1, 'CMF0%1', 'MOTORS %1')").arg(id));
+        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QStringLiteral("Company %1").arg(id));
+    }
+    TEditorServices::Current().MakeCompanyCurrent(2);
+    startup.Settings().SetLastDateProcessed(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    startup.Settings().SetNextDailyProcessingTime(QDateTime(QDate(2026, 12, 17), QTime(1, 0)));
+    const QTime kept = startup.Settings().NextDailyProcessingTime().time();
+    ASSERT_TRUE(window.DailyRun);
+    QString title;
+    CloseWhenFinished(title);
+    window.DailyRun();
+    EXPECT_EQ(title, "Daily Maintenance");
+    EXPECT_FALSE(window.FOvernightFailure);
+    EXPECT_FALSE(window.bDoingOvernight);
+    EXPECT_EQ(startup.Settings().LastDateProcessed().date(), QDate(2026, 12, 17));
+    // The kept time of day, tomorrow (the facade nudges stored times by a few seconds).
+    const QDateTime next = startup.Settings().NextDailyProcessingTime();
+    EXPECT_EQ(next.date(), QDate(2026, 12, 18));
+    EXPECT_LE(std::abs(next.time().secsTo(kept)), 10);
+    for (int id : {1, 2})
+        EXPECT_TRUE(QFile::exists(startup.App().DataPath() + QStringLiteral("Company %1/Backup/20261216pre.zip").arg(id))) << id;
+    EXPECT_EQ(startup.App().Company().Id(), 2) << "the current company is put back";
+}
+}  // namespace
+
+#include "app/window/ToolsWiring.h"
+#include "shell/forms/PasswordDlg.h"
+#include <QAction>
+#include <QLineEdit>
+
+namespace {
+class ToolsWiringTest : public TStationTest {
+protected:
+    void TearDown() override {
+        TToolsWiring::SetFilePickers({}, {});
+        TPasswordDlg::SetModalRunner({});
+        TLogonDlg::SetModalRunner({});
+        TStationTest::TearDown();
+    }
+};
+
+TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TToolsWiring tools(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    const QString company = startup.App().DataPath() + "Company 1";
+    TEditorServices::Current().CreateCompanyTables(company);
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TDatabase::ForFolder(company).ExecSQL("CREATE TABLE Marker (Name TEXT)");
+    TDatabase::ForFolder(company).ExecSQL("INSERT INTO Marker (Name) VALUES ('KEPT')");
+    const QString zip = company + "/Backup/manual.zip";
+    TToolsWiring::SetFilePickers([&](const QString&) { return zip; }, [&](const QString&) { return zip; });
+    ASSERT_TRUE(window.Action("Backup1")->isEnabled());
+    window.Action("Backup1")->trigger();
+    ASSERT_TRUE(QFile::exists(zip));
+    TDatabase::ForFolder(company).ExecSQL("DELETE FROM Marker");
+
+    // A cancelled code dialog touches nothing.
+    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+    window.Action("Restore1")->trigger();
+    EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker").toInt(), 0);
+
+    TPasswordDlg::SetModalRunner([](QDialog& d) {
+        auto& dlg = static_cast<TPasswordDlg&>(d);
+        dlg.Password()->setText(QString::number(dlg.CodeOfTheDay()));
+        dlg.OKBtnClick();
+        return dlg.result();
+    });
+    window.Action("Restore1")->trigger();
+    EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker WHERE Name = 'KEPT'").toInt(), 1);
+    QFile log(company + "/LOGS/Restore.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("manual.zip"));
+}
+}  // namespace

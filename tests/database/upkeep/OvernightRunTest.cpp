@@ -1,0 +1,318 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+
+#include "UpkeepFixture.h"
+#include "database/upkeep/CompanyBackup.h"
+#include "database/upkeep/OvernightForm.h"
+#include "database/upkeep/OvernightRun.h"
+#include "shell/LogFile.h"
+
+namespace {
+
+// Three (or more) companies in one data folder, each with its own table; backups and restores
+// are the real archives, the other steps scripted per company.
+class OvernightRunTest : public TUpkeepTest {
+protected:
+    void SetUp() override {
+        TUpkeepTest::SetUp();
+        QDir().mkpath(LogFolder());
+        Settings.StationType = 0;
+        Settings.LastDateProcessed = QDateTime(QDate(2026, 12, 16), QTime(0, 0));
+        Settings.NextDailyProcessingTime = QDateTime(QDate(2026, 12, 17), QTime(2, 30));
+        Settings.LogFolder = LogFolder();
+        Make(3);
+    }
+    void TearDown() override {
+        for (int id = 1; id <= int(Companies.size()); ++id)
+            TDatabase::Release(Folder(id));
+        TUpkeepTest::TearDown();
+    }
+    QString LogFolder() const { return DataRoot() + "/Platewell/Logs"; }
+    QString Folder(int id) const { return DataFolder() + QStringLiteral("/Company %1").arg(id); }
+    void Make(int count) {
+        Companies.clear();
+        for (int id = 1; id <= count; ++id) {
+            QDir().mkpath(Folder(id));
+            if (!QFile::exists(Folder(id) + "/platewell.db"))
+                Fill(Folder(id), OwnerDef(), 3);
+            Companies.append({id, QStringLiteral("Dealer %1").arg(id)});
+        }
+    }
+    int Rows(int id) {
+        TTable t;
+        t.SetDatabaseName(Folder(id));
+        t.SetTableName("QzOwner");
+        t.Open();
+        const int n = t.RecordCount();
+        t.Close();
+        return n;
+    }
+    void AddRow(int id) {
+        TTable t;
+        t.SetDatabaseName(Folder(id));
+        t.SetTableName("QzOwner");
+        t.Open();
+        t.Append();
+        t.FieldByName("Id").SetAsInteger(100 + t.RecordCount());
+        t.Post();
+        t.Close();
+    }
+    TOvernightServices Services() {
+        TOvernightServices s;
+        s.Companies = [this] { return Companies; };
+        s.MakeCurrent = [this](int id) { Current = id; };
+        s.CompanyPath = [this] { return Folder(Current); };
+        s.OvernightDone = [this] { return Done[Current]; };
+        s.SetOvernightDone = [this](bool v) { Done[Current] = v; };
+        s.CloseTables = [] {};
+        s.ReopenTables = [] {};
+        s.Backup = [this](const QString& zip) {
+            if (FailBackup == Current)
+                return false;
+            TCompanyBackup b({DataFolder(), Folder(Current), "x"});
+            return b.DoBackup(zip);
+        };
+        s.Restore = [this](const QString& zip) {
+            TDatabase::Release(Folder(Current));
+            TCompanyBackup b({DataFolder(), Folder(Current), "x"});
+            Restored << Current;
+            return b.DoRestore(zip);
+        };
+        s.FixAll = [] { return true; };
+        s.DataMaintenance = [this] {
+            Maintained << Current;
+            AddRow(Current);
+            if (FailMaintenance == Current)
+                throw std::runtime_error("table is locked");
+        };
+        s.FilePurge = [] {};
+        s.ProcessEvents = [] {};
+        s.OnMark = [this](int step, int index, int count, bool ok) { Marks.push_back({step, TOvernightRun::MarkNumber(index, count), ok}); };
+        return s;
+    }
+    QString LogText() {
+        QFile f(LogFolder() + "/OvrNight.Log");
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(f.readAll());
+    }
+    struct TMark {
+        int Step, Number;
+        bool Ok;
+    };
+
+    TOvernightSettings Settings;
+    QList<TOvernightCompany> Companies;
+    std::map<int, bool> Done;
+    int Current = 0;
+    int FailBackup = 0, FailMaintenance = 0;
+    QList<int> Maintained, Restored;
+    std::vector<TMark> Marks;
+};
+
+TEST_F(OvernightRunTest, AllCompaniesSucceedClearFlagsAndMoveTheDates) {
+    TLogFile log;
+    log.SetLogFileName(LogFolder() + "/OvrNight.Log");
+    TOvernightRun run(Settings, Services(), &log);
+    EXPECT_EQ(run.Execute(), 1);
+    EXPECT_EQ(run.Statuses(), QStringList({"F", "F", "F"}));
+    EXPECT_EQ(run.NewLastDateProcessed().date(), QDate(2026, 12, 17));
+    EXPECT_EQ(run.NewNextDailyProcessingTime(), QDateTime(QDate(2026, 12, 18), QTime(2, 30)));
+    for (int id = 1; id <= 3; ++id) {
+        EXPECT_FALSE(Done[id]);
+        EXPECT_TRUE(QFile::exists(Folder(id) + "/Backup/20261216pre.zip")) << id;
+        EXPECT_TRUE(QFile::exists(Folder(id) + "/Backup/20261216post.zip")) << id;
+        EXPECT_EQ(Rows(id), 4);
+    }
+    EXPECT_TRUE(Restored.isEmpty());
+}
+
+TEST_F(OvernightRunTest, FailedCompanyIsRestoredAndOnlyItRunsNextTime) {
+    FailMaintenance = 2;
+    {
+        TLogFile log;
+        log.SetLogFileName(LogFolder() + "/OvrNight.Log");
+        TOvernightRun run(Settings, Services(), &log);
+        EXPECT_EQ(run.Execute(), 2);
+        EXPECT_EQ(run.Statuses(), QStringList({"F", "T", "F"}));
+        EXPECT_FALSE(run.NewLastDateProcessed().isValid());
+    }
+    EXPECT_TRUE(Done[1]);
+    EXPECT_FALSE(Done[2]);
+    EXPECT_TRUE(Done[3]);
+    EXPECT_EQ(Restored, QList<int>({2}));
+    EXPECT_EQ(Rows(1), 4);
+    EXPECT_EQ(Rows(2), 3);  // back to its morning archive
+    EXPECT_EQ(Rows(3), 4);
+    EXPECT_TRUE(LogText().contains("Daily processing failed for Dealer 2"));
+    const bool failedMark = std::any_of(Marks.begin(), Marks.end(), [](const TMark& m) {
+        return m.Step == osDataMaintenance && m.Number == 2 && !m.Ok;
+    });
+    EXPECT_TRUE(failedMark);
+
+    // The next run does only company 2 and then clears every flag.
+    FailMaintenance = 0;
+    Maintained.clear();
+    TOvernightRun again(Settings, Services(), nullptr);
+    EXPECT_EQ(again.Execute(), 1);
+    EXPECT_EQ(Maintained, QList<int>({2}));
+    EXPECT_EQ(Rows(1), 4);
+    EXPECT_EQ(Rows(2), 4);
+    EXPECT_FALSE(Done[1] || Done[2] || Done[3]);
+}
+
+TEST_F(OvernightRunTest, FailedMorningBackupSkipsTheCompanyWithoutRestore) {
+    FailBackup = 1;
+    TOvernightRun run(Settings, Services(), nullptr);
+    EXPECT_EQ(run.Execute(), 2);
+    EXPECT_FALSE(Maintained.contains(1));
+    EXPECT_EQ(Rows(1), 3);
+    EXPECT_TRUE(Restored.isEmpty());  // no morning archive to restore from
+}
+
+TEST_F(OvernightRunTest, UncaughtErrorEndsWithFailure) {
+    TOvernightServices s = Services();
+    s.FilePurge = [] { throw std::runtime_error("disk gone"); };
+    TOvernightRun run(Settings, s, nullptr);
+    EXPECT_EQ(run.Execute(), 2);
+}
+
+TEST_F(OvernightRunTest, HostRecoveryRunsOnlyAtTitleClerkStations) {
+    struct TCase {
+        const char* Name;
+        int StationType;
+        bool Recovers;
+    };
+    for (const TCase& c : {TCase{"single", 0, false}, TCase{"dealer", 1, false}, TCase{"central", 2, true}, TCase{"remote", 3, true}}) {
+        Settings.StationType = c.StationType;
+        TOvernightServices s = Services();
+        int opened = 0, closed = 0;
+        QList<int> types;
+        s.OpenHostLink = [&] { ++opened; return true; };
+        s.CloseHostLink = [&] { ++closed; };
+        s.HostRecovery = [&](int type, const QDate& from) {
+            types << type;
+            EXPECT_EQ(from, QDate(2026, 12, 16));
+            return true;
+        };
+        TOvernightRun run(Settings, s, nullptr);
+        EXPECT_EQ(run.Execute(), 1) << c.Name;
+        EXPECT_EQ(opened, 1) << c.Name;
+        EXPECT_EQ(closed, 1) << c.Name;
+        EXPECT_EQ(types.size(), c.Recovers ? 3 : 0) << c.Name;
+    }
+}
+
+TEST_F(OvernightRunTest, FailedHostRecoveryFailsTheCompany) {
+    Settings.StationType = 2;
+    TOvernightServices s = Services();
+    s.OpenHostLink = [] { return true; };
+    s.HostRecovery = [this](int, const QDate&) { return Current != 3; };
+    TOvernightRun run(Settings, s, nullptr);
+    EXPECT_EQ(run.Execute(), 2);
+    EXPECT_EQ(run.Statuses(), QStringList({"F", "F", "T"}));
+    EXPECT_FALSE(Maintained.contains(3));
+}
+
+TEST_F(OvernightRunTest, SixCompaniesLeaveTheFirstWithoutMarks) {
+    Make(6);
+    TOvernightRun run(Settings, Services(), nullptr);
+    EXPECT_EQ(run.Execute(), 1);
+    std::set<int> numbers;
+    for (const TMark& m : Marks)
+        if (m.Step == osInitialBackup)
+            numbers.insert(m.Number);
+    EXPECT_EQ(numbers, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(TOvernightRun::MarkNumber(0, 6), 0);
+    EXPECT_EQ(TOvernightRun::MarkNumber(1, 6), 5);
+    EXPECT_EQ(TOvernightRun::MarkNumber(5, 6), 1);
+}
+
+TEST_F(OvernightRunTest, MorningArchiveOfTheSameDayIsWrittenAnew) {
+    QDir().mkpath(Folder(1) + "/Backup");
+    QFile stale(Folder(1) + "/Backup/20261216pre.zip");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("not a zip");
+    stale.close();
+    TOvernightRun run(Settings, Services(), nullptr);
+    EXPECT_EQ(run.Execute(), 1);
+    EXPECT_FALSE(TCompanyBackup::ArchiveEntries(Folder(1) + "/Backup/20261216pre.zip").isEmpty());
+}
+
+TEST_F(OvernightRunTest, BackupDirCopies) {
+    const QString source = TempPath("20261216pre.zip");
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1000, 'z'));
+    f.close();
+    const QString dir = TempPath("copies");
+    struct TCase {
+        const char* Name;
+        QString BackupDir;
+        bool MakeDir, Network;
+        qint64 Free;
+        bool Copied;
+    };
+    const TCase cases[] = {
+        {"empty setting copies nothing", "", true, false, 1 << 20, true},
+        {"local with room", dir, true, false, 1 << 20, true},
+        {"missing mount", dir + "/gone", false, false, 1 << 20, false},
+        {"no room even after clearing old copies", dir, true, false, 10, false},
+        {"network skips the space check", dir, true, true, 10, true},
+    };
+    for (const TCase& c : cases) {
+        QDir(dir).removeRecursively();
+        if (c.MakeDir)
+            QDir().mkpath(dir + "/Company 4");
+        QFile old(dir + "/Company 4/20261201pre.zip");
+        if (c.MakeDir) {
+            old.open(QIODevice::WriteOnly);
+            old.write("old");
+            old.close();
+        }
+        Settings.BackupDir = c.BackupDir;
+        TOvernightServices s = Services();
+        s.FreeSpace = [&](const QString&) { return c.Free; };
+        s.IsNetworkFolder = [&](const QString&) { return c.Network; };
+        TOvernightRun run(Settings, s, nullptr);
+        const bool ok = run.CopyToBackupDir(4, source);
+        if (c.BackupDir.isEmpty()) {
+            EXPECT_TRUE(ok) << c.Name;
+            continue;
+        }
+        EXPECT_EQ(ok, c.Copied) << c.Name;
+        EXPECT_EQ(QFile::exists(dir + "/Company 4/20261216pre.zip"), c.Copied) << c.Name;
+        if (c.MakeDir) {
+            EXPECT_EQ(QFile::exists(dir + "/Company 4/20261201pre.zip"), !c.Copied) << c.Name;
+        }
+    }
+}
+
+TEST_F(OvernightRunTest, FormFillsItsMarksAndReturnsTheResult) {
+    FailMaintenance = 3;
+    TOvernightForm form(Settings, Services());
+    EXPECT_EQ(form.windowTitle(), "Daily Maintenance");
+    EXPECT_FALSE(form.CloseBtn()->isEnabled());
+    EXPECT_FALSE(form.StepLabel(osHostComms)->isEnabled());
+    int result = -1;
+    QTimer::singleShot(0, &form, [&] {
+        // Runs after the queued run: press Close.
+        QTimer::singleShot(0, &form, [&] { form.CloseBtn()->click(); });
+    });
+    result = form.exec();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(form.TitleLabel()->text(), "Daily Processing Complete");
+    EXPECT_FALSE(form.MarkImage(osInitialBackup, 3)->isHidden());
+    EXPECT_TRUE(form.MarkImage(osBundles, 3)->isHidden());  // no bundle service: never marked done
+    EXPECT_FALSE(form.MarkFailed(osDataMaintenance, 3));
+    EXPECT_TRUE(form.MarkFailed(osDataMaintenance, 1));
+    EXPECT_TRUE(LogText().contains("Start daily processing"));
+}
+
+}  // namespace
