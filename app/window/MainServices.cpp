@@ -9,6 +9,10 @@
 #include "database/modules/RegDataModule.h"
 #include "platform/ShellOpen.h"
 #include "registration/RegEntryServices.h"
+#include "registration/DocServices.h"
+#include "platform/PlatformFolders.h"
+#include "hostlink/CacheValues.h"
+#include "hostlink/HublinkLibrary.h"
 #include "hostlink/inquiry/NameInq.h"
 #include "hostlink/vin/ActiveVinExplosion.h"
 #include "hostlink/vin/MarlowVINExplosion.h"
@@ -159,9 +163,23 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     reg.LoadDocs = [&window] { return window.bLoadDocs; };
     reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };
     TRegEntryServices::Set(reg);
+    // The deal documents and the online deal export.
+    TDocServices docs;
+    docs.ImageDataPath = [&startup] { return startup.App().ImageDataPath(); };
+    docs.ImageDataIniFile = [&startup] { return startup.App().ImageDataIniFile(); };
+    docs.DocImageScanIniFile = [&startup] { return startup.App().DocImageScanIniFile(); };
+    docs.ImgTempPath = [&startup] { return startup.App().ImgTempPath(); };
+    docs.ProgramFolder = [] { return TPlatformFolders::ProgramFolder(); };
+    docs.Settings = [&startup] { return &startup.Settings(); };
+    docs.CompanyCMF = [&startup] { return startup.App().Company().MarlowCode(); };
+    docs.HostRegion = [] { return TCacheValues::Library().GetRegion(); };
+    docs.OpenUrl = [](const QString& url) { return TShellOpen::OpenWebAddress(url); };
+    docs.Log = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("TframeDocImaging")); };
+    TDocServices::Set(docs);
 }
 
 TMainServices::~TMainServices() {
+    TDocServices::Set(TDocServices());
     TRegEntryServices::Set(TRegEntryServices());
     TEditorServices::Set(TEditorServices());
     TInvServices::Set(TInvServices());
