@@ -171,7 +171,7 @@ bool TDocBundleStore::LoadBundle(const QString& control, TDocPages& pages, QStri
             return;
         }
         fromService = true;
-        QDir().mkpath(Ctx.ImageDataPath);
+        TPrivateFiles::MakeFolder(Ctx.ImageDataPath);
         TPrivateFiles::MakeFolder(ControlFolder(control));
         TDOCIMAGINGParams request(CacheValues());
         request.ControlNo = control;

@@ -765,7 +765,13 @@ void TframeDocImaging::bbSaveImagesClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TDocBundleStore store(StoreContext());
     QString error;
-    FDocsSavedSucessfully = store.Save(fControlNum, *Pages, sbundleID, error);
+    try {
+        FDocsSavedSucessfully = store.Save(fControlNum, *Pages, sbundleID, error);
+    } catch (const std::exception& e) {
+        // A page or ini file that cannot be written fails the save; the pages stay in the strip.
+        FDocsSavedSucessfully = false;
+        error = QStringLiteral("Image save failed \r\n") + QString::fromUtf8(e.what());
+    }
     FDocsErrorMessage = error;
     QApplication::restoreOverrideCursor();
 }
