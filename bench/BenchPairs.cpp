@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,14 +77,44 @@ std::vector<TBenchPairs::TResult> TBenchPairs::RunPairs(const std::string& filte
         r.ReferenceMs = Median(reference);
         r.Ratio = r.ReferenceMs > 0 ? r.OursMs / r.ReferenceMs : 0;
         r.Target = pair.Target;
-        r.Passed = r.ReferenceMs > 0 && r.Ratio <= pair.Target;
+        r.LimitMs = pair.LimitMs;
+        r.Passed = pair.LimitMs > 0 ? r.OursMs <= pair.LimitMs : r.ReferenceMs > 0 && r.Ratio <= pair.Target;
         results.push_back(r);
     }
     return results;
 }
 
+TBenchPairs::TPair TBenchPairs::Absolute(std::string name, double limitMs, std::function<void()> ours,
+                                         std::function<void()> reset) {
+    TPair pair{std::move(name), 0, std::move(ours), &TBenchPairs::ReferenceWorkload, std::move(reset)};
+    pair.LimitMs = limitMs;
+    return pair;
+}
+
+void TBenchPairs::ReferenceWorkload() {
+    std::vector<std::uint64_t> numbers(1000000);
+    std::uint64_t x = 88172645463325252ull;
+    for (auto& n : numbers) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        n = x;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::uint64_t n : numbers)
+        hash = (hash ^ n) * 1099511628211ull;
+    static volatile std::uint64_t sink;
+    sink = hash;
+}
+
 std::string TBenchPairs::Line(const TResult& r) {
     char line[256];
+    if (r.LimitMs > 0) {
+        std::snprintf(line, sizeof line, "%-40s ours %10.3f ms  yardstick %10.3f ms  limit %8.1f ms  %s", r.Name.c_str(),
+                      r.OursMs, r.ReferenceMs, r.LimitMs, r.Passed ? "PASS" : "FAIL");
+        return line;
+    }
     std::snprintf(line, sizeof line, "%-40s ours %10.3f ms  reference %10.3f ms  ratio %5.2fx  target %4.2fx  %s",
                   r.Name.c_str(), r.OursMs, r.ReferenceMs, r.Ratio, r.Target, r.Passed ? "PASS" : "FAIL");
     return line;

@@ -17,6 +17,11 @@
 // on the machine do not stretch one side's repetitions). One line per pair goes to standard output:
 //   <name>  ours <median> ms  reference <median> ms  ratio <r>x  target <t>x  PASS|FAIL
 // Run returns 0 when every pair that ran met its target, 1 otherwise, 2 for bad arguments.
+//
+// An absolute target (a time on the 8-core reference machine) is a pair made by Absolute: its
+// other side is the machine yardstick (ReferenceWorkload), run interleaved and printed beside it,
+// so a figure read on another machine can be scaled by the yardstick's time there:
+//   <name>  ours <median> ms  yardstick <median> ms  limit <l> ms  PASS|FAIL
 class TBenchPairs {
 public:
     struct TPair {
@@ -25,10 +30,11 @@ public:
         std::function<void()> Ours;        // one timed repetition of our code
         std::function<void()> Reference;   // the same work done the reference way
         std::function<void()> Reset;       // untimed, before every repetition of either side
+        double LimitMs = 0;                // set: an absolute target; Target is then unused
     };
     struct TResult {
         std::string Name;
-        double OursMs = 0, ReferenceMs = 0, Ratio = 0, Target = 0;
+        double OursMs = 0, ReferenceMs = 0, Ratio = 0, Target = 0, LimitMs = 0;
         bool Passed = false;
     };
 
@@ -40,6 +46,12 @@ public:
     static constexpr int DefaultRounds = 15;
 
     void Add(TPair pair) { Pairs.push_back(std::move(pair)); }
+    // An absolute target: ours must take at most limitMs; the yardstick runs as its reference.
+    static TPair Absolute(std::string name, double limitMs, std::function<void()> ours,
+                          std::function<void()> reset = {});
+    // A fixed piece of CPU and memory work (sorting and hashing a million numbers), ~50 ms on
+    // the reference machine: the same figure on two machines tells how their speeds compare.
+    static void ReferenceWorkload();
 
     // Runs every pair whose name contains filter (all for an empty filter), rounds rounds each.
     std::vector<TResult> RunPairs(const std::string& filter, int rounds, TClock clock = TClock::Cpu) const;

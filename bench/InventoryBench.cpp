@@ -1,10 +1,13 @@
 // Inventory work at the sizes a busy station reaches: stepping, checking and ordering 100,000
 // serials; receiving a 65,535-item range; gathering 65,535 pending items into ranges; a resync
-// of 100,000 items that did not drift. Targets: 50 ms, 1 s, 2 s (gathered and applied), 0.3 s.
+// of 100,000 items that did not drift; the inventory list opening on them and showing a
+// 65,535-item series. Absolute targets (TBenchPairs::Absolute), printed beside the yardstick.
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <memory>
+
+#include "BenchPairs.h"
 
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/engine/Database.h"
@@ -15,6 +18,8 @@
 #include "inventory/InvServices.h"
 #include "inventory/InvStatusUpdate.h"
 #include "inventory/SerialRules.h"
+#include "inventory/forms/InvListForm.h"
+#include "shell/forms/MarlowListView.h"
 
 namespace {
 
@@ -52,56 +57,89 @@ struct TStation {
     }
 };
 
-void StepValidateCompare(benchmark::State& state) {
-    for (auto _ : state) {
-        QString serial = QStringLiteral("AB00000");
-        QString previous = serial;
-        int valid = 0;
-        for (int i = 0; i < 100000; ++i) {
-            NextSerial(serial, QStringLiteral("aa99999"), 1);
-            valid += SerialMatchesTemplates(serial, QStringLiteral("aa99999"), QStringLiteral("zz99999"), false);
-            valid += InvCmp(previous, serial) < 0;
-            previous = serial;
-        }
-        benchmark::DoNotOptimize(valid);
+int StepValidateCompare() {
+    QString serial = QStringLiteral("AB00000");
+    QString previous = serial;
+    int valid = 0;
+    for (int i = 0; i < 100000; ++i) {
+        NextSerial(serial, QStringLiteral("aa99999"), 1);
+        valid += SerialMatchesTemplates(serial, QStringLiteral("aa99999"), QStringLiteral("zz99999"), false);
+        valid += InvCmp(previous, serial) < 0;
+        previous = serial;
     }
+    return valid;
 }
-BENCHMARK(StepValidateCompare)->Unit(benchmark::kMillisecond);
-
-void ReceiveRange65535(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto station = std::make_unique<TStation>();
-        state.ResumeTiming();
-        station->Dm->UpdateInvTables("AB00001", "AB65535", QString(), "RP3", 65535);
-        state.PauseTiming();
-        station.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(ReceiveRange65535)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void GatherPending65535(benchmark::State& state) {
-    TStation station;
-    station.Dm->UpdateInvTables("AB00001", "AB65535", QString(), "RP3", 65535);
-    station.Dm->CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'N', IvPoliceID = 'M', IvOrigStat = 'A'");
-    for (auto _ : state) {
-        TInvStatusUpdate update(*station.Dm);
-        benchmark::DoNotOptimize(update.BuildList());
-    }
-}
-BENCHMARK(GatherPending65535)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void ResyncWithoutDrift100k(benchmark::State& state) {
-    TStation station;
-    station.Dm->UpdateInvTables("AA00001", "AA50000", QString(), "RP3", 50000);
-    station.Dm->UpdateInvTables("BB00001", "BB50000", QString(), "RP3", 50000);
-    station.Dm->InvResync();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(station.Dm->InvResync());
-}
-BENCHMARK(ResyncWithoutDrift100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    TBenchPairs pairs;
+    static volatile int sink;
+    pairs.Add(TBenchPairs::Absolute("inventory: 100,000 serials stepped, validated, compared", 50,
+                                    [] { sink = StepValidateCompare(); }));
+
+    // A fresh station before every repetition: the range goes into empty tables.
+    std::unique_ptr<TStation> fresh;
+    pairs.Add(TBenchPairs::Absolute(
+        "inventory: a 65,535-item range received", 1000,
+        [&] { fresh->Dm->UpdateInvTables("AB00001", "AB65535", QString(), "RP3", 65535); },
+        [&] {
+            fresh.reset();
+            fresh = std::make_unique<TStation>();
+        }));
+
+    std::unique_ptr<TStation> pending;
+    pairs.Add(TBenchPairs::Absolute(
+        "inventory: 65,535 pending items gathered into ranges", 2000,
+        [&] {
+            TInvStatusUpdate update(*pending->Dm);
+            sink = int(update.BuildList());
+        },
+        [&] {
+            if (pending)
+                return;
+            fresh.reset();
+            pending = std::make_unique<TStation>();
+            pending->Dm->UpdateInvTables("AB00001", "AB65535", QString(), "RP3", 65535);
+            pending->Dm->CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'N', IvPoliceID = 'M', IvOrigStat = 'A'");
+        }));
+
+    // 100,000 items in two series of 50,000 and one of 65,535 for the list's detail.
+    std::unique_ptr<TStation> stock;
+    auto makeStock = [&] {
+        if (stock)
+            return;
+        pending.reset();
+        stock = std::make_unique<TStation>();
+        stock->Dm->UpdateInvTables("AA00001", "AA50000", QString(), "RP3", 50000);
+        stock->Dm->UpdateInvTables("BB00001", "BB50000", QString(), "RP3", 50000);
+        stock->Dm->UpdateInvTables("CC00001", "CC65535", QString(), "RP3", 65535);
+        stock->Dm->InvResync();
+    };
+    pairs.Add(TBenchPairs::Absolute("inventory: resync of 165,535 items that did not drift", 300,
+                                    [&] { sink = stock->Dm->InvResync(); }, makeStock));
+    pairs.Add(TBenchPairs::Absolute("inventory: the list opens (resync included)", 500,
+                                    [&] { TInvListForm list(*stock->Dm); }, makeStock));
+    std::unique_ptr<TInvListForm> list;
+    int bigSeries = 0;
+    pairs.Add(TBenchPairs::Absolute(
+        "inventory: the list shows a 65,535-item series", 500,
+        [&] { list->SelectSeries(bigSeries); },
+        [&] {
+            makeStock();
+            if (!list) {
+                list = std::make_unique<TInvListForm>(*stock->Dm);
+                bigSeries = stock->Dm->CompanyDb()
+                                .SelectValue("SELECT MasterIdCode FROM QzIvMaster WHERE IvSerialLow = :s",
+                                             {{"s", "CC00001"}})
+                                .toInt();
+            }
+            list->InvMasterGrid()->setCurrentItem(list->InvMasterGrid()->topLevelItem(0));
+        }));
+    const int result = pairs.Run(argc, argv);
+    list.reset();
+    return result;
+}

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "database/engine/Connection.h"
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
@@ -151,11 +153,19 @@ void TQuery::RunSelect() {
     }
     TStatement s(c.Handle(), sql);
     BindAll(s, ParamValues, filter.Params);
-    Data.clear();
+    Cells.clear();
+    CellColumn.clear();
+    RowStart.assign(1, 0);
     RowTotal = 0;
     while (s.Step()) {
-        for (int i = 0; i < Columns; ++i)
-            Data.push_back(s.Value(i));
+        for (int i = 0; i < Columns; ++i) {
+            QVariant v = s.Value(i);
+            if (!v.isValid())
+                continue;
+            Cells.push_back(std::move(v));
+            CellColumn.push_back(i);
+        }
+        RowStart.push_back(Cells.size());
         ++RowTotal;
     }
     s.Reset();
@@ -169,10 +179,10 @@ void TQuery::RunSelect() {
         f.HostSection = 0;
         changed = true;
         for (qint64 r = 0; r < RowTotal; ++r) {
-            const QVariant& v = Data[size_t(r * Columns + i)];
-            if (!v.isValid() || v.isNull())
+            const QVariant* v = Cell(r, i);
+            if (v == nullptr || v->isNull())
                 continue;
-            const int id = v.metaType().id();
+            const int id = v->metaType().id();
             f.Type = id == QMetaType::LongLong ? TFieldType::Integer
                      : id == QMetaType::Double ? TFieldType::Float
                                                : TFieldType::Alpha;
@@ -186,8 +196,9 @@ void TQuery::RunSelect() {
 }
 
 void TQuery::InternalClose() {
-    Data.clear();
-    Data.shrink_to_fit();
+    std::vector<QVariant>().swap(Cells);
+    std::vector<int>().swap(CellColumn);
+    std::vector<size_t>().swap(RowStart);
     RowTotal = 0;
     Loaded = false;
 }
@@ -204,9 +215,22 @@ void TQuery::InternalBuildRows(std::vector<qint64>& rows) {
 bool TQuery::InternalLoad(qint64 row, int) {
     if (row < 0 || row >= RowTotal)
         return false;
-    for (int i = 0; i < Columns; ++i)
-        SetLoaded(i, Data[size_t(row * Columns + i)]);
+    size_t cell = RowStart[size_t(row)];
+    const size_t end = RowStart[size_t(row) + 1];
+    for (int i = 0; i < Columns; ++i) {
+        if (cell < end && CellColumn[cell] == i)
+            SetLoaded(i, Cells[cell++]);
+        else
+            SetLoaded(i, QVariant());
+    }
     return true;
+}
+
+const QVariant* TQuery::Cell(qint64 row, int column) const {
+    const auto first = CellColumn.begin() + qsizetype(RowStart[size_t(row)]);
+    const auto last = CellColumn.begin() + qsizetype(RowStart[size_t(row) + 1]);
+    const auto it = std::lower_bound(first, last, column);
+    return it != last && *it == column ? &Cells[size_t(it - CellColumn.begin())] : nullptr;
 }
 
 bool TQuery::InternalRowVisible(qint64 row) { return row >= 0 && row < RowTotal; }
@@ -216,7 +240,9 @@ bool TQuery::InternalLocate(const std::vector<int>& cols, const QVariantList& st
     for (qint64 r = 0; r < RowTotal; ++r) {
         bool match = true;
         for (size_t k = 0; match && k < cols.size(); ++k) {
-            const QVariant& have = Data[size_t(r * Columns + cols[k])];
+            static const QVariant null;
+            const QVariant* cell = Cell(r, cols[k]);
+            const QVariant& have = cell ? *cell : null;
             const QVariant& want = stored[qsizetype(k)];
             const bool wantEmpty =
                 !want.isValid() || want.isNull() || (want.metaType().id() == QMetaType::QString && want.toString().isEmpty());

@@ -55,7 +55,12 @@ private:
     QVariantMap ParamValues;
     qint64 Affected = 0;
     int Columns = 0;
-    std::vector<QVariant> Data;        // row-major, Columns values per row
+    // The rows read, without their NULL cells: a registration row is mostly NULL, and a report
+    // over a thousand of them would otherwise fill and move tens of megabytes.
+    std::vector<QVariant> Cells;       // the non-NULL values, row after row
+    std::vector<int> CellColumn;       // the column of each cell, ascending within a row
+    std::vector<size_t> RowStart;      // first cell of each row, plus one past the last row
     qint64 RowTotal = 0;
+    const QVariant* Cell(qint64 row, int column) const;  // nullptr for NULL
     bool Loaded = false;
 };

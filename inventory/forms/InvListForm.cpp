@@ -1,6 +1,7 @@
 #include "inventory/forms/InvListForm.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -8,9 +9,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
+#include <optional>
 
 #include "database/engine/Database.h"
 #include "database/engine/Query.h"
@@ -48,6 +52,33 @@ void BuildColumns(TMarlowListView* list, const QList<std::pair<QString, int>>& c
         percents << c.second;
     list->SetColumnPercents(percents);
 }
+
+// A row of the item list. A series can hold 65,535 items: the list sorts them by collation
+// keys made once per cell, the order the plain item compares by, without its per-comparison
+// copies of every value.
+class TInvItemRow : public QTreeWidgetItem {
+public:
+    static constexpr int Kind = QTreeWidgetItem::UserType + 1;
+    explicit TInvItemRow(const QStringList& texts) : QTreeWidgetItem(texts, Kind) {}
+
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (other.type() != Kind || column < 0 || column >= columnCount())
+            return QTreeWidgetItem::operator<(other);
+        return Key(column).compare(static_cast<const TInvItemRow&>(other).Key(column)) < 0;
+    }
+
+private:
+    const QCollatorSortKey& Key(int column) const {
+        auto& key = Keys[size_t(column)];
+        if (!key) {
+            static const QCollator collator;
+            key.emplace(collator.sortKey(text(column)));
+        }
+        return *key;
+    }
+    mutable std::array<std::optional<QCollatorSortKey>, 3> Keys;
+};
 } // namespace
 
 TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : QWidget(parent), Dm(dm), Rules(dm) {
@@ -97,10 +128,6 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : QWidget(parent), Dm(dm
     connect(FDetail, &QTreeWidget::itemDoubleClicked, this, [this] { ShowItemStation(); });
     connect(FInventoryBtn, &QPushButton::clicked, this, &TInvListForm::ShowSummary);
     connect(FDetailBtn, &QPushButton::clicked, this, &TInvListForm::ShowItemStation);
-    connect(&Dm, &TInvDM::InventoryChanged, this, [this] {
-        if (!InvChangeState)
-            UpdateCurrentMasterDetail();
-    });
 
     TheList = this;
     Dm.OpenTables();
@@ -109,6 +136,11 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : QWidget(parent), Dm(dm
     UpdateCurrentMasterDetail();
     RefreshActions();
     RefreshSendUpdate();
+    // Connected after the opening resync, whose change notice would fill the lists a second time.
+    connect(&Dm, &TInvDM::InventoryChanged, this, [this] {
+        if (!InvChangeState)
+            UpdateCurrentMasterDetail();
+    });
 }
 
 TInvListForm::~TInvListForm() {
@@ -202,9 +234,13 @@ bool TInvListForm::SelectSeries(int masterId) {
 
 void TInvListForm::UpdateCurrentMasterDetail() {
     const int current = CurrentSeriesId();
-    FillMaster();
-    if (!SelectSeries(current) && FMaster->topLevelItemCount() > 0)
-        FMaster->setCurrentItem(FMaster->topLevelItem(0));
+    {
+        // The items are filled once below, not on every change of the current series on the way.
+        const QSignalBlocker quiet(FMaster);
+        FillMaster();
+        if (!SelectSeries(current) && FMaster->topLevelItemCount() > 0)
+            FMaster->setCurrentItem(FMaster->topLevelItem(0));
+    }
     FillDetail();
     RefreshActions();
     // A change made elsewhere (a deal's items reported missing) may leave changes to send.
@@ -247,9 +283,9 @@ void TInvListForm::FillDetail() {
             QList<QTreeWidgetItem*> rows;
             rows.reserve(q.RecordCount());
             for (q.First(); !q.Eof(); q.Next()) {
-                auto* row = new QTreeWidgetItem(QStringList{TInvDM::GetInvStatStr(q.FieldByName("IvStat").AsString()),
-                                                            q.FieldByName("IvSerial").AsString(),
-                                                            q.FieldByName("DetailIdCode").AsString()});
+                auto* row = new TInvItemRow(QStringList{TInvDM::GetInvStatStr(q.FieldByName("IvStat").AsString()),
+                                                        q.FieldByName("IvSerial").AsString(),
+                                                        q.FieldByName("DetailIdCode").AsString()});
                 row->setData(1, Qt::UserRole, q.FieldByName("IvStat").AsString());
                 rows << row;
             }

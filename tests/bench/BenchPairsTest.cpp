@@ -79,6 +79,36 @@ TEST(BenchPairsTest, TheRatioOfTheMediansDecidesAgainstTheTarget) {
     }
 }
 
+// An absolute target compares our median with the limit whatever the yardstick took, and the
+// line shows the yardstick beside it.
+TEST(BenchPairsTest, AnAbsoluteLimitDecidesAndTheYardstickIsPrinted) {
+    const struct {
+        const char* Name;
+        double OursMs, YardstickMs, LimitMs;
+        bool Passed;
+    } cases[] = {{"under the limit on a slow machine", 40, 200, 50, true},
+                 {"on the limit", 50, 10, 50, true},
+                 {"over the limit on a fast machine", 60, 5, 50, false}};
+    for (const auto& c : cases) {
+        TFakePair fake;
+        TBenchPairs pairs;
+        pairs.SetClock([&] { return fake.Now; });
+        TBenchPairs::TPair pair = fake.Make(c.Name, 1.0, {c.OursMs}, {c.YardstickMs});
+        pair.LimitMs = c.LimitMs;
+        pairs.Add(pair);
+        const auto results = pairs.RunPairs("", 7);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].Passed, c.Passed) << c.Name;
+        const std::string line = TBenchPairs::Line(results[0]);
+        EXPECT_NE(line.find("yardstick"), std::string::npos) << line;
+        EXPECT_NE(line.find("limit"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.Passed ? "PASS" : "FAIL"), std::string::npos) << line;
+    }
+    const TBenchPairs::TPair made = TBenchPairs::Absolute("x", 150, [] {});
+    EXPECT_DOUBLE_EQ(made.LimitMs, 150);
+    EXPECT_TRUE(made.Reference);
+}
+
 TEST(BenchPairsTest, MedianOfOddAndEvenCounts) {
     EXPECT_DOUBLE_EQ(TBenchPairs::Median({3, 1, 2}), 2);
     EXPECT_DOUBLE_EQ(TBenchPairs::Median({4, 1, 3, 2}), 2.5);

@@ -45,6 +45,30 @@ protected:
     }
 };
 
+// The item list opens sorted by serial and re-sorts by either column from its header, and it
+// follows a change made elsewhere once the list is open.
+TEST_F(InvFormsTest, ItemListSortsByEitherColumnAndFollowsChanges) {
+    AddSeries(1, "P", "RP3", "AAA0001", 4, "MAUA");
+    TInvListForm list(*Dm);
+    TMarlowListView* items = list.InvDetailGrid();
+    auto column = [items](int c) {
+        QStringList texts;
+        for (int i = 0; i < items->topLevelItemCount(); ++i)
+            texts << items->topLevelItem(i)->text(c);
+        return texts;
+    };
+    EXPECT_EQ(column(1), QStringList({"AAA0001", "AAA0002", "AAA0003", "AAA0004"}));
+    items->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(column(1), QStringList({"AAA0004", "AAA0003", "AAA0002", "AAA0001"}));
+    items->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(column(0).first(), TInvDM::GetInvStatStr("A"));
+    EXPECT_EQ(column(0).last(), TInvDM::GetInvStatStr("U"));
+    items->sortByColumn(1, Qt::AscendingOrder);
+    CompanyDb().ExecSQL("DELETE FROM QzIvDetail WHERE IvSerial = 'AAA0002'");
+    Dm->TablesChanged();
+    EXPECT_EQ(column(1), QStringList({"AAA0001", "AAA0003", "AAA0004"}));
+}
+
 TEST_F(InvFormsTest, ChangeStatusToMissingShowsUpdateAndEnablesSend) {
     AddSeries(1, "P", "RP3", "AAA0001", 3);
     TInvListForm list(*Dm);

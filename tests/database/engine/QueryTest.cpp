@@ -54,6 +54,26 @@ TEST_F(TQueryTest, FilterOnAQueryNarrowsItsRows) {
     EXPECT_EQ(Q.FieldByName("Id").AsInteger(), 3);
 }
 
+TEST_F(TQueryTest, RowsWithNullCellsKeepEachValueInItsColumn) {
+    // Jones has no birth date: the NULL between two set cells must not shift the row's values.
+    Q.SetSQL("SELECT Born, Name, Id, City FROM QzOwner ORDER BY Id");
+    Q.Open();
+    Q.Next();
+    EXPECT_TRUE(Q.FieldByName("Born").IsNull());
+    EXPECT_EQ(Q.FieldByName("Name").AsString(), "JONES");
+    EXPECT_EQ(Q.FieldByName("City").AsString(), "DALLAS");
+    Q.Next();
+    EXPECT_EQ(Q.FieldByName("Name").AsString(), "BROWN");
+    EXPECT_TRUE(Q.FieldByName("Born").IsNull());
+    ASSERT_TRUE(Q.Locate("Born", QVariant(QDate(1970, 1, 1)), 0));
+    EXPECT_EQ(Q.FieldByName("Id").AsInteger(), 1);
+    ASSERT_TRUE(Q.Locate("Born;City", QVariantList{QVariant(), "AUSTIN"}, 0));
+    EXPECT_EQ(Q.FieldByName("Id").AsInteger(), 3);
+    Q.Close();
+    Q.Open();
+    EXPECT_EQ(Ids(Q), QList<int>({1, 2, 3}));
+}
+
 TEST_F(TQueryTest, ExecSqlChangesRowsAndCountsThem) {
     Q.SetSQL("DELETE FROM QzOwner WHERE City = :City");
     Q.SetParam("City", "AUSTIN");
