@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -272,31 +274,47 @@ TSaneScanner::TScanResult TSaneScanner::ScanPage(QImage& page, int& dpi) {
         return srFailed;
     }
     const int bpl = p.bytes_per_line;
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            auto byteAt = [&](const QByteArray& src, qsizetype at) -> int {
-                return at < src.size() ? uchar(src[at]) : 0;
-            };
-            int r = 0, g = 0, b = 0;
-            if (lineart) {
-                const int bit = (byteAt(data, qsizetype(y) * bpl + x / 8) >> (7 - x % 8)) & 1;
-                r = g = b = bit ? 0 : 255;
-            } else if (separate) {
-                const qsizetype at = qsizetype(y) * bpl + qsizetype(x) * (depth / 8);
-                r = byteAt(planes[0], at);
-                g = byteAt(planes[1], at);
-                b = byteAt(planes[2], at);
-            } else if (gray) {
-                r = g = b = byteAt(data, qsizetype(y) * bpl + qsizetype(x) * (depth / 8));
-            } else {
-                const qsizetype at = qsizetype(y) * bpl + qsizetype(x) * 3 * (depth / 8);
-                r = byteAt(data, at);
-                g = byteAt(data, at + depth / 8);
-                b = byteAt(data, at + 2 * (depth / 8));
+    QImage image;
+    // Whole rows are copied for the usual 8-bit and line-art frames; other depths pixel by pixel.
+    auto rows = [&](QImage::Format format, const QByteArray& src) {
+        QImage copy(width, height, format);
+        const int rowBytes = qMin<int>(bpl, copy.bytesPerLine());
+        for (int y = 0; y < height; ++y)
+            if (qsizetype(y + 1) * bpl <= src.size())
+                memcpy(copy.scanLine(y), src.constData() + qsizetype(y) * bpl, size_t(rowBytes));
+        return copy;
+    };
+    if (lineart) {
+        image = rows(QImage::Format_Mono, data);
+        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        image = image.convertToFormat(QImage::Format_RGB32);
+    } else if (gray && depth == 8) {
+        image = rows(QImage::Format_Grayscale8, data).convertToFormat(QImage::Format_RGB32);
+    } else if (!gray && !separate && depth == 8) {
+        image = rows(QImage::Format_RGB888, data).convertToFormat(QImage::Format_RGB32);
+    } else {
+        image = QImage(width, height, QImage::Format_RGB32);
+        const int step = qMax(1, depth / 8);
+        auto byteAt = [](const QByteArray& src, qsizetype at) -> int { return at < src.size() ? uchar(src[at]) : 0; };
+        for (int y = 0; y < height; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                int r = 0, g = 0, b = 0;
+                if (separate) {
+                    const qsizetype at = qsizetype(y) * bpl + qsizetype(x) * step;
+                    r = byteAt(planes[0], at);
+                    g = byteAt(planes[1], at);
+                    b = byteAt(planes[2], at);
+                } else if (gray) {
+                    r = g = b = byteAt(data, qsizetype(y) * bpl + qsizetype(x) * step);
+                } else {
+                    const qsizetype at = qsizetype(y) * bpl + qsizetype(x) * 3 * step;
+                    r = byteAt(data, at);
+                    g = byteAt(data, at + step);
+                    b = byteAt(data, at + 2 * step);
+                }
+                out[x] = qRgb(r, g, b);
             }
-            out[x] = qRgb(r, g, b);
         }
     }
     dpi = Resolution();

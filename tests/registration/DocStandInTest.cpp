@@ -454,8 +454,7 @@ TEST_F(TSaneTest, TheTestFeederDeliversTenPagesThenIsEmptyAndAJamFails) {
 
     ASSERT_TRUE(scanner.Open("test:0"));
     scanner.SetResolution(25);
-    if (!scanner.SetOption("read-status-code", "SANE_STATUS_JAMMED"))
-        GTEST_SKIP() << scanner.ErrorText().toStdString();
+    ASSERT_TRUE(scanner.SetOption("read-return-value", "SANE_STATUS_JAMMED")) << scanner.ErrorText().toStdString();
     QImage page;
     int dpi = 0;
     EXPECT_EQ(scanner.ScanPage(page, dpi), TSaneScanner::srFailed);
@@ -487,3 +486,7 @@ TEST_F(TSaneTest, ScanWithoutAConfiguredScannerAsksForTheOptions) {
 }
 
 } // namespace
+
+// SANE's test backend leaks its read buffers when a scan ends in an error status; that library
+// is not ours, so its allocations are left out of the leak report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
