@@ -10,6 +10,7 @@
 #include "app/window/InquiryWiring.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
+#include "app/window/OptionsWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "app/application/CustomQuorApplication.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         TMainServices services(startup, window);
         TInquiryWiring inquiries(startup, window);
         TMainReports reports(startup, window);
+        TOptionsWiring options(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.
         TrptDummyTempTagPTM tempTagCard;

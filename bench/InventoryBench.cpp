@@ -37,14 +37,17 @@ struct TStation {
         Env.UserId = [] { return QStringLiteral("CLERK"); };
         TModuleEnvironment::Set(Env);
         TInvServices::Set(TInvServices());
-        for (const auto& [folder, kinds] : {std::pair<QString, std::vector<int>>{Env.DataPath, {ttInvSel, ttInvMask}},
-                                            {company, {ttIvMaster, ttIvDetail, ttStations, ttNivaInvxList}}}) {
+        for (const auto& [folder, kinds] :
+             {std::pair<QString, std::vector<int>>{Env.DataPath, {ttInvSel, ttInvMask}},
+              {company, {ttIvMaster, ttIvDetail, ttStations, ttNivaInvxList}}}) {
             QDir().mkpath(folder);
             for (int kind : kinds)
-                TDatabase::ForFolder(folder).CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+                TDatabase::ForFolder(folder).CreateTable(
+                    TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
         }
         TDatabase::ForFolder(Env.DataPath)
-            .ExecSQL("INSERT INTO QzIvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, IvBeginTemplate, "
+            .ExecSQL("INSERT INTO QzIvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, "
+                     "IvBeginTemplate, "
                      "IvEndTemplate) VALUES (1, 'P', 'RP3', 'REGULAR PLATE', 'aa99999', 'zz99999')");
         Dm = std::make_unique<TInvDM>();
         Dm->OpenTables();
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
             fresh.reset();
             pending = std::make_unique<TStation>();
             pending->Dm->UpdateInvTables("AB00001", "AB65535", QString(), "RP3", 65535);
-            pending->Dm->CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'N', IvPoliceID = 'M', IvOrigStat = 'A'");
+            pending->Dm->CompanyDb().ExecSQL(
+                "UPDATE QzIvDetail SET IvStat = 'N', IvPoliceID = 'M', IvOrigStat = 'A'");
         }));
 
     // 100,000 items in two series of 50,000 and one of 65,535 for the list's detail.
@@ -119,15 +123,16 @@ int main(int argc, char** argv) {
         stock->Dm->UpdateInvTables("CC00001", "CC65535", QString(), "RP3", 65535);
         stock->Dm->InvResync();
     };
-    pairs.Add(TBenchPairs::Absolute("inventory: resync of 165,535 items that did not drift", 300,
-                                    [&] { sink = stock->Dm->InvResync(); }, makeStock));
-    pairs.Add(TBenchPairs::Absolute("inventory: the list opens (resync included)", 500,
-                                    [&] { TInvListForm list(*stock->Dm); }, makeStock));
+    pairs.Add(TBenchPairs::Absolute(
+        "inventory: resync of 165,535 items that did not drift", 300, [&] { sink = stock->Dm->InvResync(); },
+        makeStock));
+    pairs.Add(TBenchPairs::Absolute(
+        "inventory: the list opens (resync included)", 500, [&] { TInvListForm list(*stock->Dm); },
+        makeStock));
     std::unique_ptr<TInvListForm> list;
     int bigSeries = 0;
     pairs.Add(TBenchPairs::Absolute(
-        "inventory: the list shows a 65,535-item series", 500,
-        [&] { list->SelectSeries(bigSeries); },
+        "inventory: the list shows a 65,535-item series", 500, [&] { list->SelectSeries(bigSeries); },
         [&] {
             makeStock();
             if (!list) {

@@ -1,13 +1,16 @@
 // State forms: building and filling the largest fictional form, and a press of 100 deals with
-// one form each printed directly to a file printer (no pauses). Targets: a fill at most 150 ms,
-// a form of the press at most 0.5 s.
+// one form each printed directly to a file printer (no pauses). Absolute targets beside the
+// machine yardstick: a fill at most 150 ms, a form of the press at most 0.5 s (ten forms a
+// repetition, 5 s).
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "BenchPairs.h"
 
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
@@ -38,110 +41,136 @@ public:
     }
 };
 
-void FillLargestForm(benchmark::State& state) {
+struct TLargestForm {
     QTemporaryDir dir;
-    TFormSetWriter::Write(dir.path());
-    const QString src = dir.path() + "/DMVForms/Sources/UTA";
-    TFldDefs defs;
-    QFile flds(src + ".flds");
-    flds.open(QIODevice::ReadOnly);
-    defs.LoadFromStream(flds);
     TKVList kvl;
-    for (int i = 0; i < defs.Count(); ++i) {
-        const TFldDef& def = defs.GetFldDef(i);
-        kvl.AddPair(def.Nam(), def.Typ() == 1 ? QStringLiteral("VALUE %1").arg(i)
-                               : def.Typ() == 4 ? def.GetKidField(0).Cap() : QStringLiteral("On"));
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            TPdfFormFill::FillPdfForm(src + ".pdx", src + ".flds", dir.path() + "/out.pdf", kvl, false, true, false));
-}
-BENCHMARK(FillLargestForm)->Unit(benchmark::kMillisecond);
-
-void PressOfHundredDeals(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString program = dir.path() + "/program", root = dir.path() + "/data";
-    const QString dataPath = root + "/DATA/", companyPath = root + "/DATA/Company 1/", tbls = root + "/TBLS/";
-    TFormSetWriter::Write(program);
-    for (const QString& folder : {dataPath, companyPath, tbls})
-        QDir().mkpath(folder);
-    TDatabase::ForFolder(dataPath).CreateTable(TMarlowLayouts::Layout(ttCompany, "Ver5000"));
-    TDatabase::ForFolder(companyPath).CreateTable(TMarlowLayouts::Layout(ttReg, "Ver5000"));
-    TDatabase::ForFolder(tbls).CreateTable(TMarlowLayouts::Layout(ttMake, "Ver5000"));
-    TDatabase::ForFolder(tbls).CreateTable(TMarlowLayouts::Layout(ttBody, "Ver5000"));
-    {
-        TTable company;
-        company.SetDatabase(&TDatabase::ForFolder(dataPath));
-        company.SetTableName("QzCompny");
-        company.Open();
-        company.Append();
-        company.FieldByName("MarlowCode").SetAsString("DLR00001");
-        company.FieldByName("Name1").SetAsString("SUNRISE MOTORS");
-        company.Post();
-        TTable deals;
-        deals.SetDatabase(&TDatabase::ForFolder(companyPath));
-        deals.SetTableName("QzRegt");
-        deals.Open();
-        for (int i = 0; i < 100; ++i) {
-            deals.Append();
-            deals.FieldByName("Control").SetAsString(QStringLiteral("%1").arg(100000 + i));
-            deals.FieldByName("PlateTagCode").SetAsString("S");
-            deals.FieldByName("Own1FirstName").SetAsString("JANE");
-            deals.FieldByName("Own1LastName").SetAsString("PUBLIC");
-            deals.FieldByName("VehVIN").SetAsString("1HGCM82633A004352");
-            deals.FieldByName("VehMake").SetAsString("HOND");
-            deals.FieldByName("VehCond").SetAsString("U");
-            deals.FieldByName("OwnCounty").SetAsString("3");
-            deals.Post();
+    QString src;
+    TLargestForm() {
+        TFormSetWriter::Write(dir.path());
+        src = dir.path() + "/DMVForms/Sources/UTA";
+        TFldDefs defs;
+        QFile flds(src + ".flds");
+        flds.open(QIODevice::ReadOnly);
+        defs.LoadFromStream(flds);
+        for (int i = 0; i < defs.Count(); ++i) {
+            const TFldDef& def = defs.GetFldDef(i);
+            kvl.AddPair(def.Nam(), def.Typ() == 1   ? QStringLiteral("VALUE %1").arg(i)
+                                   : def.Typ() == 4 ? def.GetKidField(0).Cap()
+                                                    : QStringLiteral("On"));
         }
     }
-    TStateFormsServices& s = TStateFormsServices::Instance();
-    s.CompanyId = [] { return QStringLiteral("1"); };
-    s.CompanyCMF = [] { return QStringLiteral("DLR00001"); };
-    s.DataPath = [dataPath] { return dataPath; };
-    s.CompanyPath = [companyPath] { return companyPath; };
-    s.TblsPath = [tbls] { return tbls; };
+    void Fill() {
+        if (!TPdfFormFill::FillPdfForm(src + ".pdx", src + ".flds", dir.path() + "/out.pdf", kvl, false, true,
+                                       false))
+            Failed = true;
+    }
+    bool Failed = false;
+};
+
+struct TPress {
+    QTemporaryDir dir;
+    QString dataPath, companyPath, tbls;
     TOnePrinter printers;
-    TCfgSetupServices services;
-    services.Printers = &printers;
-    services.ProgramFolder = program;
-    TCfgSetup setup("Platewell", root, services);
-    TCfgSetup::SetInstance(&setup);
-    // Used vehicles: the registration form only, straight to the printer.
-    TConfig& used = setup.Configs().GetConfig(1);
-    for (int j = 0; j < used.Choices.Count(); ++j) {
-        used.Choices.GetChoice(j).Selected = j == 1;
-        used.Choices.GetChoice(j).Direct = true;
+    std::unique_ptr<TCfgSetup> setup;
+    int Next = 0;
+    TPress() {
+        const QString program = dir.path() + "/program", root = dir.path() + "/data";
+        dataPath = root + "/DATA/";
+        companyPath = root + "/DATA/Company 1/";
+        tbls = root + "/TBLS/";
+        TFormSetWriter::Write(program);
+        for (const QString& folder : {dataPath, companyPath, tbls})
+            QDir().mkpath(folder);
+        TDatabase::ForFolder(dataPath).CreateTable(TMarlowLayouts::Layout(ttCompany, "Ver5000"));
+        TDatabase::ForFolder(companyPath).CreateTable(TMarlowLayouts::Layout(ttReg, "Ver5000"));
+        TDatabase::ForFolder(tbls).CreateTable(TMarlowLayouts::Layout(ttMake, "Ver5000"));
+        TDatabase::ForFolder(tbls).CreateTable(TMarlowLayouts::Layout(ttBody, "Ver5000"));
+        {
+            TTable company;
+            company.SetDatabase(&TDatabase::ForFolder(dataPath));
+            company.SetTableName("QzCompny");
+            company.Open();
+            company.Append();
+            company.FieldByName("MarlowCode").SetAsString("DLR00001");
+            company.FieldByName("Name1").SetAsString("SUNRISE MOTORS");
+            company.Post();
+            TTable deals;
+            deals.SetDatabase(&TDatabase::ForFolder(companyPath));
+            deals.SetTableName("QzRegt");
+            deals.Open();
+            for (int i = 0; i < 100; ++i) {
+                deals.Append();
+                deals.FieldByName("Control").SetAsString(QStringLiteral("%1").arg(100000 + i));
+                deals.FieldByName("PlateTagCode").SetAsString("S");
+                deals.FieldByName("Own1FirstName").SetAsString("JANE");
+                deals.FieldByName("Own1LastName").SetAsString("PUBLIC");
+                deals.FieldByName("VehVIN").SetAsString("1HGCM82633A004352");
+                deals.FieldByName("VehMake").SetAsString("HOND");
+                deals.FieldByName("VehCond").SetAsString("U");
+                deals.FieldByName("OwnCounty").SetAsString("3");
+                deals.Post();
+            }
+        }
+        TStateFormsServices& s = TStateFormsServices::Instance();
+        s.CompanyId = [] { return QStringLiteral("1"); };
+        s.CompanyCMF = [] { return QStringLiteral("DLR00001"); };
+        s.DataPath = [this] { return dataPath; };
+        s.CompanyPath = [this] { return companyPath; };
+        s.TblsPath = [this] { return tbls; };
+        TCfgSetupServices services;
+        services.Printers = &printers;
+        services.ProgramFolder = program;
+        setup = std::make_unique<TCfgSetup>("Platewell", root, services);
+        TCfgSetup::SetInstance(setup.get());
+        // Used vehicles: the registration form only, straight to the printer.
+        TConfig& used = setup->Configs().GetConfig(1);
+        for (int j = 0; j < used.Choices.Count(); ++j) {
+            used.Choices.GetChoice(j).Selected = j == 1;
+            used.Choices.GetChoice(j).Direct = true;
+        }
+        TReportPrint::PauseMs = 0;
+        const QString printed = dir.path() + "/printed.pdf";
+        TPdfDirectPrint::InstallPrinterSetup([printed](QPrinter& printer, const TPrtInfo&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+        });
     }
-    TReportPrint::PauseMs = 0;
-    const QString printed = dir.path() + "/printed.pdf";
-    TPdfDirectPrint::InstallPrinterSetup([printed](QPrinter& printer, const TPrtInfo&) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-    });
-    for (auto _ : state) {
-        TDmvPrint press(&setup);
-        for (int i = 0; i < 100; ++i)
-            press.PrintDmvForms("QzCompny.db", "QzRegt.db", QStringLiteral("%1").arg(100000 + i), 100 - i);
+    // Ten deals of the hundred, one form each.
+    void PrintTen() {
+        TDmvPrint press(setup.get());
+        for (int i = 0; i < 10; ++i, Next = (Next + 1) % 100)
+            press.PrintDmvForms("QzCompny.db", "QzRegt.db", QStringLiteral("%1").arg(100000 + Next),
+                                100 - Next);
     }
-    state.counters["form_ms"] = benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate |
-                                                                                       benchmark::Counter::kInvert);
-    TPdfDirectPrint::InstallPrinterSetup(nullptr);
-    TCfgSetup::SetInstance(nullptr);
-    for (const QString& folder : {dataPath, companyPath, tbls})
-        TDatabase::Release(folder);
-}
-BENCHMARK(PressOfHundredDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
-}  // namespace
+    ~TPress() {
+        TPdfDirectPrint::InstallPrinterSetup(nullptr);
+        TCfgSetup::SetInstance(nullptr);
+        setup.reset();
+        for (const QString& folder : {dataPath, companyPath, tbls})
+            TDatabase::Release(folder);
+    }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     TScriptedMessages messages;
     TMessages::Install(&messages);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int result = 0;
+    {
+        TLargestForm form;
+        TPress press;
+        TBenchPairs pairs;
+        pairs.Add(TBenchPairs::Absolute("state forms: fill the largest form", 150, [&] { form.Fill(); }));
+        pairs.Add(TBenchPairs::Absolute("state forms: ten deals of a press, one form each", 5000,
+                                        [&] { press.PrintTen(); }));
+        result = pairs.Run(argc, argv);
+        if (form.Failed)
+            result = 1;
+    }
     TMessages::Install(nullptr);
-    return messages.Shown().isEmpty() ? 0 : 1;
+    // A box shown means a form failed on the way: the figures would not be of the real work.
+    return messages.Shown().isEmpty() ? result : 1;
 }

@@ -114,6 +114,17 @@ bool TRegistryStore::ValueExists(const QString& keyPath, const QString& name) co
     return ReadString(keyPath, name).has_value();
 }
 
+bool TRegistryStore::KeyExists(const QString& keyPath) const {
+    QList<TEntry> entries;
+    if (!Load(Path, entries))
+        return false;
+    const QString key = NormKey(keyPath);
+    for (const TEntry& e : entries)
+        if (e.Section.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 std::optional<QString> TRegistryStore::ReadString(const QString& keyPath, const QString& name) const {
     QList<TEntry> entries;
     if (!Load(Path, entries))

@@ -16,6 +16,8 @@ public:
     const QString& FilePath() const { return Path; }
 
     bool ValueExists(const QString& keyPath, const QString& name) const;
+    // A key exists while it holds at least one value.
+    bool KeyExists(const QString& keyPath) const;
     // Nothing when the key or the value is missing (or the file cannot be read).
     std::optional<QString> ReadString(const QString& keyPath, const QString& name) const;
     // False when the value was not there or the file could not be rewritten.

@@ -750,6 +750,8 @@ void TMainForm::EnableDailyTimer() { FDailyTimer.start(); }
 
 void TMainForm::PostDailyRun() { PostUserMessage(1); }
 
+void TMainForm::ReloadNextDailyRun() { FNextDaily = Startup.Settings().NextDailyProcessingTime(); }
+
 void TMainForm::DailyTimerTick() {
     if (!DailyRunDue())
         return;

@@ -84,6 +84,8 @@ public:
     bool FAlreadyShowed = false;
     bool FOvernightFailure = false;
     QDateTime NextDailyRunTime() const { return FNextDaily; }
+    // Reads the next daily run time from the settings again (after the options dialog).
+    void ReloadNextDailyRun();
 
     void PopulateCompanyComboList();
     void CompanyComboChange(int index);

@@ -1,5 +1,8 @@
 #include "hostlink/inquiry/forms/frmInqList.h"
 
+#include <array>
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,13 +26,32 @@ namespace {
 constexpr int MarkRole = Qt::UserRole + 1;
 
 // Rows compare by the case-insensitive text of the sort column, times the order.
+// Sorts without regard to case. The archive can hold 100,000 inquiries: each cell's folded
+// text is made once, not at every comparison.
 class TInqItem : public QTreeWidgetItem {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    static constexpr int Kind = QTreeWidgetItem::UserType + 1;
+    explicit TInqItem(QTreeWidget* view) : QTreeWidgetItem(view, Kind) {}
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+        if (other.type() != Kind || column < 0 || column >= int(Folded.size()))
+            return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+        return Key(column) < static_cast<const TInqItem&>(other).Key(column);
     }
+    void setData(int column, int role, const QVariant& value) override {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            Folded.fill(std::nullopt);
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    const QString& Key(int column) const {
+        auto& key = Folded[size_t(column)];
+        if (!key)
+            key = text(column).toCaseFolded();
+        return *key;
+    }
+    mutable std::array<std::optional<QString>, 4> Folded;
 };
 
 void NoSelection() {

@@ -1,0 +1,263 @@
+#include "OptionsFixture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/options/RemoteTCFilter.h"
+#include "app/options/frmOptionsMaint.h"
+#include "database/engine/Database.h"
+#include "shell/MarlowIniFile.h"
+#include <QListWidget>
+#include <QStackedWidget>
+#include "reports/printing/QuorPrinterSetting.h"
+#include "shell/ProfileIniFile.h"
+#include "shell/forms/MapComboBox.h"
+#include "shell/forms/PrinterCombo.h"
+
+namespace {
+class OptionsDialogTest : public TOptionsTest {
+protected:
+    std::unique_ptr<TfrmOptionsMaint> Open(TOptionsServices services) {
+        auto dialog = std::make_unique<TfrmOptionsMaint>(services);
+        dialog->show();
+        return dialog;
+    }
+    std::unique_ptr<TfrmOptionsMaint> Open() { return Open(Services()); }
+    static void Select(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
+};
+
+TEST_F(OptionsDialogTest, OpensOnGeneralWithItsListsFilled) {
+    Put("FilePurgeDays", "45");
+    Put("InquiryPurgeDays", "3");
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), "Options");
+    EXPECT_EQ(dialog->pcOptions->currentIndex(), int(TfrmOptionsMaint::pgGeneral));
+    EXPECT_EQ(dialog->pcOptions->count(), 10);
+    EXPECT_EQ(dialog->pcOptions->tabText(TfrmOptionsMaint::pgStation), "&Station");
+    EXPECT_EQ(dialog->Retention[TRetentionList::rlBackup]->currentText(), "45");
+    EXPECT_EQ(dialog->Retention[TRetentionList::rlInquiry]->currentText(), "3");
+    EXPECT_EQ(dialog->Retention[TRetentionList::rlCompleted]->count(), 6);
+    EXPECT_EQ(dialog->mcbFilImportDefTransType->count(), 5);
+    EXPECT_EQ(dialog->CompanyList->currentText(), "FIRST MOTORS");
+    EXPECT_EQ(dialog->grdStations->rowCount(), 1);
+    EXPECT_EQ(dialog->PrinterTabs.size(), 4);
+    EXPECT_EQ(dialog->PrinterTabs[0].Printer->count(), 2);
+    // Pages without their subsystem stay hidden.
+    for (auto page : {TfrmOptionsMaint::pgKpx, TfrmOptionsMaint::pgRr, TfrmOptionsMaint::pgWebSuite,
+                      TfrmOptionsMaint::pgScanImage, TfrmOptionsMaint::pgDMVForms, TfrmOptionsMaint::pgRemoteTC})
+        EXPECT_FALSE(dialog->PageVisible(page)) << page;
+    EXPECT_TRUE(dialog->PageVisible(TfrmOptionsMaint::pgDocTypes));
+}
+
+TEST_F(OptionsDialogTest, BackupsNinetyAndOkStoresIt) {
+    auto dialog = Open();
+    Select(dialog->Retention[TRetentionList::rlBackup], "90");
+    dialog->btnOK->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Get("FilePurgeDays"), "90");
+    EXPECT_EQ(Get("ImportDialogSelection"), "Control,Own1Type,LeaseName,Own1LastName,temp,Own2LastName,VehVin");
+    EXPECT_FALSE(Settings->DoWelcome()) << "the release was welcomed";
+}
+
+TEST_F(OptionsDialogTest, CancelStoresOnlyTheAtOnceValues) {
+    Put("AcctIntrfcType1", "KPX");
+    auto dialog = Open();
+    const QString before = Ini();
+    Select(dialog->Retention[TRetentionList::rlBackup], "150");
+    dialog->cbVerboseMessages->setChecked(!dialog->cbVerboseMessages->isChecked());
+    dialog->rbNoInterface->click();
+    dialog->btnCancel->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(Get("FilePurgeDays").isEmpty());
+    EXPECT_TRUE(Get("MessageDisplay").isEmpty());
+    EXPECT_TRUE(Get("RemoteTC").isEmpty()) << "the filter is stored by OK only";
+    EXPECT_EQ(Settings->AcctgIntrfcType(), "") << "the accounting choice is written at the click";
+    EXPECT_NE(Ini(), before);
+    // Both accounting-interface records are switched off at once.
+    for (const char* table : {"KpxAcctgIntrfc", "RrAcctgIntrfc"})
+        EXPECT_EQ(Company->SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Enabled = 0").arg(table)).toInt(), 1)
+            << table;
+}
+
+TEST_F(OptionsDialogTest, StationPageLockedUntilTheDailyPassword) {
+    Put("StationType", "2");
+    bool accept = false;
+    int asked = 0;
+    TOptionsServices services = Services();
+    services.SupportAccess = [&](QWidget*) {
+        ++asked;
+        return accept;
+    };
+    auto dialog = Open(services);
+    EXPECT_FALSE(dialog->TypeGroup->isEnabled());
+    EXPECT_FALSE(dialog->grdStations->isEnabled());
+    EXPECT_FALSE(dialog->btnAddStation->isEnabled());
+    dialog->btnPassword->click();
+    EXPECT_FALSE(dialog->TypeGroup->isEnabled()) << "a wrong code changes nothing";
+    accept = true;
+    dialog->btnPassword->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(dialog->TypeGroup->isEnabled());
+    EXPECT_TRUE(dialog->grdStations->isEnabled());
+    EXPECT_TRUE(dialog->btnAddStation->isEnabled());
+    EXPECT_FALSE(dialog->btnPassword->isEnabled());
+    dialog->TypeButtons->button(0)->click();
+    EXPECT_FALSE(dialog->btnAddStation->isEnabled()) << "stations are added at a central title clerk only";
+}
+
+TEST_F(OptionsDialogTest, StationAddedThroughTheGridIsSavedWhenPosted) {
+    Put("StationType", "2");
+    TOptionsServices services = Services();
+    services.SupportAccess = [](QWidget*) { return true; };
+    auto dialog = Open(services);
+    dialog->pcOptions->setCurrentIndex(TfrmOptionsMaint::pgStation);
+    dialog->btnPassword->click();
+    dialog->btnAddStation->click();
+    const int row = dialog->grdStations->rowCount() - 1;
+    dialog->grdStations->item(row, 0)->setText("side desk");
+    dialog->grdStations->item(row, 1)->setText("S5");
+    dialog->grdStations->item(row, 2)->setText("T5");
+    dialog->PostStationRow();
+    EXPECT_EQ(Company->SelectValue("SELECT IvTerminalId FROM QzStations WHERE Name = 'SIDE DESK'").toString(), "T5");
+    dialog->btnCancel->click();
+    EXPECT_EQ(Company->SelectValue("SELECT COUNT(*) FROM QzStations").toInt(), 2) << "the station list is stored at once";
+}
+
+TEST_F(OptionsDialogTest, StationOneAndReferencedStationsAreGuardedAgainstEdits) {
+    Put("StationType", "2");
+    AddStation("FRONT", "S2", "T2");
+    AddInventoryItem(2);
+    TOptionsServices services = Services();
+    services.SupportAccess = [](QWidget*) { return true; };
+    auto dialog = Open(services);
+    dialog->pcOptions->setCurrentIndex(TfrmOptionsMaint::pgStation);
+    dialog->btnPassword->click();
+    QTableWidget* grid = dialog->grdStations;
+    grid->setCurrentCell(0, 0);
+    grid->editItem(grid->item(0, 0));
+    auto editing = [grid] { return grid->viewport()->findChild<QLineEdit*>() != nullptr; };
+    EXPECT_FALSE(editing()) << "station 1 cannot be edited";
+    Messages.QueueAnswer(mrNo);
+    grid->setCurrentCell(1, 0);
+    grid->editItem(grid->item(1, 0));
+    EXPECT_FALSE(editing()) << "No cancels the edit";
+    Messages.QueueAnswer(mrYes);
+    grid->editItem(grid->item(1, 0));
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(Messages.Texts(), QStringList({"The title clerk station cannot be edited.",
+                                             "There are inventory records which reference this station. Continue with edit?",
+                                             "There are inventory records which reference this station. Continue with edit?"}));
+}
+
+TEST_F(OptionsDialogTest, EmptyRemoteFilterAsksBeforeClosing) {
+    Put("StationType", "3");
+    for (int answer : {int(mrYes), int(mrNo)}) {
+        Messages.Clear();
+        auto dialog = Open();
+        EXPECT_TRUE(dialog->PageVisible(TfrmOptionsMaint::pgRemoteTC));
+        dialog->FilterLines[0].Exclude->setChecked(true);
+        Messages.QueueAnswer(answer);
+        dialog->btnOK->click();
+        EXPECT_EQ(Messages.Texts().value(0), TRemoteTCFilter::EditQuestion) << answer;
+        EXPECT_EQ(Settings->RemoteTC().split(',').value(3), "TRUE") << "stored when OK was pressed";
+        if (answer == mrYes) {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->pcOptions->currentIndex(), int(TfrmOptionsMaint::pgRemoteTC));
+        } else {
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        }
+    }
+}
+
+TEST_F(OptionsDialogTest, ExtensionChangeClearsTheMappingFields) {
+    for (const char* name : {"QZ_REY.CSV", "QZ_KPX.CSV"})
+        WriteFile(ImportDir() + name, "x");
+    Settings->SetDealImportExt("REY");
+    Settings->SetImportXMLFile("/maps/REY.ltm");
+    Settings->SetImportXSLTFile("/maps/REY.xslt");
+    bool webSuite = true;
+    TOptionsServices services = Services();
+    services.WebSuiteEnabled = [&webSuite] { return webSuite; };
+    services.SetWebSuiteEnabled = [&webSuite](bool on) { webSuite = on; };
+    auto dialog = Open(services);
+    EXPECT_EQ(dialog->cbImportExt->currentText(), "REY");
+    EXPECT_FALSE(dialog->cbxKPXWebSuite->isEnabled());
+    EXPECT_TRUE(dialog->chkShowImportList->isEnabled());
+    dialog->cbImportExt->setCurrentIndex(dialog->cbImportExt->findText("KPX"));
+    EXPECT_TRUE(dialog->cbxKPXWebSuite->isEnabled());
+    EXPECT_TRUE(dialog->cbxKPXWebSuite->isChecked()) << "the box shows the web-suite flag";
+    dialog->cbxKPXWebSuite->click();
+    EXPECT_FALSE(webSuite) << "the flag is written at the click";
+    dialog->ExtensionExit();
+    EXPECT_TRUE(dialog->edtXMLFile->text().isEmpty());
+    EXPECT_TRUE(dialog->edtXSLTFile->text().isEmpty());
+    EXPECT_FALSE(dialog->chkShowImportList->isEnabled());
+    dialog->btnCancel->click();
+    EXPECT_TRUE(Settings->ImportXSLTFile().endsWith("REY.xslt")) << "the cleared fields wait for OK";
+}
+
+TEST_F(OptionsDialogTest, WebSuiteBoxStaysOffWithoutTheWebSuiteModule) {
+    WriteFile(ImportDir() + "QZ_KPX.CSV", "x");
+    Settings->SetDealImportExt("KPX");
+    auto dialog = Open();
+    EXPECT_EQ(dialog->cbImportExt->currentText(), "KPX");
+    EXPECT_FALSE(dialog->cbxKPXWebSuite->isEnabled());
+    EXPECT_FALSE(dialog->PageVisible(TfrmOptionsMaint::pgWebSuite));
+}
+
+TEST_F(OptionsDialogTest, KeysOfFoldersStayAsTyped) {
+    auto dialog = Open();
+    dialog->activateWindow();
+    dialog->edtBackupDir->clear();
+    dialog->edtBackupDir->setFocus();
+    QTest::keyClicks(dialog->edtBackupDir, "/data/back-up");
+    EXPECT_EQ(dialog->edtBackupDir->text(), "/data/back-up");
+    dialog->pcImport->setCurrentIndex(1);
+    dialog->edEntpriseID->setFocus();
+    QTest::keyClicks(dialog->edEntpriseID, "a-b");
+    EXPECT_EQ(dialog->edEntpriseID->text(), "AB");
+}
+
+TEST_F(OptionsDialogTest, TestPrinterStoresTheTagMarginsEvenOnCancel) {
+    int printed = 0;
+    TOptionsServices services = Services();
+    services.TestPrint = [&printed] { ++printed; };
+    auto dialog = Open(services);
+    for (const auto& tab : dialog->PrinterTabs)
+        if (tab.Group == 3) {
+            tab.Left->setText("25");
+            tab.Top->setText("");
+        }
+    dialog->btnTestPrinter->click();
+    dialog->btnCancel->click();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(TQuorPrinterSetting(3, PrinterIni()).LeftMargin(), 25);
+    EXPECT_EQ(TQuorPrinterSetting(3, PrinterIni()).TopMargin(), 0);
+}
+
+TEST_F(OptionsDialogTest, DocumentTypesSavedAtOnce) {
+    Settings->DocTypeINI().WriteString("ALL_DOC_TYPES", "POWER OF ATTORNEY", "1,2,POA");
+    auto dialog = Open();
+    ASSERT_EQ(dialog->CheckListBoxDocTypes->count(), 1);
+    EXPECT_EQ(dialog->CheckListBoxDocTypes->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(dialog->EditPages->text(), "2");
+    dialog->CheckListBoxDocTypes->item(0)->setCheckState(Qt::Unchecked);
+    dialog->EditPages->setText("11");
+    EXPECT_FALSE(dialog->PagesExit());
+    dialog->EditPages->setText("3");
+    EXPECT_TRUE(dialog->PagesExit());
+    dialog->ButtonSave->click();
+    dialog->btnCancel->click();
+    EXPECT_EQ(TProfileIniFile(Settings->DocTypeINI().FileName()).ReadString("ALL_DOC_TYPES", "POWER OF ATTORNEY"),
+              "0,3,POA");
+}
+} // namespace

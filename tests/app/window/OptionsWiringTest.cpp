@@ -1,0 +1,98 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "StationFixture.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/options/frmOptionsMaint.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainServices.h"
+#include "app/window/LogonDlg.h"
+#include "app/window/LogonForm.h"
+#include "app/window/OptionsWiring.h"
+#include "app/window/Startup.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "shell/Global.h"
+
+namespace {
+// Runs handler on the options dialog once it is shown modally.
+void WhenOptionsShown(std::function<void(TfrmOptionsMaint&)> handler) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
+        if (auto* dialog = qobject_cast<TfrmOptionsMaint*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            handler(*dialog);
+        }
+    });
+    timer->start();
+}
+
+class OptionsWiringTest : public TStationTest {
+protected:
+    void TearDown() override {
+        TLogonDlg::SetModalRunner({});
+        TStationTest::TearDown();
+    }
+};
+
+TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTerminal) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TOptionsWiring options(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    QAction* action = window.Action("Options1");
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    Link.Calls.clear();
+    QString caption;
+    int stations = -1;
+    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+        caption = dialog.windowTitle();
+        stations = dialog.grdStations->rowCount();
+        auto* backups = dialog.Retention[TRetentionList::rlBackup];
+        backups->setCurrentIndex(backups->findText("90"));
+        dialog.btnOK->click();
+    });
+    action->trigger();
+    EXPECT_EQ(caption, "Options");
+    EXPECT_EQ(stations, 1) << "the company's station table";
+    EXPECT_EQ(startup.Settings().FilePurgeDays(), 90);
+    EXPECT_EQ(Link.Calls.filter("InitTerminal2").size(), 1);
+    EXPECT_FALSE(startup.Settings().DoWelcome());
+}
+TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TOptionsWiring options(startup, window);
+    const TOptionsServices services = options.Services();
+    ASSERT_TRUE(services.SupportAccess);
+    for (const auto& [typed, unlocks] : {std::pair{"1234", false}, std::pair{"8549", true}}) {
+        QString caption;
+        bool userShown = true;
+        TLogonDlg::SetModalRunner([&, code = QString::fromLatin1(typed)](QDialog& d) {
+            auto& form = static_cast<TLogonForm&>(d);
+            caption = form.windowTitle();
+            userShown = form.txtUserID != nullptr && form.txtUserID->isVisibleTo(&form);
+            form.txtPassword->setText(code);
+            form.cmdOK->click();
+            return form.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        EXPECT_EQ(services.SupportAccess(&window), unlocks) << typed;
+        EXPECT_EQ(caption, "Enter Daily Password") << typed;
+        EXPECT_FALSE(userShown) << "only the password field is shown";
+    }
+}
+} // namespace
