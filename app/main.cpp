@@ -7,10 +7,12 @@
 #include "shell/ExceptionHandling.h"
 #include "app/window/AboutBox.h"
 #include "app/window/MainForm.h"
+#include "app/window/DealWiring.h"
 #include "app/window/InquiryWiring.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
 #include "app/window/OptionsWiring.h"
+#include "app/window/SenderWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "app/application/CustomQuorApplication.h"
@@ -44,8 +46,10 @@ int main(int argc, char** argv) {
         TMainForm window(startup);
         TMainServices services(startup, window);
         TInquiryWiring inquiries(startup, window);
+        TDealWiring deals(startup, window);
         TMainReports reports(startup, window);
         TOptionsWiring options(startup, window);
+        TSenderWiring sender(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.
         TrptDummyTempTagPTM tempTagCard;

@@ -26,11 +26,14 @@ struct TInvServices {
     // The support-access dialog pre-filled with a user id: true when it returned OK, with the
     // id left in the field; false.
     std::function<bool(QString& userId)> AskRootAccess;
+    // The current company's name (the inventory reports' titles); "".
+    std::function<QString()> CompanyName;
 
     int CurrentStationType() const { return StationType ? StationType() : 0; }
     bool IsTitleClerk() const { return CurrentStationType() == 2; }
     bool IsDailyRun() const { return DailyRunActive && DailyRunActive(); }
     void WriteError(const QString& text) const { if (ErrorLog) ErrorLog(text); }
+    QString CurrentCompanyName() const { return CompanyName ? CompanyName() : QString(); }
 
     static const TInvServices& Current();
     static void Set(const TInvServices& services);

@@ -298,15 +298,17 @@ QList<TRegControlDef> Build() {
     t << C("mcbRenewalType", "Type of Renewal:", K::Map, "QZTRANSTYPETBL", 1).val(r, Ru::RenRequired)
       << C("edVin", "VIN:").caps().lim(4).item(24, "VehVIN").val(r, Ru::VIN)
       << C("edPlate", "Plate:").caps().lim(10).val(r, Ru::RenRequired)
-      << C("cbPlateSeries", "Series:", K::Map).val(r, Ru::RenTR)
+      << C("cbPlateSeries", "Series:", K::Map, "QZPLATESERIESTBL").val(r, Ru::RenTR)
       << C("edNewPlate", "New Plate:").caps().lim(10).val(r, Ru::RenRequired)
+      << C("btnRenPlate", "...", K::Button)
       << C("edNewDecal", "New Decal:").caps().lim(10).val(r, Ru::RenRequired)
+      << C("btnRenDecal", "...", K::Button)
       << C("edExpYear", "New Exp Year:").num().lim(2).val(r, Ru::RenRequired)
       << C("deNewExpDate", "New Exp Date:", K::Date).val(r, Ru::Optional);
     In(TRegPage::Renewal, "Insurance");
     t << C("mcbCo", "Company:", K::Combo).up().val(r, Ru::AlwaysValid)
       << C("mcbCode", "Code:", K::Combo).num().val(r, Ru::AlwaysValid)
-      << C("mcbTypeInsurance", "Type:", K::Map).val(r, Ru::RenInsType)
+      << C("mcbTypeInsurance", "Type:", K::Map, "QZINSTYPETBL").val(r, Ru::RenInsType)
       << C("edPolicy", "Policy:").caps().val(r, Ru::AlwaysValid)
       << C("pnlRenewal", "", K::Panel).val(r, Ru::AlwaysStop);
     return t;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDateTime>
+#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "hostlink/inquiry/InqRec.h"
@@ -8,6 +10,7 @@
 
 class QWidget;
 class TDataSet;
+class TTable;
 
 // What the VIN decoder answers for a VIN.
 struct TRegVinAnswer {
@@ -50,14 +53,56 @@ struct TRegEntryServices {
     std::function<void(bool)> EnableCompanyChoice;
     std::function<void(const QString&)> SetActiveCaption;
     std::function<void()> FormClosed;
+    // Settings of CONFIG.INI by name (NewRegType, NewTransProc, NewDefTemplate, NewInqResults,
+    // LastTemplateUsed, TemplateOption); the default / nothing.
+    std::function<int(const QString& key, int def)> IntSetting;
+    std::function<void(const QString& key, int value)> SetIntSetting;
+    // The processing setting RegProcType (0 one-step, 1 two-step, 2 both); 1.
+    std::function<int()> RegProcType;
+    // The company's proposed next control number; "". Advances its numbering past a number; nothing.
+    std::function<QString()> NextControl;
+    std::function<void(const QString& control)> PutNextControl;
+    // Sends preload inquiry rows (the host's inquiry sender, preload mode); false.
+    std::function<bool(TTable& inqTable, QStringList& references)> PreloadInquiries;
+    // Sends deals to the host (the registration sender); false. Whether the last send found the
+    // host link closed; false.
+    std::function<bool(QStringList& controls)> SendToHost;
+    std::function<bool()> HostLinkFailed;
+    // Prints the state forms of a deal; empty: DMV Forms stays disabled.
+    std::function<void(const QString& control)> PrintDmvForms;
+    // Shows message lines in the "Messages" list; empty: TfrmMsgList.
+    std::function<void(const QStringList& lines)> ShowMessageList;
     // The main window's document-loading switch and replacement-temporary-tag flag; false.
     std::function<bool()> LoadDocs;
     std::function<bool()> ReplacementTempTag;
+
+    // Backs the positioned offline deal out locally; nothing.
+    std::function<void(QStringList& controls)> BackoutDeal;
+    // Removes a deal's document bundle and images; nothing.
+    std::function<void(const QString& control)> DeleteDealDocuments;
+    // The settings IssueTempTag and RPTDecal; false. ValJump written; nothing.
+    std::function<bool()> IssueTempTag;
+    std::function<bool()> RPTDecal;
+    std::function<void(bool)> SetValJump;
+    // The communications library's token for the NMVTIS link and the product version; "".
+    std::function<QString(const QString& cmf, const QString& version, const QString& userId)> GetToken;
+    std::function<QString()> ProdVer;
+    // The entry form's dialogs (tests answer them); empty: the dialog is shown.
+    std::function<bool(QWidget* parent)> AskBackout;
+    std::function<bool(QWidget* parent, QString& certificate, QString& reasonCode)> AskTempTag;
+    std::function<bool(QWidget* parent, const QString& serial, int correctionInvType, QString& statusCode)>
+        AskCorrection;
+    std::function<bool(QWidget* parent, QString& controlNumber)> AskControlNumber;
 
     // The answers above with their defaults filled in.
     QString CompanyTypeLetter() const { return CompanyType ? CompanyType() : QStringLiteral("D"); }
     QString CompanyCoTypeLetter() const { return CompanyCoType ? CompanyCoType() : QString(); }
     bool FniStation() const { return StationType && StationType() == stFnI; }
+    int Setting(const QString& key, int def) const { return IntSetting ? IntSetting(key, def) : def; }
+    void SetSetting(const QString& key, int value) const {
+        if (SetIntSetting)
+            SetIntSetting(key, value);
+    }
 
     static const TRegEntryServices& Current();
     static void Set(const TRegEntryServices& services);

@@ -1,4 +1,5 @@
 #include "registration/frmRegEntry.h"
+#include "registration/LienPanels.h"
 
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -18,6 +19,9 @@
 #include "registration/RegEntryRules.h"
 #include "registration/RegEntryServices.h"
 #include "registration/RegRow.h"
+#include "registration/RegSendRules.h"
+#include "registration/frmRegNew.h"
+#include "registration/frmStatusNew.h"
 #include "registration/RegText.h"
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/CurrencyEdit.h"
@@ -101,7 +105,16 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     Actions["actSave"]->setEnabled(true);
     Actions["actExit"]->setEnabled(true);
     connect(Actions["actSave"], &QAction::triggered, this, [this] { SaveAsTemplate(); });
-    connect(Actions["actExit"], &QAction::triggered, this, &QWidget::close);
+    connect(Actions["actExit"], &QAction::triggered, this, [this] { actExitExecute(); });
+    for (const char* name : {"actNew", "actTransmit", "actType", "actRemove"})
+        Actions[QString::fromLatin1(name)]->setEnabled(true);
+    connect(Actions["actNew"], &QAction::triggered, this, [this] { actNewExecute(); });
+    connect(Actions["actTransmit"], &QAction::triggered, this, [this] { actTransmitExecute(); });
+    connect(Actions["actType"], &QAction::triggered, this, [this] { actTypeExecute(); });
+    connect(Actions["actRemove"], &QAction::triggered, this, [this] { actRemoveExecute(); });
+    // The state forms print only where the program brings them.
+    Actions["actDMVForms"]->setEnabled(bool(Services().PrintDmvForms));
+    connect(Actions["actDMVForms"], &QAction::triggered, this, [this] { actRegEntryDMVFormsExecute(); });
     btnTransmit = qobject_cast<QToolButton*>(ToolBar->widgetForAction(Actions["actTransmit"]));
     if (btnTransmit)
         btnTransmit->setObjectName(QStringLiteral("btnTransmit"));
@@ -192,6 +205,8 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLists();
     BuildValidation();
     BuildLoader();
+    BuildCommands();
+    LienPanels = new TLienPanels(*this, Dm);
 
     // Deal-independent visibility.
     const QString companyType = Services().CompanyTypeLetter();
@@ -219,6 +234,9 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
 }
 
 TfrmRegEntry::~TfrmRegEntry() {
+    // The lien panels watch the focus; they go before the controls they look at.
+    delete LienPanels;
+    LienPanels = nullptr;
     for (QWidget* control : std::as_const(Controls)) {
         control->removeEventFilter(this);
         if (QLineEdit* edit = LineEditOf(control))
@@ -309,6 +327,15 @@ void TfrmRegEntry::BuildLists() {
             table = QStringLiteral("QZSALVAGEBRANDS");
         FillCodes(Control(def.Name), table, def.Flag);
     }
+    // A renewal is a plate renewal or one with a replacement plate.
+    auto* renewal = static_cast<TMapComboBox*>(Control("mcbRenewalType"));
+    for (int i = renewal->count() - 1; i >= 0; --i) {
+        QString display, code;
+        TMapComboBox::GetItemParts(renewal, i, display, code);
+        if (code != u"S" && code != u"SR")
+            renewal->removeItem(i);
+    }
+    renewal->setCurrentIndex(-1);
     // Owner names, makes, bodies, plate types, insurers and consolidated dealers.
     BuildNameLists();
     BuildRestOfLists();
@@ -418,34 +445,8 @@ void TfrmRegEntry::BuildBodyList(const QString& filter) {
 }
 
 void TfrmRegEntry::BuildPlateTypeList(const QString& filter) {
-    auto* plateType = static_cast<TMapComboBox*>(Control("mcbIssuePlateType"));
-    const QString keep = plateType->CurrentCode();
-    QStringList items;
-    try {
-        TTable& types = Dm.QzIvSelectTbl;
-        const bool wasOpen = types.Active();
-        if (!wasOpen)
-            types.Open();
-        for (types.First(); !types.Eof(); types.Next())
-            if (filter.isEmpty() || types.FieldByName(u"IvTagType").AsString().contains(filter))
-                items << types.FieldByName(u"IvDescription").AsString() + u'|' + types.FieldByName(u"IvTagCode").AsString();
-        if (!wasOpen)
-            types.Close();
-    } catch (const std::exception&) {
-    }
-    items.sort();
-    const QSignalBlocker block(plateType);
-    plateType->clear();
-    plateType->addItems(items);
-    plateType->setCurrentIndex(-1);
-    if (!keep.isEmpty())
-        plateType->SetComboValue(keep);
-}
-
-void TfrmRegEntry::BuildIssuePlateTypeList() {
-    // The inventory class follows the vehicle use; the full list of the plate page's own rules
-    // comes with the plate page.
-    BuildPlateTypeList(Code("mcbVehType") == u"T" ? QStringLiteral("T") : QString());
+    // The plate types of one inventory class, as the inventory lists them.
+    FillIssuePlateTypes(filter.isEmpty() ? QStringList() : QStringList{filter});
 }
 
 void TfrmRegEntry::BuildValidation() {
@@ -462,6 +463,7 @@ void TfrmRegEntry::BuildValidation() {
     }
     for (TRegGroup g : order)
         StatusValGroup->ValGroups().Add(Groups[GroupIndex(g)]);
+    StatusValGroup->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
     for (int g = 0; g < 6; ++g) {
         const int page = g;  // the groups follow the pages Owner, Lessee, Vehicle, Lien... see below
         Q_UNUSED(page);
@@ -557,18 +559,22 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
         });
     }
     auto change = [this, control] {
-        if (!Loading)
+        if (!Loading && !PlateChange(control))
             ValChange(control);
     };
     if (auto* map = qobject_cast<TMapComboBox*>(control))
         connect(map, &TMapComboBox::Change, this, change);
+    // Another plate type chosen by the clerk gives the reserved stock back; a list rebuilt or
+    // cleared by the program does not.
+    if (def.Name == u"mcbIssuePlateType")
+        connect(static_cast<QComboBox*>(control), &QComboBox::activated, this, [this] { mcbIssuePlateTypeChange(); });
     else if (auto* combo = qobject_cast<QComboBox*>(control))
         connect(combo, &QComboBox::currentTextChanged, this, change);
     else if (auto* check = qobject_cast<QCheckBox*>(control))
         connect(check, &QCheckBox::toggled, this, change);
     else if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, [this, control, def] {
-            if (Loading)
+            if (Loading || PlateChange(control))
                 return;
             if (def.Name.endsWith(QLatin1String("Zip")) || def.Name == u"edOwnResZip" || def.Name == u"edOwnMailZip" ||
                 def.Name == u"edLseResZip" || def.Name == u"edLseMailZip")
@@ -576,6 +582,14 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
             else
                 ValChange(control);
         });
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        if (def.Name == u"btnChgPlateNumber" || def.Name == u"btnChgStickerNumber")
+            connect(button, &QPushButton::clicked, this, [this, button] { btnChgInvNumberClick(button); });
+        else if (def.Name == u"btnCancelCorrection")
+            connect(button, &QPushButton::clicked, this, [this] { btnCancelCorrectionClick(); });
+        else if (def.Name == u"btnRenPlate" || def.Name == u"btnRenDecal")
+            connect(button, &QPushButton::clicked, this, [this] { btnRenPlateDecalClick(); });
+    }
     if (auto* button = qobject_cast<QPushButton*>(control);
         button && (def.Name.contains(QLatin1String("InqB")) || def.Name.startsWith(QLatin1String("SpeedButtonLien"))))
         connect(button, &QPushButton::clicked, this, [this, button] { OwnInqBtnClick(button); });
@@ -1122,8 +1136,15 @@ void TfrmRegEntry::ControlComboChange() {
         return;
     }
     FEnableRulesEnabled = false;
+    const bool sameDeal = ControlCombo->currentText() == StorageControl;
+    if (sameDeal)
+        SaveStorage();
+    else
+        Storage = TStorageRec();
+    StorageControl = ControlCombo->currentText();
     Loading = true;
     const bool loaded = RegLoader.Load();
+    LoadStorage();
     Loading = false;
     if (!loaded)
         TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be loaded.\n") + RegLoader.LastError(),
@@ -1134,6 +1155,9 @@ void TfrmRegEntry::ControlComboChange() {
     BuildIssuePlateTypeList();
     ShowMessages();
     RecordStatusLabel->setText(QStringLiteral("%1 of %2").arg(OpenIndex + 1).arg(ControlCombo->count()));
+    SetIssueTempTagBox();
+    EnteredPlateTagCode = RegFields.PlateTagCode;
+    SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
     StatusValGroup->InitValidation();
     StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
@@ -1147,6 +1171,7 @@ void TfrmRegEntry::ControlComboChange() {
     CountReadyToSend();
     BuildFeeList();
     MarkListItems();
+    actTempTagUpdate();
     DocumentsDealLoaded();
     if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
         const int answer = TMessages::Instance().MessageDlg(
@@ -1215,17 +1240,18 @@ void TfrmRegEntry::CountReadyToSend() {
         TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information, TMsgButtons::Ok);
     ReadyToGoLabel->setText(RegEntryRules::ReadyText(ReadyToSend));
     if (btnTransmit) {
-        if (ReadyToSend > 1) {
-            if (!btnTransmit->menu()) {
-                auto* menu = new QMenu(btnTransmit);
-                menu->addAction(QStringLiteral("Send Current"))->setEnabled(false);
-                menu->addAction(QStringLiteral("Send All"))->setEnabled(false);
-                btnTransmit->setMenu(menu);
-            }
-        } else if (QMenu* menu = btnTransmit->menu()) {
-            btnTransmit->setMenu(nullptr);
-            menu->deleteLater();
+        if (!TransmitBtnPopup) {
+            TransmitBtnPopup = new QMenu(btnTransmit);
+            TransmitBtnPopup->setObjectName(QStringLiteral("TransmitBtnPopup"));
+            QAction* single = TransmitBtnPopup->addAction(QStringLiteral("Send Current"));
+            single->setObjectName(QStringLiteral("SendSingle"));
+            QAction* all = TransmitBtnPopup->addAction(QStringLiteral("Send All"));
+            all->setObjectName(QStringLiteral("SendAll"));
+            connect(single, &QAction::triggered, this, [this] { SendSingleClick(); });
+            connect(all, &QAction::triggered, this, [this] { SendAllClick(); });
         }
+        btnTransmit->setMenu(ReadyToSend > 1 ? TransmitBtnPopup : nullptr);
+        btnTransmit->setPopupMode(ReadyToSend > 1 ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
     }
 }
 
@@ -1768,7 +1794,8 @@ void TfrmRegEntry::RunControlExit(QWidget* control) {
     if (!control || InExit)
         return;
     InExit = true;
-    UpdateOwnerInformation(control);
+    if (!RunPlateExit(control))
+        UpdateOwnerInformation(control);
     InExit = false;
 }
 
@@ -2112,11 +2139,12 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
     const QString control = reg.FieldByName(u"Control").AsString();
     const QDateTime now = TClock::Instance().Now();
     // An item the inventory did not take back stays on the deal, so no stock is lost.
+    Q_UNUSED(now);
     auto release = [&](const char16_t* serialCol, const char16_t* typeCol) {
         const QString serial = reg.FieldByName(serialCol).AsString();
-        if (serial.isEmpty() || !Services().InvUpdate)
+        if (serial.isEmpty())
             return false;
-        return !Services().InvUpdate(u'A', serial, reg.FieldByName(typeCol).AsString(), now, control, QString());
+        return InvSet(QStringLiteral("A"), serial, reg.FieldByName(typeCol).AsString(), QString(), control);
     };
     const bool plate = release(u"Plate", u"PlateType");
     const bool sticker = release(u"Sticker", u"TradeAmount");
@@ -2225,6 +2253,8 @@ bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::FocusOut && widget == control && !Loading) {
             RunControlExit(control);
+        } else if (event->type() == QEvent::FocusIn && widget == control && !Loading) {
+            RunControlEnter(control);
         }
     }
     return TValForm::eventFilter(watched, event);
@@ -2273,4 +2303,284 @@ bool TfrmRegEntry::focusNextPrevChild(bool next) {
         }
     }
     return TValForm::focusNextPrevChild(next);
+}
+
+// --- new deal, ready status and transmission ------------------------------------------------------
+
+bool TfrmRegEntry::RunActiveControlExit() {
+    QWidget* focused = focusWidget();
+    while (focused && !Defs.contains(focused))
+        focused = focused->parentWidget();
+    if (focused)
+        RunControlExit(focused);
+    return true;
+}
+
+void TfrmRegEntry::StatusValGroupValChange(bool valid) {
+    if (Loading)
+        return;
+    ToggleReadyStatus(valid);
+}
+
+void TfrmRegEntry::ToggleReadyStatus(bool valid) {
+    if (OpenIndex < 0)
+        return;
+    const QString before = RegFields.TransactionStatus;
+    if (before == u"T")
+        return;
+    RegFields.TransactionStatus =
+        TRegSendRules::ToggleReadyStatus(before, !RegFields.Control.isEmpty(), valid, Services().FniStation());
+    const QChar letter = RegFields.TransactionStatus.isEmpty() ? QChar() : RegFields.TransactionStatus[0];
+    ControlCombo->setItemData(OpenIndex, int(letter.unicode()));
+    RefreshStatus();
+    MarkListItems();
+    ControlCombo->update();
+}
+
+void TfrmRegEntry::actNewExecute() {
+    if (ControlCombo->count() > 0 && OpenIndex >= 0) {
+        if (!SaveCurrentDeal())
+            return;
+    }
+    if (!RunActiveControlExit())
+        return;
+    QString control;
+    int result = QDialog::Rejected;
+    {
+        TfrmRegNew dialog(Dm, this);
+        result = dialog.exec();
+        control = dialog.ControlNumber().left(8);
+    }
+    if (result == QDialog::Accepted || result == TfrmRegNew::ResultIgnore) {
+        if (!LocateDeal(control))
+            return;
+        int at = ControlCombo->findText(control);
+        if (!(result == TfrmRegNew::ResultIgnore && at >= 0)) {
+            const QString letter = Dm.RegTbl.FieldByName(u"TransactionStatus").AsString();
+            if (result == QDialog::Accepted) {
+                Dm.RegTbl.Edit();
+                Dm.RegTbl.Post();
+            }
+            if (at < 0) {
+                ControlCombo->addItem(control, int((letter.isEmpty() ? QChar() : letter[0]).unicode()));
+                at = ControlCombo->count() - 1;
+            }
+        }
+        SuppressLoaderSave = true;
+        ControlCombo->setCurrentIndex(at);
+        RefreshStatus();
+        ControlComboChange();
+    } else if (ControlCombo->count() == 0) {
+        close();
+        return;
+    }
+    if (isActiveWindow() && ControlCombo->count() > 0) {
+        for (const char* name : {"edRenewalPlate", "dePurchaseDate"}) {
+            QWidget* w = Control(QString::fromLatin1(name));
+            if (w && w->isEnabled() && w->isVisible() && (RegFields.Renewal || QByteArray(name) != "edRenewalPlate")) {
+                w->setFocus();
+                return;
+            }
+        }
+        ControlCombo->setFocus();
+    }
+}
+
+bool TfrmRegEntry::SendDeals(QStringList& controls) {
+    const TRegEntryServices& s = Services();
+    if (!s.SendToHost) {
+        TMessages::Instance().MessageDlg(LinkClosedText, TMsgKind::Warning, TMsgButtons::Ok);
+        return false;
+    }
+    InTransmit = true;
+    bool sent = false;
+    try {
+        sent = s.SendToHost(controls);
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+    }
+    InTransmit = false;
+    if (!sent && s.HostLinkFailed && s.HostLinkFailed())
+        TMessages::Instance().MessageDlg(LinkClosedText, TMsgKind::Warning, TMsgButtons::Ok);
+    return sent;
+}
+
+void TfrmRegEntry::AfterSend() {
+    SuppressLoaderSave = true;
+    ReloadControlList();
+    if (ControlCombo->count() == 0)
+        return;
+    SuppressLoaderSave = true;
+    OpenIndex = -1;
+    ControlComboChange();
+    StatusValGroup->InitValidation();
+    RefreshStatus();
+}
+
+void TfrmRegEntry::actTransmitExecute() {
+    if (!RunActiveControlExit())
+        return;
+    CountReadyToSend();
+    if (ReadyToSend == 0)
+        TMessages::Instance().MessageDlg(NoneReadyText, TMsgKind::Information, TMsgButtons::Ok);
+    else if (ReadyToSend == 1)
+        SendAllClick();
+}
+
+void TfrmRegEntry::SendSingleClick() {
+    if (InTransmission)
+        return;
+    CountReadyToSend();
+    if (ReadyToSend == 0) {
+        TMessages::Instance().MessageDlg(NoneReadyText, TMsgKind::Information, TMsgButtons::Ok);
+        return;
+    }
+    if (!RunActiveControlExit())
+        return;
+    InTransmission = true;
+    if (!SaveCurrentDeal()) {
+        InTransmission = false;
+        return;
+    }
+    if (Services().FniStation() && TRegSendRules::FnIRefusesResend(RegFields.TransactionStatus)) {
+        TMessages::Instance().MessageDlg(NoResendText, TMsgKind::Error, TMsgButtons::Ok);
+        InTransmission = false;
+        return;
+    }
+    QStringList list{RegFields.Control};
+    SendDeals(list);
+    AfterSend();
+    InTransmission = false;
+}
+
+bool TfrmRegEntry::FilterSendableDeals(QStringList& controls, QList<int>& letters) {
+    QList<TRegSendRules::TListed> listed;
+    for (int i = 0; i < controls.size(); ++i)
+        listed << TRegSendRules::TListed{controls[i], QChar(letters.value(i))};
+    const bool left = TRegSendRules::FilterSendableDeals(listed, Services().FniStation(), RegFields.PlateTagCode == u"X");
+    controls.clear();
+    letters.clear();
+    for (const auto& l : listed) {
+        controls << l.Control;
+        letters << int(l.Letter.unicode());
+    }
+    return left;
+}
+
+void TfrmRegEntry::SendAllClick() {
+    if (InTransmission)
+        return;
+    InTransmission = true;
+    if (!SaveCurrentDeal()) {
+        InTransmission = false;
+        return;
+    }
+    QStringList controls;
+    QList<int> letters;
+    for (int i = 0; i < ControlCombo->count(); ++i) {
+        controls << ControlCombo->itemText(i);
+        letters << ControlCombo->itemData(i).toInt();
+    }
+    if (!FilterSendableDeals(controls, letters)) {
+        TMessages::Instance().MessageDlg(NoneReadyText, TMsgKind::Information, TMsgButtons::Ok);
+    } else {
+        MessagesListBox->clear();
+        SendDeals(controls);
+        AfterSend();
+    }
+    InTransmission = false;
+}
+
+void TfrmRegEntry::ReloadControlList() {
+    if (ControlCombo->count() == 0) {
+        close();
+        return;
+    }
+    const QString current = ControlCombo->currentText();
+    QStringList controls;
+    QList<int> letters;
+    TEncTable& find = Dm.RegFindTbl;
+    if (!find.Active())
+        find.Open();
+    find.Refresh();
+    for (int i = 0; i < ControlCombo->count(); ++i) {
+        const QString control = ControlCombo->itemText(i);
+        if (!find.Locate(QStringLiteral("Control"), control))
+            continue;
+        if (!TRegSendRules::StaysListed(find.FieldByName(u"TransStat").AsString()))
+            continue;
+        const QString letter = find.FieldByName(u"TransactionStatus").AsString();
+        controls << control;
+        letters << int((letter.isEmpty() ? QChar() : letter[0]).unicode());
+    }
+    ControlCombo->clear();
+    for (int i = 0; i < controls.size(); ++i)
+        ControlCombo->addItem(controls[i], letters[i]);
+    OpenIndex = -1;
+    if (controls.isEmpty()) {
+        RegFields = TRegFields();
+        close();
+        return;
+    }
+    const int at = ControlCombo->findText(current);
+    ControlCombo->setCurrentIndex(at >= 0 ? at : 0);
+    RecordStatusLabel->setText(QStringLiteral("%1 of %2").arg(ControlCombo->currentIndex() + 1).arg(ControlCombo->count()));
+    RefreshStatus();
+    LocateDeal(ControlCombo->currentText());
+}
+
+void TfrmRegEntry::actTypeExecute() {
+    if (!RunActiveControlExit())
+        return;
+    TfrmStatusNew dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        const bool twoStep = dialog.ProcIndex() == 1;
+        RegFields.TransType = twoStep ? QStringLiteral("PEND") : QStringLiteral("REGT");
+        RegFields.TransactionStatus = twoStep ? QStringLiteral("I") : QStringLiteral("J");
+        if (OpenIndex >= 0)
+            ControlCombo->setItemData(OpenIndex, int(RegFields.TransactionStatus[0].unicode()));
+        StatusValGroup->InitValidation();
+        RefreshStatus();
+    } else if (ControlCombo->count() == 0) {
+        close();
+    }
+}
+
+void TfrmRegEntry::actRemoveExecute() {
+    if (OpenIndex >= 0 && !SaveCurrentDeal())
+        return;
+    if (!RunActiveControlExit() || ControlCombo->currentIndex() < 0)
+        return;
+    const QString removed = ControlCombo->currentText();
+    ControlCombo->removeItem(ControlCombo->currentIndex());
+    OpenIndex = -1;
+    RefreshStatus();
+    // Every removed deal goes back to its not-ready letter, the last one too.
+    try {
+        if (LocateDeal(removed))
+            ReturnDealToNotReady();
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+    }
+    if (ControlCombo->count() == 0) {
+        RegFields = TRegFields();
+        close();
+        return;
+    }
+    SuppressLoaderSave = true;
+    ControlCombo->setCurrentIndex(0);
+    ControlComboChange();
+}
+
+void TfrmRegEntry::actRegEntryDMVFormsExecute() {
+    if (ControlCombo->count() > 0 && !SaveCurrentDeal())
+        return;
+    if (Services().PrintDmvForms && !RegFields.Control.isEmpty())
+        Services().PrintDmvForms(RegFields.Control);
+}
+
+void TfrmRegEntry::actExitExecute() {
+    if (!RegFields.Control.isEmpty())
+        LocateDeal(RegFields.Control);
+    close();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
@@ -24,6 +25,7 @@ class TTableDataSet;
 class TValGroup;
 class TValMasterGroup;
 struct TRegControlDef;
+struct TInvListItem;
 
 // "Registration Entry & Review": the window in which a title clerk keys and reviews the deals
 // of the edit list (handed over in TRegDataModule::RegSelList) page by page. Its controls come
@@ -69,6 +71,26 @@ public:
     void ReleaseUnsentInventory();
     void ReturnDealToNotReady();
 
+    // --- new deal, ready status and transmission ---
+    void actNewExecute();
+    void actTransmitExecute();
+    void SendSingleClick();
+    void SendAllClick();
+    void StatusValGroupValChange(bool valid);
+    void actTypeExecute();
+    void actRemoveExecute();
+    void actRegEntryDMVFormsExecute();
+    void actExitExecute();
+    // Runs the focused control's exit handler; false when leaving it is refused.
+    bool RunActiveControlExit();
+    QMenu* TransmitBtnPopup = nullptr;
+
+    static inline const QString NoneReadyText = QStringLiteral("No title records are ready to send");
+    static inline const QString NoResendText = QStringLiteral("Complete title records may not be resent");
+    static inline const QString LinkClosedText =
+        QStringLiteral("The connection to the DMV could not be opened, so nothing was sent. Please transmit again "
+                       "once the DMV can be reached.");
+
     // --- rules ---
     void ValChange(QWidget* sender);
     void ZipChange(QWidget* sender);
@@ -85,6 +107,82 @@ public:
     // Make, body, year, model, empty weight and vehicle use from the decoder's answer.
     void FillVehicleFromDecoder(const struct TRegVinAnswer& answer);
     TRegDeal Deal() const;
+
+    // --- Plate page: plate types, reserved stock, expiry dates ---
+    void BuildIssuePlateTypeList();
+    void FillIssuePlateTypes(const QStringList& tagTypes);
+    void SetPlateTypeLabel();
+    void SetIssueTempTagBox();
+    void ReleaseReservedPlate();
+    void ReleaseReservedDecal();
+    void ReleaseReservedInventory();
+    void ReserveNewInventory();
+    void ComputeNewExpirationDates();
+    bool PlateTypeAvailable(int invTypeId);
+    bool ReservePlate(int invTypeId);
+    bool DecalAvailable();
+    bool ReserveDecal(QWidget* edit, QWidget* button);
+    void ShowReservedItem(const QString& serial, QWidget* edit, QWidget* button);
+    void CorrectInventoryItem(bool plate);
+    bool IsTempTagDeal() const { return RegFields.PlateTagCode == u"X"; }
+    // Handlers of the Plate and Renewal pages.
+    void mcbPlateTagCodeEnter();
+    void mcbPlateTagCodeChange();
+    void mcbPlateTagCodeExit();
+    void mcbIssuePlateTypeChange();
+    void mcbIssuePlateTypeExit();
+    void btnChgInvNumberClick(QWidget* button);
+    void btnCancelCorrectionClick();
+    void cbAnnualPlatesClick();
+    void cbIssueTempTagClick();
+    void edEmptyWeightExit();
+    void deExpDateExit();
+    void edCetificateExit();
+    void mcbRenewalTypeExit();
+    void edExpYearEnter();
+    void edExpYearExit();
+    void edPlateExit();
+    void edNewPlateDecalChange(QWidget* edit);
+    void btnRenPlateDecalClick();
+    bool CertificateOnFile(const QString& certificate);
+
+    // --- commands: delete and backout, temporary tags, links, printing, pop-up ---
+    void actDeleteExecute();
+    void actTempTagExecute();
+    void actTempTagUpdate();
+    bool ShowBackoutDialog();
+    bool SendBackout(bool& refused);
+    void ApplyBackoutResult();
+    void RestoreAfterFailedBackout();
+    void ClearMessagesWhenDocsSaved();
+    void ReloadControlList();
+    void OpenLink(const QString& address);
+    void mniStateClick();
+    void mniNMVTISClick();
+    void mniInsClick();
+    void mniAddrClick();
+    void mniFormsClick();
+    void miPrintMessagesClick();
+    void miFullPrintClick();
+    void pmREGTPopup();
+    void miChangeControlNumberClick();
+    void miValidationJumpClick();
+    // A message box at the default position; the button pressed.
+    int AskUser(const QString& text, int kind, int helpContext, int buttons);
+
+    // What the renewal page's controls outside the loader hold for the open deal.
+    struct TStorageRec {
+        quint16 OldExpYear = 0;
+        QString OldSeriesText, InsCo, InsCode, InsType, InsPolicy;
+    };
+    TStorageRec Storage;
+    QString EnteredPlateTagCode;
+    bool bExitAllowed = true;
+    QMenu* pmLinks = nullptr;
+    QMenu* pmPrint = nullptr;
+    QMenu* pmREGT = nullptr;
+    // The one-second pause after a temporary tag was sent (tests shorten it).
+    int TempTagPauseMs = 1000;
 
     // --- TRegRuleView ---
     QString Code(const QString& name) const override;
@@ -114,6 +212,7 @@ public:
     TValGroup* Group(TRegPage page) const;
     TValMasterGroup* StatusValGroup = nullptr;
     TLoader RegLoader;
+    class TLienPanels* LienPanels = nullptr;
 
     // --- deal documents and the online deal export ---
     TRegDataModule& DataModule() const { return Dm; }
@@ -135,6 +234,11 @@ private:
     void BuildDocumentsPage(class QGridLayout* grid);
     void DocumentsDealLoaded();
     void CloseDocuments();
+    void ToggleReadyStatus(bool valid);
+    bool FilterSendableDeals(QStringList& controls, QList<int>& letters);
+    bool SendDeals(QStringList& controls);
+    void AfterSend();
+    friend class TLienPanels;
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
     void BuildNameLists();
@@ -165,12 +269,29 @@ private:
     void RefreshVehTypeBodyIssuePlate();
     void BuildBodyList(const QString& filter);
     void BuildPlateTypeList(const QString& filter);
-    void BuildIssuePlateTypeList();
     QString Field(const QString& column) const;
     class QLineEdit* Edit(const char* name) const;
     bool IsOpenLetter() const;
     bool ReleaseInventoryOfRow();
     void ShowDealGone(const QString& control);
+    void BuildCommands();
+    void RunControlEnter(QWidget* control);
+    bool RunPlateExit(QWidget* control);
+    bool PlateChange(QWidget* control);
+    bool InvSet(const QString& status, const QString& serial, const QString& type, const QString& reason,
+                const QString& control = QString());
+    QLabel* CaptionOf(const char* name) const;
+    QDate DateOf(const char* name) const;
+    void SetDate(const char* name, const QDate& date);
+    int SelectedIssueTypeId() const;
+    void SetIssueItems(const QList<TInvListItem>& items);
+    QList<TInvListItem> IssueItems() const;
+    // The issue-plate-type item of an inventory type, with its id (empty when unknown).
+    TInvListItem IssueItemOf(const QString& tagCode) const;
+    void PrintDeal(int kind);
+    void SaveStorage();
+    void LoadStorage();
+    bool SetRowLetter(const QString& letter, const QString& transType);
     void MarkListItems();
 
     TRegDataModule& Dm;
@@ -192,4 +313,9 @@ private:
     QString EnteredOwnr[5], EnteredLessee[3];
     int OpenIndex = -1;
     QString Section9, LeaseMail, EFTAmount;
+    QString StorageControl;  // the deal Storage belongs to
+    // The letter a deal had before its backout was sent ("" when none was) and the inventory
+    // disposition that follows from it, kept between the steps of one Delete.
+    QString BackoutLetter;
+    int BackoutDisposition = 0;
 };

@@ -334,6 +334,11 @@ QString TGlobal::QuorVersion() const { return ResString(Env.StringLibrary, 19002
 QString TGlobal::ProdVer() const { return ResString(Env.StringLibrary, 19003, 50); }
 QString TGlobal::CommVer() const { return ResString(Env.StringLibrary, 19005, 50); }
 QString TGlobal::LienholderURL() const { return ResString(Env.StringLibrary, 23001, 50).trimmed(); }
+QString TGlobal::LienHolderServiceURL() const {
+    const QString configured = PW_STR("LienHolderServiceURL", "").trimmed();
+    return configured.isEmpty() ? LienholderURL() : configured;
+}
+void TGlobal::SetLienHolderServiceURL(const QString& value) { PW_SET("LienHolderServiceURL", value, itString); }
 QString TGlobal::TblVer() const { return QStringLiteral("Ver") + CommVer().mid(1, 4); }
 
 bool TGlobal::DoWelcome() const { return DidWelcome() != QuorVersion(); }

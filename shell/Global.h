@@ -247,6 +247,9 @@ public:
     QString ProdVer() const;
     QString CommVer() const;
     QString LienholderURL() const;
+    // The lienholder web service's address: the key "LienHolderServiceURL", else string 23001.
+    QString LienHolderServiceURL() const;
+    void SetLienHolderServiceURL(const QString& value);
     QString TblVer() const;
 
     bool DoWelcome() const;

@@ -8,11 +8,19 @@ bin="$(cd "$1" && pwd)"
 port=7401
 while (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 
+lien_port=$((port + 100))
+while (echo >"/dev/tcp/127.0.0.1/$lien_port") 2>/dev/null; do lien_port=$((lien_port + 1)); done
+
 host_pid=""
 if [[ -x "$bin/statehost" ]]; then
     seed=()
     [[ -f "$bin/statehost-seed.txt" ]] && seed=(--seed "$bin/statehost-seed.txt")
-    "$bin/statehost" --port "$port" "${seed[@]}" &
+    # The simulator's deals survive a restart of the demo; its lienholder service answers the
+    # entry form's Lienholder Lookup.
+    data_root="${PLATEWELL_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}"
+    mkdir -p "$data_root/Platewell"
+    "$bin/statehost" --port "$port" "${seed[@]}" --store "$data_root/Platewell/statehost-deals.json" \
+        --lien-port "$lien_port" &
     host_pid=$!
     trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true' EXIT
 fi
@@ -23,6 +31,25 @@ if [[ -x "$bin/hublinkadmin" ]]; then
     password="$(tr -dc 'A-HJ-NP-Z2-9' </dev/urandom | head -c 8 || true)"
     printf '%s\n' "$password" | "$bin/hublinkadmin" add-user --cmf DEMO01 --user DEMO --password-stdin >/dev/null
     echo "Demo logon: customer number DEMO01, user id DEMO, password $password"
+fi
+
+# The program finds the lienholder service through its configuration (section APPLICATION).
+if [[ -n "$host_pid" ]]; then
+    config="$data_root/Platewell/PLCONFIG.INI"
+    url="http://127.0.0.1:$lien_port/LienHolder.asmx"
+    tmp="$config.tmp"
+    if [[ -f "$config" ]]; then
+        awk -v url="$url" '
+            BEGIN { done = 0 }
+            /^\[/ { if (inapp && !done) { print "LienHolderServiceURL=" url; done = 1 }
+                    inapp = (toupper($0) == "[APPLICATION]") }
+            inapp && toupper($0) ~ /^LIENHOLDERSERVICEURL=/ { if (!done) { print "LienHolderServiceURL=" url; done = 1 }; next }
+            { print }
+            END { if (!done) { if (!inapp) print "[APPLICATION]"; print "LienHolderServiceURL=" url } }
+        ' "$config" >"$tmp" && mv "$tmp" "$config"
+    else
+        printf '[APPLICATION]\nLienHolderServiceURL=%s\n' "$url" >"$config"
+    fi
 fi
 
 # A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder.

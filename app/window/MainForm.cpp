@@ -1,5 +1,8 @@
 #include "app/window/MainForm.h"
 #include "registration/frmRegEntry.h"
+#include "registration/frmRLst.h"
+#include "registration/frmRecover.h"
+#include "registration/frmRegList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +30,9 @@
 #include "database/modules/RegDataModule.h"
 #include "inventory/InvDM.h"
 #include "inventory/forms/InvListForm.h"
+#include "inventory/forms/frmInvReport.h"
+#include "inventory/forms/frmPoMain.h"
+#include "reports/dispatch/dmReport.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/ExceptionHandling.h"
@@ -351,6 +357,21 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
 
     connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
+    if (QAction* purchaseOrder = Action(QStringLiteral("actPurchaseOrder"))) {
+        purchaseOrder->setEnabled(Startup.InvDM() != nullptr);
+        connect(purchaseOrder, &QAction::triggered, this, [this] { OpenPurchaseOrder(false); });
+    }
+    if (Startup.RegDataModule()) {
+        QAction* regList = Action(QStringLiteral("actShowRegList"));
+        regList->setEnabled(true);
+        connect(regList, &QAction::triggered, this, [this] { OpenRegList(false); });
+        QAction* transactionList = Action(QStringLiteral("TransactionList1"));
+        transactionList->setEnabled(true);
+        connect(transactionList, &QAction::triggered, this, &TMainForm::ShowTransactionList);
+        QAction* recover = Action(QStringLiteral("Recover1"));
+        recover->setEnabled(true);
+        connect(recover, &QAction::triggered, this, [this] { RecoverDeals(); });
+    }
     if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
         synchronize->setEnabled(Startup.InvDM() != nullptr);
         connect(synchronize, &QAction::triggered, this, &TMainForm::SynchronizeItemClick);
@@ -382,6 +403,16 @@ void TMainForm::BuildNavigationPane() {
                          QStringLiteral("Complete Reports|Select to view the date range options for complete reports"))),
           off(MakeAction("actSuspenseReports", QStringLiteral("Suspense Report"), QString())),
           off(MakeAction("ActionQADebitReport", QStringLiteral("QA Fees"), QString()))});
+    if (QAction* inventoryReports = Action(QStringLiteral("actCIMReports"))) {
+        inventoryReports->setEnabled(Startup.InvDM() != nullptr);
+        connect(inventoryReports, &QAction::triggered, this, [this] { OpenInventoryReports(); });
+    }
+
+    if (Startup.RegDataModule()) {
+        QAction* regReports = Action(QStringLiteral("actRegReports"));
+        regReports->setEnabled(true);
+        connect(regReports, &QAction::triggered, this, [this] { OpenRegList(true); });
+    }
 
     QAction* commSetup = MakeAction("actCommSetup", QStringLiteral("Setup"),
                                     QStringLiteral("Setup|Select to view or change communications options"));
@@ -558,6 +589,49 @@ void TMainForm::OpenInventoryList() {
         FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
 }
 
+void TMainForm::OpenPurchaseOrder(bool create) {
+    TInvDM* dm = Startup.InvDM();
+    if (!dm)
+        return;
+    QWidget* window = nullptr;
+    try {
+        window = OpenChild(ilPoForm, [this, dm] {
+            auto* form = new TfrmPoMain(*dm, TdmReport::Instance());
+            connect(form, &TfrmPoMain::CaptionChanged, this, &TMainForm::SimActiveFormChangeEvent);
+            return form;
+        });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    auto* form = qobject_cast<TfrmPoMain*>(window);
+    if (!form)
+        return;
+    form->show();
+    if (create)
+        QTimer::singleShot(0, form, [form] { form->CreateMessage(); });
+    SimActiveFormChangeEvent();
+}
+
+void TMainForm::OpenInventoryReports() {
+    TInvDM* dm = Startup.InvDM();
+    if (!dm)
+        return;
+    QWidget* window = nullptr;
+    try {
+        window = OpenChild(ilInvRptForm, [dm] { return new TfrmInvReport(*dm); });
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return;
+    }
+    if (!window)
+        return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->showMaximized();
+    window->show();
+    SimActiveFormChangeEvent();
+}
+
 void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
     TRegDataModule* dm = Startup.RegDataModule();
     if (!dm)
@@ -568,6 +642,50 @@ void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
         return;
     form->show();
     IsRegEntryScreenOpened = true;
+}
+
+void TMainForm::OpenRegList(bool report) {
+    TRegDataModule* dm = Startup.RegDataModule();
+    if (!dm)
+        return;
+    TfrmRegList* list = nullptr;
+    try {
+        list = qobject_cast<TfrmRegList*>(OpenChild(ilRegForm, [dm] { return new TfrmRegList(*dm); }));
+        if (!list)
+            return;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+            frame->showMaximized();
+        list->show();
+        list->SetUseAsReport(report);
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
+}
+
+void TMainForm::ShowTransactionList() {
+    if (InfoList().Contains(ilRegEntryForm)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
+    TfrmRLst dialog(this);
+    if (dialog.exec() == TfrmRLst::RecoverResult)
+        RecoverDeals(dialog.SelectedControls());
+}
+
+void TMainForm::RecoverDeals(const QStringList& controls) {
+    if (InfoList().Contains(ilRegEntryForm)) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
+    try {
+        TfrmRecover dialog(this);
+        dialog.SetRecoverList(controls);
+        dialog.exec();
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
 }
 
 void TMainForm::MaintItemClick(int selection) {

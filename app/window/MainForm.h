@@ -51,6 +51,10 @@ public:
     QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
     // Opens (or shows) the "Inventory List" as kind ilInvForm.
     void OpenInventoryList();
+    // Opens (or shows) "Purchase Order" as kind ilPoForm; with create set it runs Create PO.
+    void OpenPurchaseOrder(bool create = false);
+    // Opens (or shows) "Inventory Reporting" as kind ilInvRptForm.
+    void OpenInventoryReports();
     // Tools > Synchronize: recounts the inventory series from their items.
     void SynchronizeItemClick();
     TChildWindows& ChildWindows() { return Children; }
@@ -125,6 +129,12 @@ public:
     // Opens (or shows) the registration entry form (kind ilRegEntryForm) on the edit list of
     // the registration data module; p_LoadDocs says whether it loads the deals' documents.
     void ShowRegEntryForm(bool p_LoadDocs);
+    // Opens (or shows) the registration list (kind ilRegForm) in list or report mode.
+    void OpenRegList(bool report);
+    // Tools > Transaction List... and Recover...: the host's list of the company's deals and the
+    // recovery window (filled with the chosen control numbers); refused while a deal is open.
+    void ShowTransactionList();
+    void RecoverDeals(const QStringList& controls = {});
     // The daily run (the daily timer's handler calls it when the run is due).
     std::function<void()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.

@@ -36,6 +36,7 @@ TMainReports::TMainReports(TStartup& startup, TMainForm& window) {
         rec.City = c.City();
         rec.State = c.State();
         rec.Zip = c.Zip();
+        rec.MarlowCode = c.MarlowCode();
         rec.IsDealer = c.CompanyType() == ctDealer;
         rec.IsConsolidatedDealer = c.CompanyType() == ctConsDlr;
         return rec;

@@ -10,15 +10,30 @@
 #include "platform/ShellOpen.h"
 #include "registration/RegEntryServices.h"
 #include "registration/DocServices.h"
+#include "hostlink/sender/Host.h"
 #include "platform/PlatformFolders.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
+#include "registration/DealImport.h"
+#include "registration/LienHolderSoap.h"
+#include "registration/frmAddLienHolder.h"
+#include "registration/Recovery.h"
+#include "registration/RegListServices.h"
+#include "registration/frmRegEntry.h"
+#include "hostlink/HublinkLibrary.h"
+#include "reports/stateforms/DmvPrint.h"
+#include "shell/forms/DmDevExpress.h"
+#include "shell/forms/LinkURLs.h"
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include "hostlink/inquiry/NameInq.h"
 #include "hostlink/vin/ActiveVinExplosion.h"
 #include "hostlink/vin/MarlowVINExplosion.h"
 #include "hostlink/vin/VINExplosion.h"
 #include "inventory/InvDM.h"
 #include "reports/dispatch/dmReport.h"
+#include "hostlink/HublinkLibrary.h"
 #include "hostlink/OstrelSignOn.h"
 #include "hostlink/frmOstrelCustReg.h"
 #include "inventory/InvServices.h"
@@ -95,6 +110,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     };
     inventory.RegistrationOpen = [&window] { return window.InfoList().Contains(ilRegEntryForm); };
     inventory.SetOrderReminder = [&window](bool below) { window.SetNivaAlert(below); };
+    inventory.CompanyName = [&startup] { return startup.App().Company().Name(); };
     TInvServices::Set(inventory);
     // The registration entry form over the inventory, the name inquiries, the VIN decoders and
     // the report dispatcher.
@@ -162,6 +178,13 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     };
     reg.LoadDocs = [&window] { return window.bLoadDocs; };
     reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };
+    reg.IssueTempTag = [] { return TGlobal().IssueTempTag(); };
+    reg.RPTDecal = [] { return TGlobal().RPTDecal(); };
+    reg.SetValJump = [](bool on) { TGlobal().SetValJump(on); };
+    reg.ProdVer = [] { return TGlobal().ProdVer(); };
+    reg.GetToken = [](const QString& cmf, const QString& version, const QString& userId) {
+        return THublinkLibrary::Instance().GetToken(cmf, version, userId);
+    };
     TRegEntryServices::Set(reg);
     // The deal documents and the online deal export.
     TDocServices docs;
@@ -175,11 +198,152 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     docs.HostRegion = [] { return TCacheValues::Library().GetRegion(); };
     docs.OpenUrl = [](const QString& url) { return TShellOpen::OpenWebAddress(url); };
     docs.Log = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("TframeDocImaging")); };
+    docs.SendDocumentToHost = [](const QString& control, const QString& key, QStringList& reasons) {
+        const QString answer = THost::SendDocumentToHost(control, key);
+        reasons = THost::RejectionReasons();
+        return answer;
+    };
     TDocServices::Set(docs);
+
+    // The registration list: the entry form, the report dispatcher, the state forms, links.
+    TRegListServices list;
+    list.ShowRegEntryForm = [&window](bool loadDocs) { window.ShowRegEntryForm(loadDocs); };
+    list.RegEntryOpen = [&window] { return window.InfoList().Contains(ilRegEntryForm); };
+    auto entryAction = [&window](const char* name) {
+        return [&window, name] {
+            auto* entry = window.findChild<TfrmRegEntry*>();
+            if (!entry)
+                return;
+            entry->FormActivate();  // takes the hand-over when it has not yet
+            if (QAction* action = entry->Actions.value(QLatin1String(name)); action && action->isEnabled())
+                action->trigger();
+        };
+    };
+    list.EntryNew = entryAction("actNew");
+    list.EntryTransmit = entryAction("actTransmit");
+    list.EntryTempTag = entryAction("actTempTag");
+    list.SetReplacementTempTag = [&window](bool on) { window.bReplacementTemptag = on; };
+    list.SetActiveCaption = [&window](const QString& caption) { window.ActiveFormLbl()->setText(caption); };
+    list.FormClosed = [&window] { window.RemoveFromInfoList(ilRegForm); };
+    list.ProcessReports = [](int kind, int destination, const QString& sql, const QVariantMap& params) {
+        TdmReport* report = TdmReport::Instance();
+        if (!report)
+            return int(rsFailure);
+        report->FUseCommRegt = false;
+        report->Query.Close();
+        report->Query.SetSQL(sql);
+        report->Query.SetParams(params);
+        report->Query.Open();
+        report->bUseRecordCopies = false;
+        report->IsPrintAfterUpdate2 = false;
+        int status = int(rsFailure);
+        try {
+            status = int(report->ProcessReports(TTicket(kind), TDestination(destination)));
+        } catch (...) {
+            report->bUseRecordCopies = true;
+            report->Query.Close();
+            throw;
+        }
+        report->bUseRecordCopies = true;
+        report->Query.Close();
+        return status;
+    };
+    list.PrintDmvForms = [](const QString& table, const QString& control, int remaining) {
+        TDmvPrint print;
+        print.PrintDmvForms(QStringLiteral("QzCompny.db"), table, control, remaining);
+    };
+    list.ClearPrintUTAForm = [&startup] { startup.Settings().SetPrintUTAForm(false); };
+    if (TInvDM* inv = startup.InvDM())
+        list.ReserveItem = [inv](const QString& serial, const QString& type, const QString& control) {
+            inv->InvUpdate(QStringLiteral("V"), serial, type, QDateTime::currentDateTime(), control, QString());
+        };
+    list.LinkUrl = [](const QString& name) {
+        const TLinkURLs& links = TLinkURLs::Instance();
+        if (name == u"State")
+            return links.GetStateLinkURL();
+        if (name == u"NMVTIS")
+            return links.GetNMVTISLinkURL();
+        if (name == u"QZIns")
+            return links.GetQZInsLinkURL();
+        if (name == u"QZDMVAddr")
+            return links.GetQZDMVAddrLinkURL();
+        return links.GetDMVFormLinkURL();
+    };
+    list.HublinkToken = [&startup] {
+        return THublinkLibrary::Instance().GetToken(startup.App().Company().MarlowCode(), startup.Settings().ProdVer(),
+                                                    startup.Settings().UserId());
+    };
+    list.OpenUrl = [](const QString& url) { TShellOpen::OpenWebAddress(url); };
+    list.FnIImport = [&startup] { return startup.Settings().FnIImport(); };
+    list.LoadUserPref = [&window](QTableView* tv, const QString& view, const QString& file) {
+        return window.DevExpress() && window.DevExpress()->LoadUserPref(tv, view, file);
+    };
+    list.SaveUserPref = [&window](QTableView* tv, const QString& view, const QString& file) {
+        return window.DevExpress() && window.DevExpress()->SaveUserPref(tv, view, file);
+    };
+    list.MenuKey = [&window](QChar letter) {
+        QKeyEvent press(QEvent::KeyPress, letter.unicode(), Qt::AltModifier, QString(letter));
+        QApplication::sendEvent(&window, &press);
+    };
+    TRegListServices::Set(list);
+
+    // Recovery from the host: the inventory, the settings and the main window's offline sync.
+    TRecoveryServices recovery;
+    if (TInvDM* inv = startup.InvDM()) {
+        recovery.InvUpdate = [inv](const QString& status, const QString& serial, const QString& type,
+                                   const QDateTime& at, const QString& control, const QString& reason) {
+            return inv->InvUpdate(status, serial, type, at, control, reason);
+        };
+        recovery.FindDetailId = [inv](const QString& serial, const QString& tagCode) {
+            return inv->FindDetailId(serial, tagCode);
+        };
+    }
+    recovery.StationType = [&startup] { return startup.Settings().StationType(); };
+    recovery.RemoteTC = [&startup] { return startup.Settings().RemoteTC(); };
+    recovery.DoingOfflineSync = [&window] { return window.bDoingOfflineSync; };
+    if (TRegDataModule* dm = startup.RegDataModule()) {
+        recovery.DoAfterRecover = [dm](const QString& control) { dm->DoAfterRecover(control); };
+        recovery.PurgeQADebitFeeDB = [dm] { dm->PurgeQADebitFeeDB(); };
+        recovery.RefreshRegistrations = [dm] {
+            if (dm->RegTbl.Active())
+                dm->RegTbl.Refresh();
+        };
+    }
+    TRecoveryServices::Set(recovery);
+
+    // Get Deals of the registration list.
+    TDealImportServices import;
+    import.ImportExt = [&startup] { return startup.Settings().ImportExt(); };
+    import.ImportOrvinType = [&startup] { return startup.Settings().ImportOrvinType(); };
+    import.ImportXSLTFile = [&startup] { return startup.Settings().ImportXSLTFile(); };
+    import.ImportDir = [&startup] { return startup.Settings().ImportDir(); };
+    import.ImportLastTemplateId = [&startup] { return startup.Settings().ImportLastTemplateId(); };
+    import.ImportDialogSelection = [&startup] { return startup.Settings().ImportDialogSelection(); };
+    import.ImportPath = [&startup] { return startup.App().ImportPath(); };
+    import.TablesPath = [&startup] { return startup.App().TblsPath(); };
+    import.VersionText = [&startup] { return startup.Settings().QuorVersion(); };
+    import.RegProcType = [&startup] { return startup.Settings().RegProcType(); };
+    import.KpxWebsuite = [&startup] { return startup.Settings().KpxWebsuite(); };
+    import.RoyaltyCalcFlag = [&startup](const QString& ext) { return startup.Settings().GetRoyaltyCalcFlag(ext); };
+    TDealImportServices::Set(import);
+
+    // The lienholder service: its address, the region and the token for the search.
+    SetLienHolderServiceAddress([&startup] { return startup.Settings().LienHolderServiceURL(); });
+    TfrmAddLienHolder::SetCredentials([] { return THublinkLibrary::Instance().GetRegion(); },
+                                      [&startup] {
+                                          return THublinkLibrary::Instance().GetToken(
+                                              startup.App().Company().MarlowCode(), startup.Settings().ProdVer(),
+                                              startup.Settings().UserId());
+                                      });
 }
 
 TMainServices::~TMainServices() {
     TDocServices::Set(TDocServices());
+    SetLienHolderServiceAddress({});
+    TfrmAddLienHolder::SetCredentials({}, {});
+    TDealImportServices::Set(TDealImportServices());
+    TRecoveryServices::Set(TRecoveryServices());
+    TRegListServices::Set(TRegListServices());
     TRegEntryServices::Set(TRegEntryServices());
     TEditorServices::Set(TEditorServices());
     TInvServices::Set(TInvServices());

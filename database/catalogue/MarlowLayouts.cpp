@@ -1345,6 +1345,9 @@ QList<TIndexDef> KindIndexes(int type) {
     case ttMake: return {PrimaryIndex("MarlowName")};
     case ttMakeMap: return {PrimaryIndex("PolkMakeCode")};
     case ttIvDetail: return {ExactIndex("IvMasterSerial", {"IvMasterID", "IvSerial"}), ExactIndex("IvStatIndex", {"IvStat"})};
+    // The temporary-tag certificate is looked up each time the clerk leaves its field.
+    case ttReg:
+    case ttRegPurge: return {ExactIndex("WarrantyIndex", {"Warranty"})};
     default: return {};
     }
 }

@@ -5,14 +5,9 @@
 
 
 namespace {
-QString Text(TDataSet& ds, const char16_t* name) {
-    const TField* field = ds.FindField(name);
-    return field ? field->AsString() : QString();
-}
-bool IsNull(TDataSet& ds, const char16_t* name) {
-    const TField* field = ds.FindField(name);
-    return field == nullptr || field->IsNull();
-}
+using TValueOf = std::function<std::optional<QString>(const char16_t*)>;
+QString Text(const TValueOf& reg, const char16_t* name) { return reg(name).value_or(QString()); }
+bool IsNull(const TValueOf& reg, const char16_t* name) { return !reg(name).has_value(); }
 } // namespace
 
 QString TRegCalcFields::MarlowDateToMDY(const QString& d) {
@@ -29,7 +24,16 @@ QString TRegCalcFields::FormatFees(qint64 cents) {
     return cents < 0 ? QStringLiteral("(") + amount + QLatin1Char(')') : amount;
 }
 
-TRegCalcFields TRegCalcFields::Compute(TDataSet& reg) {
+TRegCalcFields TRegCalcFields::Compute(TDataSet& ds) {
+    return Compute([&ds](const char16_t* name) -> std::optional<QString> {
+        const TField* field = ds.FindField(name);
+        if (field == nullptr || field->IsNull())
+            return std::nullopt;
+        return field->AsString();
+    });
+}
+
+TRegCalcFields TRegCalcFields::Compute(const TValueOf& reg) {
     TRegCalcFields calc;
     if (IsNull(reg, u"EFTAmount")) {
         calc.cFees = FormatFees(0);

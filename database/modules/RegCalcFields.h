@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class TDataSet;
 
@@ -17,6 +19,9 @@ struct TRegCalcFields {
     QString cProcessDate;    // mm/dd/yyyy of EmisInsExpDate
 
     static TRegCalcFields Compute(TDataSet& reg);
+    // The same from column values read elsewhere: value(name) is nullopt for a null or missing
+    // column.
+    static TRegCalcFields Compute(const std::function<std::optional<QString>(const char16_t* name)>& value);
 
     // "yyyymmdd" rewritten as "mm/dd/yyyy" (shorter text as far as it goes).
     static QString MarlowDateToMDY(const QString& yyyymmdd);

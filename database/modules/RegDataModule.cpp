@@ -1,7 +1,10 @@
 #include "database/modules/RegDataModule.h"
 
+#include "database/engine/Transaction.h"
+
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
+#include "database/engine/Transaction.h"
 #include "database/modules/Abort.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -223,6 +226,58 @@ void TRegDataModule::METScroll(TDataSet& ds) {
         companion->FieldByName(u"Control").SetAsString(control);
         companion->Post();
     });
+}
+
+// --- whole deals ----------------------------------------------------------------------------
+
+bool TRegDataModule::DeleteDeal(const QString& control) {
+    TDatabase& db = Dbs->Company();
+    const QString main = Quoted(RegTbl.TableName()), companion = Quoted(RegtTbl2.TableName());
+    qint64 deleted = 0;
+    {
+        TTransaction transaction(db);
+        deleted = db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(main), {{"c", control}});
+        db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :c").arg(companion), {{"c", control}});
+        transaction.Commit();
+    }
+    IsLocalLocate = true;
+    for (TTable* t : {static_cast<TTable*>(&RegTbl), static_cast<TTable*>(&RegtTbl2)})
+        if (t->Active())
+            t->Refresh();
+    IsLocalLocate = false;
+    return deleted > 0;
+}
+
+TRegDataModule::TRenameResult TRegDataModule::RenameDeal(const QString& oldControl, const QString& newControl) {
+    if (newControl.trimmed().isEmpty() || oldControl == newControl)
+        return TRenameResult::InUse;
+    TDatabase& db = Dbs->Company();
+    const QString main = Quoted(RegTbl.TableName()), companion = Quoted(RegtTbl2.TableName());
+    {
+        TTransaction transaction(db);
+        if (db.RowCount(RegTbl.TableName(), QStringLiteral("Control = :c"), {{"c", newControl}}) > 0)
+            return TRenameResult::InUse;
+        if (db.RowCount(RegTbl.TableName(), QStringLiteral("Control = :c"), {{"c", oldControl}}) == 0)
+            return TRenameResult::NotFound;
+        if (!db.SelectValue(QStringLiteral("SELECT MarlowL2 FROM %1 WHERE Control = :c").arg(main), {{"c", oldControl}})
+                 .toString()
+                 .trimmed()
+                 .isEmpty())
+            return TRenameResult::HasBundle;
+        // A companion row left behind under the new number would pair with the renamed deal.
+        db.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE Control = :n").arg(companion), {{"n", newControl}});
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(main),
+                   {{"n", newControl}, {"o", oldControl}});
+        db.ExecSQL(QStringLiteral("UPDATE %1 SET Control = :n WHERE Control = :o").arg(companion),
+                   {{"n", newControl}, {"o", oldControl}});
+        transaction.Commit();
+    }
+    IsLocalLocate = true;
+    for (TTable* t : {static_cast<TTable*>(&RegTbl), static_cast<TTable*>(&RegtTbl2)})
+        if (t->Active())
+            t->Refresh();
+    IsLocalLocate = false;
+    return TRenameResult::Renamed;
 }
 
 // --- templates ------------------------------------------------------------------------------
@@ -513,3 +568,4 @@ void TRegDataModule::UpdateBundleID(const QString& control, TTable& table) {
     TTempTagRecords(*this).UpdateBundleID(control, table);
 }
 void TRegDataModule::PurgeQADebitFeeDB() { TTempTagRecords(*this).PurgeQADebitFeeDB(); }
+

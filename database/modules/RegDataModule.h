@@ -117,6 +117,15 @@ public:
     void UpdateBundleID(const QString& control, TTable& table);
     void PurgeQADebitFeeDB();
 
+    // Removes a deal: its main row and its companion row, in one transaction (no inventory is
+    // touched). False when no main row has that control number.
+    bool DeleteDeal(const QString& control);
+    // Gives a deal a new control number: main and companion rows in one transaction, so the
+    // companion is not dropped as an orphan. A deal that holds a document bundle id keeps its
+    // number (the bundle is filed under it); an empty or unchanged number counts as in use.
+    enum class TRenameResult { Renamed, NotFound, InUse, HasBundle };
+    TRenameResult RenameDeal(const QString& oldControl, const QString& newControl);
+
     // The text shown by the standard template's guard.
     static inline const QString StandardTemplateWarning = QStringLiteral("The standard default template cannot be renamed.");
 

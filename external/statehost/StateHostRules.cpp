@@ -1,23 +1,16 @@
 #include "external/statehost/StateHostRules.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <QTextStream>
 
-#include "hostlink/Parse.h"
 
 namespace {
-
-TMapHostRow RowOf(int type, bool companion) {
-    TMapHostRow row;
-    for (const QString& f : THostFieldTables::FieldNames(type)) {
-        const bool misc = f.startsWith("Own_misc", Qt::CaseInsensitive) || f.startsWith("Lsr_misc", Qt::CaseInsensitive);
-        if (type != rtTitle || misc == companion)
-            row.AddField(f, TMapHostRow::DefaultMemoFields().contains(f, Qt::CaseInsensitive));
-    }
-    return row;
-}
 
 struct TFees {
     const char* Code;
@@ -45,7 +38,7 @@ QString RegLine(const QString& text) {
 }
 
 // The fee answer of an accepted registration (see the header).
-QString Section9Of(const TMapHostRow& row, const TFees& fees, const QDate& today) {
+QString Section9Of(const TSimRow& row, const TFees& fees, const QDate& today) {
     QStringList entries;
     if (QByteArray(fees.TitleFee) != "0")
         entries << "TTL|" + Dollars(fees.TitleFee);
@@ -185,7 +178,7 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
             const qsizetype cut = rest.indexOf(' ');
             c.Directive = (cut < 0 ? rest.mid(1) : rest.mid(1, cut - 1)).toUpper();
             c.Text = cut < 0 ? QString() : rest.mid(cut + 1);
-            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT"}.contains(c.Directive)) {
+            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"}.contains(c.Directive)) {
                 if (error)
                     *error = QString("line %1: unknown directive !%2").arg(number).arg(c.Directive);
                 return false;
@@ -206,7 +199,7 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
     return true;
 }
 
-void TStateHostRules::Reject(TMapHostRow& row, const QString& statusField, const QString& message) {
+void TStateHostRules::Reject(TSimRow& row, const QString& statusField, const QString& message) {
     row.SetText(statusField, "1");
     row.SetText("Msg1", message);
 }
@@ -220,31 +213,30 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     const QString code = FirstValue(request);
     int type = -1;
     if (code == "QZ01")
-        type = rtTitle;
+        type = skTitle;
     else if (code == "QZ02")
-        type = request.contains("NINQ") ? rtNameInquiry : rtInquiry;
+        type = request.contains("NINQ") ? skNameInquiry : skInquiry;
     else if (code == "QZ04")
-        type = rtRecovery;
+        type = skList;
     else if (code == "QZ07")
-        type = rtInvPO;
+        type = skInvPo;
     if (type < 0) {
         answer.Kind = ErrorText;
         answer.Text = "UNKNOWN RECORD CODE " + code.toLatin1();
         return answer;
     }
-    TMapHostRow row = RowOf(type, false);
-    TMapHostRow companion = RowOf(type, true);
+    TSimRow row(type);
     const QString text = QString::fromLatin1(request);
-    TParse::HublinkParseIncoming(&row, &companion, text, type);
+    TSimRecord::Read(text, type, row);
     for (int i = 1; i <= 10; ++i)
         row.SetText(QString("Msg%1").arg(i), QString());
 
     // Inquiries carry their reference, title records their control number.
-    QString key = type == rtTitle ? row.GetText("Control") : type <= rtNameInquiry ? row.GetText("Reference") : QString();
-    const QString transType = type == rtInquiry || type == rtNameInquiry ? row.GetText("TranType") : row.GetText("TransType");
+    QString key = type == skTitle ? row.GetText("Control") : type <= skNameInquiry ? row.GetText("Reference") : QString();
+    const QString transType = type == skInquiry || type == skNameInquiry ? row.GetText("TranType") : row.GetText("TransType");
     const QString scriptType = transType.trimmed().toUpper();
     QStringList keys{scriptType + ":" + key.trimmed(), key, "TYPE:" + scriptType};
-    if (type == rtInvPO) {
+    if (type == skInvPo) {
         // Inventory rows are named by their PO (INVQ) or their first item's tag code and serial.
         const QStringList items = row.GetText("INVUList").split('$');
         key = scriptType == "INVQ" ? row.GetText("PO1").trimmed()
@@ -252,6 +244,19 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         keys = QStringList{scriptType + ":" + key, "TYPE:" + scriptType};
     }
     const TScriptCase* scripted = TakeCase(keys);
+    // LOST: the host does its work and keeps the deal, then the reply is lost on the way (as DROP).
+    if (scripted && scripted->Directive == "LOST") {
+        if (type == skTitle) {
+            AnswerTitle(row);
+            if (KeepPending) {
+                KeepPending = false;
+                KeepDeal(row);
+            }
+            Store();
+        }
+        answer.Kind = Drop;
+        return answer;
+    }
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
         answer.Kind = d == "ERROR" ? ErrorText : d == "DROP" ? Drop : d == "GARBAGE" ? Garbage : d == "SILENT" ? Silent : Reply;
@@ -260,14 +265,14 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     }
 
     switch (type) {
-    case rtTitle:
-        AnswerTitle(row, companion);
+    case skTitle:
+        AnswerTitle(row);
         break;
-    case rtInquiry:
-    case rtNameInquiry:
-        AnswerInquiry(row, type == rtNameInquiry);
+    case skInquiry:
+    case skNameInquiry:
+        AnswerInquiry(row, type == skNameInquiry);
         break;
-    case rtRecovery:
+    case skList:
         AnswerList(row);
         break;
     default:
@@ -276,9 +281,17 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     }
     if (scripted) {
         for (auto it = scripted->Fields.begin(); it != scripted->Fields.end(); ++it)
-            TParse::SetFieldValue(&row, &companion, it.key(), it.value());
+            row.SetText(it.key(), it.value());
+    }
+    if (KeepPending) {
+        KeepPending = false;
+        KeepDeal(row);
+    }
+    if (type == skTitle)
+        Store();
+    if (scripted) {
         // A scripted refusal of an inventory row carries its code in the item list too.
-        if (type == rtInvPO && !scripted->Fields.contains("INVUList") && row.GetText("PO1Status") != "0" &&
+        if (type == skInvPo && !scripted->Fields.contains("INVUList") && row.GetText("PO1Status") != "0" &&
             !row.GetText("PO1Status").isEmpty()) {
             QStringList list = row.GetText("INVUList").split('$');
             list[0] = row.GetText("PO1Status");
@@ -288,7 +301,7 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
 
     QString reply;
     QString error;
-    if (!TParse::HublinkBuildOutgoing(&row, &companion, reply, type, &error)) {
+    if (!TSimRecord::Write(row, type, reply, &error)) {
         answer.Kind = ErrorText;
         answer.Text = "HOST COULD NOT BUILD ITS REPLY: " + error.toLatin1();
         return answer;
@@ -297,23 +310,25 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     return answer;
 }
 
-void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
+void TStateHostRules::AnswerTitle(TSimRow& row) {
     const QString type = row.GetText("TransType").trimmed().toUpper();
     const QString key = DealKey(row.GetText("CompanyCode"), row.GetText("Control"));
     row.SetText("DMVDate", Today.toString("yyyyMMdd"));
     if (type == "REGT" || type == "PEND" || type == "PNDR" || type == "RENC") {
-        AnswerRegistration(row, companion);
+        AnswerRegistration(row);
         return;
     }
     auto found = Deals.find(key);
-    if (type == "BACK") {
-        if (found == Deals.end() || found->State == 'X') {
+    if (type == "BACK" || type == "BACR") {
+        // BACR takes back a pending (two-step) deal, BACK any deal the host still holds.
+        if (found == Deals.end() || found->State == 'X' || (type == "BACR" && found->State != 'P')) {
             Reject(row, "TransStat", "NO TRANSACTION TO BACK OUT");
             return;
         }
         found->State = 'X';
         found->Main.SetText("TransStat", "0X");
         row.SetText("TransStat", "0X");
+        row.SetText("VehRecallInd", found->DocStatus);
         return;
     }
     if (type == "DOCU") {
@@ -322,10 +337,22 @@ void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
             return;
         }
         const QString action = row.GetText("EmisTestType").trimmed().toUpper();
-        if (action == "C")
+        if (action == "C") {
             found->DocStatus = "0";
-        else if (action != "S")
-            found->DocStatus = "2";  // a bundle handed in goes to review
+        } else if (action != "S") {
+            // A bundle handed in goes to review; a second one while in review is a duplicate.
+            if (found->DocStatus == "2") {
+                row.SetText("VehRecallInd", found->DocStatus);
+                Reject(row, "TransStat", "9999F DUPLICATE DOCUMENT/S FOUND");
+                return;
+            }
+            found->DocStatus = "2";
+            ++found->HandIns;
+            row.SetText("Msg1", "DOCUMENTS RECEIVED FOR REVIEW");
+            row.SetText("Msg2", QString("DOCUMENT BUNDLE %1 count: %2 successfull")
+                                    .arg(row.GetText("LienA1MiddleName").trimmed())
+                                    .arg(found->HandIns));
+        }
         row.SetText("VehRecallInd", found->DocStatus);
         row.SetText("TransStat", QString("0") + found->State);
         return;
@@ -336,7 +363,6 @@ void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
             return;
         }
         row = found->Main;
-        companion = found->Companion;
         row.SetText("TransType", "RCVR");
         row.SetText("VehRecallInd", found->DocStatus);
         row.SetText("TransStat", QString("0") + found->State);
@@ -347,7 +373,7 @@ void TStateHostRules::AnswerTitle(TMapHostRow& row, TMapHostRow& companion) {
     Reject(row, "TransStat", "INVALID TRANSACTION TYPE " + type);
 }
 
-void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companion) {
+void TStateHostRules::AnswerRegistration(TSimRow& row) {
     const QString type = row.GetText("TransType").trimmed().toUpper();
     if (row.GetText("CompanyCode").trimmed().isEmpty())
         return Reject(row, "TransStat", "COMPANY CODE REQUIRED");
@@ -356,8 +382,12 @@ void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companio
     const QString vin = row.GetText("VehVIN").trimmed();
     if (vin.isEmpty())
         return Reject(row, "TransStat", "VIN REQUIRED");
-    if (!IsValidVin(vin))
-        return Reject(row, "TransStat", "VIN " + vin + " FAILS THE CHECK DIGIT");
+    if (!IsValidVin(vin) && row.GetText("VINOverride").trimmed().toUpper() != "Y") {
+        // VINA reject: the station may send the vehicle again with the override.
+        row.SetText("TransStat", "3");
+        row.SetText("Msg1", "VIN " + vin + " FAILS THE CHECK DIGIT");
+        return;
+    }
     const QString code = row.GetText("PlateTagCode").trimmed().toUpper();
     const TFees* fees = &FeeTable[0];
     for (const TFees& f : FeeTable)
@@ -365,18 +395,101 @@ void TStateHostRules::AnswerRegistration(TMapHostRow& row, TMapHostRow& companio
             fees = &f;
     row.SetText("TitleFee", fees->TitleFee);
     row.SetText("RegFee", fees->RegFee);
-    if (*fees->Fee4)
-        row.SetText("Fee4", fees->Fee4);
+    const qint64 total = QByteArray(fees->TitleFee).toLongLong() + QByteArray(fees->RegFee).toLongLong() +
+                         QByteArray(fees->Fee4).toLongLong();
+    row.SetText("EFTAmount", QString::number(total));
+    row.SetText("Fee4", QString::number(NextTransaction++));
+    row.SetText("EmisInsExpDate", Today.toString("yyyyMMdd"));
     row.SetText("Section9", Section9Of(row, *fees, Today));
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
+    KeepPending = true;
+}
+
+void TStateHostRules::KeepDeal(const TSimRow& row) {
+    const QString status = row.GetText("TransStat").trimmed().toUpper();
+    // Only a reply that leaves accepted keeps the deal.
+    if (!status.startsWith('0'))
+        return;
     TDeal& deal = Deals[DealKey(row.GetText("CompanyCode"), row.GetText("Control"))];
     deal.Main = row;
-    deal.Companion = companion;
     deal.Processed = Today;
-    deal.State = state;
+    deal.State = status.size() > 1 && QString("PRX").contains(status[1]) ? status[1] : QChar('R');
     if (deal.DocStatus.isEmpty())
         deal.DocStatus = row.GetText("VehRecallInd").trimmed();
+}
+
+bool TStateHostRules::SetStore(const QString& path, QString* error) {
+    StorePath = path;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = "cannot open the store";
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = "the store is not readable: " + parse.errorString();
+        return false;
+    }
+    Deals.clear();
+    for (const QJsonValue& value : doc.object().value("deals").toArray()) {
+        const QJsonObject o = value.toObject();
+        TDeal deal;
+        QMap<QString, QString> values;
+        const QJsonObject main = o.value("main").toObject();
+        for (auto it = main.begin(); it != main.end(); ++it)
+            values.insert(it.key(), it.value().toString());
+        deal.Main = TSimRow::FromValues(values);
+        deal.Processed = QDate::fromString(o.value("processed").toString(), "yyyyMMdd");
+        const QString state = o.value("state").toString();
+        deal.State = state.isEmpty() ? QChar('P') : state.at(0);
+        deal.DocStatus = o.value("docStatus").toString();
+        deal.HandIns = o.value("handIns").toInt();
+        Deals.insert(o.value("key").toString(), deal);
+    }
+    Saved = StoreText();
+    return true;
+}
+
+QByteArray TStateHostRules::StoreText() const {
+    QJsonArray deals;
+    for (auto it = Deals.begin(); it != Deals.end(); ++it) {
+        QJsonObject main;
+        const QMap<QString, QString>& values = it->Main.Values();
+        // Empty values too: a row takes only the names it holds.
+        for (auto v = values.begin(); v != values.end(); ++v)
+            main.insert(v.key(), v.value());
+        deals.append(QJsonObject{{"key", it.key()},
+                                 {"processed", it->Processed.toString("yyyyMMdd")},
+                                 {"state", QString(it->State)},
+                                 {"docStatus", it->DocStatus},
+                                 {"handIns", it->HandIns},
+                                 {"main", main}});
+    }
+    return QJsonDocument(QJsonObject{{"deals", deals}}).toJson(QJsonDocument::Compact);
+}
+
+bool TStateHostRules::SaveStore(QString* error) const {
+    QSaveFile file(StorePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(StoreText()) < 0 || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TStateHostRules::Store() {
+    if (StorePath.isEmpty())
+        return;
+    const QByteArray text = StoreText();
+    if (text != Saved && SaveStore())
+        Saved = text;
 }
 
 bool TStateHostRules::LoadSeed(const QString& path, QString* error) {
@@ -431,7 +544,7 @@ QList<TStateHostRules::TVehicle> TStateHostRules::KnownVehicles() const {
     }
     // Accepted deals follow the seed, so the latest word on a vehicle is the last deal's.
     for (const TDeal& d : Deals) {
-        const TMapHostRow& m = d.Main;
+        const TSimRow& m = d.Main;
         auto t = [&m](const char* name) { return m.GetText(name).trimmed(); };
         TVehicle v{t("VehVIN"), t("Plate"), t("TitleNum"), t("VehYear"), t("VehMake"), t("VehBody"), t("VehType"),
                    t("VehEmptyWeight"), t("VehOdom"), QString(), {}, {}};
@@ -476,7 +589,7 @@ QString NameLine(const QString& first, const QString& middle, const QString& las
 
 } // namespace
 
-void TStateHostRules::AnswerInquiry(TMapHostRow& row, bool byName) {
+void TStateHostRules::AnswerInquiry(TSimRow& row, bool byName) {
     row.SetText("DMVDate", Today.toString("yyyyMMdd"));
     const QString request = row.GetText("Request").trimmed().toUpper();
     const QString requestor = row.GetText("Requestor").trimmed().toUpper().left(1);
@@ -560,7 +673,7 @@ void TStateHostRules::AnswerInquiry(TMapHostRow& row, bool byName) {
     row.SetText("Status", "0");
 }
 
-void TStateHostRules::AnswerList(TMapHostRow& row) {
+void TStateHostRules::AnswerList(TSimRow& row) {
     row.SetText("DMVDate", Today.toString("yyyyMMdd"));
     if (row.GetText("TransType").trimmed().toUpper() != "RLST")
         return Reject(row, "TransStat", "INVALID TRANSACTION TYPE");
@@ -599,7 +712,7 @@ int TStateHostRules::PackOf(const QString& tagCode) const {
     return found == Script.constEnd() ? 0 : found->Fields.value("Pack").toInt();
 }
 
-void TStateHostRules::AnswerInventory(TMapHostRow& row, bool refused) {
+void TStateHostRules::AnswerInventory(TSimRow& row, bool refused) {
     const QString type = row.GetText("TransType").trimmed().toUpper();
     const QString company = row.GetText("CompanyCode").trimmed().toUpper();
     const QStringList fields = row.GetText("INVUList").split('$');

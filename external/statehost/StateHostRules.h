@@ -4,22 +4,34 @@
 #include <QMap>
 #include <QString>
 
-#include "hostlink/MapHostRow.h"
+#include "external/statehost/SimRecord.h"
 
 // The state host's answers, kept simple and deterministic. A request record (Latin-1 text of
 // the host record format) gives one answer: a reply record, an error text, or a fault the
 // server acts out. The record code picks the family:
-//   QZ01 registrations (REGT, PEND, PNDR, RENC), backouts (BACK), document statuses (DOCU) and
-//        recoveries (RCVR). A registration needs CompanyCode, Control and a 17-character VIN
-//        with a good check digit, else "1" with a message; accepted ones get "0R" (REGT,
-//        RENC) or "0P" (PEND, PNDR), today's DMVDate and fees from a small table by plate/tag
-//        code, and are kept for recovery, lists and inquiries. Their Section9 is the fee answer
-//        the printed documents read: "code|dollars" entries joined by ";" with the codes of
-//        the service-code table (TTL title, REG registration, TMP temporary tag; zero fees
-//        left out), then "@", the registration lines of a temporary tag (plate/tag code X)
-//        joined by "|" (a line holding "|" in double quotes), "@"; a new registration (N,
-//        REGT) adds its QA review fee "QAQ|<debit yyyymmdd>|<audit yyyymmdd>|A|<cents>@".
+//   QZ01 registrations (REGT, PEND, PNDR, RENC), backouts (BACK, BACR), document statuses (DOCU)
+//        and recoveries (RCVR). Records are read and written by the simulator's own TSimRecord.
+//        A registration needs CompanyCode, Control and a VIN, else "1" with a message; a VIN
+//        failing its check digit answers "3" (VINA reject) unless VINOverride is "Y". Accepted
+//        ones get "0R" (REGT, RENC) or "0P" (PEND, PNDR), today's DMVDate, fees from a small
+//        table by plate/tag code, their total in EFTAmount (cents: title, registration and
+//        temporary-tag fee), a host transaction id in Fee4 (9 digits, counting up) and the
+//        process date in EmisInsExpDate. A deal is kept (for recovery, lists, backouts,
+//        documents and inquiries) only when the reply that leaves says accepted, scripted
+//        fields included. Its Section9 is the fee answer the printed documents and the entry
+//        form read: "code|dollars" entries joined by ";" with the codes of the service-code
+//        table (TTL title, REG registration, TMP temporary tag; zero fees left out), then "@",
+//        the registration lines of a temporary tag (plate/tag code X) joined by "|" (a line
+//        holding "|" in double quotes), "@"; a new registration (N, REGT) adds its QA review
+//        fee "QAQ|<debit yyyymmdd>|<audit yyyymmdd>|A|<cents>@".
 //        Example: "TTL|33.00;REG|45.00@@QAQ|20261217|20261217|A|300@".
+//        BACK backs out any kept deal, BACR only a pending one: "0X" with the host's document
+//        status in VehRecallInd; else "1" NO TRANSACTION TO BACK OUT.
+//        DOCU: EmisTestType "S" asks the document status (VehRecallInd), "C" cancels it ("0"),
+//        anything else hands a bundle in (LienA1MiddleName): review "2" with Msg2
+//        "DOCUMENT BUNDLE <id> count: <n> successfull"; a second hand-in while in review answers
+//        "1" with "9999F DUPLICATE DOCUMENT/S FOUND". Scripts set "3" approved or "4" rejected
+//        with the reasons in Msg1...
 //   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals and the seed
 //        ("1" with "NO RECORD FOUND" when nothing matches). The key (Request) is read as its
 //        Requestor names it: title inquiries P plate, T title, V VIN; name inquiries C customer
@@ -76,7 +88,7 @@ public:
     };
     struct TScriptCase {
         QMap<QString, QString> Fields;  // set into the reply after the rules
-        QString Directive;              // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT"
+        QString Directive;              // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"
         QString Text;                   // error text or raw reply
         int Uses = -1;                  // exchanges left to answer; -1 without limit
     };
@@ -85,7 +97,7 @@ public:
 
     // Reads a script: one case a line, "<key>[#<uses>] <directive>" where the directive is
     // either "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
-    // "!SILENT". In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
+    // "!SILENT", or "!LOST" (a registration is processed and kept, then its reply is lost). In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
     // host list. Blank lines and lines starting with "#" are skipped. False with the line's
     // number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
@@ -107,6 +119,11 @@ public:
     // The VIN check digit rule (weights and transliteration of the North American VIN).
     static bool IsValidVin(const QString& vin);
     int DealCount() const { return int(Deals.size()); }
+    // Keeps the deals and their document statuses in a file, so that they survive a restart:
+    // reads it when it exists, and rewrites it (to a temporary name, then renamed) after every
+    // exchange that changed a deal. False with the reason for a file it cannot read.
+    bool SetStore(const QString& path, QString* error = nullptr);
+    bool SaveStore(QString* error = nullptr) const;
 
 private:
     struct TPerson {
@@ -119,21 +136,25 @@ private:
         QList<TPerson> Lessees;
     };
     struct TDeal {
-        TMapHostRow Main, Companion;
+        TSimRow Main;
         QDate Processed;
         QChar State;        // P pending, R registered, X voided
         QString DocStatus;  // VehRecallInd the host keeps
+        int HandIns = 0;    // document bundles handed in
     };
 
-    void AnswerTitle(TMapHostRow& row, TMapHostRow& companion);
-    void AnswerRegistration(TMapHostRow& row, TMapHostRow& companion);
-    void AnswerInquiry(TMapHostRow& row, bool byName);
+    void AnswerTitle(TSimRow& row);
+    void AnswerRegistration(TSimRow& row);
+    void KeepDeal(const TSimRow& row);
+    QByteArray StoreText() const;
+    void Store();  // rewrites the store when the deals changed
+    void AnswerInquiry(TSimRow& row, bool byName);
     QList<TVehicle> KnownVehicles() const;
     const TPerson* SeedPerson(const QString& custNo) const;
-    void AnswerList(TMapHostRow& row);
-    void AnswerInventory(TMapHostRow& row, bool refused);
+    void AnswerList(TSimRow& row);
+    void AnswerInventory(TSimRow& row, bool refused);
     int PackOf(const QString& tagCode) const;
-    static void Reject(TMapHostRow& row, const QString& statusField, const QString& message);
+    static void Reject(TSimRow& row, const QString& statusField, const QString& message);
     QString DealKey(const QString& company, const QString& control) const;
 
     QDate Today;
@@ -154,4 +175,8 @@ private:
     QMap<QString, QMap<QString, QList<TOrderLine>>> Orders;   // company -> PO number -> lines
     QMap<QString, QMap<QString, QList<TRange>>> Transfers;    // company -> terminal id -> ranges
     int NextPo = 10000001;
+    qint64 NextTransaction = 100000001;
+    bool KeepPending = false;  // the registration answered is kept if its reply leaves accepted
+    QString StorePath;
+    QByteArray Saved;          // the store's text as last written or read
 };

@@ -1,12 +1,14 @@
 // statehost: a small state-host simulator for the stand-in communications library.
 //   statehost --port <n> [--address 127.0.0.1] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]
 //             [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]
+//             [--store <file>] [--lien-port <n> [--lien-list <file>]]
 // Listens until killed. Users are kept by the library itself: see hublinkadmin add-user.
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "external/statehost/StateHostRules.h"
 #include "external/statehost/StateHostServer.h"
+#include "external/statehost/LienService.h"
 
 namespace {
 QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
@@ -41,6 +43,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (const QString store = Option(args, "--store"); !store.isEmpty()) {
+        QString error;
+        if (!rules.SetStore(store, &error)) {
+            std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(store), qPrintable(error));
+            return 2;
+        }
+    }
     if (const QString size = Option(args, "--page-size"); !size.isEmpty())
         rules.SetPageSize(size.toInt());
     TStateHostServer server(rules);
@@ -56,6 +65,19 @@ int main(int argc, char** argv) {
     if (!server.Listen(Option(args, "--address", "127.0.0.1"), quint16(port))) {
         std::fprintf(stderr, "statehost: cannot listen on port %d: %s\n", port, qPrintable(server.ErrorText()));
         return 1;
+    }
+    // The lienholder web service, on loopback only.
+    TLienService liens;
+    if (const QString lienPort = Option(args, "--lien-port"); !lienPort.isEmpty()) {
+        const int lp = lienPort.toInt(&ok);
+        const QString list = Option(args, "--lien-list", QCoreApplication::applicationDirPath() + "/statehost-liens.txt");
+        QString error;
+        if (!ok || lp <= 0 || lp > 65535 || !liens.LoadList(list, &error) || !liens.Listen("127.0.0.1", quint16(lp))) {
+            std::fprintf(stderr, "statehost: cannot serve the lienholder list on port %s: %s\n", qPrintable(lienPort),
+                         qPrintable(error.isEmpty() ? liens.ErrorText() : error));
+            return 1;
+        }
+        std::printf("statehost lienholder service on port %d\n", lp);
     }
     std::printf("statehost listening on port %d\n", port);
     std::fflush(stdout);

@@ -290,6 +290,17 @@ void TReport::Preview(QWidget* parent) {
         AfterPreview();
 }
 
+TfrmPreview* TReport::ShowPreview(QWidget* parent) {
+    Prepare();
+    auto* window = new TfrmPreview(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetReport(this, Pages);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 QImage TReport::RenderPageToImage(int index, double dpi) {
     if (!Pages || Pages->PageCount() == 0)
         Prepare();

@@ -15,6 +15,7 @@
 
 class QWidget;
 class TPreparedReport;
+class TfrmPreview;
 
 enum class TPageUnit { Inches, Millimetres };
 
@@ -79,6 +80,9 @@ public:
     bool SaveToFile(const QString& fileName);
     // Shows the prepared report in the preview window and returns when the window has closed.
     void Preview(QWidget* parent = nullptr);
+    // Shows the prepared report in a preview window and returns at once; the window frees
+    // itself when closed and must not outlive the report (give it an owner that does not).
+    TfrmPreview* ShowPreview(QWidget* parent = nullptr);
     // A prepared page as a picture; runs the report first when it has not run.
     QImage RenderPageToImage(int index, double dpi = 96);
 

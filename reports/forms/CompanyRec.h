@@ -14,6 +14,7 @@ struct TCompanyRec {
     QString City;
     QString State;
     QString Zip;
+    QString MarlowCode;                 // the company's customer number at the host (CMF)
     bool IsDealer = false;              // company type dealer: daily totals print
     bool IsConsolidatedDealer = false;  // temporary tag names the consolidated dealer
 

@@ -19,6 +19,7 @@
 #include "reports/forms/rptSuspense.h"
 #include "reports/forms/rptTempComplete.h"
 #include "reports/forms/rptTempTagPTM.h"
+#include "reports/forms/qrPurchaseOrder.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ QHash<int, TKindRow>& Table() {
             {ptDeposit, 0, "", "", nullptr},
             {ptInqReport, 1, "", "", Make<TrptInquiry>()},
             {ptMonthlyFees, 0, "", "", nullptr},
-            {ptPurchaseOrder, 1, "", "", nullptr},
+            {ptPurchaseOrder, 1, "", "", Make<TqrPurchaseOrder>()},
             {ptSuspenseRpt, 1, "", "", Make<TrptSuspense>()},
             {ptQADebitFee, 0, "QAFees.rpt", "", Make<TrptQADebit>()},
             {ptOnDemandQDF, 1, "", "", Make<TrptQADebit>()},

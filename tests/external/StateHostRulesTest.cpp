@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "StateHostRecords.h"
@@ -35,7 +36,7 @@ TEST(StateHostRules, RegistrationsAreAcceptedWithFeesOrRejectedWithAMessage) {
     } cases[] = {
         {"OneStepIsRegistered", Registration("10000001"), "0R", ""},
         {"TwoStepIsPending", Registration("10000002", "PEND"), "0P", ""},
-        {"WrongCheckDigitRejected", Registration("10000003", "REGT", "1M8GDM9AYKP042788"), "1",
+        {"WrongCheckDigitIsAVinReject", Registration("10000003", "REGT", "1M8GDM9AYKP042788"), "3",
          "VIN 1M8GDM9AYKP042788 FAILS THE CHECK DIGIT"},
         {"MissingControlRejected", Registration(""), "1", "CONTROL NUMBER REQUIRED"},
         {"MissingCompanyRejected", Registration("10000004", "REGT", GoodVin, ""), "1", "COMPANY CODE REQUIRED"},
@@ -51,6 +52,60 @@ TEST(StateHostRules, RegistrationsAreAcceptedWithFeesOrRejectedWithAMessage) {
             EXPECT_EQ(reply.GetText("Control"), c.Behaviour == QString("OneStepIsRegistered") ? "10000001" : "10000002");
         }
     }
+}
+
+TEST(StateHostRules, AcceptedRegistrationCarriesTotalTransactionIdAndProcessDate) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    const TMapHostRow first = Reply(rules.Answer(Registration("10000001")), rtTitle);
+    const TMapHostRow second = Reply(rules.Answer(Registration("10000002")), rtTitle);
+    EXPECT_EQ(first.GetText("EFTAmount"), "7800");
+    EXPECT_EQ(first.GetText("EmisInsExpDate"), "20261217");
+    EXPECT_EQ(first.GetText("Fee4").size(), 9);
+    EXPECT_NE(first.GetText("Fee4"), second.GetText("Fee4"));
+}
+
+TEST(StateHostRules, VinRejectIsAcceptedWithTheOverride) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    QByteArray request = Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "REGT"},
+                                          {"Control", "10000005"}, {"VehVIN", "1M8GDM9AYKP042788"},
+                                          {"PlateTagCode", "N"}, {"VINOverride", "Y"}});
+    EXPECT_EQ(Reply(rules.Answer(request), rtTitle).GetText("TransStat"), "0R");
+    EXPECT_EQ(rules.DealCount(), 1);
+}
+
+TEST(StateHostRules, OnlyAnAcceptedReplyKeepsTheDeal) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    rules.AddCase("REGT:10000001", {{{"TransStat", "1"}, {"Msg1", "SCRIPTED"}}, {}, {}, 1});
+    rules.AddCase("REGT:10000002", {{{"TransStat", "2R"}}, {}, {}, 1});
+    EXPECT_EQ(Reply(rules.Answer(Registration("10000001")), rtTitle).GetText("TransStat"), "1");
+    EXPECT_EQ(Reply(rules.Answer(Registration("10000002")), rtTitle).GetText("TransStat"), "2R");
+    EXPECT_EQ(rules.DealCount(), 0);
+    EXPECT_EQ(Reply(rules.Answer(Registration("10000002")), rtTitle).GetText("TransStat"), "0R");
+    EXPECT_EQ(rules.DealCount(), 1);
+}
+
+TEST(StateHostRules, BackoutsAndDocumentHandInsCarryTheDocumentStatus) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    rules.Answer(Registration("10000001"));
+    rules.Answer(Registration("10000002", "PEND"));
+    auto title = [&](const QString& type, const QString& control, const QMap<QString, QString>& more = {}) {
+        QMap<QString, QString> values{{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", type},
+                                      {"Control", control}};
+        values.insert(more);
+        return Reply(rules.Answer(Record(rtTitle, values)), rtTitle);
+    };
+    const TMapHostRow handIn = title("DOCU", "10000001", {{"LienA1MiddleName", "B77"}});
+    EXPECT_EQ(handIn.GetText("TransStat"), "0R");
+    EXPECT_EQ(handIn.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(handIn.GetText("Msg2"), "DOCUMENT BUNDLE B77 count: 1 successfull");
+    const TMapHostRow again = title("DOCU", "10000001", {{"LienA1MiddleName", "B78"}});
+    EXPECT_EQ(again.GetText("TransStat"), "1");
+    EXPECT_EQ(again.GetText("Msg1"), "9999F DUPLICATE DOCUMENT/S FOUND");
+    EXPECT_EQ(title("BACR", "10000001").GetText("TransStat"), "1");  // registered, not pending
+    const TMapHostRow back = title("BACK", "10000001");
+    EXPECT_EQ(back.GetText("TransStat"), "0X");
+    EXPECT_EQ(back.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(title("BACR", "10000002").GetText("TransStat"), "0X");
 }
 
 TEST(StateHostRules, KeptDealsAnswerRecoveryBackoutAndInquiries) {
@@ -323,4 +378,53 @@ TEST(StateHostRules, AcceptedRegistrationsAnswerTheirFeesAndTemporaryLinesInSect
         const TMapHostRow reply = Reply(rules.Answer(request), rtTitle);
         EXPECT_EQ(reply.GetText("Section9"), c.Section9) << c.Behaviour;
     }
+}
+
+TEST(StateHostRules, StoreKeepsDealsAndDocumentStatusesAcrossARestart) {
+    QTemporaryDir dir;
+    const QString store = dir.filePath("deals.json");
+    auto recovery = [](TStateHostRules& rules, const QString& control) {
+        return Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                   {"TransType", "RCVR"}, {"Control", control}})),
+                     rtTitle);
+    };
+    {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        ASSERT_TRUE(rules.SetStore(store));
+        rules.Answer(Registration("30000001", "PEND"));
+        rules.Answer(Registration("30000002"));
+        rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "DOCU"},
+                                      {"Control", "30000001"}, {"EmisTestType", "U"}}));
+        EXPECT_FALSE(QFile::exists(store + ".tmp"));
+    }
+    TStateHostRules restarted(QDate(2026, 12, 18));
+    QString error;
+    ASSERT_TRUE(restarted.SetStore(store, &error)) << error.toStdString();
+    EXPECT_EQ(restarted.DealCount(), 2);
+    const TMapHostRow pending = recovery(restarted, "30000001");
+    EXPECT_EQ(pending.GetText("TransStat"), "0P");
+    EXPECT_EQ(pending.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(pending.GetText("VehVIN"), GoodVin);
+    EXPECT_EQ(recovery(restarted, "30000002").GetText("TransStat"), "0R");
+
+    QFile broken(dir.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{not json");
+    broken.close();
+    TStateHostRules other;
+    EXPECT_FALSE(other.SetStore(broken.fileName(), &error));
+}
+
+TEST(StateHostRules, ScriptedRecoveryRejectionCarriesTheDeal) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    rules.Answer(Registration("40000001"));
+    TStateHostRules::TScriptCase rejected;
+    rejected.Fields["TransStat"] = "1R";
+    rejected.Fields["Msg1"] = "DEAL ON HOLD";
+    rules.AddCase("RCVR:40000001", rejected);
+    const TMapHostRow r = Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                             {"TransType", "RCVR"}, {"Control", "40000001"}})),
+                                rtTitle);
+    EXPECT_EQ(r.GetText("TransStat"), "1R");
+    EXPECT_EQ(r.GetText("VehVIN"), GoodVin);
 }

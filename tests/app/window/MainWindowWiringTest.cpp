@@ -40,6 +40,10 @@
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "inventory/forms/InvListForm.h"
+#include "inventory/forms/frmInvReport.h"
+#include "inventory/forms/frmPoMain.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/frmPreview.h"
 #include "registration/RegEntryServices.h"
 #include "registration/frmRegEntry.h"
 
@@ -219,6 +223,55 @@ TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.InfoList().Contains(ilInvForm));
+}
+
+TEST_F(MainWindowWiringTest, PurchaseOrderAndInventoryReportsOpenFromTheMenus) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+
+    QAction* order = window.Action("actPurchaseOrder");
+    ASSERT_NE(order, nullptr);
+    ASSERT_TRUE(order->isEnabled());
+    order->trigger();
+    auto* po = qobject_cast<TfrmPoMain*>(window.ChildWindows().Window(ilPoForm));
+    ASSERT_NE(po, nullptr);
+    EXPECT_EQ(po->windowTitle(), "Purchase Order");
+    EXPECT_EQ(po->ShowingPage(), TfrmPoMain::pgNone) << "the menu only opens the window";
+    EXPECT_EQ(po->CreateMessage(), 1);
+    EXPECT_EQ(po->windowTitle(), "Create Purchase Order");
+    po->actCreatePoExit->trigger();
+    po->actPOExit->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilPoForm));
+
+    QAction* reports = window.Action("actCIMReports");
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->isEnabled());
+    EXPECT_EQ(reports->shortcut(), QKeySequence("Ctrl+Alt+V"));
+    reports->trigger();
+    auto* inv = qobject_cast<TfrmInvReport*>(window.ChildWindows().Window(ilInvRptForm));
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(inv->windowTitle(), "Inventory Reporting");
+    for (auto kind : {TfrmInvReport::rkMaster, TfrmInvReport::rkDetail, TfrmInvReport::rkStatus, TfrmInvReport::rkSummary}) {
+        inv->SetKind(kind);
+        TfrmPreview* preview = inv->DisplayExecute();
+        ASSERT_NE(preview, nullptr) << kind;
+        EXPECT_TRUE(preview->isVisible()) << "the preview does not block";
+        EXPECT_TRUE(preview->Report()->Title.startsWith("MOTORS 1 ")) << preview->Report()->Title.toStdString();
+        preview->close();
+        QCoreApplication::processEvents();
+    }
+    inv->actExit->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.InfoList().Contains(ilInvRptForm));
 }
 
 TEST_F(MainWindowWiringTest, ToolsSynchronizeRecountsTheInventoryAndSaysSo) {

@@ -392,8 +392,17 @@ TEST(Layouts, VersionColumnsAndIndexes) {
         for (const TFieldDef& f : d.Fields)
             required += f.Required ? 1 : 0;
     }
-    EXPECT_EQ(indexed, 6);
+    EXPECT_EQ(indexed, 8);
     EXPECT_EQ(required, 1);
+    // Deals and purged deals are looked up by temporary-tag certificate, exactly as stored.
+    for (int kind : {int(ttReg), int(ttRegPurge)}) {
+        const TTableDef deals = TMarlowLayouts::Layout(kind, Ver);
+        ASSERT_EQ(deals.Indexes.size(), 1);
+        EXPECT_EQ(deals.Indexes[0].Name, "WarrantyIndex");
+        EXPECT_EQ(deals.Indexes[0].Fields, QStringList{"Warranty"});
+        EXPECT_FALSE(deals.Indexes[0].CaseInsensitive);
+        EXPECT_FALSE(deals.Indexes[0].Primary);
+    }
     EXPECT_TRUE(def.Fields[0].Required);
 }
 

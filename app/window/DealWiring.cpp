@@ -1,0 +1,214 @@
+#include "app/window/DealWiring.h"
+
+#include <QAction>
+
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/MainForm.h"
+#include "app/window/Startup.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "inventory/InvDM.h"
+#include "dealersys/export/ExportServices.h"
+#include "dealersys/export/frmExport.h"
+#include "database/crypto/InitEnc.h"
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/GetDealsRoute.h"
+#include "dealersys/import/KWSProtocol.h"
+#include "dealersys/import/dlgImportXLS.h"
+#include "dealersys/import/dlgKWSRecover.h"
+#include "dealersys/import/dmdKWS.h"
+#include "hostlink/HublinkLibrary.h"
+#include "platform/Messages.h"
+#include "plugins/engine/ImportPlugin.h"
+#include "hostlink/vin/ActiveVinExplosion.h"
+#include "hostlink/vin/MarlowVINExplosion.h"
+#include "hostlink/vin/VINExplosion.h"
+#include "platform/PlatformFolders.h"
+#include "shell/Global.h"
+#include "shell/MarlowIniFile.h"
+#include "shell/StringResources.h"
+
+struct TDealWiring::TDecoders {
+    std::unique_ptr<TVINExplosion> Local;
+    std::unique_ptr<TMarlowVINExplosion> Web;
+    std::unique_ptr<TActiveVinExplosion> Active;
+};
+
+TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::make_shared<TDecoders>()) {
+    TDealImportServices imports;
+    imports.Config = [&startup] {
+        TGlobal& s = startup.Settings();
+        TDealImportConfig c;
+        c.ImportDir = s.ImportDir();
+        c.ImportExt = s.ImportExt();
+        c.ImportOrvinType = s.ImportOrvinType();
+        c.ImportXMLFile = s.ImportXMLFile();
+        c.ImportXSLTFile = s.ImportXSLTFile();
+        c.ImportXMLLogging = s.ImportXMLLogging();
+        c.ImportDialogSetting = s.ImportDialogSetting();
+        c.ImportRetainDeals = s.ImportRetainDeals();
+        c.ImportDialogSelection = s.ImportDialogSelection();
+        c.FileImpDefaultImportTransType = s.FileImpDefaultImportTransType();
+        c.DirectImpDefaultImportTransType = s.DirectImpDefaultImportTransType();
+        c.ProgramFolder = TPlatformFolders::ProgramFolder();
+        c.ImportOrigin = s.GetRoyaltyCalcFlag(c.ImportExt);
+        c.StateCodeforOrvin = s.StateCodeforOrvin();
+        c.DirectImpDefaultImportBy = s.DirectImpDefaultImportBy();
+        c.CompanyType = startup.App().Company().GetCurrentCompanyType();
+        c.TemplateOption = s.TemplateOption();
+        c.LastTemplateUsed = s.LAstTemplateUSed();
+        return c;
+    };
+    // The decoders are made on first use (the web decoder probes its service once).
+    imports.DecodeVin = [decoders = Decoders](const QString& vin, TDealVinAnswer& answer) {
+        try {
+            if (!decoders->Active) {
+                try {
+                    decoders->Local = std::make_unique<TVINExplosion>();
+                } catch (const std::exception&) {
+                }
+                decoders->Web = std::make_unique<TMarlowVINExplosion>();
+                decoders->Active = std::make_unique<TActiveVinExplosion>(decoders->Local.get(), decoders->Web.get());
+            }
+            TActiveVinExplosion& active = *decoders->Active;
+            active.SetVIN(vin);
+            answer.CompletelyValid = active.CompletelyValid();
+            answer.Year = active.Year();
+            answer.Body = active.Body();
+            answer.Make = active.Make();
+            answer.Model = active.Model();
+            answer.Fuel = active.Fuel();
+            answer.VehType = active.VehType();
+            answer.Weight = active.Weight();
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    imports.OrvinSettings = [&startup](const QString& cmf, QString& enterpriseId, QString& storeId, QString& dms) {
+        TGlobal& s = startup.Settings();
+        dms = s.GetOrvinDMS(cmf);
+        s.LoadOrvinConfigData(cmf, s.GetOrvinDMSExtn(cmf), enterpriseId, storeId);
+    };
+    imports.SetDirectImpConsolidated = [&startup](const QString& name) { startup.Settings().SetDirectImpConsolidated(name); };
+    imports.InvGet = [](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
+        TInvDM* inventory = TInvDM::Instance();
+        return inventory ? inventory->InvGet(tagCode, serial, itemId, presearch) : true;
+    };
+    imports.InvUpdate = [](const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
+                           const QString& control, const QString& reason) {
+        TInvDM* inventory = TInvDM::Instance();
+        return inventory ? inventory->InvUpdate(status, serial, tagCode, when, control, reason) : true;
+    };
+    imports.SetCurrentTemplateName = [](const QString& description) {
+        if (TRegDataModule* module = TRegDataModule::Instance())
+            module->SetCurrentDefaultTemplateName(description);
+    };
+    TDealImportServices::Set(imports);
+
+    TExportServices exports;
+    exports.ReadExportFlags = [] {
+        return ConfigIni().GetValue(QStringLiteral("ExportFlags"), itString, QStringLiteral("APPLICATION"),
+                                    QStringLiteral("00000000")).toString();
+    };
+    exports.WriteExportFlags = [](const QString& flags) {
+        ConfigIni().SetValue(QStringLiteral("ExportFlags"), flags, QStringLiteral("APPLICATION"));
+    };
+    exports.ServiceCodes = [&startup] {
+        QStringList items;
+        LoadStringListRes(startup.EditionLibrary(), QStringLiteral("QZSERVICECODETBL"), QStringLiteral("STRINGLIST"),
+                          true, QLatin1Char(','), items);
+        // Each item is "text,code"; a text may hold commas, a code does not.
+        QMap<QString, QString> codes;
+        for (const QString& item : items)
+            if (const qsizetype at = item.lastIndexOf(QLatin1Char(',')); at >= 0)
+                codes.insert(item.mid(at + 1), item.left(at));
+        return codes;
+    };
+    exports.CompanyFolder = [] { return TModuleEnvironment::Current().CurrentCompanyPath(); };
+    TExportServices::Set(exports);
+    // Get Deals: the web-suite recovery over the communications library's socket, the plug-in
+    // of the extension and the spreadsheet dialog.
+    auto webSuite = [&startup] {
+        TdmdKWS::TInstallation installation;
+        installation.ProductServerName = ConfigIni().GetValue(QStringLiteral("KpxProductServerName"), itString,
+                                                              QStringLiteral("APPLICATION")).toString();
+        installation.ProductServerPassword = ConfigIni().GetValue(QStringLiteral("KpxProductServerPassword"), itString,
+                                                                  QStringLiteral("APPLICATION")).toString();
+        TInitEnc* enc = TInitEnc::Instance();
+        return std::make_unique<TdmdKWS>(startup.App().BasePath(), enc ? &enc->EncBase() : nullptr, installation);
+    };
+    TGetDealsRoute::TSteps route;
+    route.WebSuiteEnabled = [webSuite] {
+        auto module = webSuite();
+        module->Open();
+        const bool enabled = module->Enabled();
+        module->Close();
+        return enabled;
+    };
+    route.RunWebSuite = [webSuite, &startup, &window] {
+        auto module = webSuite();
+        TKWSRecover::TFolders folders;
+        folders.DataRoot = startup.App().ExePath();
+        folders.WSXMLPath = startup.App().WSXMLPath();
+        folders.ImportDir = startup.Settings().ImportDir();
+        folders.ImportExt = startup.Settings().ImportExt();
+        folders.ImportFolder = TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT");
+        TKWSRecover::TLink link;
+        link.Open = [](const QString& address, const QString& port) {
+            return THublinkLibrary::Instance().SocketOpen(address, port);
+        };
+        link.Exchange = [](const QByteArray& request, int timeout) -> std::optional<QByteArray> {
+            THublinkLibrary& hub = THublinkLibrary::Instance();
+            QByteArray reply;
+            if (!hub.SocketWrite(request) || !hub.SocketReadUntil(QByteArray(1, KWSProtocol::EndOfText), timeout, reply))
+                return std::nullopt;
+            return reply;
+        };
+        link.Close = [] { THublinkLibrary::Instance().SocketClose(); };
+        TdlgKWSRecover::ExecuteKWSRecover(*module, folders, link,
+                                          [&startup](const QString& line) { startup.App().LogError(QString(line).replace(QLatin1Char('\r'), QLatin1Char(' '))); },
+                                          &window);
+    };
+    route.RunPlugin = [&startup] {
+        const TModuleEnvironment& env = TModuleEnvironment::Current();
+        const QString path = TImportPlugin::LibraryPath(TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT"),
+                                                        startup.Settings().ImportExt());
+        TImportPlugin plugin;
+        if (path.isEmpty() || !plugin.Load(path)) {
+            TMessages::Instance().MessageDlg(plugin.ErrorText().isEmpty() ? QStringLiteral("Unable to load ") + path
+                                                                          : plugin.ErrorText(),
+                                             TMsgKind::Error, TMsgButtons::Ok);
+            return QStringList();
+        }
+        return plugin.ImportFiles(env.TblsPath, env.CurrentCompanyPath(), env.CurrentMarlowCode(),
+                                  startup.Settings().ImportDir(), env.CurrentCommVer(), env.CurrentRegProcType());
+    };
+    route.RunSpreadsheet = [](const QString& columns) {
+        const QStringList controls =
+            TdlgImportXLS::ExecuteImportXLS(TModuleEnvironment::Current().CurrentCompanyPath(), {}, columns);
+        if (TRegDataModule* module = TRegDataModule::Instance()) {
+            if (!controls.isEmpty())
+                module->XLSControlList = controls;
+            return module->XLSControlList;
+        }
+        return controls;
+    };
+    TGetDealsRoute::Install(route);
+    // TGlobal::KpxWebsuite answers from the web-suite module.
+    TGlobalEnvironment environment = startup.Settings().Environment();
+    environment.KpxWebsuite = route.WebSuiteEnabled;
+    startup.Settings().SetEnvironment(environment);
+
+    if (QAction* action = window.Action(QStringLiteral("Export1"))) {
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, &window, [&window] { TExportFrm::Execute(&window); });
+    }
+}
+
+TDealWiring::~TDealWiring() {
+    TGetDealsRoute::Install(TGetDealsRoute::TSteps());
+    TExportServices::Set(TExportServices());
+    TDealImportServices::Set(TDealImportServices());
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+class TMainForm;
+class TStartup;
+
+// Plugs the deal import and the registration export into the running program: the deal-import
+// settings and VIN decoder, the export's settings, code table and company, and the main
+// window's Tools > Export... command. Installed for the life of the object.
+class TDealWiring {
+public:
+    TDealWiring(TStartup& startup, TMainForm& window);
+    ~TDealWiring();
+    TDealWiring(const TDealWiring&) = delete;
+    TDealWiring& operator=(const TDealWiring&) = delete;
+
+private:
+    struct TDecoders;
+    std::shared_ptr<TDecoders> Decoders;
+};

@@ -1,0 +1,222 @@
+// The registration entry form over 100,000 deals with their companion rows, offscreen:
+// choosing another deal (one changed field saved, the next deal loaded with its rules and
+// validation) against an absolute 50 ms; and the save alone against the engine's own post of the
+// same two rows in one transaction (at most twice its time).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "BenchPairs.h"
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "database/crypto/EncTable.h"
+#include "database/crypto/InitEnc.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "database/modules/RegRecord.h"
+#include "platform/PlatformFolders.h"
+#include "registration/RegEntryServices.h"
+#include "registration/frmRegEntry.h"
+#include "shell/StringResources.h"
+
+namespace {
+
+constexpr int Deals = 100000;
+constexpr int Listed = 200; // the deals chosen in the registration list, spread over the table
+
+QString ControlOf(int i) {
+    return QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+struct TStation {
+    QTemporaryDir Dir;
+    TModuleEnvironment Env;
+    TInitEnc Init{QStringLiteral("A1B2C3D4E5F60718")};
+    QString CompanyPath;
+    TModuleHandle Edition = 0, Common = 0;
+    std::unique_ptr<TRegDataModule> Dm;
+
+    TStation() {
+        Env.DataPath = Dir.path() + "/DATA";
+        Env.TblsPath = Dir.path() + "/TBLS";
+        Env.BasePath = Dir.path() + "/DATA/BASE";
+        CompanyPath = Env.CompanyFolder(1);
+        Env.CompanyPath = [this] { return CompanyPath; };
+        Env.CompanyId = [] { return 1; };
+        Env.MarlowCode = [] { return QStringLiteral("MC000001"); };
+        Env.DMVLicense = [] { return QStringLiteral("D12345"); };
+        Env.UserId = [] { return QStringLiteral("CLERK1"); };
+        Env.CommVer = [] { return QStringLiteral("V5000"); };
+        Env.RegProcType = [] { return 0; };
+        TModuleEnvironment::Set(Env);
+        TInitEnc::Install(&Init);
+        Create(Env.DataPath, {ttCompany, ttOwner, ttLien, ttDealer, ttInsco, ttInvSel});
+        Create(CompanyPath, {ttReg, ttReg2, ttRegComm, ttReg2Comm, ttInquiry, ttInqReg, ttInqArchive,
+                             ttDefaultTemplates, ttDefaults, ttConsDealer, ttQADebitFee});
+        Create(Env.TblsPath, {ttMake, ttBody});
+        TDatabase::ForFolder(Env.TblsPath).CreateTable(TMarlowLayouts::ZipCodesLayout());
+
+        const QString bin = TPlatformFolders::ProgramFolder() + "/../bin";
+        Edition = LoadStringLibrary(bin, "PlatewellSr.DLL");
+        Common = LoadStringLibrary(bin, "MarlowCOMST.DLL");
+        TEditorServices editor;
+        editor.CodeTable = [this](const QString& table, int flag, bool mapList) {
+            const QChar comma = u',';
+            QStringList items;
+            if (table == u"STATESTBL")
+                LoadStringListResTabbed(Common, table, "STRINGLIST", false, mapList, comma, items);
+            else if (flag > 0)
+                LoadStringListResFlagged(Edition, table, "STRINGLIST", flag, mapList, comma, items);
+            else
+                LoadStringListRes(Edition, table, "STRINGLIST", mapList, comma, items);
+            if (mapList)
+                for (QString& item : items)
+                    if (const qsizetype at = item.lastIndexOf(comma); at >= 0)
+                        item[at] = u'|';
+            return items;
+        };
+        TEditorServices::Set(editor);
+        TRegEntryServices services;
+        services.InvUpdate = [](QChar, const QString&, const QString&, const QDateTime&, const QString&,
+                                const QString&) { return false; };
+        services.InqPrint = [] { return 2; };
+        services.SetInqPrint = [](int) {};
+        services.GetNameInquiry = [](TInqRec&) { return false; };
+        services.CompanyType = [] { return QStringLiteral("D"); };
+        TRegEntryServices::Set(services);
+
+        Dm = std::make_unique<TRegDataModule>();
+        FillDeals();
+    }
+
+    ~TStation() {
+        Dm.reset();
+        TRegEntryServices::Set(TRegEntryServices());
+        TEditorServices::Set(TEditorServices());
+        TInitEnc::Install(nullptr);
+        for (const QString& folder : {Env.DataPath, CompanyPath, Env.TblsPath})
+            TDatabase::Release(folder);
+    }
+
+    static void Create(const QString& folder, std::initializer_list<int> kinds) {
+        QDir().mkpath(folder);
+        TDatabase& db = TDatabase::ForFolder(folder);
+        for (int kind : kinds)
+            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+    }
+
+    // One deal made the way the desk makes it, copied row for row into Deals deals (both rows),
+    // in transactions of 5,000.
+    void FillDeals() {
+        TDatabase& db = TDatabase::ForFolder(CompanyPath);
+        Dm->RegTbl.Open();
+        Dm->RegtTbl2.Open();
+        TRegRecord::InitRegRecord(Dm->RegTbl, Dm->RegtTbl2, ControlOf(0), 1, 0, 0);
+        Dm->RegTbl.Locate("Control", ControlOf(0));
+        Dm->RegTbl.Edit();
+        Dm->RegTbl.FieldByName("Own1LastName").SetAsString("SMITH");
+        Dm->RegTbl.FieldByName("VehVIN").SetAsString("1HGCM82633A004352");
+        Dm->RegTbl.FieldByName("VehYear").SetAsString("2024");
+        Dm->RegTbl.Post();
+        Dm->RegTbl.Close();
+        Dm->RegtTbl2.Close();
+        for (const char* table : {"QzRegt", "QzRegt2"}) {
+            QStringList columns;
+            TQuery info;
+            info.SetDatabase(&db);
+            info.SetSQL(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+            info.Open();
+            for (info.First(); !info.Eof(); info.Next())
+                if (info.Fields(0).AsString() != u"Control")
+                    columns << info.Fields(0).AsString();
+            const QString list = columns.join(u", ");
+            for (int start = 1; start < Deals; start += 5000) {
+                TTransaction transaction(db);
+                db.ExecSQL(
+                    QStringLiteral(
+                        "WITH RECURSIVE n(i) AS (SELECT :a UNION ALL SELECT i + 1 FROM n WHERE i < :b) "
+                        "INSERT INTO %1 (Control, %2) SELECT 'B' || substr('0000000' || n.i, -7), %2 "
+                        "FROM n, (SELECT * FROM %1 WHERE Control = :c)")
+                        .arg(QLatin1String(table), list),
+                    {{"a", start}, {"b", std::min(Deals - 1, start + 4999)}, {"c", ControlOf(0)}});
+                transaction.Commit();
+            }
+        }
+        Dm->RegTbl.Open();
+        Dm->RegtTbl2.Open();
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    int result = 0;
+    {
+        TStation station;
+        TRegDataModule& dm = *station.Dm;
+        dm.RegSelList.clear();
+        dm.RegSelStatus.clear();
+        for (int i = 0; i < Listed; ++i) {
+            dm.RegSelList << ControlOf(i * (Deals / Listed));
+            dm.RegSelStatus << int(u'N');
+        }
+        auto form = std::make_unique<TfrmRegEntry>(dm);
+        form->FormActivate();
+        auto* lastName = qobject_cast<QLineEdit*>(form->Control("edOwn1LastName"));
+        int next = 0, edits = 0;
+        auto change = [&] { lastName->setText(QStringLiteral("SMITH%1").arg(++edits % 1000)); };
+
+        TBenchPairs pairs;
+        pairs.Add(TBenchPairs::Absolute(
+            "entry form: choose another deal of 100,000", 50,
+            [&] {
+                next = (next + 1) % Listed;
+                if (!form->SelectDeal(next))
+                    result = 1;
+            },
+            change));
+
+        // The save of one changed field against the engine posting both rows of that deal.
+        TEncTable reg, reg2;
+        reg.SetDatabase(&TDatabase::ForFolder(station.CompanyPath));
+        reg.SetTableName("QzRegt");
+        reg2.SetDatabase(&TDatabase::ForFolder(station.CompanyPath));
+        reg2.SetTableName("QzRegt2");
+        reg.Open();
+        reg2.Open();
+        pairs.Add(
+            {"entry form: save a deal vs the engine's two-row post", 2.0,
+             [&] {
+                 if (!form->SaveCurrentDeal())
+                     result = 1;
+             },
+             [&] {
+                 const QString control = form->ControlCombo->currentText();
+                 TTransaction transaction(TDatabase::ForFolder(station.CompanyPath));
+                 reg.Locate("Control", control);
+                 reg.Edit();
+                 reg.FieldByName("Own1LastName").SetAsString(QStringLiteral("JONES%1").arg(++edits % 1000));
+                 reg.Post();
+                 reg2.Locate("Control", control);
+                 reg2.Edit();
+                 reg2.FieldByName("Own_misc1").SetAsString(QStringLiteral("N|%1|I||").arg(edits % 1000));
+                 reg2.Post();
+                 transaction.Commit();
+             },
+             change});
+        const int run = pairs.Run(argc, argv);
+        if (run != 0)
+            result = run;
+        form.reset();
+    }
+    return result;
+}

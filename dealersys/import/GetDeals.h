@@ -1,0 +1,110 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/MarlowImport.h"
+
+class TDataSet;
+class TTable;
+class TEncTable;
+class TXMLImport;
+
+// The deal-import driver of the registration list's Get Deals action, for the direct online
+// import and the file routes (conversion library, XML translation, the program's delimited
+// importer). One run: find the deal files of ImportDir with the extension ImportExt, turn them
+// into rows of the company's import table QzRegImport, copy every usable row into QzRegt with
+// the fixed header values and defaults, delete the files imported without failure and empty
+// the import table. ControlList then holds the copied control numbers.
+//
+// Each copied deal is one transaction: its registration row and the removal of its import row.
+// Files are deleted only after their rows are stored. A conversion library that cannot be
+// loaded, lacks ProcessFile or fails a file ends the run (EDealImportError) with no file
+// deleted. Expects TModuleEnvironment and TDealImportServices to be filled; user-interface
+// thread only.
+class TfGetDeals {
+public:
+    TfGetDeals();
+    ~TfGetDeals();
+    TfGetDeals(const TfGetDeals&) = delete;
+    TfGetDeals& operator=(const TfGetDeals&) = delete;
+
+    // Runs the import. Errors that end the run are raised after clean-up.
+    void Execute();
+
+    QStringList ControlList;
+
+    // The XML route is possible: an XSLT file set, both files present when a translator
+    // definition is set, and the translator library beside the program.
+    static bool CanImportXML(const TDealImportConfig& config);
+    // The translator library beside the program ("Tessel.dll" of the old system).
+    static QString TranslatorPath(const QString& programFolder);
+    // The import folder beside the program.
+    static QString ImportFolder(const QString& programFolder);
+    // A file of folder named like name without regard to case; folder + name when none.
+    static QString FindFileNoCase(const QString& folder, const QString& name);
+    // The deal files of dir with the extension ext (any case), sorted by name.
+    static QStringList ListImportFiles(const QString& dir, const QString& ext);
+    // The extension when it is letters and digits only, else empty.
+    static QString SafeExtension(const QString& ext);
+
+    // Default import transaction type on the current row of the registration table.
+    void ImportTransType(TDataSet& regTable);
+    // Decodes the VIN of table's current row (edit or insert state) into the row; no post.
+    void SetVINExplosion(TDataSet& table);
+    static QString ExpandYear(const QString& year);
+    void ApplyFileImportDefaults(TDataSet& row);
+    void ApplyDirectImportDefaults(TDataSet& row);
+    // Rewrites a "HEADER:" / "DEAL DATA:" deal file into plain lines; any error leaves it.
+    static void NormalizeHeaderFile(const QString& path);
+    // The normalised content of such a file; nothing when it is not one or cannot be read.
+    static std::optional<QByteArray> NormalizeHeaderContent(const QString& path);
+
+    // After a plug-in import: decodes the VIN of each listed deal of QzRegt and applies the
+    // default import transaction type (as the registration list does).
+    void ApplyToImportedDeals(const QStringList& controls);
+
+    TMarlowImport& DelimitedImporter() { return MarlowImport; }
+
+private:
+    void ImportDeals();
+    void RunConversionLibrary(const QStringList& files, const QString& csvName, const QString& destPath);
+    bool RunXMLImport(const QString& path);
+    // Whether the current import row may be copied: it has a control number, and an existing
+    // registration of that number may be replaced (replace is then set). Asks the user.
+    bool PrepareCopy(TDataSet& import, TDataSet& reg, bool& replace);
+    // Copies the current import row into the registration table (inside the caller's
+    // transaction).
+    bool CopyImportedDeal(TEncTable& import, TEncTable& reg, bool replace);
+    bool ConfirmReplace(TDataSet& reg, const QString& control);
+    void ApplyCommonDefaults(TDataSet& row);
+    void ApplyOwnerDefaults(TDataSet& row);
+    void ApplyInsurance(TDataSet& row);
+    void DeleteFiles(const QStringList& files, const QStringList& failed);
+    void OpenRegTable(TEncTable& reg);
+    void CopyDirect(TEncTable& import, TEncTable& reg);
+
+    TDealImportConfig Config;
+    bool FDirectImport = false;
+    bool bXMLImport = false;
+    bool UseImportDll = false;
+    bool bClearLoggingDir = false;
+    QStringList FileList;
+    TMarlowImport MarlowImport;
+    std::unique_ptr<TXMLImport> XMLImport;
+};
+
+// A run of the deal import that ended (a conversion library that cannot be used or failed).
+class EDealImportError : public std::exception {
+public:
+    explicit EDealImportError(const QString& message) : Text(message), Bytes(message.toUtf8()) {}
+    const QString& Message() const { return Text; }
+    const char* what() const noexcept override { return Bytes.constData(); }
+
+private:
+    QString Text;
+    QByteArray Bytes;
+};

@@ -1,0 +1,227 @@
+#include "dealersys/import/ImportXLS.h"
+
+#include <QDate>
+#include <QDir>
+
+#include "database/catalogue/MarlowTableType.h"
+#include "database/crypto/EncTable.h"
+#include "database/engine/Database.h"
+#include "database/engine/Query.h"
+#include "database/engine/Table.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleDatabases.h"
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/ImportSelection.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+
+namespace {
+
+QString Str(TDataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
+void Set(TDataSet& ds, const char* field, const QString& value) { ds.FieldByName(QLatin1String(field)).SetAsString(value); }
+
+} // namespace
+
+// The company database the inventory works on when it is this folder's, so that a copy and its
+// reservations share one transaction; else the folder's own.
+TDatabase& TImportXLS::Db() {
+    if (TDatabase* named = TDatabase::Find(TModuleDatabases::CompanyName))
+        if (QDir(named->Folder()) == QDir(Company))
+            return *named;
+    return TDatabase::ForFolder(Company);
+}
+
+namespace {
+
+void OpenImport(TEncTable& t, TDatabase& db) {
+    t.SetDatabase(&db);
+    t.SetTableName(MarlowTableName(ttRegImport));
+    t.Open();
+}
+
+} // namespace
+
+TImportXLS::TDates TImportXLS::ExpirationDates(const QString& issueDate) {
+    TDates dates;
+    if (issueDate.trimmed().isEmpty())
+        return dates;
+    bool okYear = false, okMonth = false;
+    int y = issueDate.mid(0, 4).toInt(&okYear);
+    int m = issueDate.mid(4, 2).toInt(&okMonth);
+    if (!okYear || !okMonth || m < 1 || m > 12)
+        return dates;
+    if (++m > 12) {
+        m = 1;
+        ++y;
+    }
+    const QDate fee2 = QDate(y + 1, m, 1).addDays(-1);
+    const QDate plate = QDate(y + 2, m, 1).addDays(-1);
+    if (!fee2.isValid() || !plate.isValid())
+        return dates;
+    dates.Valid = true;
+    dates.Fee2 = fee2.toString(QStringLiteral("yyyyMMdd"));
+    dates.PlateExpDate = plate.toString(QStringLiteral("yyyyMMdd"));
+    const int next = y + 1;
+    dates.StickerCode = next < 100 ? QStringLiteral("Y%1").arg(next, 2, 10, QLatin1Char('0'))
+                                   : QStringLiteral("Y") + QString::number(next).mid(2, 2);
+    return dates;
+}
+
+TImportXLS::TImportXLS(const QString& companyFolder) : Company(companyFolder) {}
+
+QStringList TImportXLS::RowTexts(const QStringList& columns) {
+    TEncTable import;
+    import.SetDatabase(&Db());
+    import.SetTableName(MarlowTableName(ttRegImport));
+    import.SetFilter(QStringLiteral("MsgInd = :m"), {{QStringLiteral("m"), QStringLiteral("XLSC")}});
+    import.SetFiltered(true);
+    import.Open();
+    return TImportSelection::RowTexts(import, columns);
+}
+
+QStringList TImportXLS::TemplateNames() {
+    QStringList names;
+    TTable t;
+    t.SetDatabase(&Db());
+    t.SetTableName(MarlowTableName(ttDefaultTemplates));
+    t.Open();
+    for (t.First(); !t.Eof(); t.Next())
+        names << Str(t, "Description").toUpper();
+    names.sort();
+    return names;
+}
+
+QString TImportXLS::TemplateName(int id) {
+    return Db()
+        .SelectValue(QStringLiteral("SELECT Description FROM %1 WHERE Id = :id").arg(MarlowTableName(ttDefaultTemplates)),
+                     {{QStringLiteral("id"), id}})
+        .toString();
+}
+
+int TImportXLS::TemplateId(const QString& description) {
+    return Db()
+        .SelectValue(QStringLiteral("SELECT Id FROM %1 WHERE UPPER(Description) = UPPER(:d)")
+                         .arg(MarlowTableName(ttDefaultTemplates)),
+                     {{QStringLiteral("d"), description}})
+        .toInt();
+}
+
+void TImportXLS::ApplyTemplate(const QStringList& controls, int templateId) {
+    QList<std::pair<QString, QString>> values;
+    TQuery q;
+    q.SetDatabase(&Db());
+    q.SetSQL(QStringLiteral("SELECT FieldName, DefaultValue FROM %1 WHERE TemplateId = :id").arg(MarlowTableName(ttDefaults)));
+    q.SetParam(QStringLiteral("id"), templateId);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        values << std::pair{Str(q, "FieldName"), Str(q, "DefaultValue").section(QLatin1Char('|'), 0, 0)};
+    q.Close();
+    if (values.isEmpty())
+        return;
+    TEncTable import;
+    OpenImport(import, Db());
+    TTransaction tx(*import.Database());
+    for (const QString& control : controls) {
+        if (!import.Locate(QStringLiteral("Control"), control))
+            continue;
+        import.Edit();
+        for (const auto& [field, value] : values)
+            if (TField* f = import.FindField(field))
+                f->SetAsString(value);
+        import.Post();
+    }
+    tx.Commit();
+}
+
+void TImportXLS::DeleteControls(const QStringList& controls) {
+    TEncTable import;
+    OpenImport(import, Db());
+    TTransaction tx(*import.Database());
+    for (const QString& control : controls)
+        while (import.Locate(QStringLiteral("Control"), control))
+            import.Delete();
+    tx.Commit();
+}
+
+bool TImportXLS::CopyControl(const QString& control) {
+    TEncTable import;
+    OpenImport(import, Db());
+    if (!import.Locate(QStringLiteral("Control"), control))
+        return false;
+    TEncTable reg;
+    reg.SetDatabase(&Db());
+    reg.SetTableName(MarlowTableName(ttReg));
+    reg.Open();
+    const bool exists = reg.Locate(QStringLiteral("Control"), control, loCaseInsensitive);
+    if (exists) {
+        const QString status = Str(reg, "TransactionStatus").left(1);
+        if (status != QLatin1String("I") && status != QLatin1String("J")) {
+            TMessages::Instance().MessageDlg(QStringLiteral("(%1) Registration exists and cannot be replaced.").arg(control),
+                                             TMsgKind::Information, TMsgButtons::Ok);
+            return false;
+        }
+        if (TMessages::Instance().MessageDlg(QStringLiteral("(%1) Registration exists!, Ok to override it?").arg(control),
+                                             TMsgKind::Confirmation, TMsgButtons::YesNo) != mrYes)
+            return false;
+    }
+    const TDealImportServices& services = TDealImportServices::Current();
+    import.LoadAllFields();
+    const TDates dates = ExpirationDates(Str(import, "PlateIssueDate"));
+    TDealVinAnswer vin;
+    const bool decoded = services.DecodeVin && services.DecodeVin(Str(import, "VehVIN"), vin) && vin.CompletelyValid;
+
+    bool copied = false;
+    {
+        TTransaction tx(*reg.Database());
+        if (exists)
+            reg.Delete();
+        reg.Append();
+        for (int i = 0; i < import.FieldCount(); ++i) {
+            TField& source = import.Fields(i);
+            if (source.DataType() == TFieldType::AutoInc)
+                continue;
+            if (TField* dest = reg.FindField(source.FieldName()))
+                dest->SetValue(source.Value());
+        }
+        if (dates.Valid) {
+            Set(reg, "Fee2", dates.Fee2);
+            Set(reg, "PlateExpDate", dates.PlateExpDate);
+        }
+        if (Str(reg, "VehBody") == QLatin1String("SU"))
+            Set(reg, "VehType", QStringLiteral("P"));
+        else if (decoded)
+            Set(reg, "VehType", vin.VehType);
+        if (decoded) {
+            Set(reg, "VehYear", vin.Year);
+            Set(reg, "VehMake", vin.Make);
+            Set(reg, "TradeToName", vin.Model);
+        }
+        const QDateTime now = TClock::Instance().Now();
+        QString sticker, plate, itemId;
+        if (dates.Valid && services.InvGet && services.InvUpdate &&
+            !services.InvGet(dates.StickerCode, sticker, itemId, false)) {
+            Set(reg, "Sticker", sticker);
+            services.InvUpdate(QStringLiteral("V"), sticker, dates.StickerCode, now, control, QString());
+        }
+        const QString plateType = Str(reg, "PlateType");
+        if (!plateType.isEmpty() && services.InvGet && services.InvUpdate &&
+            !services.InvGet(plateType, plate, itemId, true)) {
+            Set(reg, "Plate", plate);
+            services.InvUpdate(QStringLiteral("V"), plate, plateType, now, control, QString());
+        }
+        if (!Str(reg, "Plate").isEmpty() && !Str(reg, "Sticker").isEmpty()) {
+            reg.Post();
+            while (import.Locate(QStringLiteral("Control"), control))
+                import.Delete();
+            tx.Commit();
+            copied = true;
+        } else {
+            reg.Cancel();
+        }
+    }
+    if (!copied)
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Plate/Sticker for (%1) is not available. Kindly check Inventory").arg(control),
+            TMsgKind::Information, TMsgButtons::Ok);
+    return copied;
+}

@@ -1,0 +1,504 @@
+#include "dealersys/import/XMLImport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSaveFile>
+
+#include <cstdlib>
+
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include "database/crypto/DealFileScrambler.h"
+#include "database/engine/DataSet.h"
+#include "dealersys/import/GetDeals.h"
+#include "dealersys/import/ImportSelection.h"
+#include "dealersys/import/MarlowImport.h"
+#include "dealersys/import/TranslatorApi.h"
+#include "dealersys/import/dlgImportXML.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/Messages.h"
+#include "shell/LocaleFormats.h"
+
+namespace {
+
+const char ShortSet[] = {33, 64, 35, 36, 37, 94, 42, 40, 41, 91, 93, 123, 125, 34, 59, 58, 60, 62, 63, 96, 126, 45, 95, 43, 61, 124, 47, 92};
+const char LongExtra[] = {38, 39, 44, 46};
+
+QString Remove(const QString& value, bool longSet) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const ushort u = c.unicode();
+        bool drop = false;
+        for (char s : ShortSet)
+            drop = drop || u == ushort(s);
+        if (longSet)
+            for (char s : LongExtra)
+                drop = drop || u == ushort(s);
+        if (!drop)
+            out += c;
+    }
+    return out;
+}
+
+// libxml2 and libxslt report through these while a deal file is handled: kept quiet, the
+// caller reports the failure.
+void Silent(void*, const char*, ...) {}
+
+struct TQuietXml {
+    TQuietXml() {
+        xmlSetGenericErrorFunc(nullptr, Silent);
+        xsltSetGenericErrorFunc(nullptr, Silent);
+    }
+    ~TQuietXml() {
+        xmlSetGenericErrorFunc(nullptr, nullptr);
+        xsltSetGenericErrorFunc(nullptr, nullptr);
+    }
+};
+
+QString DirFile(const QString& dir, const QString& name) {
+    return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+class ETranslator : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+TXMLImport::TXMLImport(const TDealImportConfig& config, int companyId) : Config(config), CompanyId(companyId) {}
+
+QString TXMLImport::RemoveShortSet(const QString& value) { return Remove(value, false); }
+QString TXMLImport::RemoveLongSet(const QString& value) { return Remove(value, true); }
+
+QString TXMLImport::TranslatorPath() const { return TfGetDeals::TranslatorPath(Config.ProgramFolder); }
+
+QString TXMLImport::BaseName() const { return QFileInfo(ImportFileName).completeBaseName(); }
+
+QString TXMLImport::LoggingFolder() const { return DirFile(Config.ImportDir, QStringLiteral("Logging")); }
+
+void TXMLImport::LogError(const QString& message) const {
+    TMarlowImport logger;
+    logger.ImportFileName = ImportFileName;
+    logger.LogError(message);
+}
+
+void TXMLImport::BlankQuotedDelimiters(QByteArray& line, char fieldDelimiter, char recordDelimiter, bool fieldsQuoted) {
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (fieldsQuoted && c == '"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes && c == fieldDelimiter)
+            line[i] = ' ';
+        else if (!inQuotes && c == recordDelimiter)
+            continue;
+    }
+}
+
+QString TXMLImport::DateToText(const QString& digits) {
+    if (digits.size() <= 6)
+        return digits.mid(0, 2) + QLatin1Char('/') + digits.mid(2, 2) + QLatin1Char('/') + digits.mid(4, 4);
+    const qsizetype n = digits.size();
+    const QString head = digits.left(n - 6).right(2);
+    return head + QLatin1Char('/') + digits.mid(n - 6, 2) + QLatin1Char('/') + digits.right(4);
+}
+
+void TXMLImport::ClearLoggingFolder() const {
+    QDir dir(LoggingFolder());
+    if (!Config.ImportXMLLogging && dir.exists())
+        dir.removeRecursively();
+}
+
+void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content) const {
+    if (!Config.ImportXMLLogging)
+        return;
+    QDir().mkpath(LoggingFolder());
+    QByteArray text = content;
+    const qsizetype eol = text.indexOf('\n');
+    QByteArray first = eol < 0 ? text : text.left(eol);
+    const QByteArray rest = eol < 0 ? QByteArray() : text.mid(eol);
+    // encoding="UTF-16" becomes encoding="UTF-8" in the first line, any case.
+    for (qsizetype at = first.toLower().indexOf("encoding=\"utf-16\""); at >= 0;
+         at = first.toLower().indexOf("encoding=\"utf-16\"", at + 1))
+        first.replace(at, 17, "encoding=\"UTF-8\"");
+    QSaveFile out(DirFile(LoggingFolder(), name));
+    if (out.open(QIODevice::WriteOnly) && out.write(first + rest) >= 0)
+        out.commit();
+}
+
+bool TXMLImport::Execute() {
+    if (ProgressBar)
+        ProgressBar->setValue(ProgressBar->minimum());
+    QByteArray data;
+    if (SourceData) {
+        data = *SourceData;
+    } else {
+        if (!QFileInfo::exists(ImportFileName)) {
+            LogError(QStringLiteral("Import file not found: ") + ImportFileName);
+            return false;
+        }
+        QFile in(ImportFileName);
+        if (!in.open(QIODevice::ReadOnly)) {
+            LogError(QStringLiteral("Unable to open import file: ") + ImportFileName);
+            return false;
+        }
+        data = in.readAll();
+    }
+    if (!Table) {
+        LogError(QStringLiteral("Unable to open destination table: (none)"));
+        return false;
+    }
+    const bool wasOpen = Table->Active();
+    try {
+        if (!wasOpen)
+            Table->Open();
+    } catch (const std::exception&) {
+        LogError(QStringLiteral("Unable to open destination table: ") + Table->DisplayName());
+        return false;
+    }
+    struct TRestore {
+        TDataSet* Table;
+        bool WasOpen;
+        ~TRestore() {
+            try {
+                if (!WasOpen)
+                    Table->Close();
+            } catch (const std::exception&) {
+            }
+        }
+    } restore{Table, wasOpen};
+
+    if (ClearLoggingDir)
+        ClearLoggingFolder();
+    if (!PrepareImportFile(data))
+        return false;
+
+    QByteArray xml;
+    if (!Config.ImportXMLFile.isEmpty()) {
+        const auto translated = TranslateToXML(data);
+        if (!translated)
+            return false;
+        xml = *translated;
+    } else {
+        xml = data;
+    }
+    if (CompanyId <= 0)
+        return false;
+    QString error;
+    const auto result = TransformXSLT(xml, Config.ImportXSLTFile, &error);
+    if (!result) {
+        LogError(QStringLiteral("XSLT: ") + error);
+        return false;
+    }
+    KeepLoggingCopy(BaseName() + QStringLiteral("XSLT.xml"), *result);
+    if (!ScanXML(*result, &error)) {
+        LogError(QStringLiteral("XML: ") + error);
+        return false;
+    }
+    return true;
+}
+
+bool TXMLImport::PrepareImportFile(QByteArray& data) {
+    if (Encrypted)
+        TDealFileScrambler().Scramble(data, QFileInfo(ImportFileName).fileName(), CryptKeyUpper);
+    if (!Config.ImportXMLFile.isEmpty()) {
+        QList<QByteArray> lines = data.split('\n');
+        for (QByteArray& line : lines) {
+            BlankQuotedDelimiters(line, FieldDelimiter, RecordDelimiter, FieldsQuoted);
+            line.replace("\"", "");
+        }
+        data = lines.join('\n');
+    }
+    KeepLoggingCopy(QFileInfo(ImportFileName).fileName(), data);
+    return true;
+}
+
+std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
+    if (CompanyId <= 0)
+        return QByteArray();
+    TDynamicLibrary library;
+    if (!library.Load(TranslatorPath()))
+        throw ETranslator(library.ErrorText().toStdString());
+    auto setDefinition = reinterpret_cast<TTesselSetDefinitionProc>(library.Symbol(TESSEL_SET_DEFINITION_EXPORT));
+    auto setInput = reinterpret_cast<TTesselSetInputProc>(library.Symbol(TESSEL_SET_INPUT_EXPORT));
+    auto run = reinterpret_cast<TTesselRunProc>(library.Symbol(TESSEL_RUN_EXPORT));
+    auto getResult = reinterpret_cast<TTesselGetResultProc>(library.Symbol(TESSEL_GET_RESULT_EXPORT));
+    if (!setDefinition || !setInput || !run || !getResult)
+        throw ETranslator("The translator library lacks one of its calls");
+    const QString definition = Config.ImportXMLFile;
+    if (setDefinition(reinterpret_cast<const char16_t*>(definition.utf16())) < 0)
+        throw ETranslator("The translator refused its definition file");
+    const QString text = QString::fromLatin1(input);
+    if (setInput(reinterpret_cast<const char16_t*>(text.utf16())) < 0)
+        throw ETranslator("The translator refused the input");
+    if (run(1) < 0)
+        throw ETranslator("The translator failed");
+    char16_t* out = nullptr;
+    if (getResult(&out) < 0 || !out) {
+        std::free(out);
+        TMessages::Instance().MessageDlg(QStringLiteral("Error translating"), TMsgKind::Error, TMsgButtons::Ok);
+        return std::nullopt;
+    }
+    const QString xmlText = QString::fromUtf16(out);
+    std::free(out);
+    QByteArray xml = xmlText.toUtf8();
+    // The translator answers in UTF-16; the text handed on is UTF-8.
+    const qsizetype eol = xml.indexOf('\n');
+    QByteArray first = eol < 0 ? xml : xml.left(eol);
+    const qsizetype at = first.toLower().indexOf("encoding=\"utf-16\"");
+    if (at >= 0)
+        xml.replace(at, 17, "encoding=\"UTF-8\"");
+    KeepLoggingCopy(BaseName() + QStringLiteral(".xml"), xml);
+    return xml;
+}
+
+std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const QString& stylesheetPath, QString* error) {
+    TQuietXml quiet;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+    QFile sheetFile(stylesheetPath);
+    if (!sheetFile.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to read the stylesheet ") + stylesheetPath;
+        return std::nullopt;
+    }
+    const QByteArray sheetText = sheetFile.readAll();
+    xmlDocPtr sheetDoc = xmlReadMemory(sheetText.constData(), int(sheetText.size()),
+                                       QFileInfo(stylesheetPath).absoluteFilePath().toUtf8().constData(), nullptr, options);
+    if (!sheetDoc) {
+        if (error)
+            *error = QStringLiteral("The stylesheet is not XML");
+        return std::nullopt;
+    }
+    xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
+    if (!sheet) {
+        xmlFreeDoc(sheetDoc);
+        if (error)
+            *error = QStringLiteral("The stylesheet is not XSLT");
+        return std::nullopt;
+    }
+    std::optional<QByteArray> result;
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, options);
+    if (!doc) {
+        if (error)
+            *error = QStringLiteral("The translated deal is not XML");
+    } else {
+        xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+        xsltTransformContextPtr ctxt = xsltNewTransformContext(sheet, doc);
+        xmlDocPtr out = nullptr;
+        if (ctxt && xsltSetCtxtSecurityPrefs(prefs, ctxt) == 0) {
+            out = xsltApplyStylesheetUser(sheet, doc, nullptr, nullptr, nullptr, ctxt);
+            if (out && ctxt->state != XSLT_STATE_OK) {
+                xmlFreeDoc(out);
+                out = nullptr;
+            }
+        }
+        if (out) {
+            xmlChar* buffer = nullptr;
+            int length = 0;
+            if (xsltSaveResultToString(&buffer, &length, out, sheet) == 0)
+                result = buffer ? QByteArray(reinterpret_cast<const char*>(buffer), length) : QByteArray();
+            xmlFree(buffer);
+            xmlFreeDoc(out);
+        }
+        if (!result && error)
+            *error = QStringLiteral("The transformation failed");
+        if (ctxt)
+            xsltFreeTransformContext(ctxt);
+        xsltFreeSecurityPrefs(prefs);
+        xmlFreeDoc(doc);
+    }
+    xsltFreeStylesheet(sheet);
+    return result;
+}
+
+bool TXMLImport::ScanXML(const QByteArray& xml, QString* error) {
+    TagList.clear();
+    if (xml.isEmpty())
+        return true;
+    TQuietXml quiet;
+    // The deals are collected first and posted only when the whole text is well-formed.
+    QList<QList<std::pair<QString, QString>>> deals;
+    xmlTextReaderPtr reader = xmlReaderForMemory(xml.constData(), int(xml.size()), "result.xml", nullptr, XML_PARSE_NONET);
+    if (!reader) {
+        TMessages::Instance().MessageDlg(QStringLiteral("XML Scanner could not initialized "), TMsgKind::Error, TMsgButtons::Ok);
+        if (error)
+            *error = QStringLiteral("The scanner could not be made");
+        return false;
+    }
+    QStringList names;
+    QList<std::pair<QString, QString>> tags;
+    auto setTag = [&tags](const QString& name, const QString& value) {
+        for (qsizetype i = 0; i < tags.size(); ++i)
+            if (tags[i].first == name) {
+                if (value.isEmpty())
+                    tags.removeAt(i);
+                else
+                    tags[i].second = value;
+                return;
+            }
+        if (!value.isEmpty())
+            tags << std::pair{name, value};
+    };
+    auto endElement = [&](const QString& name) {
+        if (name == QLatin1String("REGT")) {
+            deals << tags;
+            tags.clear();
+        }
+    };
+    int rc;
+    while ((rc = xmlTextReaderRead(reader)) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader)));
+            if (xmlTextReaderIsEmptyElement(reader))
+                endElement(name);
+            else
+                names << name;
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            if (!names.isEmpty())
+                endElement(names.takeLast());
+        } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+            if (!names.isEmpty())
+                setTag(names.last(), QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader))));
+        }
+    }
+    xmlFreeTextReader(reader);
+    if (rc != 0) {
+        if (error)
+            *error = QStringLiteral("The transformed deal file is not well-formed XML");
+        return false;
+    }
+    for (const auto& deal : deals) {
+        TagList = deal;
+        if (TagList.isEmpty()) {
+            TMessages::Instance().MessageDlg(QStringLiteral("No XML values"), TMsgKind::Error, TMsgButtons::Ok);
+            LogError(QStringLiteral("No XML values"));
+        } else if (!TagValue(QStringLiteral("Control")).trimmed().isEmpty()) {
+            PostTagRow();
+        } else {
+            TMessages::Instance().MessageDlg(QStringLiteral("Control number is missing.\r\nImport record rejected!"),
+                                             TMsgKind::Error, TMsgButtons::Ok);
+        }
+        TagList.clear();
+    }
+    return true;
+}
+
+QString TXMLImport::TagValue(const QString& name) const {
+    for (const auto& [n, v] : TagList)
+        if (n == name)
+            return v;
+    return QString();
+}
+
+void TXMLImport::PostTagRow() {
+    QString control;
+    for (const auto& [n, v] : TagList)
+        if (n.compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0)
+            control = RemoveShortSet(v);
+    if (Config.ImportDialogSetting && !control.isEmpty() && Table->Locate(QStringLiteral("Control"), control))
+        Table->Delete();
+    Table->Append();
+    if (OnNewRecord)
+        OnNewRecord(*Table);
+    for (const auto& [name, value] : TagList) {
+        try {
+            StoreFieldValue(RemoveShortSet(value), name);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Control: ") + control + QLatin1Char(' ') + QString::fromUtf8(e.what()));
+        }
+    }
+    bool cancel = false;
+    if (OnBeforePost)
+        OnBeforePost(*Table, cancel);
+    if (cancel) {
+        Table->Cancel();
+        return;
+    }
+    try {
+        Table->Post();
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("Control: ") + control + QLatin1Char(' ') + QString::fromUtf8(e.what()));
+        Table->Cancel();
+    }
+}
+
+void TXMLImport::StoreFieldValue(const QString& value, const QString& fieldName) {
+    QString v = value;
+    QString name = fieldName;
+    if (OnChangeFieldValue)
+        OnChangeFieldValue(v, name, QChar());
+    TField* field = Table->FindField(name);
+    if (!field) {
+        LogError(QStringLiteral("Control: %1 Field '%2' not found").arg(TagValue(QStringLiteral("Control")), name));
+        return;
+    }
+    switch (field->DataType()) {
+    case TFieldType::Short:
+    case TFieldType::Integer:
+        if (v.compare(QLatin1String("NaN"), Qt::CaseInsensitive) != 0)
+            field->SetAsInteger(v.trimmed().toLongLong());
+        break;
+    case TFieldType::Float: {
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        field->SetAsFloat(ok ? d : 0.0);
+        break;
+    }
+    case TFieldType::Money: {
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        field->SetAsMoney(ok ? qRound64(d * 100) : 0);
+        break;
+    }
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: {
+        const auto date = TLocaleFormats::StrToDate(DateToText(v));
+        if (date)
+            field->SetAsDate(*date);
+        else
+            field->Clear();
+        break;
+    }
+    default:
+        field->SetAsString(RemoveLongSet(v));
+    }
+    if (TField* company = Table->FindField(QStringLiteral("CompanyID")))
+        if (company->AsString().isEmpty())
+            company->SetAsString(QString::number(CompanyId));
+}
+
+void TXMLImport::ShowSelectionList(QWidget* parent) {
+    const QStringList columns = Config.ImportDialogSelection.split(QLatin1Char(','));
+    if (!Table->Active())
+        Table->Open();
+    TdlgImportXML dialog(SelectedControls, parent);
+    dialog.Fill(TImportSelection::RowTexts(*Table, columns));
+    dialog.Run();
+}
+
+void TXMLImport::getAllControls() {
+    const QString first = Config.ImportDialogSelection.section(QLatin1Char(','), 0, 0);
+    SelectedControls.clear();
+    for (Table->First(); !Table->Eof(); Table->Next())
+        if (TField* f = Table->FindField(first))
+            SelectedControls += f->AsString() + QLatin1Char(',');
+}

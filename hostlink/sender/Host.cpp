@@ -1,0 +1,773 @@
+#include "hostlink/sender/Host.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <exception>
+
+#include "database/catalogue/RecordCopy.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "hostlink/EngineHostDataset.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/sender/HostRules.h"
+#include "hostlink/sender/HostServices.h"
+#include "hostlink/sender/PrepareRow.h"
+#include "platform/Messages.h"
+#include "shell/QuorTypes.h"
+
+namespace {
+
+bool Running = false;      // a SendToHost or SendDocumentToHost is under way
+bool FollowUpOpen = false;  // the running send's own backout / temporary-tag follow-ups may start
+bool OpenFailed = false;    // the last send found the link closed
+
+TRegDataModule& Dm() {
+    TRegDataModule* dm = THostServices::Current().DataModule;
+    if (!dm)
+        dm = TRegDataModule::Instance();
+    Q_ASSERT(dm);
+    return *dm;
+}
+
+const THostServices& Services() { return THostServices::Current(); }
+
+QString Text(TDataSet& ds, const char* name) { return ds.FieldByName(QLatin1String(name)).AsString(); }
+void SetText(TDataSet& ds, const char* name, const QString& value) {
+    if (value.isEmpty())
+        ds.FieldByName(QLatin1String(name)).Clear();
+    else
+        ds.FieldByName(QLatin1String(name)).SetAsString(value);
+}
+
+void EnsureOpen(TDataSet& ds) {
+    if (!ds.Active())
+        ds.Open();
+}
+
+void AddOnce(QStringList& list, const QString& control) {
+    if (!list.contains(control))
+        list << control;
+}
+
+bool In(const QString& value, std::initializer_list<const char*> set) {
+    for (const char* s : set)
+        if (value.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void LogError(const QString& line) {
+    if (Services().LogError)
+        Services().LogError(line);
+}
+
+void ProcessEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+class TBusyCursor {
+public:
+    TBusyCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            Set = true;
+        }
+    }
+    ~TBusyCursor() {
+        if (Set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    // While a box is shown the normal cursor comes back.
+    void Pause() {
+        if (Set)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    void Resume() {
+        if (Set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool Set = false;
+};
+
+class TRunning {
+public:
+    TRunning() : Was(Running) { Running = true; }
+    ~TRunning() { Running = Was; }
+
+private:
+    bool Was;
+};
+
+TPrepareContext PrepareContext() {
+    const TModuleEnvironment& env = TModuleEnvironment::Current();
+    TPrepareContext c;
+    c.CommVer = env.CurrentCommVer();
+    c.CompanyCode = env.CurrentMarlowCode();
+    c.UserId = env.CurrentUserId();
+    c.CompanyIsDealer = Services().Flag(Services().CompanyIsDealer, true);
+    return c;
+}
+
+bool LocateExact(TDataSet& ds, const QString& control) {
+    EnsureOpen(ds);
+    return !control.isEmpty() && ds.Locate(QStringLiteral("Control"), control);
+}
+
+// The companion row of the deal RegTbl is on, made when missing.
+void LocateCompanion(TRegDataModule& dm, const QString& control) {
+    EnsureOpen(dm.RegtTbl2);
+    if (!dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
+        dm.RegtTbl2.Append();
+        SetText(dm.RegtTbl2, "Control", control);
+        dm.RegtTbl2.Post();
+    }
+}
+
+// A reply that is not the whole registration reply of the deal sent cannot be applied: its
+// empty columns would blank the deal. The fault found, or empty.
+QString ReplyFault(TDataSet& reply, const QString& control) {
+    const QString code = Text(reply, "StateCode").trimmed();
+    const QString text = HostExchangeText();
+    if (!text.endsWith(u'%'))
+        return QStringLiteral("reply without its closing \"%\"");
+    if (Text(reply, "TransStat").trimmed().isEmpty())
+        return QStringLiteral("reply without a host status");
+    if (code != u"QZ01")
+        return QStringLiteral("reply of another record code");
+    if (Text(reply, "Control").trimmed().compare(control.trimmed(), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("reply for another control number");
+    return {};
+}
+
+void DeleteCurrent(TDataSet& ds) {
+    if (ds.Active() && !ds.IsEmpty())
+        ds.Delete();
+}
+
+} // namespace
+
+// The steps of one SendToHost call.
+struct THostSend {
+    TRegDataModule& dm = Dm();
+    QStringList& List;
+    QStringList BackoutList, RefreshList;
+    int Processed = 0;
+    bool BackoutAccepted = false;
+    explicit THostSend(QStringList& list) : List(list) {}
+
+    bool PassesChecks();
+    QString SendDeal();
+    bool OfflineBranch(bool errorTag);
+    void AcceptedBranch(bool errorTag);
+    void CreateTempTag(bool send);
+    bool TagExists(const QString& regCertFee);
+    bool DealExists(const QString& control, bool notCompleted);
+    void ProcessSendReplies(bool printReports, TBusyCursor& cursor);
+    void PrintReports(TBusyCursor& cursor);
+    void ApplyReply(const QString& transStat);
+    bool ApplyBackoutReply();
+    void RefreshTempTags();
+};
+
+bool THost::IsSending() { return Running; }
+
+bool THost::LastOpenFailed() { return OpenFailed; }
+
+QStringList& THost::RejectionReasons() {
+    static QStringList reasons;
+    return reasons;
+}
+
+bool THost::IsTempTagClass() {
+    TEncTable& reg = Dm().RegTbl;
+    return Text(reg, "VehTransmissionType") == u"Y" || Text(reg, "PlateTagCode") == u"X";
+}
+
+bool THost::IsReserveClass() { return In(Text(Dm().RegTbl, "TransactionStatus"), {"V", "W"}); }
+
+bool THost::IsValidAddress() {
+    TEncTable& reg = Dm().RegTbl;
+    const bool lessee = Text(reg, "Own1Type").compare(u"L", Qt::CaseInsensitive) == 0;
+    const char* const lesseeFields[] = {"LeaseAddress", "LeaseZIP", "LeaseCity", "LeaseState"};
+    const char* const ownerFields[] = {"OwnAddress1", "OwnZIP", "OwnCity", "OwnState"};
+    for (int i = 0; i < 4; ++i) {
+        if (Text(reg, lessee ? lesseeFields[i] : ownerFields[i]).trimmed().isEmpty()) {
+            TMessages::Instance().MessageDlg(
+                lessee ? QStringLiteral("Please correct the Lessee Address information and re-transmit the deal.\r\n"
+                                        "[Address , Zip, City, State]")
+                       : QStringLiteral("Please correct the Owner Address information and re-transmit the deal.\r\n"
+                                        "[Address 1, Zip, City, State]"),
+                TMsgKind::Error, TMsgButtons::Ok);
+            return false;
+        }
+    }
+    if (Text(reg, "VehTransmissionType") == u"Y" && !lessee && Text(reg, "OwnState") != u"QZ") {
+        TMessages::Instance().MessageDlg(QStringLiteral("Primary owner address should be QZ"), TMsgKind::Error,
+                                         TMsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool THostSend::PassesChecks() {
+    TEncTable& reg = dm.RegTbl;
+    const QString code = Text(reg, "PlateTagCode");
+    const QString letter = Text(reg, "TransactionStatus");
+    const QString control = Text(reg, "Control");
+    if (HostRules::DocumentsBlock(Text(reg, "VehRecallInd"), letter, code, Text(reg, "NotaryDate"))) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Cannot Transmit until documents are approved."),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        return false;
+    }
+    const QString parent = Text(reg, "RegCertFee").mid(2);
+    if (code == u"X" && In(letter, {"F", "E"}) && !parent.isEmpty() && !dm.IsTempTagParentControlIdFound(parent)) {
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("An Internal error occured while processing your deal.\r\nTo complete your transaction, "
+                           "please start a new deal.\r\nIf the issue persists, please contact Marlow Support team for "
+                           "assistance."),
+            TMsgKind::Error, TMsgButtons::Ok, mrOk, QStringLiteral("Deal Processing Error"));
+        return false;
+    }
+    if (code == u"X" && Text(reg, "TransType") == u"REGT" && dm.CrossingTempTagLimit(parent)) {
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Could not complete the Temp Tag request.\r\nYou have reached the maximum limit to generate "
+                           "TempTag with ") +
+                parent + QStringLiteral(" T&&R transaction."),
+            TMsgKind::Error, TMsgButtons::Ok);
+        return false;
+    }
+    if (code == u"X" && Text(reg, "RegCertFee").isEmpty() && In(Text(reg, "OwnState"), {"QZ", ""})) {
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Owner Address should be Out-of-State.\r\nPlease verify and re-transmit the deal. \r\n") +
+                control + QStringLiteral(" temp tag transaction. "),
+            TMsgKind::Error, TMsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+QString THostSend::SendDeal() {
+    TEncTable& reg = dm.RegTbl;
+    EnsureOpen(dm.RegCommTbl);
+    EnsureOpen(dm.RegCommTbl2);
+    const QString control = Text(reg, "Control");
+    LocateCompanion(dm, control);
+    if (!reg.Locate(QStringLiteral("Control"), control))
+        return QStringLiteral("1");
+    const QString msg10 = Text(reg, "Msg10");
+    const QString letter = Text(reg, "TransactionStatus");
+    QString status = QStringLiteral("1");
+
+    // The row is prepared in the edit buffer and the record built from it; the prepared values
+    // are posted with the outcome, so a deal is never left prepared but unsent.
+    reg.Edit();
+    try {
+        TEngineHostDataset build(reg), build2(dm.RegtTbl2), reply(dm.RegCommTbl), reply2(dm.RegCommTbl2);
+        TPrepareRow::Apply(build.Row(), PrepareContext());
+        QString errText;
+        int result = HostSendReceive(errText, &build, &reply, &build2, &reply2, rtTitle, rtTitle);
+        if (result == 1) {
+            const QString fault = ReplyFault(dm.RegCommTbl, control);
+            if (!fault.isEmpty()) {
+                LogError(QStringLiteral("Host reply dropped: %1; record code \"%2\", control \"%3\", %4 bytes")
+                             .arg(fault, Text(dm.RegCommTbl, "StateCode").left(4), control)
+                             .arg(HostExchangeText().size()));
+                DeleteCurrent(dm.RegCommTbl2);
+                DeleteCurrent(dm.RegCommTbl);
+                result = 0;  // as a link failure
+            }
+        }
+        const bool sr = Text(reg, "PlateTagCode") == u"SR";
+        if (result == 1) {
+            TEncTable& r = dm.RegCommTbl;
+            const QString transStat = Text(r, "TransStat");
+            status = transStat;
+            r.Edit();
+            SetText(r, "Msg10", msg10);
+            SetText(r, "TransactionStatus", HostRules::ReplyRowLetter(transStat, letter));
+            if (Text(r, "VehType") == u"L" && Text(r, "VehBody") == u"LSV")
+                SetText(r, "EmisStationNum", QStringLiteral("903"));
+            r.Post();
+            if (HostRules::IsAccepted(transStat)) {
+                status = HostRules::SendStatus(transStat, Text(r, "TransType"), letter);
+            } else if (transStat == u"2R") {
+                SetText(reg, "TransactionStatus", HostRules::ReservedLetter(letter));
+            } else if (transStat.startsWith(u'2') && THost::IsTempTagClass()) {
+                for (const char* f : {"Plate", "PlateExpDate", "Own1ID", "Own2ID", "Lease1Id", "Lease2Id"})
+                    SetText(reg, f, Text(r, f));
+                SetText(reg, "TransactionStatus", HostRules::OfflineLetter(letter));
+                if (Text(r, "EmisStationNum") == u"903")
+                    SetText(reg, "EmisStationNum", QStringLiteral("903"));
+            }
+        } else if (result == 2) {
+            const int width = reg.FieldByName(u"Msg1").Size();
+            SetText(reg, "Msg1", width > 0 ? errText.left(width) : errText);
+        } else if (result != 3 && result != 4 && result != 5) {
+            SetText(reg, "TransactionStatus", HostRules::ReservedLetter(letter));
+        }
+        if (result == 3 || result == 4 || result == 5) {
+            // Nothing came back: the deal stays exactly as it was before the send.
+            reg.Cancel();
+        } else {
+            // The stored deal keeps its own plates; the reply carries the swap the host saw.
+            if (sr)
+                TPrepareRow::RestorePlates(build.Row());
+            reg.Post();
+        }
+    } catch (...) {
+        if (reg.State() != TDataSetState::Browse)
+            reg.Cancel();
+        throw;
+    }
+    ProcessEvents();
+    return status;
+}
+
+bool THostSend::TagExists(const QString& regCertFee) {
+    return !regCertFee.isEmpty() && LocateExact(dm.RegTempTagTbl, regCertFee) &&
+           LocateExact(dm.RegTempTagTbl2, regCertFee);
+}
+
+bool THostSend::DealExists(const QString& control, bool notCompleted) {
+    if (!LocateExact(dm.RegTempTagTbl, control))
+        return false;
+    return !notCompleted || Text(dm.RegTempTagTbl, "TransactionStatus") != u"T";
+}
+
+void THostSend::CreateTempTag(bool send) {
+    TEncTable& reg = dm.RegTbl;
+    const QString control = Text(reg, "Control");
+    QString tag = Text(reg, "Warranty");
+    dm.AddTempTAG(dm.RegCommTbl, dm.RegCommTbl2, QStringLiteral("N@") + control, tag, QString());
+    // The link goes on the reply row too, so copying the reply back keeps it.
+    dm.RegCommTbl.Edit();
+    SetText(dm.RegCommTbl, "RegCertFee", tag);
+    dm.RegCommTbl.Post();
+    if (reg.Locate(QStringLiteral("Control"), control)) {
+        reg.Edit();
+        SetText(reg, "RegCertFee", tag);
+        reg.Post();
+    }
+    if (send)
+        AddOnce(List, tag);
+}
+
+bool THostSend::OfflineBranch(bool errorTag) {
+    TEncTable& reg = dm.RegTbl;
+    const QString control = Text(reg, "Control");
+    if (errorTag)
+        AddOnce(RefreshList, control);
+    if (In(Text(reg, "TransactionStatus"), {"F", "E"}) && Text(reg, "VehTransmissionType") == u"Y") {
+        if (TagExists(Text(reg, "RegCertFee")))
+            return true;
+        if (In(Text(reg, "TransType"), {"REGT", "PEND"}) && !THost::IsValidAddress()) {
+            AddOnce(BackoutList, control);
+            return false;
+        }
+        if (errorTag && DealExists(Text(reg, "Warranty"), false)) {
+            AddOnce(RefreshList, control);
+            return true;
+        }
+        CreateTempTag(true);
+    }
+    return true;
+}
+
+void THostSend::AcceptedBranch(bool errorTag) {
+    TEncTable& reg = dm.RegTbl;
+    const QString control = Text(reg, "Control");
+    const QString replyStat = Text(dm.RegCommTbl, "TransStat");
+    const bool plainAccept = In(replyStat, {"0", "0P", "0R"});
+    if (errorTag && plainAccept)
+        AddOnce(RefreshList, control);
+    if (!In(Text(reg, "TransactionStatus"), {"F", "E", "N", "O"}) || Text(reg, "VehTransmissionType") != u"Y")
+        return;
+    const QString regCertFee = Text(reg, "RegCertFee");
+    if (TagExists(regCertFee)) {
+        dm.RegTempTagTbl.Edit();
+        SetText(dm.RegTempTagTbl, "Fee4", Text(dm.RegCommTbl, "Fee4"));
+        dm.RegTempTagTbl.Post();
+        if (!errorTag)
+            AddOnce(List, regCertFee);
+        return;
+    }
+    if (errorTag && DealExists(Text(reg, "Warranty"), true) && plainAccept) {
+        AddOnce(RefreshList, control);
+        return;
+    }
+    CreateTempTag(!errorTag);
+}
+
+void THostSend::PrintReports(TBusyCursor& cursor) {
+    const THostServices& s = Services();
+    if (!s.PrintReport)
+        return;
+    try {
+        if (s.Flag(s.RPTPullTicket))
+            s.PrintReport(hrPullTicket, HostRules::ReportSelection(hrPullTicket), false);
+        s.PrintReport(hrRegDecal, HostRules::ReportSelection(hrRegDecal), false);
+        s.PrintReport(hrRegNoDecal, HostRules::ReportSelection(hrRegNoDecal), false);
+        s.PrintReport(hrTempTag, HostRules::ReportSelection(hrTempTag), false);
+        if (s.PrintAfterUpdate2)
+            s.PrintAfterUpdate2(true);
+        s.PrintReport(hrCoverSheet, HostRules::ReportSelection(hrCoverSheet), false);
+        if (s.Flag(s.RPTFull))
+            s.PrintReport(hrFullReport, HostRules::ReportSelection(hrFullReport), (s.FullPrint ? s.FullPrint() : 0) == 1);
+    } catch (const std::exception& e) {
+        cursor.Pause();
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Printing failed with the following exception: \r\n\r\n%1\r\n\r\nYou will need to manually "
+                           "reprint the Registration Certificate and/or Pull Ticket and/or Decal once you have resolved "
+                           "this problem.  Please call customer support.")
+                .arg(QString::fromUtf8(e.what())),
+            TMsgKind::Error, TMsgButtons::Ok);
+        cursor.Resume();
+    }
+}
+
+bool THostSend::ApplyBackoutReply() {
+    TEncTable& reg = dm.RegTbl;
+    TEncTable& r = dm.RegCommTbl;
+    reg.Edit();
+    if (!Text(r, "TransStat").startsWith(u'0')) {
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray name = QByteArray("Msg") + QByteArray::number(i);
+            SetText(reg, name.constData(), Text(r, name.constData()));
+        }
+        reg.Post();
+        return false;
+    }
+    SetText(reg, "Msg10", Text(r, "Msg10"));
+    if (TModuleEnvironment::Current().CurrentRegProcType() == ptOneStep) {
+        SetText(reg, "TransactionStatus", QStringLiteral("O"));
+        SetText(reg, "TransType", QStringLiteral("REGT"));
+    } else if (In(Text(r, "VehRecallInd"), {"2", "3", "4"})) {
+        SetText(reg, "TransactionStatus", QStringLiteral("Y"));
+        SetText(reg, "TransType", QStringLiteral("VOID"));
+    } else {
+        SetText(reg, "TransactionStatus", QStringLiteral("N"));
+        SetText(reg, "TransType", QStringLiteral("PEND"));
+    }
+    SetText(reg, "VehModel", Text(r, "VehModel"));
+    SetText(reg, "Fee4", Text(r, "Fee4"));
+    reg.Post();
+    return true;
+}
+
+void THostSend::ApplyReply(const QString& transStat) {
+    TEncTable& reg = dm.RegTbl;
+    TEncTable& r = dm.RegCommTbl;
+    if (!HostRules::IsAccepted(transStat)) {
+        reg.Edit();
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray name = QByteArray("Msg") + QByteArray::number(i);
+            SetText(reg, name.constData(), Text(r, name.constData()));
+        }
+        // The status stays with the deal (a VIN reject leads to the override on the next send);
+        // an SR deal's plates were put back when it was stored after the exchange.
+        SetText(reg, "TransStat", transStat);
+        // A deal the host took into reserve in this call stays reserved until it is sent again.
+        if (transStat != u"2R")
+            SetText(reg, "TransactionStatus",
+                HostRules::NotAcceptedLetter(Text(reg, "TransactionStatus"), Text(reg, "TransType"), transStat,
+                                             THost::IsReserveClass(), THost::IsTempTagClass()));
+        reg.Post();
+        return;
+    }
+    r.Edit();
+    if (Text(r, "PlateTagCode") == u"SR") {
+        TEngineHostRow row(r);
+        TPrepareRow::RestorePlates(row);
+    }
+    const bool pending = In(Text(r, "TransType"), {"PEND", "PNDR"});
+    if (pending) {
+        SetText(r, "TransType", QStringLiteral("REGT"));
+        SetText(r, "TransactionStatus", QStringLiteral("P"));
+    } else {
+        SetText(r, "TransactionStatus", QStringLiteral("T"));
+    }
+    SetText(r, "Mark", QString());
+    SetText(r, "Marlow2", QString());
+    r.Post();
+    if (Services().ModifyInv)
+        Services().ModifyInv(pending ? QStringLiteral("P") : QStringLiteral("T"), reg);
+    CopyDataSetRecord(r, reg, QStringLiteral("MarlowL1"));
+}
+
+void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
+    const THostServices& s = Services();
+    if (s.UseCommRegt)
+        s.UseCommRegt(true);
+    if (printReports)
+        PrintReports(cursor);
+    if (s.PrintReport && s.Flag(s.RPTRenewal)) {
+        try {
+            s.PrintReport(hrRenLog, HostRules::ReportSelection(hrRenLog), false);
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Renewal log not printed: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (s.UseCommRegt)
+        s.UseCommRegt(false);
+
+    TEncTable& r = dm.RegCommTbl;
+    TEncTable& reg = dm.RegTbl;
+    EnsureOpen(r);
+    r.Refresh();
+    TDatabase* db = reg.Database();
+    for (;;) {
+        r.First();
+        if (r.Eof())
+            break;
+        const QString control = Text(r, "Control");
+        if (!reg.Locate(QStringLiteral("Control"), control)) {
+            r.Delete();
+            continue;
+        }
+        const QString transStat = Text(r, "TransStat").left(2);
+        try {
+            TTransaction transaction(*db);
+            // The backout result belongs to each backed-out deal's own reply.
+            if (Text(reg, "TransactionStatus") == u"X")
+                BackoutAccepted = ApplyBackoutReply() || BackoutAccepted;
+            else
+                ApplyReply(transStat);
+            r.Delete();
+            transaction.Commit();
+        } catch (const std::exception& e) {
+            for (TDataSet* ds : std::initializer_list<TDataSet*>{&reg, &r})
+                if (ds->State() != TDataSetState::Browse)
+                    ds->Cancel();
+            cursor.Pause();
+            TMessages::Instance().MessageDlg(QStringLiteral("Exception in CopyRecord: %1").arg(QString::fromUtf8(e.what())),
+                                             TMsgKind::Error, TMsgButtons::Ok);
+            cursor.Resume();
+            LogError(QStringLiteral("Reply of deal %1 not applied: %2").arg(control, QString::fromUtf8(e.what())));
+            // The deal stays as it was sent; its reply row goes so the next one is reached.
+            if (r.Locate(QStringLiteral("Control"), control))
+                r.Delete();
+        }
+    }
+}
+
+void THostSend::RefreshTempTags() {
+    QStringList tags;
+    dm.UpdateTempTagRecordFromTnR(&tags, &RefreshList);
+    tags.removeDuplicates();
+    tags.sort();
+    if (!tags.isEmpty())
+        THost::SendToHost(tags);
+}
+
+bool THost::SendToHost(QStringList& list) {
+    if (Running && !FollowUpOpen) {
+        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
+        return false;
+    }
+    const bool followUp = Running;
+    FollowUpOpen = false;
+    TRunning running;
+    TBusyCursor cursor;
+    THostSend send(list);
+    TRegDataModule& dm = send.dm;
+    EnsureOpen(dm.RegCommTbl);
+    EnsureOpen(dm.RegCommTbl2);
+    dm.ClearCommTbl(dm.RegCommTbl);
+    dm.ClearCommTbl(dm.RegCommTbl2);
+
+    const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
+    OpenFailed = opened != 0;
+    QString lastStatus;
+    bool result = false;
+    try {
+        if (opened == 0) {
+            EnsureOpen(dm.RegTempTagTbl);
+            EnsureOpen(dm.RegTempTagTbl2);
+            EnsureOpen(dm.RegTbl);
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (!LocateExact(dm.RegTbl, list[i]))
+                    continue;
+                if (!send.PassesChecks())
+                    continue;
+                TEncTable& reg = dm.RegTbl;
+                const bool errorTag = In(Text(reg, "TransType"), {"REGT", "PEND"}) &&
+                                      Text(reg, "TransactionStatus").compare(u"P", Qt::CaseInsensitive) != 0 &&
+                                      Text(reg, "PlateTagCode").compare(u"X", Qt::CaseInsensitive) != 0 &&
+                                      Text(reg, "UnUsed").compare(u"ERROR", Qt::CaseInsensitive) == 0;
+                const QString status = send.SendDeal();
+                lastStatus = status;
+                if (status == u"A" || status == u"2R")
+                    break;
+                if (status == u"2" && IsTempTagClass()) {
+                    if (send.OfflineBranch(errorTag))
+                        ++send.Processed;
+                } else if (status == u"0" || status == u"1R") {
+                    send.AcceptedBranch(errorTag);
+                    ++send.Processed;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        HostClose();
+        LogError(QStringLiteral("Transmission stopped: ") + QString::fromUtf8(e.what()));
+        cursor.Pause();
+        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+        cursor.Resume();
+        send.ProcessSendReplies(false, cursor);
+        FollowUpOpen = followUp;
+        return false;
+    }
+    dm.RegTempTagTbl.Close();
+    dm.RegTempTagTbl2.Close();
+    HostClose();
+
+    if (opened == 0) {
+        send.ProcessSendReplies(send.Processed > 0, cursor);
+        result = send.Processed > 0 || send.BackoutAccepted;
+    }
+    FollowUpOpen = true;
+    if (!send.BackoutList.isEmpty())
+        BackoutDeal(send.BackoutList);
+    if (!send.RefreshList.isEmpty())
+        send.RefreshTempTags();
+    FollowUpOpen = followUp;
+
+    if (lastStatus == u"2" || lastStatus == u"A") {
+        cursor.Pause();
+        ShowHostStatusMessage(lastStatus);
+        if (Text(dm.RegTbl, "PlateTagCode") == u"X" && !dm.IsReplacementTempTag)
+            TMessages::Instance().MessageDlg(DmvDownTempTagText, TMsgKind::Information, TMsgButtons::Ok);
+        cursor.Resume();
+    }
+    return result;
+}
+
+void THost::BackoutDeal(QStringList& list) {
+    TRegDataModule& dm = Dm();
+    EnsureOpen(dm.RegTbl);
+    for (const QString& control : list) {
+        if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
+            continue;
+        dm.RegTbl.Edit();
+        SetText(dm.RegTbl, "TransType", QStringLiteral("BACK"));
+        dm.RegTbl.Post();
+    }
+    const QStringList sent = list;
+    SendToHost(list);
+    for (const QString& control : sent) {
+        if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
+            continue;
+        const bool fromE = Text(dm.RegTbl, "TransactionStatus") == u"E";
+        dm.RegTbl.Edit();
+        SetText(dm.RegTbl, "TransactionStatus", fromE ? QStringLiteral("O") : QStringLiteral("N"));
+        SetText(dm.RegTbl, "TransType", fromE ? QStringLiteral("REGT") : QStringLiteral("PEND"));
+        dm.RegTbl.Post();
+    }
+}
+
+QString THost::SendDocumentToHost(const QString& controlNum, const QString& inquiryKey) {
+    if (Running) {
+        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
+        return {};
+    }
+    TRunning running;
+    TRegDataModule& dm = Dm();
+    TEncTable& r = dm.RegCommTbl;
+    TEncTable& r2 = dm.RegCommTbl2;
+    EnsureOpen(r);
+    EnsureOpen(r2);
+    dm.ClearCommTbl(r);
+    dm.ClearCommTbl(r2);
+    const QString control = Text(dm.RegTbl, "Control");
+    LocateCompanion(dm, control);
+    dm.RegTbl.Locate(QStringLiteral("Control"), control);
+    r.Append();
+    for (const QString& name : dm.RegTbl.FieldNames())
+        if (r.FindField(name) && !dm.RegTbl.FieldByName(name).IsNull())
+            r.FieldByName(name).SetAsString(dm.RegTbl.FieldByName(name).AsString());
+    SetText(r, "StateCode", QStringLiteral("QZ01"));
+    SetText(r, "CompanyCode", TModuleEnvironment::Current().CurrentMarlowCode());
+    SetText(r, "TransType", QStringLiteral("DOCU"));
+    SetText(r, "UserID", TModuleEnvironment::Current().CurrentUserId());
+    for (int i = 1; i <= 10; ++i)
+        SetText(r, QByteArray("Msg" + QByteArray::number(i)).constData(), QString());
+    if (inquiryKey == u"CancelDocs") {
+        SetText(r, "EmisTestType", QStringLiteral("C"));
+    } else if (inquiryKey == u"DocsStatus") {
+        SetText(r, "EmisTestType", QStringLiteral("S"));
+    } else {
+        SetText(r, "EmisTestType", QString());
+        SetText(r, "LienA1MiddleName", inquiryKey);
+    }
+    SetText(r, "Control", controlNum);
+    r.Post();
+    r2.Append();
+    for (const QString& name : dm.RegtTbl2.FieldNames())
+        if (r2.FindField(name) && !dm.RegtTbl2.FieldByName(name).IsNull())
+            r2.FieldByName(name).SetAsString(dm.RegtTbl2.FieldByName(name).AsString());
+    SetText(r2, "Control", controlNum);
+    r2.Post();
+
+    QString result;
+    if (HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false) == 0) {
+        try {
+            TEngineHostDataset reply(r), reply2(r2);
+            QString errText;
+            const int sent = HostSendReceive(errText, &reply, &reply, &reply2, &reply2, rtTitle, rtTitle);
+            if (sent == 1 && !HostExchangeText().endsWith(u'%')) {
+                LogError(QStringLiteral("Document status reply of %1 dropped: no closing \"%\", %2 bytes")
+                             .arg(controlNum)
+                             .arg(HostExchangeText().size()));
+                result = QStringLiteral("Failed");
+            } else if (sent == 1) {
+                QString t = Text(r, "TransStat");
+                if (t.isEmpty())
+                    t = QStringLiteral("1");
+                if (t.startsWith(u'0')) {
+                    result = QStringLiteral("Pass");
+                    if (inquiryKey == u"DocsStatus") {
+                        const QString doc = Text(r, "VehRecallInd").left(1);
+                        result = In(doc, {"2", "3", "4"}) ? QStringLiteral("Pass") + doc : QStringLiteral("Pass2");
+                    }
+                    if (result == u"Pass4")
+                        for (int i = 1; i <= 10; ++i) {
+                            const QString m = Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
+                            if (m.isEmpty())
+                                break;
+                            RejectionReasons() << m;
+                        }
+                    if (dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
+                        dm.RegtTbl2.Edit();
+                        SetText(dm.RegtTbl2, "Lsr_misc1", Text(r2, "Lsr_misc1"));
+                        dm.RegtTbl2.Post();
+                    }
+                } else if (t.startsWith(u'1')) {
+                    result = QStringLiteral("Failed");
+                    for (int i = 1; i <= 10; ++i) {
+                        const QString m = Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
+                        if (!m.isEmpty())
+                            result += QStringLiteral("\r\n") + m;
+                    }
+                } else if (t.startsWith(u'2')) {
+                    result = QStringLiteral("DMV is down");
+                }
+            } else if (sent == 2) {
+                result = errText;
+            } else if (sent != 3 && sent != 4 && sent != 5) {
+                result = QStringLiteral("Failed");
+            }
+        } catch (const std::exception& e) {
+            LogError(QStringLiteral("Document status not sent: ") + QString::fromUtf8(e.what()));
+            result = QStringLiteral("Failed");
+        }
+    }
+    ProcessEvents();
+    HostClose();
+    dm.RegTbl.Locate(QStringLiteral("Control"), control);
+    return result;
+}

@@ -1,0 +1,244 @@
+#include "plugins/QZ_XLS/XlsxSheetReader.h"
+
+#include <QFile>
+
+#include <libxml/xmlreader.h>
+#include <zip.h>
+
+namespace {
+
+const int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr zip_uint64_t MaxPart = 64 * 1024 * 1024;
+
+std::optional<QByteArray> ReadPart(zip_t* z, const QString& name) {
+    zip_stat_t st;
+    const QByteArray n = name.toUtf8();
+    if (zip_stat(z, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > MaxPart)
+        return std::nullopt;
+    zip_file_t* f = zip_fopen(z, n.constData(), 0);
+    if (!f)
+        return std::nullopt;
+    QByteArray data;
+    data.resize(qsizetype(st.size));
+    const zip_int64_t read = zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    if (read != zip_int64_t(st.size))
+        return std::nullopt;
+    return data;
+}
+
+QString Local(xmlTextReaderPtr r) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r)));
+}
+QString Attr(xmlTextReaderPtr r, const char* name) {
+    xmlChar* v = xmlTextReaderGetAttribute(r, reinterpret_cast<const xmlChar*>(name));
+    const QString s = v ? QString::fromUtf8(reinterpret_cast<const char*>(v)) : QString();
+    xmlFree(v);
+    return s;
+}
+
+// The first sheet's part name from the workbook and its relations.
+std::optional<QString> FirstSheetPart(const QByteArray& workbook, const QByteArray& rels) {
+    QString relId;
+    xmlTextReaderPtr r = xmlReaderForMemory(workbook.constData(), int(workbook.size()), nullptr, nullptr, ParseOptions);
+    if (!r)
+        return std::nullopt;
+    int rc;
+    while ((rc = xmlTextReaderRead(r)) == 1 && relId.isEmpty())
+        if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT && Local(r) == QLatin1String("sheet"))
+            for (int ok = xmlTextReaderMoveToFirstAttribute(r); ok == 1; ok = xmlTextReaderMoveToNextAttribute(r))
+                if (Local(r) == QLatin1String("id"))
+                    relId = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(r)));
+    xmlFreeTextReader(r);
+    if (relId.isEmpty())
+        return std::nullopt;
+    QString target;
+    r = xmlReaderForMemory(rels.constData(), int(rels.size()), nullptr, nullptr, ParseOptions);
+    if (!r)
+        return std::nullopt;
+    while (xmlTextReaderRead(r) == 1)
+        if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT && Local(r) == QLatin1String("Relationship") &&
+            Attr(r, "Id") == relId)
+            target = Attr(r, "Target");
+    xmlFreeTextReader(r);
+    if (target.isEmpty() || target.contains(QLatin1String("..")))
+        return std::nullopt;
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    return QStringLiteral("xl/") + target;
+}
+
+} // namespace
+
+int TXlsxSheetReader::ColumnOf(const QString& reference) {
+    int column = 0;
+    int letters = 0;
+    for (const QChar c : reference) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            column = column * 26 + (c.unicode() - 'A' + 1);
+            if (++letters > 3)
+                return -1;
+        } else {
+            break;
+        }
+    }
+    return letters ? column - 1 : -1;
+}
+
+std::optional<QStringList> TXlsxSheetReader::ParseSharedStrings(const QByteArray& xml) {
+    QStringList strings;
+    xmlTextReaderPtr r = xmlReaderForMemory(xml.constData(), int(xml.size()), nullptr, nullptr, ParseOptions);
+    if (!r)
+        return std::nullopt;
+    QString current;
+    bool inItem = false, inText = false, inPhonetic = false;
+    int rc;
+    while ((rc = xmlTextReaderRead(r)) == 1) {
+        const int type = xmlTextReaderNodeType(r);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const QString name = Local(r);
+            const bool empty = xmlTextReaderIsEmptyElement(r);
+            if (name == QLatin1String("si")) {
+                current.clear();
+                inItem = true;
+                if (empty) {
+                    strings << QString();
+                    inItem = false;
+                }
+            } else if (name == QLatin1String("rPh")) {
+                inPhonetic = !empty;
+            } else if (name == QLatin1String("t")) {
+                inText = !empty;
+            }
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            const QString name = Local(r);
+            if (name == QLatin1String("si") && inItem) {
+                strings << current;
+                inItem = false;
+            } else if (name == QLatin1String("t")) {
+                inText = false;
+            } else if (name == QLatin1String("rPh")) {
+                inPhonetic = false;
+            }
+        } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
+                    type == XML_READER_TYPE_CDATA) &&
+                   inItem && inText && !inPhonetic) {
+            current += QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(r)));
+        }
+    }
+    xmlFreeTextReader(r);
+    if (rc != 0)
+        return std::nullopt;
+    return strings;
+}
+
+std::optional<QList<QStringList>> TXlsxSheetReader::ParseSheet(const QByteArray& xml, const QStringList& sharedStrings) {
+    QList<QStringList> rows;
+    xmlTextReaderPtr r = xmlReaderForMemory(xml.constData(), int(xml.size()), nullptr, nullptr, ParseOptions);
+    if (!r)
+        return std::nullopt;
+    QStringList row;
+    bool inRow = false, inCell = false, inValue = false, inInline = false;
+    QString cellType, cellText;
+    int cellColumn = -1;
+    int rc;
+    bool bad = false;
+    while (!bad && (rc = xmlTextReaderRead(r)) == 1) {
+        const int type = xmlTextReaderNodeType(r);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const QString name = Local(r);
+            const bool empty = xmlTextReaderIsEmptyElement(r);
+            if (name == QLatin1String("row")) {
+                row.clear();
+                inRow = !empty;
+                if (empty)
+                    rows << row;
+            } else if (name == QLatin1String("c") && inRow) {
+                cellType = Attr(r, "t");
+                const QString ref = Attr(r, "r");
+                cellColumn = ref.isEmpty() ? int(row.size()) : ColumnOf(ref);
+                if (cellColumn < 0 || cellColumn > 16383)
+                    bad = true;
+                cellText.clear();
+                inCell = !empty;
+            } else if (name == QLatin1String("v") && inCell) {
+                inValue = !empty;
+            } else if (name == QLatin1String("is") && inCell) {
+                inInline = !empty;
+            } else if (name == QLatin1String("t") && inInline) {
+                inValue = !empty;
+            }
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            const QString name = Local(r);
+            if (name == QLatin1String("v") || name == QLatin1String("t")) {
+                inValue = false;
+            } else if (name == QLatin1String("is")) {
+                inInline = false;
+            } else if (name == QLatin1String("c") && inCell) {
+                QString value = cellText;
+                if (cellType == QLatin1String("s")) {
+                    bool ok = false;
+                    const int index = cellText.trimmed().toInt(&ok);
+                    value = ok && index >= 0 && index < sharedStrings.size() ? sharedStrings[index] : QString();
+                } else if (cellType.isEmpty() || cellType == QLatin1String("n")) {
+                    bool ok = false;
+                    const double d = cellText.toDouble(&ok);
+                    if (ok && d == double(qint64(d)) && qAbs(d) < 1e15)
+                        value = QString::number(qint64(d));
+                }
+                while (row.size() <= cellColumn)
+                    row << QString();
+                row[cellColumn] = value;
+                inCell = false;
+            } else if (name == QLatin1String("row") && inRow) {
+                rows << row;
+                inRow = false;
+            }
+        } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
+                    type == XML_READER_TYPE_CDATA) &&
+                   inValue) {
+            cellText += QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(r)));
+        }
+    }
+    xmlFreeTextReader(r);
+    if (bad || rc != 0)
+        return std::nullopt;
+    return rows;
+}
+
+std::optional<QList<QStringList>> TXlsxSheetReader::ReadFirstSheet(const QString& path, QString* error) {
+    auto fail = [error](const QString& why) -> std::optional<QList<QStringList>> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return fail(QStringLiteral("not a workbook"));
+    struct TClose {
+        zip_t* Z;
+        ~TClose() { zip_discard(Z); }
+    } close{z};
+    const auto workbook = ReadPart(z, QStringLiteral("xl/workbook.xml"));
+    const auto rels = ReadPart(z, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (!workbook || !rels)
+        return fail(QStringLiteral("the workbook part is missing"));
+    const auto part = FirstSheetPart(*workbook, *rels);
+    if (!part)
+        return fail(QStringLiteral("the workbook has no sheet"));
+    QStringList shared;
+    if (const auto sharedXml = ReadPart(z, QStringLiteral("xl/sharedStrings.xml"))) {
+        const auto parsed = ParseSharedStrings(*sharedXml);
+        if (!parsed)
+            return fail(QStringLiteral("the shared strings are not readable"));
+        shared = *parsed;
+    }
+    const auto sheet = ReadPart(z, *part);
+    if (!sheet)
+        return fail(QStringLiteral("the first sheet is missing"));
+    const auto rows = ParseSheet(*sheet, shared);
+    if (!rows)
+        return fail(QStringLiteral("the first sheet is not readable"));
+    return rows;
+}

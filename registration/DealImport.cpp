@@ -1,0 +1,237 @@
+#include "registration/DealImport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <dlfcn.h>
+
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleDatabases.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "database/modules/TemplateDefaults.h"
+#include "platform/Messages.h"
+
+namespace {
+TDealImportServices& Stored() {
+    static TDealImportServices services;
+    return services;
+}
+
+QString Get(const std::function<QString()>& f) { return f ? f() : QString(); }
+
+std::u16string Wide(const QString& text) { return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())); }
+
+void Error(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok); }
+
+struct TWaitCursor {
+    TWaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~TWaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::restoreOverrideCursor();
+    }
+};
+} // namespace
+
+const TDealImportServices& TDealImportServices::Current() { return Stored(); }
+void TDealImportServices::Set(const TDealImportServices& services) { Stored() = services; }
+
+// --- the plug-in library --------------------------------------------------------------------
+
+TImportLibrary::~TImportLibrary() { Free(); }
+
+QString TImportLibrary::FileName(const QString& extension) {
+    return QStringLiteral("libQZ_") + extension.toUpper() + QStringLiteral(".so");
+}
+
+bool TImportLibrary::ValidExtension(const QString& extension) {
+    if (extension.isEmpty())
+        return false;
+    for (QChar c : extension)
+        if (!(c.unicode() < 128 && c.isLetterOrNumber()))
+            return false;
+    return true;
+}
+
+void TImportLibrary::Free() {
+    if (Handle)
+        dlclose(Handle);
+    Handle = nullptr;
+}
+
+TImportLibrary::TResult TImportLibrary::Import(const QString& folder, const QString& extension, const TArgs& args,
+                                               QStringList& controls, QString& path) {
+    controls.clear();
+    Free();
+    path = QDir(folder).filePath(FileName(extension));
+    if (!ValidExtension(extension))
+        return BadExtension;
+    if (!QFileInfo(path).isFile())
+        return NotFound;
+    Handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!Handle)
+        return NotFound;
+    ++LoadCount;
+    auto import = reinterpret_cast<TImportFilesProc>(dlsym(Handle, PLATEWELL_IMPORT_FILES_EXPORT));
+    auto release = reinterpret_cast<TReleaseControlsProc>(dlsym(Handle, PLATEWELL_RELEASE_CONTROLS_EXPORT));
+    if (!import || !release)
+        return NoExport;
+    const std::u16string tables = Wide(args.TablesPath), company = Wide(args.CompanyPath),
+                         code = Wide(args.CompanyCode), dir = Wide(args.ImportDir),
+                         version = Wide(args.VersionText.left(15));
+    TImportControlList* list = nullptr;
+    import(tables.c_str(), company.c_str(), code.c_str(), dir.c_str(), version.c_str(), int32_t(args.ProcType), &list);
+    if (list) {
+        // The plug-in's list is outside input: only a sane count and texts are read.
+        for (int32_t i = 0; i < list->Count && list->Items && i < 100000; ++i)
+            if (const char16_t* item = list->Items[i])
+                controls << QString::fromUtf16(item).trimmed().left(8);
+        release(list);
+    }
+    controls.removeAll(QString());
+    return Imported;
+}
+
+// --- Get Deals --------------------------------------------------------------------------------
+
+TDealImport::TMode TDealImport::ModeOf(const QString& importExt, const QString& orvinType, const QString& xsltFile) {
+    if (orvinType.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        return Direct;
+    if (importExt.isEmpty())
+        return None;
+    if (!xsltFile.isEmpty())
+        return Xml;
+    return Plugin;
+}
+
+bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& controls) {
+    const TDealImportServices& s = TDealImportServices::Current();
+    const TModuleEnvironment& env = TModuleEnvironment::Current();
+    TImportLibrary::TArgs args;
+    args.TablesPath = Get(s.TablesPath);
+    args.CompanyPath = env.CurrentCompanyPath();
+    args.CompanyCode = env.CurrentMarlowCode();
+    args.ImportDir = Get(s.ImportDir);
+    args.VersionText = Get(s.VersionText);
+    args.ProcType = s.RegProcType ? s.RegProcType() : 0;
+    QString path;
+    switch (Library.Import(Get(s.ImportPath), extension, args, controls, path)) {
+    case TImportLibrary::Imported: return true;
+    case TImportLibrary::BadExtension:
+        Error(QStringLiteral("The deal import extension \"%1\" is not valid: only letters and digits are allowed.")
+                  .arg(extension));
+        return false;
+    case TImportLibrary::NotFound: Error(path + QStringLiteral(" not found.")); return false;
+    case TImportLibrary::NoExport:
+        Error(path + QStringLiteral(" has no export ImportFiles (or ReleaseControls) and was not called."));
+        return false;
+    }
+    return false;
+}
+
+QStringList TDealImport::GetDeals() {
+    const TDealImportServices& s = TDealImportServices::Current();
+    const QString ext = Get(s.ImportExt).trimmed().toUpper();
+    const TMode mode = ModeOf(ext, Get(s.ImportOrvinType).trimmed(), Get(s.ImportXSLTFile).trimmed());
+    if (mode == None)
+        return {};
+    QStringList controls;
+    bool spreadsheet = false;
+    {
+        TWaitCursor wait;
+        if (mode == Direct || mode == Xml) {
+            if (s.RunGetDeals)
+                s.RunGetDeals(mode == Xml, controls);
+            else
+                Error(NotAvailable.arg(mode == Direct ? QStringLiteral("The direct deal import")
+                                                      : QStringLiteral("The XML deal import")));
+        } else {
+            if (ext == u"KPX" && s.KpxWebsuite && s.KpxWebsuite()) {
+                if (s.KwsRecover)
+                    s.KwsRecover();
+                else
+                    Error(NotAvailable.arg(QStringLiteral("The web-suite deal recovery")));
+            }
+            // A missing plug-in only gives its message; the spreadsheet import still runs.
+            LoadImportPlugin(ext, controls);
+            if (ext == u"XLS") {
+                spreadsheet = true;
+                if (s.ImportXls)
+                    s.ImportXls(TModuleEnvironment::Current().CurrentCompanyPath(), Get(s.ImportDialogSelection));
+                else
+                    Error(NotAvailable.arg(QStringLiteral("The spreadsheet import")));
+                controls = Dm.XLSControlList;
+            }
+        }
+    }
+    (void)spreadsheet;
+    if (controls.isEmpty())
+        return {};
+    Dm.RegSelList = controls;
+    Dm.RegSelStatus.clear();
+    StampImportedDeals(controls);
+    DecodeImportedVins(controls);
+    // The status letters as the deals now stand, for the entry form's list.
+    Dm.RegSelStatus.clear();
+    for (const QString& control : controls)
+        Dm.RegSelStatus << (Dm.RegTbl.Locate(QStringLiteral("Control"), control)
+                                ? int(Dm.RegTbl.FieldByName(u"TransactionStatus").AsString().left(1).at(0).unicode())
+                                : 0);
+    return controls;
+}
+
+void TDealImport::StampImportedDeals(const QStringList& controls) {
+    const TDealImportServices& s = TDealImportServices::Current();
+    const QString ext = Get(s.ImportExt).trimmed().toUpper();
+    const bool direct = Get(s.ImportOrvinType).trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    int templateId = 1;
+    if (direct) {
+        bool ok = false;
+        templateId = Get(s.ImportLastTemplateId).trimmed().toInt(&ok);
+        if (!ok)
+            templateId = 0;
+    }
+    const QString origin = s.RoyaltyCalcFlag ? s.RoyaltyCalcFlag(ext) : QString();
+    const QString licence = TModuleEnvironment::Current().DMVLicense ? TModuleEnvironment::Current().DMVLicense() : QString();
+    if (!Dm.RegTbl.Active())
+        Dm.RegTbl.Open();
+    if (!Dm.RegtTbl2.Active())
+        Dm.RegtTbl2.Open();
+    for (const QString& control : controls) {
+        if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
+            continue;
+        TTransaction transaction(*Dm.RegTbl.Database());
+        Dm.RegTbl.Edit();
+        Dm.RegTbl.FieldByName(u"MsgInd").SetAsString(origin);
+        Dm.RegTbl.FieldByName(u"RequestCode").SetAsString(licence);
+        if (templateId != 0) {
+            const bool companion = Dm.RegtTbl2.Locate(QStringLiteral("Control"), control);
+            if (companion)
+                Dm.RegtTbl2.Edit();
+            GetTemplateDefaults(TModuleDatabases::CompanyName, Dm.RegTbl, companion ? &Dm.RegtTbl2 : nullptr, false,
+                                templateId);
+            if (companion)
+                Dm.RegtTbl2.Post();
+        }
+        Dm.RegTbl.Post();
+        transaction.Commit();
+    }
+}
+
+void TDealImport::DecodeImportedVins(const QStringList& controls) {
+    const TDealImportServices& s = TDealImportServices::Current();
+    for (const QString& control : controls) {
+        if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
+            continue;
+        if (s.SetVINExplosion && Dm.RegTbl.FieldByName(u"VehVIN").AsString().size() == 17) {
+            Dm.RegTbl.Edit();
+            s.SetVINExplosion(Dm.RegTbl);
+            Dm.RegTbl.Post();
+        }
+        if (s.ImportTransType)
+            s.ImportTransType(Dm.RegTbl);
+    }
+}

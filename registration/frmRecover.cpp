@@ -1,0 +1,309 @@
+#include "registration/frmRecover.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "database/engine/DatabaseError.h"
+#include "database/modules/ModuleDatabases.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "platform/Messages.h"
+#include "registration/Recovery.h"
+#include "shell/forms/MarlowToolBar.h"
+
+namespace {
+void Prepare(TEncTable& table, const char* name) {
+    table.SetDatabaseName(TModuleDatabases::CompanyName);
+    table.SetTableName(QLatin1String(name));
+}
+
+// The Control column's editor takes the window's key rules.
+class TControlDelegate : public QStyledItemDelegate {
+public:
+    TControlDelegate(QObject* filter, QObject* parent) : QStyledItemDelegate(parent), Filter(filter) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(8);
+        editor->installEventFilter(Filter);
+        return editor;
+    }
+
+private:
+    QObject* Filter;
+};
+} // namespace
+
+TfrmRecover::TfrmRecover(QWidget* parent) : TValForm(parent) {
+    setWindowTitle(QStringLiteral("Recover Registration Record"));
+    setObjectName(QStringLiteral("frmRecover"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new TMarlowToolBar(this);
+    auto make = [&](const char* name, const QString& caption, const QString& hint, const char* keys) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(hint.section(u'|', 0, 0));
+        action->setStatusTip(hint.section(u'|', 1));
+        action->setShortcut(QKeySequence(QLatin1String(keys)));
+        bar->addAction(action);
+        return action;
+    };
+    actNew = make("actNew", QStringLiteral("&New"), QStringLiteral("Deal|Enter a new control number for the deal to recover"),
+                  "Ctrl+Alt+N");
+    actDelete = make("actDelete", QStringLiteral("&Delete"),
+                     QStringLiteral("Verify|Click to delete the selected transactions"), "Ctrl+Alt+D");
+    actExit = make("actExit", QStringLiteral("E&xit"), QStringLiteral("Close|Click to close the inquiry list"),
+                   "Ctrl+Alt+X");
+    actTransmit = make("actTransmit", QStringLiteral("&Transmit"),
+                       QStringLiteral("Send|Connect and process the selected transactions through Marlow"),
+                       "Ctrl+Alt+T");
+    layout->addWidget(bar);
+    RcvrGrid = new QTableWidget(0, 2, this);
+    RcvrGrid->setObjectName(QStringLiteral("RcvrGrid"));
+    RcvrGrid->setHorizontalHeaderLabels({QStringLiteral("Control #"), QStringLiteral("Recovery Status")});
+    RcvrGrid->horizontalHeader()->setStretchLastSection(true);
+    RcvrGrid->setColumnWidth(0, 110);
+    RcvrGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RcvrGrid->setItemDelegateForColumn(0, new TControlDelegate(this, RcvrGrid));
+    layout->addWidget(RcvrGrid);
+    resize(520, 360);
+
+    connect(actNew, &QAction::triggered, this, &TfrmRecover::NewRow);
+    connect(actDelete, &QAction::triggered, this, &TfrmRecover::DeleteRow);
+    connect(actExit, &QAction::triggered, this, &QDialog::reject);
+    connect(actTransmit, &QAction::triggered, this, &TfrmRecover::actTransmitExecute);
+    connect(RcvrGrid, &QTableWidget::itemChanged, this, &TfrmRecover::CellChanged);
+    // A column entered always brings the cursor back to the control number.
+    connect(RcvrGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (column != 0 && row >= 0)
+            RcvrGrid->setCurrentCell(row, 0);
+    });
+
+    Prepare(RcvrTbl, "QzRegtCm");
+    Prepare(RcvrTbl2, "QzRegt2Cm");
+    Prepare(RegTbl, "QzRegt");
+    Prepare(RegTbl2, "QzRegt2");
+    auto requireControl = [](TDataSet& ds) {
+        if (ds.FieldByName(u"Control").AsString().trimmed().isEmpty())
+            throw EControlNumberRequired();
+    };
+    RcvrTbl.Events.BeforePost = requireControl;
+    RcvrTbl2.Events.BeforePost = requireControl;
+    RcvrTbl.Events.OnNewRecord = [](TDataSet& ds) {
+        const TModuleEnvironment& env = TModuleEnvironment::Current();
+        ds.FieldByName(u"StateCode").SetAsString(QStringLiteral("QZ01"));
+        ds.FieldByName(u"TransType").SetAsString(QStringLiteral("RCVR"));
+        ds.FieldByName(u"CompanyCode").SetAsString(env.CurrentMarlowCode());
+        ds.FieldByName(u"Msg10").SetAsString(QStringLiteral("Unsent"));
+        ds.FieldByName(u"Version").SetAsString(env.CommVer ? env.CommVer() : QString());
+        ds.FieldByName(u"MarlowLevel").SetAsString(QStringLiteral("3"));
+    };
+    for (TEncTable* table : {&RcvrTbl, &RcvrTbl2, &RegTbl, &RegTbl2})
+        table->Open();
+    // Scratch tables: no user relies on rows left by another.
+    for (TEncTable* table : {&RcvrTbl, &RcvrTbl2}) {
+        try {
+            table->EmptyTable();
+            table->Refresh();
+        } catch (const EDatabaseError&) {
+        }
+    }
+    FillGrid();
+}
+
+TfrmRecover::~TfrmRecover() = default;
+
+bool TfrmRecover::FilterChar(QChar& ch) {
+    const ushort code = ch.unicode();
+    if (code >= 'a' && code <= 'z') {
+        ch = ch.toUpper();
+        return true;
+    }
+    if (code < 128 && ch.isPunct() && ch != u'#' && ch != u'&')
+        return false;
+    if (code < 128 && ch.isSymbol())
+        return false;
+    return true;
+}
+
+bool TfrmRecover::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QChar ch = key->text().at(0);
+            if (ch.unicode() >= 32) {
+                if (!FilterChar(ch))
+                    return true;
+                if (ch != key->text().at(0)) {
+                    if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                        line->insert(QString(ch));
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return TValForm::eventFilter(watched, event);
+}
+
+void TfrmRecover::FillGrid() {
+    Filling = true;
+    RcvrGrid->setRowCount(0);
+    for (RcvrTbl.First(); !RcvrTbl.Eof(); RcvrTbl.Next()) {
+        const int row = RcvrGrid->rowCount();
+        RcvrGrid->insertRow(row);
+        auto* control = new QTableWidgetItem(RcvrTbl.FieldByName(u"Control").AsString());
+        control->setData(Qt::UserRole, control->text());
+        RcvrGrid->setItem(row, 0, control);
+        auto* status = new QTableWidgetItem(RcvrTbl.FieldByName(u"Msg10").AsString());
+        status->setFlags(status->flags() & ~Qt::ItemIsEditable);
+        RcvrGrid->setItem(row, 1, status);
+    }
+    Filling = false;
+    UpdateButtons();
+}
+
+void TfrmRecover::UpdateButtons() { actDelete->setEnabled(RcvrGrid->rowCount() > 0); }
+
+void TfrmRecover::ShowError(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+    if (RcvrGrid->currentRow() >= 0)
+        RcvrGrid->setCurrentCell(RcvrGrid->currentRow(), 0);
+}
+
+void TfrmRecover::AppendRow(const QString& control) {
+    RcvrTbl.Append();
+    RcvrTbl.FieldByName(u"Control").SetAsString(control);
+    try {
+        RcvrTbl.Post();
+    } catch (...) {
+        RcvrTbl.Cancel();
+        throw;
+    }
+    if (!RcvrTbl2.Locate(QStringLiteral("Control"), control)) {
+        RcvrTbl2.Append();
+        RcvrTbl2.FieldByName(u"Control").SetAsString(control);
+        RcvrTbl2.Post();
+    }
+}
+
+void TfrmRecover::SetRecoverList(const QStringList& list) {
+    for (const QString& control : list)
+        AppendRow(control.trimmed().toUpper());
+    if (!list.isEmpty())
+        FillGrid();
+}
+
+void TfrmRecover::NewRow() {
+    const int row = RcvrGrid->rowCount();
+    Filling = true;
+    RcvrGrid->insertRow(row);
+    RcvrGrid->setItem(row, 0, new QTableWidgetItem());
+    auto* status = new QTableWidgetItem(QStringLiteral("Unsent"));
+    status->setFlags(status->flags() & ~Qt::ItemIsEditable);
+    RcvrGrid->setItem(row, 1, status);
+    Filling = false;
+    RcvrGrid->setCurrentCell(row, 0);
+    RcvrGrid->editItem(RcvrGrid->item(row, 0));
+    UpdateButtons();
+}
+
+void TfrmRecover::CellChanged(QTableWidgetItem* item) {
+    if (Filling || item->column() != 0)
+        return;
+    const QString old = item->data(Qt::UserRole).toString();
+    const QString control = item->text().trimmed().toUpper();
+    try {
+        if (control.isEmpty())
+            throw EControlNumberRequired();
+        if (old.isEmpty()) {
+            AppendRow(control);
+        } else if (old != control && RcvrTbl.Locate(QStringLiteral("Control"), old)) {
+            const bool companion = RcvrTbl2.Locate(QStringLiteral("Control"), old);
+            RcvrTbl.Edit();
+            RcvrTbl.FieldByName(u"Control").SetAsString(control);
+            RcvrTbl.Post();
+            if (companion) {
+                RcvrTbl2.Edit();
+                RcvrTbl2.FieldByName(u"Control").SetAsString(control);
+                RcvrTbl2.Post();
+            }
+        }
+        Filling = true;
+        item->setText(control);
+        item->setData(Qt::UserRole, control);
+        Filling = false;
+    } catch (const EControlNumberRequired&) {
+        Filling = false;
+        ShowError(EControlNumberRequired::Text);
+    } catch (const EDatabaseError& e) {
+        Filling = false;
+        ShowError(e.Message());
+    }
+}
+
+void TfrmRecover::DeleteRow() {
+    const int row = RcvrGrid->currentRow();
+    if (row < 0)
+        return;
+    if (TMessages::Instance().MessageDlg(QStringLiteral("Delete selected transaction?"), TMsgKind::Confirmation,
+                                         TMsgButtons::YesNo) != mrYes)
+        return;
+    const QString control = RcvrGrid->item(row, 0)->data(Qt::UserRole).toString();
+    try {
+        if (!control.isEmpty()) {
+            // The companion row of the same deal goes with it.
+            if (RcvrTbl.Locate(QStringLiteral("Control"), control))
+                RcvrTbl.Delete();
+            if (RcvrTbl2.Locate(QStringLiteral("Control"), control))
+                RcvrTbl2.Delete();
+        }
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    }
+    FillGrid();
+}
+
+void TfrmRecover::actTransmitExecute() {
+    const TRecoveryServices& services = TRecoveryServices::Current();
+    RcvrGrid->setEnabled(false);
+    actTransmit->setEnabled(false);
+    actExit->setEnabled(false);
+    const bool unattended = actTransmit->data().toInt() == 1;
+    try {
+        if (services.OpenHost(TModuleEnvironment::Current().CurrentMarlowCode(), unattended) == 0) {
+            PrepareRecoveryTables(RcvrTbl, RegTbl, RcvrTbl2, RegTbl2);
+            const bool failed = RecoverRegistrations();
+            ReleaseRecoveryTables();
+            if (failed)
+                TMessages::Instance().MessageDlg(QStringLiteral("Problem during recovery processing"),
+                                                 TMsgKind::Warning, TMsgButtons::Ok);
+        }
+        services.CloseHost();
+    } catch (const EDatabaseError& e) {
+        ReleaseRecoveryTables();
+        services.CloseHost();
+        ShowError(e.Message());
+    } catch (const std::exception& e) {
+        ReleaseRecoveryTables();
+        services.CloseHost();
+        ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    if (services.RefreshRegistrations)
+        services.RefreshRegistrations();
+    FillGrid();
+    RcvrGrid->setEnabled(true);
+    actTransmit->setEnabled(true);
+    actExit->setEnabled(true);
+}
+
+void TfrmRecover::closeEvent(QCloseEvent* event) {
+    RegTbl.Close();
+    TValForm::closeEvent(event);
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include <QMap>
+#include <QWidget>
+
+#include "registration/DealImport.h"
+#include "registration/RegListRules.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QMenu;
+class QTableView;
+class QToolBar;
+class TRegDataModule;
+class TRegListModel;
+class TRegListProxy;
+
+// "Title & Registration List": the deals of the current company, from which the clerk starts
+// every registration action on a selection (new, open, delete, transmit, temporary tag, state
+// forms, reports, current and archived deals, change of control number, Get Deals). List mode
+// shows all current deals with the registration tool bar; report mode shows pending, ready and
+// completed deals with the report tool bar. The window never edits a deal itself beyond delete
+// and rename: the entry form does, and the list hands it its selection through the data
+// module's RegSelList when it is deactivated. A child window of the main window (kind
+// ilRegForm). User-interface thread only.
+class TfrmRegList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmRegList(TRegDataModule& dm, QWidget* parent = nullptr);
+    ~TfrmRegList() override;
+
+    static inline const QString ListCaption = QStringLiteral("Title & Registration List");
+    static inline const QString ViewName = QStringLiteral("REGILIST");
+    static inline const QString NoneSelected = QStringLiteral("No title and registration records selected");
+
+    bool UseAsReport() const;
+    void SetUseAsReport(bool value);
+
+    // --- actions ---
+    void actNewExecute();
+    bool OpenSelectedDeals();
+    void actOpenExecute() { OpenSelectedDeals(); }
+    void actDeleteExecute();
+    void actTransmitExecute();
+    void actTempTagExecute();
+    void actGetDealsExecute();
+    void ChangeControlNumber();
+    // Asks for the new number; tests replace it.
+    std::function<bool(const QString& old, QString& value)> AskControlNumber;
+    void SetArchive(bool archive);
+    void DisplayPrint(bool print);
+    void StateForms(bool reportBar);
+    void FactoryReset();
+    bool CheckOldPendingDeals();
+
+    // --- activation hand-over ---
+    void FormActivate();
+    void FormDeactivate();
+    void GetSelectedList(QStringList& list, QList<int>& letters) const;
+
+    // --- selection and rules ---
+    QList<RegListRules::TSelRow> SelectedRows() const;
+    void SelectControls(const QStringList& controls);
+    void UpdateActions();
+    void Reload();
+    // Applies a filter text (kept among the last 5) to one column (-1: any).
+    void ApplyFilter(const QString& text, int column = -1);
+    QStringList RecentFilters() const;
+
+    TRegListModel* Model() const { return FModel; }
+    TRegListProxy* Proxy() const { return FProxy; }
+    QTableView* Grid() const { return tvRegiList; }
+    QAction* Action(const QString& name) const { return Actions.value(name); }
+    QToolBar* RegToolBar() const { return tbRegToolBar; }
+    QToolBar* RptToolBar() const { return tbRptToolBar; }
+    TImportLibrary& ImportLibrary() { return hLib; }
+    QString ShownTable() const;
+    QMenu* HeaderMenu();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAction* MakeAction(const char* name, const QString& caption, const QString& hint, const QString& keys, QToolBar* bar);
+    void BuildLinks(QToolBar* bar);
+    void SetTable(const QString& table);
+    QString SortedCaption(bool& descending) const;
+    void Warn(const QString& text);
+
+    TRegDataModule& Dm;
+    TImportLibrary hLib;
+    TRegListModel* FModel = nullptr;
+    TRegListProxy* FProxy = nullptr;
+    QTableView* tvRegiList = nullptr;
+    QToolBar* tbRegToolBar = nullptr;
+    QToolBar* tbRptToolBar = nullptr;
+    QComboBox* FilterBox = nullptr;
+    QComboBox* FilterColumn = nullptr;
+    QMenu* FHeaderMenu = nullptr;
+    QActionGroup* KindGroup = nullptr;
+    QActionGroup* TableGroup = nullptr;
+    QMap<QString, QAction*> Actions;
+    bool FLayoutLoaded = false;
+    bool FClosing = false;
+};

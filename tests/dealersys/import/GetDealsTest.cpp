@@ -1,0 +1,298 @@
+#include <QFile>
+
+#include "dealersys/import/GetDeals.h"
+#include "dealersys/import/GetDealsRoute.h"
+#include "DealImportFixture.h"
+
+namespace {
+
+// ---- route choice ----------------------------------------------------------------------
+
+struct TRouteCase {
+    const char* Name;
+    bool Xslt;          // ImportXSLTFile set
+    bool XmlDef;        // ImportXMLFile set
+    bool FilesExist;    // both files exist
+    bool Translator;    // libTessel.so beside the program
+    bool Expected;
+};
+
+class CanImportXML : public TDealImportTest, public ::testing::WithParamInterface<TRouteCase> {};
+
+TEST_P(CanImportXML, DecidesTheXmlRoute) {
+    const TRouteCase& c = GetParam();
+    if (c.Translator)
+        InstallLibrary("libpw_TestTranslator.so", "libTessel.so");
+    if (c.FilesExist) {
+        WriteFile(TempPath("map.xslt"), "x");
+        WriteFile(TempPath("deal.def"), "x");
+    }
+    Config.ImportXSLTFile = c.Xslt ? TempPath("map.xslt") : QString();
+    Config.ImportXMLFile = c.XmlDef ? TempPath("deal.def") : QString();
+    EXPECT_EQ(TfGetDeals::CanImportXML(Config), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CanImportXML,
+    ::testing::Values(TRouteCase{"noXslt", false, false, true, true, false},
+                      TRouteCase{"xsltWithoutDefinitionNeedsNoFiles", true, false, false, true, true},
+                      TRouteCase{"translatorMissing", true, false, true, false, false},
+                      TRouteCase{"definitionFilesMissing", true, true, false, true, false},
+                      TRouteCase{"definitionFilesPresent", true, true, true, true, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(GetDealsRoute, ChoosesTheConfiguredRoute) {
+    struct TCase {
+        const char* Name;
+        QString Ext, OrvinType, Xslt;
+        bool WebSuite;
+        TGetDealsRoute::TKind Kind;
+        bool WebSuiteFirst, SpreadsheetAfter;
+    };
+    const QList<TCase> cases = {
+        {"nothingConfigured", "", "F", "", false, TGetDealsRoute::rkNone, false, false},
+        {"directWithoutExtension", "", "d", "", false, TGetDealsRoute::rkDriver, false, false},
+        {"xsltMapping", "KPX", "F", "map.xslt", true, TGetDealsRoute::rkDriver, false, false},
+        {"kpxWithWebSuite", "kpx", "F", "", true, TGetDealsRoute::rkPlugin, true, false},
+        {"kpxWithoutWebSuite", "KPX", "F", "", false, TGetDealsRoute::rkPlugin, false, false},
+        {"spreadsheet", "XLS", "F", "", true, TGetDealsRoute::rkPlugin, false, true},
+        {"otherPlugin", "REY", "F", "", false, TGetDealsRoute::rkPlugin, false, false},
+    };
+    for (const TCase& c : cases) {
+        TDealImportConfig config;
+        config.ImportExt = c.Ext;
+        config.ImportOrvinType = c.OrvinType;
+        config.ImportXSLTFile = c.Xslt;
+        const auto choice = TGetDealsRoute::Choose(config, c.WebSuite);
+        EXPECT_EQ(choice.Kind, c.Kind) << c.Name;
+        EXPECT_EQ(choice.WebSuiteFirst, c.WebSuiteFirst) << c.Name;
+        EXPECT_EQ(choice.SpreadsheetAfter, c.SpreadsheetAfter) << c.Name;
+    }
+}
+
+// ---- year and vehicle type -------------------------------------------------------------
+
+TEST(ExpandYear, TwoDigitYearsPivotAt29) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"05", "2005"}, {"29", "2029"}, {"30", "1930"}, {"2017", "2017"}, {"ab", "2000"}, {"", "2000"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TfGetDeals::ExpandYear(in), out) << in.toStdString();
+}
+
+// ---- the delimited route end to end ----------------------------------------------------
+
+class GetDealsRun : public TDealImportTest {
+protected:
+    void SetUp() override {
+        TDealImportTest::SetUp();
+        WriteFile(ProgramFolder() + "/IMPORT/QZ_TST.CSV",
+                  "Test dealer export,CLEAR,DOUBLE,\",\",#10,0,0,\n"
+                  "Deal number,S,Control,,,,,\n"
+                  "Owner type,S,Own1Type,,,,,\n"
+                  "Last name,S,Own1LastName,,,,,\n"
+                  "Co-owner last,S,Own2LastName,,,,,\n"
+                  "VIN,S,VehVIN,,,,,\n"
+                  "Insurer,S,InsCo,,,,,\n");
+    }
+    QStringList Run() {
+        TfGetDeals driver;
+        driver.Execute();
+        return driver.ControlList;
+    }
+    QStringList DealFiles() { return QDir(ImportDir).entryList({"*.tst", "*.TST"}, QDir::Files, QDir::Name); }
+};
+
+TEST_F(GetDealsRun, DelimitedFilesReachTheRegistrationsWithTheirDefaults) {
+    Vin.CompletelyValid = true;
+    Vin.Year = "05";
+    Vin.Make = "FORD";
+    Vin.Model = "F150";
+    Vin.VehType = "T";
+    Reinstall();
+    WriteFile(ImportDir + "/a.tst",
+              "\"A1\",\"I\",\"SMITH\",\"\",\"1FTEX1EP5FKD00001\",\"FIRST MUTUAL\"\n"
+              "\"A2\",\"I\",\"ROE\",\"DOE\",\"1FTEX1EP5FKD0000\",\"NONE SUCH\"\n");
+    WriteFile(ImportDir + "/B.TST", "\"B1\",\"L\",\"LESSEE\",\"\",\"\",\"\"\n");
+    const QStringList controls = Run();
+    EXPECT_EQ(controls, (QStringList{"A1", "A2", "B1"}));
+    const auto rows = Rows("QzRegt", {"Version", "StateCode", "MarlowLevel", "TransType", "TransactionStatus", "Dealer",
+                                      "CompanyCode", "SafetyInspCode", "MsgInd", "VehType", "VehYear", "VehMake",
+                                      "TradeToName", "OwnNames", "Own2Type", "LeaseNames", "InsCode", "InsCo"});
+    ASSERT_EQ(rows.size(), 3);
+    const QMap<QString, QString> a1 = rows["A1"];
+    EXPECT_EQ(a1["Version"], "V5000");
+    EXPECT_EQ(a1["StateCode"], "QZ01");
+    EXPECT_EQ(a1["MarlowLevel"], "3");
+    EXPECT_EQ(a1["TransType"], "PEND");
+    EXPECT_EQ(a1["TransactionStatus"], "I");
+    EXPECT_EQ(a1["Dealer"], "D12345");
+    EXPECT_EQ(a1["CompanyCode"], "MC000001");
+    EXPECT_EQ(a1["SafetyInspCode"], "0");
+    EXPECT_EQ(a1["MsgInd"], "TSTC");
+    EXPECT_EQ(a1["VehType"], "C") << "decoded T is stored as C";
+    EXPECT_EQ(a1["VehYear"], "2005");
+    EXPECT_EQ(a1["VehMake"], "FORD");
+    EXPECT_EQ(a1["OwnNames"], "1");
+    EXPECT_EQ(a1["Own2Type"], "C");
+    EXPECT_EQ(a1["InsCode"], "IC01");
+    EXPECT_EQ(a1["InsCo"], "");
+    EXPECT_EQ(rows["A2"]["VehType"], "P") << "a 16-character VIN is not decoded";
+    EXPECT_EQ(rows["A2"]["OwnNames"], "2");
+    EXPECT_EQ(rows["A2"]["InsCode"], "");
+    EXPECT_EQ(rows["B1"]["OwnNames"], "1");
+    EXPECT_EQ(rows["B1"]["LeaseNames"], "1");
+    EXPECT_EQ(DecodedVins, QStringList{"1FTEX1EP5FKD00001"});
+    EXPECT_TRUE(DealFiles().isEmpty());
+    EXPECT_EQ(Count("QzRegImport"), 0);
+    EXPECT_EQ(Count("QzRegtCm"), 0);
+}
+
+TEST_F(GetDealsRun, OneStepProcessingGivesRegtAndJ) {
+    RegProcType = 0;
+    TModuleEnvironment::Set(Env);
+    WriteFile(ImportDir + "/a.tst", "\"A1\",\"I\",\"SMITH\"\n");
+    Run();
+    const auto rows = Rows("QzRegt", {"TransType", "TransactionStatus"});
+    EXPECT_EQ(rows["A1"]["TransType"], "REGT");
+    EXPECT_EQ(rows["A1"]["TransactionStatus"], "J");
+}
+
+TEST_F(GetDealsRun, ExistingRegistrationsAreReplacedOnlyWhenAllowedAndConfirmed) {
+    AddRow("QzRegt", {{"Control", "I1"}, {"TransactionStatus", "I"}, {"Own1LastName", "OLD"}});
+    AddRow("QzRegt", {{"Control", "I2"}, {"TransactionStatus", "I"}, {"Own1LastName", "OLD"}});
+    AddRow("QzRegt", {{"Control", "T1"}, {"TransactionStatus", "T"}, {"Own1LastName", "OLD"}, {"PlateTagCode", "Q"}});
+    WriteFile(ImportDir + "/a.tst", "\"I1\",\"I\",\"NEW\"\n\"I2\",\"I\",\"NEW\"\n\"T1\",\"I\",\"NEW\"\n");
+    Messages.QueueAnswer(mrYes);
+    Messages.QueueAnswer(mrNo);
+    Messages.QueueAnswer(mrOk);
+    const QStringList controls = Run();
+    EXPECT_EQ(controls, QStringList{"I1"});
+    EXPECT_EQ(Messages.Texts(), (QStringList{"(I1) Registration exists!, Replace it?", "(I2) Registration exists!, Replace it?",
+                                             "Registration exists and cannot be replaced"}));
+    const auto rows = Rows("QzRegt", {"Own1LastName", "TransactionStatus", "PlateTagCode"});
+    EXPECT_EQ(rows["I1"]["Own1LastName"], "NEW");
+    EXPECT_EQ(rows["I2"]["Own1LastName"], "OLD");
+    EXPECT_EQ(rows["T1"]["Own1LastName"], "OLD");
+    EXPECT_EQ(rows["T1"]["TransactionStatus"], "T");
+    EXPECT_EQ(rows["T1"]["PlateTagCode"], "Q");
+    EXPECT_EQ(Count("QzRegImport"), 0);
+}
+
+TEST_F(GetDealsRun, AFailedFileIsKeptAndTheOthersDeleted) {
+    WriteFile(ImportDir + "/bad.tst", "\"X1\",\"I\",\"A\"\n" + QByteArray(9000, 'x'));
+    WriteFile(ImportDir + "/good.tst", "\"G1\",\"I\",\"B\"\n");
+    Run();
+    EXPECT_EQ(DealFiles(), QStringList{"bad.tst"});
+    EXPECT_TRUE(QFile::exists(ImportDir + "/ImpError.log"));
+}
+
+TEST_F(GetDealsRun, DefaultImportTransactionType) {
+    struct TCase {
+        const char* Name;
+        QString OrvinType, FileDefault, DirectDefault;
+        QString PlateTagCode, TransType, Status, LienNames, Fee4;
+    };
+    const QList<TCase> cases = {
+        {"fileTypeTakesFileDefault", "F", "S", "D", "S", "PEND", "I", "", ""},
+        {"lowerCaseXRegistersAtOnce", "F", "x", "", "x", "REGT", "J", "N", "00000000"},
+        {"otherTypeKeepsPlateTagCode", "Z", "S", "", "", "PEND", "I", "", ""},
+        {"emptyDefaultDoesNothing", "F", " ", "", "", "PEND", "I", "", ""},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        Config.ImportOrvinType = c.OrvinType;
+        Config.FileImpDefaultImportTransType = c.FileDefault;
+        Config.DirectImpDefaultImportTransType = c.DirectDefault;
+        const QString control = QStringLiteral("D%1").arg(++n);
+        WriteFile(ImportDir + "/a.tst", "\"" + control.toLatin1() + "\",\"I\",\"A\"\n");
+        Run();
+        const auto row = Rows("QzRegt", {"PlateTagCode", "TransType", "TransactionStatus", "LienNames", "Fee4"})[control];
+        EXPECT_EQ(row["PlateTagCode"], c.PlateTagCode) << c.Name;
+        EXPECT_EQ(row["TransType"], c.TransType) << c.Name;
+        EXPECT_EQ(row["TransactionStatus"], c.Status) << c.Name;
+        EXPECT_EQ(row["LienNames"], c.LienNames) << c.Name;
+        EXPECT_EQ(row["Fee4"], c.Fee4) << c.Name;
+    }
+}
+
+TEST_F(GetDealsRun, AnExtensionThatIsNotLettersAndDigitsNamesNoFile) {
+    Config.ImportExt = "../TST";
+    WriteFile(ImportDir + "/a.tst", "\"A1\",\"I\",\"A\"\n");
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_EQ(Messages.Texts(), QStringList{"Import extension \"../TST\" is not valid."});
+    EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
+}
+
+TEST_F(GetDealsRun, ThePluginRouteRunsItsStepsAndFinishesTheDeals) {
+    Config.ImportExt = "XLS";
+    Config.ImportDialogSelection = "Control,Own1Type";
+    Config.FileImpDefaultImportTransType = "X";
+    Vin.CompletelyValid = true;
+    Vin.Make = "FORD";
+    Vin.Year = "2024";
+    Reinstall();
+    AddRow("QzRegt", {{"Control", "S1"}, {"VehVIN", "1FTEX1EP5FKD00001"}, {"TransactionStatus", "I"}});
+    QStringList steps;
+    TGetDealsRoute::TSteps route;
+    route.WebSuiteEnabled = [&steps] { steps << "websuite?"; return true; };
+    route.RunWebSuite = [&steps] { steps << "websuite"; };
+    route.RunPlugin = [&steps] { steps << "plugin"; return QStringList{"P1"}; };
+    route.RunSpreadsheet = [&steps](const QString& columns) { steps << "sheet " + columns; return QStringList{"S1"}; };
+    EXPECT_EQ(TGetDealsRoute::Run(route), QStringList{"S1"});
+    EXPECT_EQ(steps, (QStringList{"plugin", "sheet Control,Own1Type"}));
+    const auto row = Rows("QzRegt", {"VehMake", "TransactionStatus", "Fee4"})["S1"];
+    EXPECT_EQ(row["VehMake"], "FORD");
+    EXPECT_EQ(row["TransactionStatus"], "J");
+    EXPECT_EQ(row["Fee4"], "00000000");
+}
+
+// ---- conversion libraries --------------------------------------------------------------
+
+TEST_F(GetDealsRun, AConversionLibraryFillsTheImportTable) {
+    InstallLibrary("libpw_TestConvertLibrary.so", "IMPORT/libQZ_TST.so");
+    WriteFile(ImportDir + "/a.tst", "C1,ONE,\nC2,TWO,\n");
+    WriteFile(ImportDir + "/b.tst", "C3,THREE,\n");
+    EXPECT_EQ(Run(), (QStringList{"C1", "C2", "C3"}));
+    EXPECT_EQ(Rows("QzRegt", {"Own1LastName"})["C3"]["Own1LastName"], "THREE");
+    EXPECT_TRUE(DealFiles().isEmpty());
+}
+
+TEST_F(GetDealsRun, AFailingConversionEndsTheRunAndKeepsEveryFile) {
+    InstallLibrary("libpw_TestConvertLibrary.so", "IMPORT/libQZ_TST.so");
+    WriteFile(ImportDir + "/a.tst", "C1,ONE,\n");
+    WriteFile(ImportDir + "/b.tst", "FAIL\n");
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const EDealImportError& e) {
+        EXPECT_EQ(e.Message(), "Import File Convert Error: " + ImportDir + "/b.tst");
+    }
+    EXPECT_EQ(DealFiles(), (QStringList{"a.tst", "b.tst"}));
+    EXPECT_EQ(Count("QzRegt"), 0);
+}
+
+TEST_F(GetDealsRun, ALibraryWithoutProcessFileEndsTheRunNamingTheExport) {
+    InstallLibrary("libpw_TestNoProcessFile.so", "IMPORT/libQZ_TST.so");
+    WriteFile(ImportDir + "/a.tst", "C1,ONE,\n");
+    try {
+        Run();
+        FAIL() << "no error";
+    } catch (const EDealImportError& e) {
+        EXPECT_TRUE(e.Message().contains("ProcessFile")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
+}
+
+// ---- header files ----------------------------------------------------------------------
+
+TEST_F(GetDealsRun, HeaderFilesBecomePrefixedDealLines) {
+    const QString path = WriteFile(ImportDir + "/h.txt",
+                                   "HEADER:,x,y,\"STORE 7\",z\r\nDEAL DATA:A,B\r\nJUNK\r\nDEAL DATA:C\r\n");
+    TfGetDeals::NormalizeHeaderFile(path);
+    EXPECT_EQ(ReadAll(path), QByteArray("STORE 7,A,B\n\rSTORE 7,C\n\r"));
+    const QString plain = WriteFile(ImportDir + "/p.txt", "A,B\n");
+    TfGetDeals::NormalizeHeaderFile(plain);
+    EXPECT_EQ(ReadAll(plain), QByteArray("A,B\n"));
+}
+
+} // namespace

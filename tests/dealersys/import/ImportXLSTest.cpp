@@ -1,0 +1,229 @@
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <xlsxwriter.h>
+
+#include "../../inventory/InventoryFixture.h"
+#include "database/crypto/EncTable.h"
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/ImportXLS.h"
+#include "dealersys/import/dlgImportXLS.h"
+#include "plugins/QZ_XLS/XlsImporter.h"
+#include "plugins/QZ_XLS/XlsxSheetReader.h"
+
+namespace {
+
+TEST(ExpirationDates, FollowThePlateIssueMonth) {
+    struct TCase {
+        const char* Name;
+        QString Issue;
+        bool Valid;
+        QString Fee2, PlateExp, Sticker;
+    };
+    const QList<TCase> cases = {
+        {"juneGivesEndOfJune", "20260615", true, "20270630", "20280630", "Y27"},
+        {"decemberGivesEndOfDecemberAndNextSticker", "20261203", true, "20271231", "20281231", "Y28"},
+        {"januaryGivesEndOfJanuary", "20260105", true, "20270131", "20280131", "Y27"},
+        {"emptyGivesNothing", "", false, "", "", ""},
+        {"noMonthGivesNothing", "2026", false, "", "", ""},
+        {"badMonthGivesNothing", "20261305", false, "", "", ""},
+    };
+    for (const TCase& c : cases) {
+        const auto d = TImportXLS::ExpirationDates(c.Issue);
+        EXPECT_EQ(d.Valid, c.Valid) << c.Name;
+        EXPECT_EQ(d.Fee2, c.Fee2) << c.Name;
+        EXPECT_EQ(d.PlateExpDate, c.PlateExp) << c.Name;
+        EXPECT_EQ(d.StickerCode, c.Sticker) << c.Name;
+    }
+}
+
+TEST(XlsxSheetReader, ColumnsFromReferences) {
+    const QList<std::pair<QString, int>> cases = {{"A1", 0}, {"Z9", 25}, {"AA2", 26}, {"AZ3", 51}, {"7", -1}};
+    for (const auto& [ref, col] : cases)
+        EXPECT_EQ(TXlsxSheetReader::ColumnOf(ref), col) << ref.toStdString();
+}
+
+TEST(XlsxSheetReader, SheetCellsPlacedByReference) {
+    const QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c>"
+                             "<c r=\"C1\" t=\"inlineStr\"><is><t>inline</t></is></c></row>"
+                             "<row r=\"2\"><c r=\"B2\"><v>20260615</v></c><c r=\"C2\"><v>1.5</v></c></row>"
+                             "</sheetData></worksheet>";
+    const auto rows = TXlsxSheetReader::ParseSheet(sheet, {"zero", "one"});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (QList<QStringList>{{"one", "", "inline"}, {"", "20260615", "1.5"}}));
+    EXPECT_FALSE(TXlsxSheetReader::ParseSheet("<worksheet><row>", {}));
+}
+
+// A company with inventory (plates RP3, year decals Y27) and the spreadsheet rows of the
+// import table.
+class ImportXLSRun : public TInventoryTest {
+protected:
+    void SetUp() override {
+        TInventoryTest::SetUp();
+        for (int kind : {ttRegImport, ttDefaultTemplates, ttDefaults})
+            CompanyDb().CreateTable(TMarlowLayouts::Layout(kind, "Ver5000"));
+        CompanyDb().ExecSQL("INSERT INTO QzDfTmpl (Id, Description) VALUES (1, 'Standard'), (2, 'Fleet')");
+        CompanyDb().ExecSQL("INSERT INTO QzDefault (TemplateId, FieldName, DefaultValue) VALUES "
+                            "(2, 'VehColor', 'RED|Red colour'), (2, 'PlateType', 'RP3')");
+        TDealImportServices services;
+        services.InvGet = [this](const QString& code, QString& serial, QString& id, bool pre) {
+            return Dm->InvGet(code, serial, id, pre);
+        };
+        services.InvUpdate = [this](const QString& st, const QString& serial, const QString& code, const QDateTime& at,
+                                    const QString& control, const QString& reason) {
+            return Dm->InvUpdate(st, serial, code, at, control, reason);
+        };
+        services.DecodeVin = [](const QString&, TDealVinAnswer& a) {
+            a.CompletelyValid = true;
+            a.VehType = "T";
+            a.Year = "2026";
+            a.Make = "FORD";
+            a.Model = "TRANSIT";
+            return true;
+        };
+        TDealImportServices::Set(services);
+    }
+    void TearDown() override {
+        TdlgImportXLS::RunHook() = nullptr;
+        TDealImportServices::Set(TDealImportServices());
+        TInventoryTest::TearDown();
+    }
+    void AddImport(const QString& control, const QString& issue, const QString& plateType = "RP3",
+                   const QString& body = "", const QString& msgInd = "XLSC") {
+        Insert(CompanyDb(), "QzRegImport",
+               {{"Control", control}, {"MsgInd", msgInd}, {"PlateIssueDate", issue}, {"PlateType", plateType},
+                {"VehBody", body}, {"Own1LastName", "OWNER " + control}, {"VehVIN", "1FTBW3XM5GKA00001"}});
+    }
+    QMap<QString, QString> Reg(const QString& control, const QStringList& fields) {
+        QMap<QString, QString> row;
+        TTable t;
+        t.SetDatabase(&CompanyDb());
+        t.SetTableName("QzRegt");
+        t.Open();
+        if (t.Locate("Control", control))
+            for (const QString& f : fields)
+                row[f] = t.FieldByName(f).AsString();
+        return row;
+    }
+    void AddRegistrationToReplace() {
+        Insert(CompanyDb(), "QzRegt", {{"Control", "X1"}, {"TransactionStatus", "I"}, {"Own1LastName", "KEPT"}});
+    }
+    int Imports() { return CompanyDb().SelectValue("SELECT COUNT(*) FROM QzRegImport").toInt(); }
+};
+
+TEST_F(ImportXLSRun, CopyReservesPlateAndStickerAndSetsTheDates) {
+    AddSeries(1, "P", "RP3", "ABC0001", 2);
+    AddSeries(3, "Y", "Y27", "0000100", 1);
+    AddImport("X1", "20260615");
+    TImportXLS rules(CompanyPath);
+    ASSERT_TRUE(rules.CopyControl("X1"));
+    const auto row = Reg("X1", {"Fee2", "PlateExpDate", "Plate", "Sticker", "VehType", "VehMake", "TradeToName", "MsgInd"});
+    EXPECT_EQ(row["Fee2"], "20270630");
+    EXPECT_EQ(row["PlateExpDate"], "20280630");
+    EXPECT_EQ(row["Plate"], "ABC0001");
+    EXPECT_EQ(row["Sticker"], "0000100");
+    EXPECT_EQ(row["VehType"], "T");
+    EXPECT_EQ(row["VehMake"], "FORD");
+    EXPECT_EQ(row["TradeToName"], "TRANSIT");
+    EXPECT_EQ(ItemField("ABC0001", "IvStat"), "V");
+    EXPECT_EQ(ItemField("ABC0001", "IvControlID"), "X1");
+    EXPECT_EQ(ItemField("0000100", "IvStat"), "V");
+    EXPECT_EQ(Imports(), 0);
+}
+
+TEST_F(ImportXLSRun, AMissingItemLeavesEverythingAsItWas) {
+    AddSeries(1, "P", "RP3", "ABC0001", 2);
+    AddSeries(3, "Y", "Y27", "0000100", 1);
+    AddImport("X1", "20260615", "NOPLATE");   // sticker available, plate not
+    AddRegistrationToReplace();
+    Messages.QueueAnswer(mrYes);
+    Messages.QueueAnswer(mrOk);
+    TImportXLS rules(CompanyPath);
+    EXPECT_FALSE(rules.CopyControl("X1"));
+    EXPECT_EQ(Messages.Texts(), (QStringList{"(X1) Registration exists!, Ok to override it?",
+                                             "Plate/Sticker for (X1) is not available. Kindly check Inventory"}));
+    EXPECT_EQ(ItemField("0000100", "IvStat"), "A") << "no item is left reserved";
+    EXPECT_EQ(Reg("X1", {"Own1LastName"})["Own1LastName"], "KEPT") << "the old registration stays";
+    EXPECT_EQ(Imports(), 1);
+}
+
+TEST_F(ImportXLSRun, ExistingRegistrationsFollowTheirStatus) {
+    AddSeries(1, "P", "RP3", "ABC0001", 3);
+    AddSeries(3, "Y", "Y27", "0000100", 3);
+    Insert(CompanyDb(), "QzRegt", {{"Control", "T1"}, {"TransactionStatus", "T"}});
+    Insert(CompanyDb(), "QzRegt", {{"Control", "J1"}, {"TransactionStatus", "J"}, {"Own1LastName", "OLD"}});
+    Insert(CompanyDb(), "QzRegt", {{"Control", "J2"}, {"TransactionStatus", "J"}, {"Own1LastName", "OLD"}});
+    for (const QString c : {"T1", "J1", "J2"})
+        AddImport(c, "20260615", "RP3", c == "J1" ? "SU" : "");
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrYes);
+    Messages.QueueAnswer(mrNo);
+    TImportXLS rules(CompanyPath);
+    EXPECT_FALSE(rules.CopyControl("T1"));
+    EXPECT_TRUE(rules.CopyControl("J1"));
+    EXPECT_FALSE(rules.CopyControl("J2"));
+    EXPECT_EQ(Messages.Texts().first(), "(T1) Registration exists and cannot be replaced.");
+    EXPECT_EQ(Reg("J1", {"Own1LastName", "VehType"}), (QMap<QString, QString>{{"Own1LastName", "OWNER J1"}, {"VehType", "P"}}));
+    EXPECT_EQ(Reg("J2", {"Own1LastName"})["Own1LastName"], "OLD");
+}
+
+TEST_F(ImportXLSRun, DialogAppliesTheTemplateAndReportsEachRow) {
+    AddSeries(1, "P", "RP3", "ABC0001", 3);
+    AddSeries(3, "Y", "Y27", "0000100", 1);
+    AddImport("X1", "20260615", "");
+    AddImport("X2", "20260615", "");
+    AddImport("O1", "20260615", "", "", "KPXC");  // not a spreadsheet row
+    Messages.QueueAnswer(mrOk);
+    QStringList statuses;
+    TdlgImportXLS::RunHook() = [&statuses](TdlgImportXLS& dialog) {
+        ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+        dialog.Templates()->setCurrentText("FLEET");
+        dialog.List()->selectAll();
+        dialog.ImportSelected();
+        for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+            statuses << dialog.List()->topLevelItem(i)->text(3);
+    };
+    const QStringList copied =
+        TdlgImportXLS::ExecuteImportXLS(CompanyPath, {}, "Control,Own1Type,Own1LastName,Own1FirstName,TEMP,Own2LastName,VehVIN");
+    EXPECT_EQ(copied, QStringList{"X1"});
+    EXPECT_EQ(statuses, (QStringList{"Successful", "Failed"}));
+    EXPECT_EQ(Reg("X1", {"VehColor"})["VehColor"], "RED");
+}
+
+// ---- the stand-in spreadsheet plug-in ---------------------------------------------------
+
+TEST_F(ImportXLSRun, WorkbooksBecomeSpreadsheetRows) {
+    const QString dir = TempPath("xls");
+    QDir().mkpath(dir);
+    lxw_workbook* book = workbook_new(QFile::encodeName(dir + "/deals.XLSX").constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Deals");
+    const char* header[] = {"Control", "Own1LastName", "PlateIssueDate", "NotAField"};
+    for (int c = 0; c < 4; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+    worksheet_write_string(sheet, 1, 0, "S1", nullptr);
+    worksheet_write_string(sheet, 1, 1, "LANE", nullptr);
+    worksheet_write_number(sheet, 1, 2, 20260615, nullptr);
+    worksheet_write_string(sheet, 2, 1, "NO CONTROL", nullptr);
+    worksheet_write_string(sheet, 3, 0, "S2", nullptr);
+    workbook_add_worksheet(book, "Other");
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    QFile bad(dir + "/broken.xlsx");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a zip");
+    bad.close();
+
+    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir), (QStringList{"S1", "S2"}));
+    TTable t;
+    t.SetDatabase(&CompanyDb());
+    t.SetTableName("QzRegImport");
+    t.Open();
+    ASSERT_TRUE(t.Locate("Control", "S1"));
+    EXPECT_EQ(t.FieldByName("MsgInd").AsString(), "XLSC");
+    EXPECT_EQ(t.FieldByName("PlateIssueDate").AsString(), "20260615");
+    EXPECT_EQ(t.FieldByName("Own1LastName").AsString(), "LANE");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), (QStringList{"broken.xlsx", "ImpError.log"}));
+}
+
+} // namespace

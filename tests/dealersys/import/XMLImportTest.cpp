@@ -1,0 +1,207 @@
+#include <QFile>
+#include <QTreeWidget>
+
+#include "database/crypto/DealFileScrambler.h"
+#include "dealersys/import/GetDeals.h"
+#include "dealersys/import/ImportSelection.h"
+#include "dealersys/import/XMLImport.h"
+#include "dealersys/import/dlgImportXML.h"
+#include "DealImportFixture.h"
+
+namespace {
+
+TEST(BlankQuotedDelimiters, BlanksDelimitersInsideQuotedFieldsOnly) {
+    QByteArray line = "\"SMITH, JOHN\",\"A,B\",C,D";
+    TXMLImport::BlankQuotedDelimiters(line, ',', '\n', true);
+    line.replace("\"", "");
+    EXPECT_EQ(line, QByteArray("SMITH  JOHN,A B,C,D"));
+}
+
+TEST(DateToText, SplitsMonthDayYear) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"12172026", "12/17/2026"}, {"1172026", "1/17/2026"}, {"121726", "12/17/26"}, {"", "//"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(TXMLImport::DateToText(in), out) << in.toStdString();
+}
+
+TEST(PunctuationSets, LongSetAlsoDropsAmpersandApostropheCommaAndFullStop) {
+    EXPECT_EQ(TXMLImport::RemoveShortSet("O'Neil-Smith & Co."), "O'NeilSmith & Co.");
+    EXPECT_EQ(TXMLImport::RemoveLongSet("O'Neil-Smith & Co."), "ONeilSmith  Co");
+}
+
+class XMLScan : public TDealImportTest {
+protected:
+    void SetUp() override {
+        TDealImportTest::SetUp();
+        Table.SetDatabaseName(Company);
+        Table.SetTableName("QzRegImport");
+        Table.Open();
+        Import = std::make_unique<TXMLImport>(Config, 1);
+        Import->ImportFileName = ImportDir + "/d.kpx";
+        Import->Table = &Table;
+    }
+    void TearDown() override {
+        Import.reset();
+        Table.Close();
+        TDealImportTest::TearDown();
+    }
+    TEncTable Table;
+    std::unique_ptr<TXMLImport> Import;
+};
+
+TEST_F(XMLScan, EachRegtBecomesARowNamedByItsElements) {
+    const QByteArray xml = "<Result>\n <REGT>\n  <Control>X1</Control>\n  <Own1LastName>O'Neil-Smith</Own1LastName>\n"
+                           "  <NoSuchField>v</NoSuchField>\n </REGT>\n"
+                           " <REGT><Own1LastName>NOCONTROL</Own1LastName></REGT>\n"
+                           " <REGT><Control>X2</Control><VehVIN>ABC</VehVIN><VehVIN/></REGT>\n</Result>";
+    ASSERT_TRUE(Import->ScanXML(xml));
+    Table.Refresh();
+    const auto rows = Rows("QzRegImport", {"Own1LastName", "VehVIN"});
+    ASSERT_EQ(rows.keys(), (QStringList{"X1", "X2"}));
+    EXPECT_EQ(rows["X1"]["Own1LastName"], "ONeilSmith");
+    EXPECT_EQ(rows["X2"]["VehVIN"], "ABC");
+    EXPECT_EQ(Messages.Texts(), QStringList{"Control number is missing.\r\nImport record rejected!"});
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log")).contains("Control: X1 Field 'NoSuchField' not found"));
+}
+
+TEST_F(XMLScan, MalformedResultPostsNothing) {
+    EXPECT_FALSE(Import->ScanXML("<Result><REGT><Control>X1</Control></REGT><REGT>"));
+    EXPECT_EQ(Count("QzRegImport"), 0);
+}
+
+TEST_F(XMLScan, ExternalEntitiesAreNotLoaded) {
+    WriteFile(TempPath("secret.txt"), "SECRET");
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Result [<!ENTITY e SYSTEM \"file://" + TempPath("secret.txt").toUtf8() +
+                           "\">]>\n<Result><REGT><Control>X1</Control><Own1LastName>&e;</Own1LastName></REGT></Result>";
+    Import->ScanXML(xml);
+    const auto rows = Rows("QzRegImport", {"Own1LastName"});
+    for (const auto& row : rows)
+        EXPECT_FALSE(row["Own1LastName"].contains("SECRET"));
+}
+
+TEST_F(XMLScan, AReimportedDealReplacesItsRowWhenTheDialogIsOn) {
+    Config.ImportDialogSetting = true;
+    Import = std::make_unique<TXMLImport>(Config, 1);
+    Import->Table = &Table;
+    Import->ImportFileName = ImportDir + "/d.kpx";
+    ASSERT_TRUE(Import->ScanXML("<R><REGT><Control>X1</Control><Own1LastName>FIRST</Own1LastName></REGT></R>"));
+    ASSERT_TRUE(Import->ScanXML("<R><REGT><Control>X1</Control><Own1LastName>SECOND</Own1LastName></REGT></R>"));
+    EXPECT_EQ(Count("QzRegImport"), 1);
+    EXPECT_EQ(Rows("QzRegImport", {"Own1LastName"})["X1"]["Own1LastName"], "SECOND");
+}
+
+TEST_F(XMLScan, TheStylesheetMayNotWriteFiles) {
+    QString error;
+    const auto result = TXMLImport::TransformXSLT("<Deals/>", Fixture("dealimport/writes-file.xslt"), &error);
+    EXPECT_FALSE(result.has_value());
+    EXPECT_FALSE(QFile::exists("written.txt"));
+    EXPECT_FALSE(QFile::exists(TestsFolder() + "/written.txt"));
+}
+
+// ---- the XML route through the driver --------------------------------------------------
+
+class XMLRoute : public TDealImportTest {
+protected:
+    void SetUp() override {
+        TDealImportTest::SetUp();
+        InstallLibrary("libpw_TestTranslator.so", "libTessel.so");
+        Config.ImportExt = "KPX";
+        Config.ImportOrigin = "KPXX";
+        Config.ImportXSLTFile = Fixture("dealimport/deal-map.xslt");
+        Config.ImportXMLFile = WriteFile(TempPath("kpx.def"), "definition");
+        Config.ImportDialogSelection = "Control,Own1Type,Own1LastName,Own1FirstName,TEMP,Own2LastName,VehVIN";
+        Reinstall();
+    }
+    void TearDown() override {
+        TdlgImportXML::RunHook() = nullptr;
+        TDealImportTest::TearDown();
+    }
+    QString WriteScrambled(const QString& name, QByteArray data) {
+        TDealFileScrambler().Scramble(data, name);
+        return WriteFile(ImportDir + "/" + name, data);
+    }
+    QStringList Run() {
+        TfGetDeals driver;
+        driver.Execute();
+        return driver.ControlList;
+    }
+};
+
+TEST_F(XMLRoute, ScrambledDealFilesAreTranslatedTransformedAndCopied) {
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH, JOHN\",\"VIN1\"\n\"K2\",\"ROE\",\"VIN2\"\n");
+    EXPECT_EQ(Run(), (QStringList{"K1", "K2"}));
+    const auto rows = Rows("QzRegt", {"Own1LastName", "MsgInd"});
+    EXPECT_EQ(rows["K1"]["Own1LastName"], "SMITH  JOHN");
+    EXPECT_EQ(rows["K1"]["MsgInd"], "KPXX");
+    EXPECT_FALSE(QFile::exists(ImportDir + "/d1.kpx")) << "deleted once its rows are stored";
+    EXPECT_EQ(QDir(ImportDir).entryList(QDir::Files), QStringList{}) << "no working files are left";
+}
+
+TEST_F(XMLRoute, AFailedFetchFailsTheFileAndKeepsItUnchanged) {
+    const QString path = WriteScrambled("bad.kpx", "\"K9\",\"BADFETCH\",\"V\"\n");
+    const QByteArray before = ReadAll(path);
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_EQ(Messages.Texts(), (QStringList{"Error translating", "Import File Convert Error: " + ImportDir + "/bad.kpx"}));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Count("QzRegt"), 0);
+}
+
+TEST_F(XMLRoute, WithoutTranslatorDefinitionTheFileIsTakenAsXml) {
+    Config.ImportXMLFile.clear();
+    Config.ImportExt = "XML";
+    Reinstall();
+    WriteFile(ImportDir + "/d.xml", "<Deals><Deal><F1>X7</F1><F2>PLAIN</F2></Deal></Deals>");
+    EXPECT_EQ(Run(), QStringList{"X7"});
+    EXPECT_FALSE(QFile::exists(ImportDir + "/d.xml"));
+}
+
+TEST_F(XMLRoute, LoggingKeepsTheIntermediateTextsAsUtf8) {
+    Config.ImportXMLLogging = true;
+    Reinstall();
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"VIN1\"\n");
+    Run();
+    const QString logging = ImportDir + "/Logging/";
+    EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,VIN1\n"));
+    EXPECT_TRUE(ReadAll(logging + "d1.xml").startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(ReadAll(logging + "d1XSLT.xml").contains("<REGT>"));
+}
+
+TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {
+    Config.ImportDialogSetting = true;
+    Config.ImportRetainDeals = true;
+    Reinstall();
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"VIN1\"\n\"K2\",\"ROE\",\"VIN2\"\n");
+    QStringList shown;
+    TdlgImportXML::RunHook() = [&shown](TdlgImportXML& dialog) {
+        for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+            shown << dialog.List()->topLevelItem(i)->text(0) + "|" + dialog.List()->topLevelItem(i)->text(1) + "|" +
+                         dialog.List()->topLevelItem(i)->text(3);
+        QTreeWidgetItem* last = dialog.List()->topLevelItem(dialog.List()->topLevelItemCount() - 1);
+        last->setSelected(true);
+        dialog.ImportSelected();
+        EXPECT_EQ(last->text(3), "Successful");
+    };
+    EXPECT_EQ(Run(), QStringList{"K2"});
+    EXPECT_EQ(shown, (QStringList{"K1|SMITH|Available", "K2|ROE|Available"}));
+    EXPECT_EQ(Rows("QzRegt", {}).keys(), QStringList{"K2"});
+    EXPECT_EQ(Rows("QzRegImport", {}).keys(), QStringList{"K1"});
+
+    // A later run without new files offers the retained deal again.
+    shown.clear();
+    Messages.QueueAnswer(mrOk);
+    EXPECT_EQ(Run(), QStringList{"K1"});
+    EXPECT_EQ(Messages.Texts(), QStringList{"No additional file was imported.\rRetrieving records previously imported."});
+}
+
+TEST(ImportSelection, LeaseNamesCutAtLse) {
+    const QString row = "\"Control=L1\",\"Own1Type=L\",\"Own1LastName=ACME LSE TRUST\",\"Own1FirstName=\",\"TEMP=\","
+                        "\"Own2LastName=X\",\"VehVIN=V1\",\"imp_Buyer1FirstName=ANN\",\r";
+    const auto item = TImportSelection::ItemOf(row);
+    EXPECT_EQ(item.Control, "L1");
+    EXPECT_EQ(item.Name, "ACME");
+    EXPECT_EQ(item.VIN, "V1");
+    const auto purchase = TImportSelection::ItemOf("\"Control=P1\",\"Own1Type=I\",\"Own1LastName=\",\"Own1FirstName=BOB\",\r");
+    EXPECT_EQ(purchase.Name, "BOB");
+}
+
+} // namespace

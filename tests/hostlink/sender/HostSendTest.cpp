@@ -1,0 +1,285 @@
+#include "SenderFixture.h"
+
+// End to end through the stand-in communications library and the state-host simulator.
+class HostSend : public TSenderTest {};
+
+TEST_F(HostSend, AcceptedOneStepDealCompletesWithFeesAndTransactionId) {
+    StartHost();
+    Deal("C0001", {{"MarlowL1", "N|"}, {"PlateId", "77"}});
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    EXPECT_EQ(Col("C0001", "TransStat"), "0R");
+    EXPECT_TRUE(Col("C0001", "Section9").startsWith("TTL|33.00;REG|45.00@"));
+    EXPECT_EQ(Col("C0001", "EFTAmount"), "7800");
+    EXPECT_EQ(Col("C0001", "Fee4").size(), 9);
+    EXPECT_EQ(Col("C0001", "EmisInsExpDate").size(), 8);
+    EXPECT_EQ(Col("C0001", "PlateId"), "");   // the copy-back empties it
+    EXPECT_EQ(Col("C0001", "MarlowL1"), "N|");  // kept
+    ASSERT_EQ(Moved.size(), 1u);
+    EXPECT_EQ(Moved[0].Status, "T");
+    EXPECT_EQ(PrintedOf(hrPullTicket), QStringList{"C0001"});
+    EXPECT_EQ(PrintedOf(hrRegDecal), QStringList{"C0001"});
+    EXPECT_EQ(PrintedOf(hrCoverSheet), QStringList{"C0001"});
+    EXPECT_TRUE(PrintedOf(hrTempTag).isEmpty());
+    Module().RegCommTbl.Open();
+    EXPECT_TRUE(Module().RegCommTbl.IsEmpty());
+}
+
+TEST_F(HostSend, TwoStepDealBecomesPendingRegt) {
+    StartHost();
+    Deal("C0001", {{"TransactionStatus", "N"}, {"TransType", "PEND"}});
+    Deal("C0002", {{"TransactionStatus", "N"}, {"TransType", "PEND"}, {"TradeAmount", "A"}});
+    EXPECT_TRUE(Send({"C0002", "C0001"}));
+    for (const char* c : {"C0001", "C0002"}) {
+        EXPECT_EQ(Col(c, "TransactionStatus"), "P") << c;
+        EXPECT_EQ(Col(c, "TransType"), "REGT") << c;
+    }
+    ASSERT_EQ(Moved.size(), 2u);
+    EXPECT_EQ(Moved[0].Status, "P");
+    EXPECT_EQ(PrintedOf(hrPullTicket), (QStringList{"C0001", "C0002"}));  // sorted by TradeAmount first
+}
+
+TEST_F(HostSend, VinRejectThenOverrideIsAccepted) {
+    StartHost();
+    Deal("C0001", {{"VehVIN", BadVin}});
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0001", "TransStat"), "3");
+    EXPECT_TRUE(Col("C0001", "Msg1").contains("CHECK DIGIT"));
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "VINOverride"), "Y");
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, RejectionKeepsTheLetterAndShowsTheMessages) {
+    StartHost("REGT:C0001 TransStat=1|Msg1=OWNER NAME MISSING|Msg2=SEE MANUAL\n");
+    Deal("C0001");
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0001", "Msg1"), "OWNER NAME MISSING");
+    EXPECT_EQ(Col("C0001", "Msg2"), "SEE MANUAL");
+    EXPECT_TRUE(Moved.empty());
+    EXPECT_TRUE(Printed.empty());
+}
+
+TEST_F(HostSend, ClosedHostStopsTheList) {
+    StartHost("REGT:C0001 TransStat=A\n");
+    Deal("C0001");
+    Deal("C0002", {{"Msg1", "EARLIER"}});
+    EXPECT_FALSE(Send({"C0001", "C0002"}));
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0002", "Msg1"), "EARLIER");  // never prepared
+    EXPECT_TRUE(Messages.Texts().contains("The DMV is closed and not available at this time."));
+}
+
+TEST_F(HostSend, StoppedHostChangesNothingAndTheNextSendGoesThrough) {
+    Deal("C0001", {{"Msg1", "EARLIER"}});
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_TRUE(THost::LastOpenFailed());
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0001", "Msg1"), "EARLIER");
+    StartHost();
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_FALSE(THost::LastOpenFailed());
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, ReservedOrLinkLostDealsAreAcceptedOnResend) {
+    StartHost("REGT:C0001#1 TransStat=2R\nREGT:C0002#1 !DROP\nREGT:C0003#1 !SILENT\n");
+    Deal("C0001");
+    Deal("C0002", {{"TransactionStatus", "R"}, {"TransType", "REGT"}});
+    Deal("C0003");
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "W");
+    EXPECT_FALSE(Send({"C0002"}));
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "V");
+    EXPECT_FALSE(Send({"C0003"}));
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "O");  // no reply in time: kept as it was
+    for (const char* c : {"C0001", "C0002", "C0003"}) {
+        EXPECT_TRUE(Send({c})) << c;
+        EXPECT_EQ(Col(c, "TransactionStatus"), "T") << c;
+    }
+}
+
+TEST_F(HostSend, GarbageOrCutReplyLeavesTheDealReservedWithItsRows) {
+    StartHost("REGT:C0001#1 !GARBAGE\nREGT:C0002#1 !RAW QZ01$MC000001$$CLERK1$$REGT$0R$\n"
+              "REGT:C0003#1 !RAW QZ01$MC000001$$CLERK1$$REGT$0R^^^^C0009%\n");
+    for (const char* c : {"C0001", "C0002", "C0003"}) {
+        Deal(c);
+        EXPECT_FALSE(Send({c})) << c;
+        EXPECT_EQ(Col(c, "TransactionStatus"), "W") << c;
+        EXPECT_EQ(Col(c, "Own1LastName"), "RIVERA") << c;
+        EXPECT_EQ(Col(c, "VehVIN"), GoodVin) << c;
+        EXPECT_EQ(Col(c, "TransStat"), "") << c;
+    }
+    EXPECT_TRUE(Logged.join('\n').contains("closing")) << Logged.join('\n').toStdString();
+    EXPECT_TRUE(Logged.join('\n').contains("another control number"));
+    EXPECT_FALSE(Logged.join('\n').contains("RIVERA"));
+    EXPECT_TRUE(Send({"C0002"}));
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, RenewalReplacementPlatesNeverStaySwapped) {
+    StartHost("REGT:C0002#1 !DROP\n");
+    for (const char* c : {"C0001", "C0002"})
+        Deal(c, {{"PlateTagCode", "SR"}, {"Plate", "OLD1"}, {"RepPlate", "NEW1"}});
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "Plate"), "OLD1");
+    EXPECT_EQ(Col("C0001", "RepPlate"), "NEW1");
+    EXPECT_FALSE(Send({"C0002"}));
+    EXPECT_EQ(Col("C0002", "Plate"), "OLD1");
+    EXPECT_EQ(Col("C0002", "RepPlate"), "NEW1");
+    EXPECT_EQ(Col("C0002", "TradeMake"), "");
+}
+
+TEST_F(HostSend, DealCarryingATemporaryTagGetsItMadeAndSentInTheSameCall) {
+    StartHost();
+    Deal("C0001", {{"VehTransmissionType", "Y"}, {"Warranty", "C0001T"}});
+    QStringList list{"C0001"};
+    EXPECT_TRUE(THost::SendToHost(list));
+    ASSERT_EQ(list.size(), 2);
+    const QString tag = list[1];
+    EXPECT_EQ(Col("C0001", "RegCertFee"), tag);
+    EXPECT_EQ(Col(tag, "PlateTagCode"), "X");
+    EXPECT_EQ(Col(tag, "RegCertFee"), "N@C0001");
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, TemporaryTagMeetingHostDownGoesOfflineAndIsAcceptedLater) {
+    StartHost("REGT:C0009#1 TransStat=2\n");
+    Deal("C0009", {{"PlateTagCode", "X"}, {"OwnState", "NY"}});
+    EXPECT_TRUE(Send({"C0009"}));  // taken offline counts
+    EXPECT_EQ(Col("C0009", "TransactionStatus"), "E");
+    EXPECT_TRUE(Messages.Texts().contains("The DMV is not available at this time."));
+    EXPECT_TRUE(Messages.Texts().contains(THost::DmvDownTempTagText));
+    EXPECT_EQ(PrintedOf(hrTempTag), QStringList{"C0009"});
+    EXPECT_TRUE(Send({"C0009"}));
+    EXPECT_EQ(Col("C0009", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, ChecksSkipOnlyTheFailingDeal) {
+    StartHost();
+    Deal("C0001", {{"NotaryDate", "20241118"}});                       // documents not approved
+    Deal("C0002", {{"PlateTagCode", "X"}, {"OwnState", "QZ"}});        // in-state stand-alone tag
+    Deal("C0003", {{"NotaryDate", "20241117"}});
+    EXPECT_TRUE(Send({"C0001", "C0002", "C0003"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "T");
+    EXPECT_TRUE(Messages.Texts().contains("Cannot Transmit until documents are approved."));
+}
+
+TEST_F(HostSend, BackoutOfACompletedDealReturnsItToTheDesk) {
+    StartHost();
+    Deal("C0001");
+    ASSERT_TRUE(Send({"C0001"}));
+    TEncTable& reg = Module().RegTbl;
+    ASSERT_TRUE(reg.Locate("Control", "C0001"));
+    reg.Edit();
+    reg.FieldByName("TransactionStatus").SetAsString("X");
+    reg.FieldByName("TransType").SetAsString("BACK");
+    reg.Post();
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "N");
+    EXPECT_EQ(Col("C0001", "TransType"), "PEND");
+    // A second backout finds nothing at the host.
+    reg.Locate("Control", "C0001");
+    reg.Edit();
+    reg.FieldByName("TransactionStatus").SetAsString("X");
+    reg.FieldByName("TransType").SetAsString("BACK");
+    reg.Post();
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "Msg1"), "NO TRANSACTION TO BACK OUT");
+}
+
+TEST_F(HostSend, SendAllEndingOnABackoutStillAppliesTheOtherReplies) {
+    StartHost();
+    Deal("C0001");
+    ASSERT_TRUE(Send({"C0001"}));
+    TEncTable& reg = Module().RegTbl;
+    ASSERT_TRUE(reg.Locate("Control", "C0001"));
+    reg.Edit();
+    reg.FieldByName("TransactionStatus").SetAsString("X");
+    reg.FieldByName("TransType").SetAsString("BACK");
+    reg.Post();
+    Deal("C0002");
+    EXPECT_TRUE(Send({"C0002", "C0001"}));
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "N");
+}
+
+TEST_F(HostSend, DocumentStatusOutcomesLeaveTheStoredDealAlone) {
+    StartHost("DOCU:C0002 VehRecallInd=4|Msg1=TITLE NOT SIGNED|Msg2=ODOMETER MISSING\n");
+    Deal("C0001");
+    Deal("C0002");
+    ASSERT_TRUE(Send({"C0001", "C0002"}));
+    const QString section9 = Col("C0001", "Section9");
+    TEncTable& reg = Module().RegTbl;
+    reg.Locate("Control", "C0001");
+    EXPECT_EQ(THost::SendDocumentToHost("C0001", "BUNDLE7"), "Pass");
+    reg.Locate("Control", "C0001");
+    EXPECT_EQ(THost::SendDocumentToHost("C0001", "BUNDLE8"), "Failed\r\n9999F DUPLICATE DOCUMENT/S FOUND");
+    reg.Locate("Control", "C0001");
+    EXPECT_EQ(THost::SendDocumentToHost("C0001", "DocsStatus"), "Pass2");
+    EXPECT_EQ(Col("C0001", "Section9"), section9);
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    EXPECT_EQ(Col("C0001", "TransStat"), "0R");
+    THost::RejectionReasons().clear();
+    reg.Locate("Control", "C0002");
+    EXPECT_EQ(THost::SendDocumentToHost("C0002", "DocsStatus"), "Pass4");
+    EXPECT_EQ(THost::RejectionReasons(), (QStringList{"TITLE NOT SIGNED", "ODOMETER MISSING"}));
+    reg.Locate("Control", "C0009");
+    Host.Stop();
+    reg.Locate("Control", "C0001");
+    EXPECT_EQ(THost::SendDocumentToHost("C0001", "DocsStatus"), "");
+}
+
+TEST_F(HostSend, ASendStartedWhileOneRunsIsRefused) {
+    StartHost();
+    Deal("C0001");
+    Deal("C0002");
+    bool inner = true;
+    THostServices s = THostServices::Current();
+    s.PrintReport = [&inner](THostReport, const THostReportSelection&, bool) {
+        QStringList again{"C0002"};
+        inner = THost::SendToHost(again);
+    };
+    THostServices::Set(s);
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_FALSE(inner);
+    EXPECT_TRUE(Messages.Texts().contains(THost::BusyText));
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
+    EXPECT_FALSE(THost::IsSending());
+}
+
+TEST_F(HostSend, LibraryErrorTextGoesIntoTheMessagesUntilTheHostAnswers) {
+    StartHost("REGT:C0001#2 !ERROR HOST BUSY TRY LATER\n");
+    Deal("C0001");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(Send({"C0001"}));
+        EXPECT_EQ(Col("C0001", "Msg1"), "HOST BUSY TRY LATER");
+        EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    }
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+}
+
+TEST_F(HostSend, AcceptedInReserveCountsAsAccepted) {
+    StartHost("PEND:C0001#1 TransStat=1R\n");
+    Deal("C0001", {{"TransactionStatus", "N"}, {"TransType", "PEND"}});
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "P");
+    EXPECT_EQ(Col("C0001", "TransType"), "REGT");
+    ASSERT_EQ(Moved.size(), 1u);
+    EXPECT_EQ(Moved[0].Status, "P");
+}
+
+TEST_F(HostSend, PrintingFailureIsShownAndTheRepliesStillApply) {
+    StartHost();
+    PrintThrows = true;
+    Deal("C0001");
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    EXPECT_TRUE(Messages.Texts().join('\n').contains("Printing failed with the following exception"));
+}

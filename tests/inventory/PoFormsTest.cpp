@@ -1,0 +1,427 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolBar>
+
+#include "InventoryFixture.h"
+#include "common/ChildServer.h"
+#include "external/Hublink32/HublinkUsers.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/HublinkLibrary.h"
+#include "inventory/forms/InvModal.h"
+#include "inventory/forms/PoGrid.h"
+#include "inventory/forms/frmPoMain.h"
+#include "inventory/forms/frmPrintPoDlg.h"
+#include "reports/dispatch/dmReport.h"
+#include "reports/printing/QuorPrinterSetting.h"
+#include "../reports/engine/PdfText.h"
+
+namespace {
+
+// The purchase-order window against the state-host simulator over the stand-in communications
+// library, with the report dispatcher printing to numbered PDF files.
+class PoFormsTest : public TInventoryTest {
+protected:
+    void SetUp() override {
+        TInventoryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddType(7, "P", "TL2", "TWO LETTER PLATE", "aa9999", "zz9999");
+        Dm->IvSelectTbl.Refresh();
+        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
+        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
+        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
+        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
+        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
+        THostLinkContext context;
+        context.Library = &Lib;
+        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
+        context.UserId = [] { return QString("CLERK"); };
+        context.ActiveCompanyCode = [] { return QString("MC000001"); };
+        context.CommVer = [] { return QString("V5000"); };
+        HostSetContext(context);
+        Services.SetOrderReminder = [this](bool below) { Reminders << below; };
+        TInvServices::Set(Services);
+
+        FreePrinterSetting();
+        QDir().mkpath(QFileInfo(TQuorPrinterSetting::DefaultFileName()).absolutePath());
+        PrintFolder = TempPath("printed");
+        QDir().mkpath(PrintFolder);
+        TReportServices rs;
+        rs.CompanyPath = [this] { return CompanyPath; };
+        rs.CurrentCompany = [] {
+            TCompanyRec c;
+            c.Name = "EASTSIDE MOTORS";
+            c.MarlowCode = "MC000001";
+            return c;
+        };
+        rs.PrintFileName = [this] {
+            const QString file = PrintFolder + QStringLiteral("/job%1.pdf").arg(Printed.size() + 1);
+            Printed << file;
+            return file;
+        };
+        rs.Preview = [this](TReport&) { ++Previews; };
+        Report = std::make_unique<TdmReport>(rs);
+        TInvModal::SetRunner([this](QDialog& dialog) {
+            if (auto* print = qobject_cast<TfrmPrintPoDlg*>(&dialog)) {
+                DialogNumbers << print->edPoNumber->text();
+                print->seCopies->setValue(Copies);
+                print->PrintClick();
+            }
+            return int(QDialog::Accepted);
+        });
+    }
+    void TearDown() override {
+        Window.reset();
+        TInvModal::SetRunner({});
+        Report.reset();
+        FreePrinterSetting();
+        HostSetContext({});
+        Host.Stop();
+        TInventoryTest::TearDown();
+    }
+    void StartHost(const QString& script = QString()) {
+        QStringList args{"--port", "{port}"};
+        if (!script.isEmpty()) {
+            const QString path = TempPath("script.txt");
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(script.toLatin1());
+            f.close();
+            args << "--script" << path;
+        }
+        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", args)) << Host.ErrorText().toStdString();
+        Settings.SetValue("Host/Port", Host.Port());
+    }
+    TfrmPoMain& Open() {
+        Window = std::make_unique<TfrmPoMain>(*Dm, Report.get());
+        Window->setAttribute(Qt::WA_DeleteOnClose, false);
+        Window->show();
+        return *Window;
+    }
+    void Level(const QString& tag, int minLevel, int maxLevel, int pack) {
+        Insert(CompanyDb(), "NivaInvPos",
+               {{"IvTagCode", tag}, {"IvDescription", tag}, {"IvMinLevel", minLevel}, {"IvMaxLevel", maxLevel}, {"IvStandardPack", pack}});
+        Dm->NivaInvPosTbl.Refresh();
+    }
+    QString Orders() {
+        return CompanyDb().SelectValue("SELECT group_concat(IvTagCode || ':' || IvCount, ' ') FROM NivaPos").toString();
+    }
+    QString WorkLines() {
+        return CompanyDb().SelectValue("SELECT group_concat(IvTagCode || ':' || IvCount, ' ') FROM NivaPosWip").toString();
+    }
+    // Orders a type through the window and answers the order number.
+    QString OrderThroughWindow(TfrmPoMain& w, const QString& tag, int count) {
+        Level(tag, 5, count, 1);
+        w.CreatePoExecute();
+        w.CreateSendExecute();
+        return DialogNumbers.value(DialogNumbers.size() - 1);
+    }
+
+    THublinkSettings Settings;
+    THublinkLibrary Lib;
+    TChildServer Host;
+    std::unique_ptr<TdmReport> Report;
+    std::unique_ptr<TfrmPoMain> Window;
+    QString PrintFolder;
+    QStringList Printed;
+    QStringList DialogNumbers;
+    QList<bool> Reminders;
+    int Previews = 0;
+    int Copies = 1;
+};
+
+TEST_F(PoFormsTest, NewSendNumbersTheOrderAndOffersToPrintIt) {
+    StartHost();
+    AddSeries(1, "P", "RP3", "AAA0001", 30);
+    Level("RP3", 10, 50, 1);   // enough on hand
+    Level("TL2", 5, 100, 1);   // nothing on hand
+    TfrmPoMain& w = Open();
+    EXPECT_TRUE(w.TopBar->isVisible());
+    w.CreatePoExecute();
+    EXPECT_EQ(w.windowTitle(), "Create Purchase Order");
+    EXPECT_FALSE(w.TopBar->isVisible());
+    EXPECT_TRUE(w.CreateBar->isVisible());
+    EXPECT_EQ(WorkLines(), "TL2:100");
+    EXPECT_EQ(w.dbgOrderLines->rowCount(), 1);
+    EXPECT_TRUE(w.actCreatePoSend->isEnabled());
+    EXPECT_EQ(w.dbedOrderQty->text(), "100");
+
+    Copies = 3;
+    w.CreateSendExecute();
+    EXPECT_EQ(WorkLines(), "");
+    EXPECT_EQ(Orders(), "TL2:100");
+    ASSERT_EQ(DialogNumbers.size(), 1);
+    const QString po = CompanyDb().SelectValue("SELECT IvPoNumber FROM NivaPos").toString();
+    EXPECT_EQ(DialogNumbers[0], po);
+    ASSERT_EQ(Printed.size(), 3) << "one print job per copy";
+    for (const QString& job : Printed)
+        EXPECT_TRUE(PdfPageTexts(job).join("").contains(po));
+    EXPECT_FALSE(Reminders.isEmpty());
+    EXPECT_FALSE(w.actCreatePoSend->isEnabled());
+    EXPECT_TRUE(w.actPOView->isEnabled());
+    EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("|").toStdString();
+}
+
+TEST_F(PoFormsTest, AnOrderOverTwentyLinesGoesAsSeveralOrdersAndTheDialogNamesTheLast) {
+    StartHost();
+    for (int i = 0; i < 25; ++i)
+        Insert(CompanyDb(), "NivaPosWip", {{"IvTagCode", QString("T%1").arg(i, 2, 10, QChar('0'))}, {"IvDescription", "D"}, {"IvCount", 5}});
+    Dm->NivaPosWipTbl.Refresh();
+    TfrmPoMain& w = Open();
+    w.ShowPage(TfrmPoMain::pgCreate);
+    w.CreateSendExecute();
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(DISTINCT IvPoNumber) FROM NivaPos").toInt(), 2);
+    ASSERT_EQ(DialogNumbers.size(), 1);
+    EXPECT_EQ(DialogNumbers[0], CompanyDb().SelectValue("SELECT MAX(IvPoNumber) FROM NivaPos").toString());
+    w.ViewPoExecute();
+    EXPECT_EQ(w.cbViewPoNumber->count(), 2) << "both orders reach the View page";
+}
+
+TEST_F(PoFormsTest, ASendBrokenAfterTheFirstRowKeepsThatOrderAndOffersNoPrint) {
+    StartHost("INVO:T20/ !DROP\n");
+    for (int i = 0; i < 25; ++i)
+        Insert(CompanyDb(), "NivaPosWip", {{"IvTagCode", QString("T%1").arg(i, 2, 10, QChar('0'))}, {"IvDescription", "D"}, {"IvCount", 5}});
+    Dm->NivaPosWipTbl.Refresh();
+    TfrmPoMain& w = Open();
+    w.ShowPage(TfrmPoMain::pgCreate);
+    w.CreateSendExecute();
+    EXPECT_EQ(CompanyDb().RowCount("NivaPos"), 20) << "the first row's order stands";
+    EXPECT_EQ(CompanyDb().RowCount("NivaPosWip"), 5) << "the unsent lines stay";
+    EXPECT_TRUE(DialogNumbers.isEmpty());
+    EXPECT_TRUE(w.actCreatePoSend->isEnabled());
+}
+
+TEST_F(PoFormsTest, APackRefusalKeepsTheLinesAndUpdatesThePack) {
+    StartHost("PACK:TL2 Pack=25\n");
+    Level("TL2", 5, 30, 1);
+    TfrmPoMain& w = Open();
+    w.CreatePoExecute();
+    EXPECT_EQ(WorkLines(), "TL2:30");
+    w.CreateSendExecute();
+    EXPECT_EQ(WorkLines(), "TL2:30");
+    EXPECT_EQ(Orders(), "");
+    EXPECT_TRUE(DialogNumbers.isEmpty());
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvStandardPack FROM NivaInvPos").toInt(), 25);
+    ASSERT_GE(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "ORDER QUANTITY MUST BE A MULTIPLE OF THE STANDARD PACK");
+    EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(PoFormsTest, WithTheHostDownNothingChanges) {
+    Settings.SetValue("Host/Port", TChildServer::FreePort());
+    Level("TL2", 5, 30, 1);
+    TfrmPoMain& w = Open();
+    w.CreatePoExecute();
+    w.CreateSendExecute();
+    EXPECT_EQ(WorkLines(), "TL2:30");
+    EXPECT_EQ(Orders(), "");
+    EXPECT_TRUE(DialogNumbers.isEmpty());
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.actCreatePoSend->isEnabled());
+}
+
+TEST_F(PoFormsTest, TheQuantityChecksRunWhenItIsLeft) {
+    Level("TL2", 5, 100, 12);
+    TfrmPoMain& w = Open();
+    w.CreatePoExecute();
+    w.SetOrderQtyText("30");
+    Messages.QueueAnswer(mrOk);
+    EXPECT_FALSE(w.LeaveOrderQty(w.btnCreateOk));
+    ASSERT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Messages.Shown()[0].Text, "Order quantity must be a multiple of the standard package quantity of 12");
+    EXPECT_TRUE(w.LeaveOrderQty(w.btnCreateDelete)) << "the way to Delete Item is open";
+    w.SetOrderQtyText("120");
+    Messages.QueueAnswer(mrOk);
+    EXPECT_TRUE(w.LeaveOrderQty(w.btnCreateOk));
+    EXPECT_EQ(Messages.Shown().last().Text, "Order quantity exceeds the maximum level of 100");
+    EXPECT_EQ(Messages.Shown().last().Kind, TMsgKind::Warning);
+    w.CreateOkClick();
+    EXPECT_EQ(WorkLines(), "TL2:120") << "the quantity stands";
+
+    // Delete asks; No keeps the order.
+    Messages.QueueAnswer(mrNo);
+    w.CreateDeleteExecute();
+    EXPECT_EQ(WorkLines(), "TL2:120");
+    Messages.QueueAnswer(mrYes);
+    w.CreateDeleteExecute();
+    EXPECT_EQ(WorkLines(), "");
+    EXPECT_EQ(Messages.Unanswered(), 0);
+}
+
+TEST_F(PoFormsTest, PagesAndTheirExits) {
+    TfrmPoMain& w = Open();
+    const QList<QAction*> actions = w.Actions();
+    ASSERT_EQ(actions.size(), 15);
+    EXPECT_EQ(w.actCreatePoExit->shortcut(), QKeySequence("Ctrl+Alt+X"));
+    EXPECT_EQ(w.actReceivePoSend->shortcut(), QKeySequence("Ctrl+Alt+T"));
+    EXPECT_EQ(w.actCreatePoSend->toolTip(), "View all inventory items");
+
+    // Ctrl+Alt+X on the View page leaves the page, not the window.
+    w.ViewPoExecute();
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgView);
+    EXPECT_EQ(w.windowTitle(), "View Purchase Order");
+    w.actCreatePoExit->trigger();
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone);
+    EXPECT_EQ(w.windowTitle(), "Purchase Order");
+    EXPECT_TRUE(w.isVisible());
+
+    // The Create page's exit drops the lines left at 0.
+    Insert(CompanyDb(), "NivaPosWip", {{"IvTagCode", "TL2"}, {"IvDescription", "TWO LETTER PLATE"}, {"IvCount", 0}});
+    Dm->NivaPosWipTbl.Refresh();
+    w.ShowPage(TfrmPoMain::pgCreate);
+    w.actCreatePoExit->trigger();
+    EXPECT_EQ(WorkLines(), "");
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone);
+
+    // Levels: a row whose maximum is below its minimum keeps the user on the page, the purge
+    // removes it when the page is left another way.
+    w.MaintLevelsExecute();
+    EXPECT_EQ(w.windowTitle(), "Maintain Levels");
+    EXPECT_TRUE(w.btnLevelAdd->isEnabled());
+    Insert(CompanyDb(), "NivaInvPos", {{"IvTagCode", "TL2"}, {"IvDescription", "TWO LETTER PLATE"}, {"IvMinLevel", 5}, {"IvMaxLevel", 0}});
+    Dm->NivaInvPosTbl.Refresh();
+    w.actCreatePoExit->trigger();
+    EXPECT_EQ(CompanyDb().RowCount("NivaInvPos"), 0);
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone);
+
+    // With no page showing the key closes the window.
+    w.actCreatePoExit->trigger();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(PoFormsTest, AStationThatDoesNotOrderHasOnlyExit) {
+    StationType = 1;
+    TfrmPoMain& w = Open();
+    EXPECT_TRUE(w.OrderingDisabled());
+    for (QAction* a : {w.actPOCreate, w.actPOView, w.actPOReceive, w.actPOMaintLevels})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(w.actPOExit->isEnabled());
+}
+
+TEST_F(PoFormsTest, ReceivingBooksTheRangeIntoStockAndReducesTheLine) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+
+    // The order's line lacks its range: the page offers to synchronise; Yes asks the host.
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    ASSERT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Messages.Shown()[0].Text, "Do you want to Synchronize\rPurchase Order items with the Marlow Host?");
+    EXPECT_EQ(w.cbReceivePoNumber->currentText(), po);
+    EXPECT_EQ(Orders(), "TL2:10");
+    EXPECT_EQ(w.edReceiveSeries->text(), "TWO LETTER PLATE");
+    EXPECT_TRUE(w.BegSerial->isEnabled());
+    EXPECT_FALSE(w.actReceivePoSend->isEnabled());
+
+    w.SetBegSerial("ab1000");
+    w.SetEndSerial("AB1003");
+    w.SetReceiptQuantity("4");
+    w.ReceiveOkClick();
+    EXPECT_TRUE(w.actReceivePoSend->isEnabled());
+    w.ReceiveSendExecute();
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 4);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvSerialLow || '-' || IvSerialHigh FROM QzIvMaster").toString(), "AB1000-AB1003");
+    EXPECT_EQ(Orders(), "TL2:6") << "the line waits for the rest";
+
+    // The rest arrives: the line is gone.
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    w.SetBegSerial("AB1004");
+    w.SetEndSerial("AB1009");
+    w.SetReceiptQuantity("6");
+    w.ReceiveOkClick();
+    w.ReceiveSendExecute();
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 10);
+    EXPECT_EQ(Orders(), "");
+    EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("|").toStdString();
+}
+
+TEST_F(PoFormsTest, DecliningTheLossWarningLeavesTheLines) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    w.CreateExitExecute();
+    CompanyDb().ExecSQL("UPDATE NivaPos SET IvReceiptCount = 3, IvLineModFlag = 1, IvCount = 99");
+    Dm->NivaPosTbl.Refresh();
+    Messages.QueueAnswer(mrYes);
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    ASSERT_EQ(Messages.Shown().size(), 2);
+    EXPECT_TRUE(Messages.Shown()[1].Text.startsWith("Updated receipt information exists and will be lost"));
+    EXPECT_EQ(Orders(), "TL2:99");
+}
+
+TEST_F(PoFormsTest, OfTwoReportedLinesTheRefusedOneStays) {
+    StartHost();
+    AddType(8, "T", "CNT", "COUNTED ITEMS", "", "");
+    Dm->IvSelectTbl.Refresh();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    w.CreateExitExecute();
+    CompanyDb().ExecSQL("UPDATE NivaPos SET IvSerialLow = 'AB1000', IvSerialHigh = 'AB1009', IvReceiptCount = 10, IvLineModFlag = 1");
+    Insert(CompanyDb(), "NivaPos", {{"IvPoNumber", po.toInt()}, {"IvTagCode", "CNT"}, {"IvDescription", "COUNTED ITEMS"},
+                                    {"IvCount", 0}, {"IvReceiptCount", 5}, {"IvLineModFlag", true}});
+    Dm->NivaPosTbl.Refresh();
+    w.ReceivePoExecute();  // every real line has its range: no question
+    EXPECT_EQ(Messages.Shown().size(), 0);
+    w.ReceiveSendExecute();
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 10);
+    EXPECT_EQ(Orders(), "CNT:0");
+    ASSERT_GE(w.PoMessagesListBox->count(), 1);
+    EXPECT_TRUE(w.PoMessagesListBox->item(0)->text().contains("CNT")) << w.PoMessagesListBox->item(0)->text().toStdString();
+}
+
+TEST_F(PoFormsTest, ThePlaceholderOpensTheSelectionAndItsLinesCanGo) {
+    TfrmPoMain& w = Open();
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    EXPECT_EQ(w.cbReceivePoNumber->currentText(), "99999999");
+    QStringList offered;
+    TInvModal::SetRunner([&](QDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>("cbAddInventorySeries");
+        for (int i = 0; combo && i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        if (combo)
+            combo->setCurrentIndex(combo->findText("TWO LETTER PLATE"));
+        return int(QDialog::Accepted);
+    });
+    w.LeaveReceivePoNumber();
+    EXPECT_TRUE(offered.contains("TWO LETTER PLATE"));
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvPoNumber || ' ' || IvPoOrderDate FROM NivaPos").toString(), "99999999 20261217");
+    EXPECT_FALSE(w.chkClosePoLine->isEnabled());
+    EXPECT_TRUE(w.btnReceiveDelete->isEnabled());
+    w.ReceiveDeleteItemClick();
+    EXPECT_EQ(CompanyDb().RowCount("NivaPos"), 0);
+}
+
+TEST_F(PoFormsTest, ViewPrintPreviewsTheChosenOrderAndAnUnknownOnePrintsNothing) {
+    Insert(CompanyDb(), "NivaPos", {{"IvPoNumber", 4711}, {"IvPoOrderDate", "20261203"}, {"IvTagCode", "TL2"},
+                                    {"IvDescription", "TWO LETTER PLATE"}, {"IvCount", 10}});
+    Dm->NivaPosTbl.Refresh();
+    TfrmPoMain& w = Open();
+    w.ViewPoExecute();
+    EXPECT_EQ(w.cbViewPoNumber->currentText(), "4711");
+    EXPECT_EQ(w.edViewOrderDate->text(), "12/03/2026");
+    EXPECT_TRUE(w.actViewPoPrint->isEnabled());
+    w.ViewPrintExecute();
+    EXPECT_EQ(Previews, 1);
+
+    TfrmPrintPoDlg dialog(*Dm, Report.get());
+    dialog.edPoNumber->setText("4712");
+    dialog.seCopies->setValue(2);
+    EXPECT_EQ(dialog.PrintClick(), 0);
+    EXPECT_TRUE(Printed.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+// Deals sent to the state-host simulator come back through the transaction list and the
+// recovery window after the simulator restarted from its store, with their status letters
+// and inventory calls; a deal whose reply was lost on the way is recovered complete.
+#include <QAction>
+#include <QFile>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "common/ChildServer.h"
+#include "database/engine/Query.h"
+#include "database/modules/ModulesFixture.h"
+#include "external/Hublink32/HublinkUsers.h"
+#include "hostlink/HostFieldTables.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/HublinkLibrary.h"
+#include "hostlink/MapHostRow.h"
+#include "registration/Recovery.h"
+#include "registration/frmRecover.h"
+
+namespace {
+class TMemoryDataset : public THostDataset {
+public:
+    explicit TMemoryDataset(int type) : Type(type) { Append(); }
+    THostRow& Row() override { return Rows.back(); }
+    void Append() override { Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields()); }
+    void Edit() override {}
+    bool Post(QString*) override { return true; }
+    void DeleteAll() override { Rows.clear(); }
+    int Type;
+    std::vector<TMapHostRow> Rows;
+};
+const char* GoodVin = "1M8GDM9AXKP042788";
+} // namespace
+
+class RecoveryEndToEndTest : public TModulesTest {
+protected:
+    void SetUp() override {
+        TModulesTest::SetUp();
+        Module();
+        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
+        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
+        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
+        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
+        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
+        THostLinkContext context;
+        context.Library = &Lib;
+        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0 AND MORE"); };
+        context.UserId = [] { return QString("CLERK"); };
+        context.ActiveCompanyCode = [] { return QString("MC000001"); };
+        context.CommVer = [] { return QString("0300"); };
+        context.OpenListTable = [] { return std::make_unique<TMemoryDataset>(rtRecovery); };
+        HostSetContext(context);
+        TRecoveryServices services;
+        services.InvUpdate = [this](const QString& status, const QString& serial, const QString& type,
+                                    const QDateTime&, const QString& control, const QString&) {
+            InvCalls << QStringList{status, serial, type, control}.join('/');
+            return false;
+        };
+        TRecoveryServices::Set(services);
+        Store = TempPath("deals.json");
+    }
+    void TearDown() override {
+        HostClose();
+        HostSetContext({});
+        TRecoveryServices::Set({});
+        Host.Stop();
+        TModulesTest::TearDown();
+    }
+    void StartHost(const QStringList& extra) {
+        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost",
+                               QStringList{"--port", "{port}", "--store", Store, "--page-size", "2"} + extra))
+            << Host.ErrorText().toStdString();
+        Settings.SetValue("Host/Port", Host.Port());
+    }
+    int Send(const QString& control, const QString& type, const QString& plate) {
+        TMemoryDataset deal(rtTitle), reply(rtTitle);
+        deal.Row().SetText("StateCode", "QZ01");
+        deal.Row().SetText("CompanyCode", "MC000001");
+        deal.Row().SetText("TransType", type);
+        deal.Row().SetText("Control", control);
+        deal.Row().SetText("VehVIN", GoodVin);
+        deal.Row().SetText("PlateTagCode", "N");
+        deal.Row().SetText("Plate", plate);
+        deal.Row().SetText("PlateType", "PC");
+        deal.Row().SetText("Own1LastName", "OWNER " + control);
+        QString errText;
+        return HostSendReceive(errText, &deal, &reply, nullptr, nullptr, rtTitle, rtTitle);
+    }
+    QString Column(const QString& control, const QString& column) {
+        TEncTable t;
+        t.SetDatabase(&CompanyDb());
+        t.SetTableName("QzRegt");
+        t.Open();
+        return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QString("<none>");
+    }
+
+    THublinkSettings Settings;
+    THublinkLibrary Lib;
+    TChildServer Host;
+    QString Store;
+    QStringList InvCalls;
+};
+
+TEST_F(RecoveryEndToEndTest, DealsComeBackAfterTheHostRestarted) {
+    QFile script(TempPath("cases.txt"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("50000005 !LOST\n");  // the host keeps the deal, the reply is lost
+    script.close();
+    StartHost({"--script", script.fileName()});
+    ASSERT_EQ(HostOpen("MC000001", false), 0);
+    EXPECT_EQ(Send("50000001", "REGT", "PL1"), 1);
+    EXPECT_EQ(Send("50000002", "PEND", "PL2"), 1);
+    EXPECT_EQ(Send("50000003", "REGT", "PL3"), 1);
+    EXPECT_EQ(Send("50000004", "PEND", "PL4"), 1);
+    EXPECT_NE(Send("50000005", "REGT", "PL5"), 1);
+    HostClose();
+    Host.Stop();
+
+    StartHost({});
+    ASSERT_EQ(HostOpen("MC000001", false), 0);
+    QStringList list;
+    ASSERT_TRUE(RequestRecoveryList("A", list, false, QDate(2000, 1, 1), QDate(2099, 12, 31)));
+    HostClose();
+    EXPECT_EQ(list, (QStringList{"50000001", "50000002", "50000003", "50000004", "50000005"}));
+
+    TfrmRecover form;
+    form.SetRecoverList(list);
+    form.actTransmit->setData(1);
+    form.actTransmitExecute();
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    const QString letters[] = {"T", "P", "T", "P", "T"};
+    for (int i = 0; i < 5; ++i) {
+        const QString control = list[i];
+        EXPECT_EQ(Column(control, "TransactionStatus"), letters[i]) << control.toStdString();
+        EXPECT_EQ(Column(control, "VehVIN"), GoodVin) << control.toStdString();
+        EXPECT_EQ(Column(control, "Own1LastName"), "OWNER " + control) << control.toStdString();
+    }
+    EXPECT_EQ(Column("50000001", "TransType"), "REGT");
+    EXPECT_EQ(form.RcvrGrid->item(1, 1)->text(), "Pending Registration Successfully Recovered");
+    EXPECT_EQ(InvCalls.size(), 10);
+    EXPECT_TRUE(InvCalls.contains("T/PL5/PC/50000005"));
+    EXPECT_TRUE(InvCalls.contains("P/PL2/PC/50000002"));
+}

@@ -1,0 +1,419 @@
+#include <QMap>
+#include <QQueue>
+#include <QAction>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "database/engine/Query.h"
+#include "database/modules/ModulesFixture.h"
+#include "database/modules/RegRecord.h"
+#include "hostlink/HostDataset.h"
+#include "registration/InvConvert.h"
+#include "registration/Recovery.h"
+#include "registration/frmRecover.h"
+
+// --- code conversion ---------------------------------------------------------------------------
+
+TEST(InvConvertTest, TableHasTheStatesPairsInOrder) {
+    TInvConvert convert;
+    ASSERT_EQ(convert.OldCodes().size(), 96);
+    ASSERT_EQ(convert.NewCodes().size(), 96);
+    EXPECT_EQ(convert.FindInvCode("42A"), "CLR");
+    EXPECT_EQ(convert.FindInvCode(" 73 "), "FSR");   // plain 73 converts, trimmed
+    EXPECT_EQ(convert.FindInvCode("73S"), "73S");    // not in the table: as given
+    EXPECT_EQ(convert.FindInvCode("88A"), "FAR");
+    EXPECT_EQ(convert.FindInvCode("01"), "01");      // successor unknown: kept
+    EXPECT_EQ(convert.FindInvCode("17"), "SVR");
+    EXPECT_EQ(convert.FindInvCode("ZZ "), "ZZ ");    // untrimmed when unknown
+}
+
+struct TConvertCase {
+    const char* Name;
+    const char* Code;
+    const char* Expected;
+};
+
+class ConvertInvCodeTest : public ::testing::TestWithParam<TConvertCase> {};
+
+TEST_P(ConvertInvCodeTest, Converts) {
+    TInvConvert convert;
+    EXPECT_EQ(convert.ConvertInvCode(QString::fromLatin1(GetParam().Code)), QString::fromLatin1(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertInvCodeTest,
+    ::testing::Values(TConvertCase{"Empty", "", ""}, TConvertCase{"RegularTypeSuffix00", "Y260 00", "Y2RGS00"},
+                      TConvertCase{"RegularType213Suffix00", "Y221300", "Y2RGS00"},
+                      TConvertCase{"SuffixAboveZeroBecomes01", "Y260 05", "Y2RGR01"},
+                      TConvertCase{"ShortCodeConvertsType", "Y291", "Y2ARR"},
+                      TConvertCase{"UnknownTypeKept", "Y2ABC", "Y2ABC"},
+                      TConvertCase{"NonDigitSuffixUnchanged", "Y260 AB", "Y260 AB"},
+                      TConvertCase{"TypeWithLetter", "Y292T", "Y2TBR"}),
+    [](const ::testing::TestParamInfo<TConvertCase>& info) { return std::string(info.param.Name); });
+
+// --- filter groups -----------------------------------------------------------------------------
+
+struct TFilterCase {
+    const char* Name;
+    const char* Filter;
+    const char* OwnType;
+    const char* Code;
+    const char* Make;
+    bool Expected;
+};
+
+class RecoveryFilterTest : public ::testing::TestWithParam<TFilterCase> {};
+
+TEST_P(RecoveryFilterTest, Matches) {
+    const TFilterCase& c = GetParam();
+    EXPECT_EQ(TRecovery::FilterMatches(c.Filter, c.OwnType, "", c.Code, c.Make), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, RecoveryFilterTest,
+    ::testing::Values(TFilterCase{"GroupWithMakeCopies", "I,,N,,FORD", "I", "N", "FORD", true},
+                      TFilterCase{"GroupOtherMakeRefused", "I,,N,,FORD", "I", "N", "CHEV", false},
+                      TFilterCase{"ExcludedMakeRefused", "I,,N,TRUE,FORD", "I", "N", "FORD", false},
+                      TFilterCase{"ExcludeOtherMakeCopies", "I,,N,TRUE,FORD", "I", "N", "CHEV", true},
+                      TFilterCase{"ExcludeFlagExactOnly", "I,,N,true,FORD", "I", "N", "CHEV", false},
+                      TFilterCase{"EmptyFilterRecoversNothing", "", "I", "N", "FORD", false},
+                      TFilterCase{"SecondGroupMatches", "C,,S,,,I,,N,,", "I", "N", "FORD", true},
+                      TFilterCase{"EmptyGroupSkipped", ",,,TRUE,,I,,,,", "I", "X", "", true}),
+    [](const ::testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.Name); });
+
+// --- runs over the company tables ------------------------------------------------------------
+
+namespace {
+struct TReply {
+    int Result = 1;
+    QMap<QString, QString> Fields;  // written into the reply row
+};
+} // namespace
+
+class RecoveryRunTest : public TModulesTest {
+protected:
+    void SetUp() override {
+        TModulesTest::SetUp();
+        for (TEncTable* t : {&Rcvr, &Rcvr2, &Reg, &Reg2})
+            t->SetDatabase(&CompanyDb());
+        Rcvr.SetTableName("QzRegtCm");
+        Rcvr2.SetTableName("QzRegt2Cm");
+        Reg.SetTableName("QzRegt");
+        Reg2.SetTableName("QzRegt2");
+        for (TEncTable* t : {&Rcvr, &Rcvr2, &Reg, &Reg2})
+            t->Open();
+        Services.SendReceive = [this](QString& err, THostDataset* build, THostDataset* reply, THostDataset*,
+                                      THostDataset* reply2, int, int) {
+            const QString control = build->Row().GetText("Control");
+            Asked << control;
+            if (Replies[control].isEmpty())
+                return 0;
+            const TReply r = Replies[control].dequeue();
+            if (r.Result == 2) {
+                err = "LINK ERROR";
+                return 2;
+            }
+            if (r.Result != 1)
+                return r.Result;
+            reply->Edit();
+            for (auto it = r.Fields.begin(); it != r.Fields.end(); ++it)
+                if (!it.key().startsWith("2:"))
+                    reply->Row().SetText(it.key(), it.value());
+            reply->Post();
+            reply2->Edit();
+            for (auto it = r.Fields.begin(); it != r.Fields.end(); ++it)
+                if (it.key().startsWith("2:"))
+                    reply2->Row().SetText(it.key().mid(2), it.value());
+            reply2->Post();
+            return 1;
+        };
+        Services.InvUpdate = [this](const QString& status, const QString& serial, const QString& type, const QDateTime&,
+                                    const QString& control, const QString&) {
+            InvCalls << QStringList{status, serial, type, control}.join('/');
+            return false;
+        };
+        Services.FindDetailId = [](const QString& serial, const QString&) { return serial.isEmpty() ? 0 : 7; };
+        Services.StationType = [this] { return Station; };
+        Services.RemoteTC = [this] { return Filter; };
+        Services.DoingOfflineSync = [this] { return Offline; };
+        TRecoveryServices::Set(Services);
+    }
+    void TearDown() override {
+        ReleaseRecoveryTables();
+        TRecoveryServices::Set(TRecoveryServices());
+        for (TEncTable* t : {&Rcvr, &Rcvr2, &Reg, &Reg2})
+            t->Close();
+        TModulesTest::TearDown();
+    }
+
+    void Ask(const QString& control) {
+        Rcvr.Append();
+        Rcvr.FieldByName("Control").SetAsString(control);
+        Rcvr.FieldByName("TransType").SetAsString("RCVR");
+        Rcvr.FieldByName("Msg10").SetAsString("Unsent");
+        Rcvr.Post();
+    }
+    void Local(const QString& control, const QList<std::pair<QString, QString>>& values) {
+        Reg.Append();
+        Reg.FieldByName("Control").SetAsString(control);
+        for (const auto& [k, v] : values)
+            Reg.FieldByName(k).SetAsString(v);
+        Reg.Post();
+        Reg2.Append();
+        Reg2.FieldByName("Control").SetAsString(control);
+        Reg2.Post();
+    }
+    QString Col(TEncTable& t, const QString& control, const QString& column) {
+        t.Refresh();
+        if (!t.Locate("Control", control))
+            return "<none>";
+        return t.FieldByName(column).AsString();
+    }
+    bool Run() {
+        PrepareRecoveryTables(Rcvr, Reg, Rcvr2, Reg2);
+        return RecoverRegistrations();
+    }
+
+    TEncTable Rcvr, Rcvr2, Reg, Reg2;
+    TRecoveryServices Services;
+    QMap<QString, QQueue<TReply>> Replies;
+    QStringList Asked, InvCalls;
+    int Station = 0;
+    QString Filter;
+    bool Offline = false;
+};
+
+struct TStatusCase {
+    const char* Name;
+    const char* TransStat;
+    const char* PlateTagCode;
+    const char* Letter;    // recovery row TransactionStatus afterwards
+    const char* Type;      // and TransType
+    const char* Msg10;
+    bool Copied;
+};
+
+class RecoveryStatusTest : public RecoveryRunTest, public ::testing::WithParamInterface<TStatusCase> {};
+
+TEST_P(RecoveryStatusTest, SetsLetterTypeAndMessage) {
+    const TStatusCase& c = GetParam();
+    Ask("C0000001");
+    Replies["C0000001"] << TReply{1, {{"TransStat", c.TransStat}, {"PlateTagCode", c.PlateTagCode},
+                                      {"Msg1", "NO SUCH DEAL"}, {"VehVIN", "1FTEW1E55JFA00001"},
+                                      {"Plate", "ABC123"}, {"TradeMake", "NEW999"}, {"PlateType", "PC"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Col(Rcvr, "C0000001", "TransactionStatus"), c.Letter);
+    EXPECT_EQ(Col(Rcvr, "C0000001", "TransType"), c.Type);
+    EXPECT_EQ(Col(Rcvr, "C0000001", "Msg10"), c.Msg10);
+    EXPECT_EQ(Col(Reg, "C0000001", "Control") == "C0000001", c.Copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RecoveryStatusTest,
+    ::testing::Values(
+        TStatusCase{"PendingRecovered", "0P", "N", "P", "REGT", "Pending Registration Successfully Recovered", true},
+        TStatusCase{"CompletedRegistration", "0R", "N", "T", "REGT", "Completed Registration Successfully Recovered", true},
+        TStatusCase{"CompletedRenewal", "0R", "S", "T", "RENC", "Completed Registration Successfully Recovered", true},
+        TStatusCase{"CompletedReplacement", "0R", "SR", "T", "RENC", "Completed Registration Successfully Recovered", true},
+        TStatusCase{"Voided", "0X", "N", "Y", "VOID", "Pending voided Registration Successfully Recovered", true},
+        TStatusCase{"RejectedWithMessage", "1", "N", "", "RCVR", "Failure: NO SUCH DEAL", false},
+        TStatusCase{"RejectedPending", "1P", "N", "N", "PEND", "Unsent", false},
+        TStatusCase{"RejectedRegistered", "1R", "N", "O", "PEND", "Unsent", false},
+        TStatusCase{"HostNotAvailable", "2", "N", "", "RCVR", "Unsent", false}),
+    [](const ::testing::TestParamInfo<TStatusCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(RecoveryRunTest, ReplacementPlateMovesAndInventoryFollows) {
+    Ask("C0000002");
+    Replies["C0000002"] << TReply{1, {{"TransStat", "0R"}, {"PlateTagCode", "SR"}, {"Plate", "OLD111"},
+                                      {"TradeMake", "NEW222"}, {"PlateType", "PC"}, {"Sticker", "D5"},
+                                      {"TradeAmount", "Y260 05"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Col(Reg, "C0000002", "RepPlate"), "OLD111");
+    EXPECT_EQ(Col(Reg, "C0000002", "Plate"), "NEW222");
+    EXPECT_EQ(Col(Reg, "C0000002", "TradeMake"), "");
+    EXPECT_EQ(Col(Reg, "C0000002", "TradeAmount"), "Y2RGR01");
+    EXPECT_EQ(InvCalls, (QStringList{"T/OLD111/PC/C0000002", "T/D5/Y2RGR01/C0000002"}));
+}
+
+TEST_F(RecoveryRunTest, DecalLeftAloneForTransferOrEmissionFlag) {
+    Ask("C0000003");
+    Ask("C0000004");
+    Replies["C0000003"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "T"}, {"Sticker", "D1"}, {"TradeAmount", "Y2"}}};
+    Replies["C0000004"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "S"}, {"Sticker", "D2"},
+                                      {"TradeAmount", "Y2"}, {"PlateEmissionCode", "Y"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_TRUE(InvCalls.isEmpty()) << InvCalls.join(", ").toStdString();
+}
+
+TEST_F(RecoveryRunTest, ExistingDealKeepsItsMarlowL1AndCompanionIsOverwritten) {
+    Local("C0000005", {{"MarlowL1", "LOCAL|CMF"}, {"VehVIN", "OLDVIN"}});
+    Ask("C0000005");
+    Replies["C0000005"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "N"}, {"VehVIN", "1FTEW1E55JFA00001"},
+                                      {"MarlowL1", "HOST"}, {"2:Own_misc3", "THIRD"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Col(Reg, "C0000005", "MarlowL1"), "LOCAL|CMF");
+    EXPECT_EQ(Col(Reg, "C0000005", "VehVIN"), "1FTEW1E55JFA00001");
+    EXPECT_EQ(Col(Reg2, "C0000005", "Own_misc3"), "THIRD");
+}
+
+TEST_F(RecoveryRunTest, ErrorTextTwiceThenReplyCountsAsReply) {
+    Ask("C0000006");
+    Replies["C0000006"] << TReply{2, {}} << TReply{2, {}} << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "N"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Asked.size(), 3);
+    EXPECT_EQ(Col(Reg, "C0000006", "TransactionStatus"), "P");
+}
+
+TEST_F(RecoveryRunTest, ThreeErrorTextsOrNoReplyStopTheRun) {
+    Ask("C0000007");
+    Ask("C0000008");
+    Ask("C0000009");
+    Replies["C0000007"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "N"}}};
+    // C0000008 gets nothing back
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Asked, (QStringList{"C0000007", "C0000008"}));
+    EXPECT_EQ(Col(Rcvr, "C0000009", "Msg10"), "Unsent");
+    Asked.clear();
+    Replies["C0000008"] << TReply{2, {}} << TReply{2, {}} << TReply{2, {}};
+    EXPECT_TRUE(Run());  // C0000007 is no longer RCVR: skipped
+    EXPECT_EQ(Asked, (QStringList{"C0000008", "C0000008", "C0000008"}));
+}
+
+TEST_F(RecoveryRunTest, RemoteClerkFilterRefusesExcludedMake) {
+    Station = 3;
+    Filter = "I,,N,TRUE,FORD";
+    Ask("C0000010");
+    Ask("C0000011");
+    Replies["C0000010"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"VehMake", "FORD"}}};
+    Replies["C0000011"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "N"}, {"Own1Type", "I"}, {"VehMake", "CHEV"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Col(Rcvr, "C0000010", "Msg10"), "Can't recover. Check filters.");
+    EXPECT_EQ(Col(Reg, "C0000010", "Control"), "<none>");
+    EXPECT_EQ(Col(Reg, "C0000011", "Control"), "C0000011");
+}
+
+TEST_F(RecoveryRunTest, OfflineSyncCopiesRejectionOnlyWhenItCarriesTheDeal) {
+    Offline = true;
+    Local("C0000012", {{"VehVIN", "KEEPME"}, {"TransactionStatus", "F"}});
+    Local("C0000013", {{"VehVIN", "OLD"}, {"TransactionStatus", "F"}});
+    Ask("C0000012");
+    Ask("C0000013");
+    Replies["C0000012"] << TReply{1, {{"TransStat", "1P"}, {"PlateTagCode", "N"}}};  // no deal data
+    Replies["C0000013"] << TReply{1, {{"TransStat", "1R"}, {"PlateTagCode", "N"}, {"VehVIN", "1FTEW1E55JFA00001"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Col(Reg, "C0000012", "VehVIN"), "KEEPME");
+    EXPECT_EQ(Col(Reg, "C0000012", "TransactionStatus"), "F");
+    EXPECT_EQ(Col(Reg, "C0000013", "VehVIN"), "1FTEW1E55JFA00001");
+    EXPECT_EQ(Col(Reg, "C0000013", "TransactionStatus"), "O");
+}
+
+TEST_F(RecoveryRunTest, DocumentStatusRunCopiesChangedOrClearedStatus) {
+    Local("C0000014", {{"VehRecallInd", "1"}});
+    Local("C0000015", {{"VehRecallInd", "2"}});
+    Local("C0000016", {{"VehRecallInd", "3"}, {"Msg1", "KEEP"}});
+    Ask("C0000014");
+    Ask("C0000015");
+    Ask("C0000016");
+    Replies["C0000014"] << TReply{1, {{"TransStat", "0P"}, {"VehRecallInd", "3"}, {"Msg1", "APPROVED BY DMV"}}};
+    Replies["C0000015"] << TReply{1, {{"TransStat", "0P"}, {"VehRecallInd", ""}}};
+    Replies["C0000016"] << TReply{1, {{"TransStat", "0P"}, {"VehRecallInd", "3"}, {"Msg1", "OTHER"}}};
+    PrepareRecoveryTables(Rcvr, Reg, Rcvr2, Reg2);
+    EXPECT_FALSE(RecoverDocumentStatus());
+    EXPECT_EQ(Col(Reg, "C0000014", "VehRecallInd"), "3");
+    EXPECT_EQ(Col(Reg, "C0000014", "Msg1"), "APPROVED BY DMV");
+    EXPECT_EQ(Col(Reg, "C0000015", "VehRecallInd"), "");
+    EXPECT_EQ(Col(Reg, "C0000016", "Msg1"), "KEEP");
+}
+
+TEST_F(RecoveryRunTest, PrepareGivesMissingCompanions) {
+    Ask("C0000017");
+    PrepareRecoveryTables(Rcvr, Reg, Rcvr2, Reg2);
+    EXPECT_EQ(Col(Rcvr2, "C0000017", "Control"), "C0000017");
+}
+
+// --- the recovery window ---------------------------------------------------------------------
+
+class RecoverFormTest : public RecoveryRunTest {
+protected:
+    void SetUp() override {
+        RecoveryRunTest::SetUp();
+        Module();  // names the company database
+    }
+};
+
+TEST_F(RecoverFormTest, CreatingEmptiesTheCommunicationTables) {
+    Ask("OLD00001");
+    Rcvr2.Append();
+    Rcvr2.FieldByName("Control").SetAsString("OLD00001");
+    Rcvr2.Post();
+    TfrmRecover form;
+    EXPECT_EQ(form.RcvrTbl.RecordCount(), 0);
+    EXPECT_EQ(form.RcvrTbl2.RecordCount(), 0);
+    EXPECT_EQ(form.RcvrGrid->rowCount(), 0);
+}
+
+TEST_F(RecoverFormTest, RecoverListRowsGetDefaultsAndDeleteTakesTheCompanion) {
+    TfrmRecover form;
+    form.SetRecoverList({"A0000001", "A0000002"});
+    ASSERT_EQ(form.RcvrGrid->rowCount(), 2);
+    ASSERT_TRUE(form.RcvrTbl.Locate("Control", "A0000001"));
+    EXPECT_EQ(form.RcvrTbl.FieldByName("TransType").AsString(), "RCVR");
+    EXPECT_EQ(form.RcvrTbl.FieldByName("StateCode").AsString(), "QZ01");
+    EXPECT_EQ(form.RcvrTbl.FieldByName("CompanyCode").AsString(), "MC000001");
+    EXPECT_EQ(form.RcvrTbl.FieldByName("Msg10").AsString(), "Unsent");
+    EXPECT_EQ(form.RcvrTbl.FieldByName("MarlowLevel").AsString(), "3");
+    form.RcvrGrid->setCurrentCell(1, 0);
+    Messages.QueueAnswer(mrYes);
+    form.DeleteRow();
+    EXPECT_FALSE(form.RcvrTbl.Locate("Control", "A0000002"));
+    EXPECT_FALSE(form.RcvrTbl2.Locate("Control", "A0000002"));
+    EXPECT_TRUE(form.RcvrTbl2.Locate("Control", "A0000001"));
+}
+
+TEST_F(RecoverFormTest, RowWithoutControlIsRefused) {
+    TfrmRecover form;
+    form.NewRow();
+    form.RcvrGrid->item(0, 0)->setText("   ");
+    EXPECT_EQ(Messages.Texts(), QStringList{"Control number required for recovery"});
+    EXPECT_EQ(form.RcvrTbl.RecordCount(), 0);
+    form.RcvrGrid->item(0, 0)->setText("b0000001");
+    EXPECT_TRUE(form.RcvrTbl.Locate("Control", "B0000001"));
+}
+
+TEST_F(RecoverFormTest, TransmitRunsTheRecoveryAndWarnsOnFailure) {
+    int opened = 0, closed = 0;
+    Services.HostOpen = [&](const QString& code, bool unattended) {
+        EXPECT_EQ(code, "MC000001");
+        EXPECT_TRUE(unattended);
+        ++opened;
+        return 0;
+    };
+    Services.HostClose = [&] { ++closed; };
+    TRecoveryServices::Set(Services);
+    TfrmRecover form;
+    form.SetRecoverList({"D0000001", "D0000002"});
+    Replies["D0000001"] << TReply{1, {{"TransStat", "0P"}, {"PlateTagCode", "N"}}};
+    form.actTransmit->setData(1);
+    form.actTransmitExecute();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(Messages.Texts(), QStringList{"Problem during recovery processing"});
+    EXPECT_EQ(form.RcvrGrid->item(0, 1)->text(), "Pending Registration Successfully Recovered");
+    EXPECT_EQ(Col(Reg, "D0000001", "TransactionStatus"), "P");
+}
+
+TEST(RecoverKeysTest, PunctuationSwallowedLettersUpperCased) {
+    struct {
+        QChar In;
+        bool Passes;
+        QChar Out;
+    } cases[] = {{u'a', true, u'A'}, {u'Z', true, u'Z'}, {u'7', true, u'7'}, {u'#', true, u'#'},
+                 {u'&', true, u'&'}, {u'\'', false, u'\''}, {u';', false, u';'}, {u'-', false, u'-'},
+                 {u' ', true, u' '}, {QChar(0xE9), true, QChar(0xE9)}};
+    for (auto c : cases) {
+        QChar ch = c.In;
+        EXPECT_EQ(TfrmRecover::FilterChar(ch), c.Passes) << QString(c.In).toStdString();
+        if (c.Passes)
+            EXPECT_EQ(ch, c.Out);
+    }
+}

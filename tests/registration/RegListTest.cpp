@@ -1,0 +1,476 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "database/engine/Query.h"
+#include "database/modules/ModulesFixture.h"
+#include "registration/DealImport.h"
+#include "registration/RegListModel.h"
+#include "registration/RegListRules.h"
+#include "registration/RegListServices.h"
+#include "registration/frmRegList.h"
+#include "reports/forms/ReportKinds.h"
+
+using namespace RegListRules;
+
+namespace {
+const QDateTime Now(QDate(2026, 12, 17), QTime(9, 0));
+}
+
+// --- cell rules ----------------------------------------------------------------------------------
+
+struct TDaysCase {
+    const char* Name;
+    int DaysAgo;
+    const char* Status;
+    const char* Days;
+    TDaysStyle Style;
+};
+
+class DaysRemainingTest : public ::testing::TestWithParam<TDaysCase> {};
+
+TEST_P(DaysRemainingTest, DaysAndStyle) {
+    const TDaysCase& c = GetParam();
+    const QString days = DaysRemaining(Now.date().addDays(-c.DaysAgo), Now);
+    EXPECT_EQ(days, c.Days);
+    EXPECT_EQ(DaysStyle(QString(), true, days, c.Status), c.Style);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DaysRemainingTest,
+    ::testing::Values(TDaysCase{"Bought45DaysAgoReadyIsZero", 45, "READY", "0", TDaysStyle::ZeroOrLess},
+                      TDaysCase{"Bought46DaysAgoIsOverdue", 46, "PEND", "-1", TDaysStyle::ZeroOrLess},
+                      TDaysCase{"Bought30DaysAgoIsYellow", 30, "PEND", "15", TDaysStyle::Within15},
+                      TDaysCase{"Bought29DaysAgoPlain", 29, "PEND", "16", TDaysStyle::None},
+                      TDaysCase{"CompletedNeverStyled", 45, "COMPLT", "0", TDaysStyle::None},
+                      TDaysCase{"TodayFull", 0, "INCOMP", "45", TDaysStyle::None}),
+    [](const ::testing::TestParamInfo<TDaysCase>& info) { return std::string(info.param.Name); });
+
+TEST(RegListRulesTest, NoDateNoDaysAndErrorFlagSuppressesStyle) {
+    EXPECT_EQ(DaysRemaining(QDate(), Now), "");
+    EXPECT_EQ(DaysStyle("ERROR", false, "0", "READY"), TDaysStyle::None);
+    EXPECT_EQ(DaysStyle("", false, "0", "READY"), TDaysStyle::None);  // an empty flag is not null
+    EXPECT_TRUE(IsErrorRow("WERROR"));
+    EXPECT_FALSE(IsErrorRow("error"));
+}
+
+TEST(RegListRulesTest, DocStatusTexts) {
+    EXPECT_EQ(DocStatusText("", "TMPTAG", "PEND"), "PENDING");
+    EXPECT_EQ(DocStatusText("", "TMPTAG", "INCOMP"), "");
+    EXPECT_EQ(DocStatusText("", "NEW", "PEND"), "");
+    EXPECT_EQ(DocStatusText("0", "TMPTAG", "PEND"), "0");
+    EXPECT_EQ(DocStatusText("1", "NEW", "PEND"), "SAVED");
+    EXPECT_EQ(DocStatusText("6", "NEW", "PEND"), "SENT TO DMV");
+    EXPECT_EQ(DocStatusText("9", "NEW", "PEND"), "9");
+}
+
+TEST(RegListRulesTest, EmptyCellsSortLastBothWays) {
+    // Ascending: empty is greater; descending: empty is smaller, which the reversal puts last.
+    EXPECT_FALSE(LessThan("", "", true, false));
+    EXPECT_FALSE(LessThan("", "", false, true));
+    EXPECT_FALSE(LessThan("", "5", true, true));
+    EXPECT_TRUE(LessThan("5", "", true, true));
+    EXPECT_TRUE(LessThan("", "5", false, true));
+    EXPECT_TRUE(LessThan("-3", "12", true, true));  // numbers, not texts
+    EXPECT_FALSE(LessThan("9", "12", true, false) == LessThan("9", "12", true, true));
+}
+
+struct TSelCase {
+    const char* Name;
+    QList<TSelRow> Rows;
+    bool TempTag;
+};
+
+class TempTagEnablingTest : public ::testing::TestWithParam<TSelCase> {};
+
+TEST_P(TempTagEnablingTest, Enabled) { EXPECT_EQ(TempTagEnabled(GetParam().Rows, Now), GetParam().TempTag); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TempTagEnablingTest,
+    ::testing::Values(TSelCase{"Pending45DaysAgo", {{"A", "P", "PEND", "NEW", "11/02/2026"}}, true},
+                      TSelCase{"Pending46DaysAgo", {{"A", "P", "PEND", "NEW", "11/01/2026"}}, false},
+                      TSelCase{"OfflineRecent", {{"A", "F", "OFFLINE", "NEW", "12/01/2026"}}, true},
+                      TSelCase{"IncompleteRefused", {{"A", "I", "INCOMP", "NEW", "12/01/2026"}}, false},
+                      TSelCase{"NoDate", {{"A", "P", "PEND", "NEW", "  /  /    "}}, false},
+                      TSelCase{"TwoRows",
+                               {{"A", "P", "PEND", "NEW", "12/01/2026"}, {"B", "P", "PEND", "NEW", "12/01/2026"}},
+                               false}),
+    [](const ::testing::TestParamInfo<TSelCase>& info) { return std::string(info.param.Name); });
+
+TEST(RegListRulesTest, ChangeControlEnabling) {
+    // By the status letter's code order: below "P" only, and never offline (E, F).
+    for (const char* yes : {"", "C", "I", "J", "N", "O"})
+        EXPECT_TRUE(ChangeControlEnabled(yes)) << yes;
+    for (const char* no : {"E", "F", "P", "R", "T", "V", "W", "X", "Y"})
+        EXPECT_FALSE(ChangeControlEnabled(no)) << no;
+}
+
+TEST(RegListRulesTest, DeletePlanAndEnabling) {
+    const TDeletePlan plan = PlanDelete({{"I1", "I", "INCOMP", "NEW", ""}, {"E1", "", "", "NEW", ""},
+                                         {"P1", "P", "PEND", "NEW", ""}, {"J1", "J", "INCMP1", "NEW", ""}});
+    EXPECT_EQ(plan.Controls, (QStringList{"J1", "E1", "I1"}));  // last selected first
+    EXPECT_TRUE(plan.Refused);
+    EXPECT_FALSE(DeleteEnabled({{"T1", "T", "COMPLT", "TMPTAG", ""}}));
+    EXPECT_TRUE(DeleteEnabled({{"T1", "T", "COMPLT", "NEW", ""}}));
+    EXPECT_TRUE(DeleteEnabled({{"T1", "T", "COMPLT", "TMPTAG", ""}, {"I1", "I", "INCOMP", "NEW", ""}}));
+    // Any selected temporary tag disables Reg Card and Cover Sheet.
+    EXPECT_FALSE(RegCardEnabled({{"I1", "I", "INCOMP", "NEW", ""}, {"T1", "T", "COMPLT", "TMPTAG", ""}}));
+    EXPECT_TRUE(RegCardEnabled({{"I1", "I", "INCOMP", "NEW", ""}}));
+}
+
+TEST(RegListRulesTest, OrderByComesFromTheFixedMap) {
+    const std::pair<const char*, const char*> map[] = {
+        {"Control", "Control"}, {"Name", "Own1LastName"}, {"Title", "TradeVIN"}, {"Purchase Date", "NotaryDate"},
+        {"Plate", "Plate"},     {"Sticker", "Sticker"},   {"Type", "PlateTagCode"}, {"Fees", "EFTAmount"},
+        {"VIN", "TransactionStatus"}, {"", "TransactionStatus"}, {"Name; DROP TABLE QzRegt", "TransactionStatus"}};
+    for (const auto& [caption, field] : map)
+        EXPECT_EQ(OrderByField(caption), field) << caption;
+    EXPECT_EQ(ListReportSql("QzRegtPg", "Sticker", true), "SELECT * FROM QzRegtPg ORDER BY Sticker DESC");
+    EXPECT_EQ(ListReportSql("QzRegt", "", false), "SELECT * FROM QzRegt ORDER BY TransactionStatus");
+    EXPECT_EQ(OldDealCutOff(QDate(2026, 12, 17)), "20261117");
+}
+
+// --- the window over a company ------------------------------------------------------------------
+
+class RegListTest : public TModulesTest {
+protected:
+    void SetUp() override {
+        TModulesTest::SetUp();
+        Clock.Set(Now);
+        Module();
+        Services.ShowRegEntryForm = [this](bool docs) { Calls << QStringLiteral("ShowRegEntryForm(%1)").arg(docs); };
+        Services.EntryTransmit = [this] { Calls << "Transmit"; };
+        Services.EntryNew = [this] { Calls << "New"; };
+        Services.ProcessReports = [this](int kind, int dest, const QString& sql, const QVariantMap& params) {
+            Reports << TReport{kind, dest, sql, params};
+            TQuery q;  // the dispatcher runs the SQL as given
+            q.SetDatabase(&CompanyDb());
+            q.SetSQL(sql);
+            q.SetParams(params);
+            q.Open();
+            ReportRows << q.RecordCount();
+            return q.IsEmpty() ? int(rsNoneToPrint) : int(rsSuccess);
+        };
+        Services.ReserveItem = [this](const QString& serial, const QString& type, const QString& control) {
+            Reserved << serial + "/" + type + "/" + control;
+        };
+        TRegListServices::Set(Services);
+    }
+    void TearDown() override {
+        delete List;
+        TRegListServices::Set(TRegListServices());
+        TDealImportServices::Set(TDealImportServices());
+        TModulesTest::TearDown();
+    }
+
+    void Deal(const QString& control, const QList<std::pair<QString, QString>>& values) {
+        for (const char* name : {"QzRegt", "QzRegt2"}) {
+            TEncTable t;
+            t.SetDatabase(&CompanyDb());
+            t.SetTableName(name);
+            t.Open();
+            t.Append();
+            t.FieldByName("Control").SetAsString(control);
+            if (QLatin1String(name) == u"QzRegt")
+                for (const auto& [k, v] : values)
+                    t.FieldByName(k).SetAsString(v);
+            t.Post();
+        }
+    }
+    qint64 Count(const char* table, const QString& control) {
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL(QStringLiteral("SELECT count(*) AS n FROM %1 WHERE Control = :c").arg(QLatin1String(table)));
+        q.SetParam("c", control);
+        q.Open();
+        return q.FieldByName("n").AsInteger();
+    }
+    TfrmRegList& Open() {
+        List = new TfrmRegList(Module());
+        return *List;
+    }
+
+    struct TReport {
+        int Kind, Dest;
+        QString Sql;
+        QVariantMap Params;
+    };
+    TRegListServices Services;
+    QStringList Calls, Reserved;
+    QList<TReport> Reports;
+    QList<int> ReportRows;
+    TfrmRegList* List = nullptr;
+};
+
+TEST_F(RegListTest, ModelShowsCalculatedColumnsColoursAndDays) {
+    Deal("R0000001", {{"TransactionStatus", "R"}, {"NotaryDate", "20261102"}, {"Own1Type", "I"},
+                      {"Own1LastName", "SMITH"}, {"Own1FirstName", "ANN"}, {"PlateTagCode", "N"}});
+    Deal("E0000001", {{"TransactionStatus", "P"}, {"UnUsed", "ERROR"}, {"NotaryDate", "20261201"}});
+    Deal("T0000001", {{"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    TfrmRegList& list = Open();
+    TRegListModel& m = *list.Model();
+    ASSERT_EQ(m.rowCount(), 3);
+    const int r = m.RowOf("R0000001");
+    EXPECT_EQ(m.Text(r, TRegListModel::colName), "SMITH, ANN");
+    EXPECT_EQ(m.Text(r, TRegListModel::colStatus), "READY");
+    EXPECT_EQ(m.Text(r, TRegListModel::colPurchaseDate), "11/02/2026");
+    EXPECT_EQ(m.Text(r, TRegListModel::colDaysRemaining), "0");
+    EXPECT_EQ(m.data(m.index(r, 3), Qt::BackgroundRole).value<QColor>(), TRegListModel::ZeroDaysColor);
+    const int e = m.RowOf("E0000001");
+    EXPECT_EQ(m.data(m.index(e, 3), Qt::BackgroundRole).value<QColor>(), TRegListModel::ErrorColor);
+    const int t = m.RowOf("T0000001");
+    EXPECT_EQ(m.Text(t, TRegListModel::colPurchaseDate), "  /  /    ");
+    EXPECT_EQ(m.Text(t, TRegListModel::colDaysRemaining), "");
+    EXPECT_EQ(m.Text(t, TRegListModel::colDocStatus), "PENDING");
+    // Report mode keeps P, R and T deals that are not temporary tags.
+    list.SetUseAsReport(true);
+    EXPECT_EQ(m.rowCount(), 2);
+    EXPECT_TRUE(list.RegToolBar()->isHidden());
+}
+
+TEST_F(RegListTest, SortByDaysPutsEmptiesLastBothWays) {
+    Deal("A1", {{"NotaryDate", "20261201"}});
+    Deal("A2", {});
+    Deal("A3", {{"NotaryDate", "20261110"}});
+    TfrmRegList& list = Open();
+    auto order = [&] {
+        QStringList controls;
+        for (int i = 0; i < list.Proxy()->rowCount(); ++i)
+            controls << list.Proxy()->index(i, TRegListModel::colControl).data().toString();
+        return controls;
+    };
+    list.Proxy()->sort(TRegListModel::colDaysRemaining, Qt::AscendingOrder);
+    EXPECT_EQ(order(), (QStringList{"A3", "A1", "A2"}));
+    list.Proxy()->sort(TRegListModel::colDaysRemaining, Qt::DescendingOrder);
+    EXPECT_EQ(order(), (QStringList{"A1", "A3", "A2"}));
+}
+
+TEST_F(RegListTest, FilterKeepsTheLastFive) {
+    Deal("F1", {{"Plate", "ABC"}});
+    Deal("F2", {{"Plate", "XYZ"}});
+    TfrmRegList& list = Open();
+    list.ApplyFilter("abc");
+    EXPECT_EQ(list.Proxy()->rowCount(), 1);
+    for (const char* f : {"1", "2", "3", "4", "5", "6"})
+        list.ApplyFilter(f);
+    EXPECT_EQ(list.RecentFilters(), (QStringList{"6", "5", "4", "3", "2"}));
+    list.ApplyFilter("");
+    EXPECT_EQ(list.Proxy()->rowCount(), 2);
+}
+
+TEST_F(RegListTest, DeleteOfMixedSelectionTakesCompanionsAndTellsOnce) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    Deal("N0000001", {});
+    Deal("P0000001", {{"TransactionStatus", "P"}});
+    TfrmRegList& list = Open();
+    list.SelectControls({"I0000001", "N0000001", "P0000001"});
+    Messages.QueueAnswer(mrOk);
+    list.actDeleteExecute();
+    EXPECT_EQ(Count("QzRegt", "I0000001") + Count("QzRegt2", "I0000001"), 0);
+    EXPECT_EQ(Count("QzRegt", "N0000001") + Count("QzRegt2", "N0000001"), 0);
+    EXPECT_EQ(Count("QzRegt", "P0000001") + Count("QzRegt2", "P0000001"), 2);
+    EXPECT_EQ(Messages.Texts(), (QStringList{"Delete selected title and registration record?",
+                                             "Selected record(s) must be individually deleted through the "
+                                             "registration entry screen."}));
+    EXPECT_EQ(list.Model()->rowCount(), 1);
+}
+
+TEST_F(RegListTest, DeleteAndOpenWithNothingSelectedWarn) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    TfrmRegList& list = Open();
+    list.actDeleteExecute();
+    list.SelectControls({"I0000001"});
+    Module().RegSelList.clear();
+    list.actTransmitExecute();  // clears the grid selection first
+    EXPECT_EQ(Messages.Texts(), (QStringList{TfrmRegList::NoneSelected, TfrmRegList::NoneSelected}));
+    EXPECT_TRUE(Calls.isEmpty());
+}
+
+TEST_F(RegListTest, OpenHandsTheSelectionOver) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    Deal("I0000002", {{"TransactionStatus", "J"}});
+    TfrmRegList& list = Open();
+    Module().RegSelList.clear();
+    list.SelectControls({"I0000001", "I0000002"});
+    EXPECT_TRUE(list.OpenSelectedDeals());
+    EXPECT_EQ(Module().RegSelList, (QStringList{"I0000001", "I0000002"}));
+    EXPECT_EQ(Module().RegSelStatus, (QList<int>{'I', 'J'}));
+    EXPECT_TRUE(Module().RegSelListWritten);
+    EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
+    list.actTransmitExecute();  // the entry form's list goes
+    EXPECT_EQ(Calls.last(), "Transmit");
+}
+
+TEST_F(RegListTest, ChangeControlNumberRenamesBothRowsAndRemarksItems) {
+    Deal("I0000001", {{"TransactionStatus", "I"}, {"Plate", "PL1"}, {"PlateType", "PC"}, {"Sticker", "S1"},
+                      {"TradeAmount", "Y226"}});
+    Deal("USED0001", {{"TransactionStatus", "I"}});
+    Deal("B0000001", {{"TransactionStatus", "I"}, {"MarlowL2", "BUNDLE42"}});
+    Deal("P0000001", {{"TransactionStatus", "P"}});
+    TfrmRegList& list = Open();
+    QString answer;
+    list.AskControlNumber = [&answer](const QString&, QString& value) {
+        value = answer;
+        return true;
+    };
+    auto change = [&](const QString& control, const QString& to) {
+        list.SelectControls({control});
+        answer = to;
+        list.ChangeControlNumber();
+    };
+    change("I0000001", "usED0001 ");
+    change("B0000001", "B0000002");
+    change("P0000001", "P0000002");
+    EXPECT_EQ(Messages.Texts(),
+              (QStringList{"Control number USED0001 is already in use.",
+                           "The control number of deal B0000001 cannot be changed: its documents are filed under it.",
+                           "You cannot change the control for a transaction that has already been processed"}));
+    change("I0000001", "new'0001");
+    EXPECT_EQ(Count("QzRegt", "NEW'0001"), 1);
+    EXPECT_EQ(Count("QzRegt2", "NEW'0001"), 1);
+    EXPECT_EQ(Count("QzRegt2", "I0000001"), 0);
+    EXPECT_EQ(Reserved, (QStringList{"PL1/PC/NEW'0001", "S1/Y226/NEW'0001"}));
+}
+
+TEST_F(RegListTest, ReportsBindTheSelectionAndTellWhenNothingPrints) {
+    Deal("AB'C0001", {{"TransactionStatus", "P"}});
+    Deal("T0000001", {{"TransactionStatus", "T"}});
+    TfrmRegList& list = Open();
+    list.SetUseAsReport(true);
+    list.DisplayPrint(false);
+    EXPECT_EQ(Messages.Texts(), QStringList{"No registration records selected."});
+    Messages.Clear();
+    list.SelectControls({"AB'C0001"});
+    list.DisplayPrint(false);  // pull ticket of the deal whose number holds a quote
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Kind, ptPullTicket);
+    EXPECT_EQ(Reports[0].Dest, toWindow);
+    EXPECT_EQ(ReportRows[0], 1);
+    list.Action("btnCoverSheet")->setChecked(true);
+    list.DisplayPrint(true);
+    EXPECT_EQ(Reports[1].Kind, ptCoverSheet);
+    EXPECT_EQ(ReportRows[1], 0);
+    EXPECT_EQ(Messages.Texts(), QStringList{"No complete records were selected to print."});
+    list.Action("btnList")->setChecked(true);
+    list.Grid()->horizontalHeader()->setSortIndicator(TRegListModel::colSticker, Qt::DescendingOrder);
+    list.DisplayPrint(true);
+    EXPECT_EQ(Reports[2].Kind, ptRegListPrt);
+    EXPECT_EQ(Reports[2].Sql, "SELECT * FROM QzRegt ORDER BY Sticker DESC");
+}
+
+TEST_F(RegListTest, RegCardDisabledForSelectedTemporaryTag) {
+    Deal("X0000001", {{"TransactionStatus", "T"}, {"PlateTagCode", "X"}});
+    Deal("T0000001", {{"TransactionStatus", "T"}});
+    TfrmRegList& list = Open();
+    list.SelectControls({"T0000001", "X0000001"});
+    EXPECT_FALSE(list.Action("btnRegCard")->isEnabled());
+    EXPECT_FALSE(list.Action("btnCoverSheet")->isEnabled());
+    list.SelectControls({"T0000001"});
+    EXPECT_TRUE(list.Action("btnRegCard")->isEnabled());
+}
+
+// --- Get Deals ---------------------------------------------------------------------------------
+
+class GetDealsTest : public RegListTest {
+protected:
+    void SetUp() override {
+        RegListTest::SetUp();
+        ImportDir = TempPath("import");
+        QDir().mkpath(ImportDir);
+        Import.ImportExt = [this] { return Ext; };
+        Import.ImportOrvinType = [this] { return Orvin; };
+        Import.ImportXSLTFile = [] { return QString(); };
+        Import.ImportDir = [this] { return ImportDir; };
+        Import.ImportPath = [] { return QStringLiteral(PLATEWELL_TEST_IMPORT_DIR); };
+        Import.VersionText = [] { return QStringLiteral("5.0.1.23-RELEASE-LONGER-THAN-15"); };
+        Import.RegProcType = [] { return 1; };
+        Import.TablesPath = [] { return QStringLiteral("/tbls"); };
+        Import.RoyaltyCalcFlag = [](const QString& ext) { return ext == "TST" ? QStringLiteral("7") : QString(); };
+        Import.ImportTransType = [this](TDataSet& reg) { TransTyped << reg.FieldByName("Control").AsString(); };
+        Import.SetVINExplosion = [this](TDataSet& reg) { Decoded << reg.FieldByName("Control").AsString(); };
+        TDealImportServices::Set(Import);
+    }
+    void Deals(const QString& text) {
+        QFile f(ImportDir + "/deals.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    QStringList FileLines(const QString& name) {
+        QFile f(ImportDir + "/" + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    TDealImportServices Import;
+    QString ImportDir, Ext = "TST", Orvin;
+    QStringList TransTyped, Decoded;
+};
+
+TEST_F(GetDealsTest, PluginImportStampsDecodesAndOpens) {
+    Deal("G0000001", {{"VehVIN", "1FTEW1E55JFA00001"}, {"TransactionStatus", "I"}});
+    Deal("G0000002", {{"VehVIN", "SHORT"}, {"TransactionStatus", "I"}});
+    Deal("G0000003", {{"VehVIN", "1FTEW1E55JFA00002"}, {"TransactionStatus", "I"}});
+    Deals("G0000001;x\nG0000002\nG0000003\nNOTHERE1\n");
+    TfrmRegList& list = Open();
+    list.actGetDealsExecute();
+    EXPECT_EQ(FileLines("args.txt"),
+              (QStringList{"/tbls", CompanyPath, "MC000001", ImportDir, "5.0.1.23-RELEAS", "1"}));
+    EXPECT_EQ(FileLines("released.txt").size(), 1);
+    EXPECT_EQ(Module().RegSelList, (QStringList{"G0000001", "G0000002", "G0000003", "NOTHERE1"}));
+    EXPECT_EQ(TransTyped, (QStringList{"G0000001", "G0000002", "G0000003"}));
+    EXPECT_EQ(Decoded, (QStringList{"G0000001", "G0000003"}));
+    EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT MsgInd, RequestCode FROM QzRegt WHERE Control = 'G0000002'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MsgInd").AsString(), "7");
+    EXPECT_EQ(q.FieldByName("RequestCode").AsString(), "D12345");
+    EXPECT_TRUE(list.ImportLibrary().Loaded());
+    // A second import frees the first library before loading again.
+    list.actGetDealsExecute();
+    EXPECT_EQ(list.ImportLibrary().Loads(), 2);
+    EXPECT_EQ(FileLines("released.txt").size(), 2);
+}
+
+TEST_F(GetDealsTest, ModesAndRefusals) {
+    TfrmRegList& list = Open();
+    Ext.clear();
+    list.actGetDealsExecute();  // neither an extension nor direct import: nothing, silently
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+    Orvin = "d";
+    list.actGetDealsExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{"The direct deal import is not available on this station."});
+    Messages.Clear();
+    Orvin.clear();
+    Ext = "XLS";  // the plug-in is tried first, then the spreadsheet import
+    list.actGetDealsExecute();
+    EXPECT_EQ(Messages.Texts(), (QStringList{QStringLiteral(PLATEWELL_TEST_IMPORT_DIR) + "/libQZ_XLS.so not found.",
+                                             "The spreadsheet import is not available on this station."}));
+    Messages.Clear();
+    Ext = "NOX";
+    list.actGetDealsExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{QStringLiteral(PLATEWELL_TEST_IMPORT_DIR) +
+                                            "/libQZ_NOX.so has no export ImportFiles (or ReleaseControls) and was "
+                                            "not called."});
+    Messages.Clear();
+    Ext = "../X";
+    list.actGetDealsExecute();
+    EXPECT_EQ(Messages.Texts(),
+              QStringList{"The deal import extension \"../X\" is not valid: only letters and digits are allowed."});
+}
+
+TEST(DealImportModeTest, FirstMatchWins) {
+    EXPECT_EQ(TDealImport::ModeOf("", "", ""), TDealImport::None);
+    EXPECT_EQ(TDealImport::ModeOf("", "D", ""), TDealImport::Direct);
+    EXPECT_EQ(TDealImport::ModeOf("ARG", "d", "x.xslt"), TDealImport::Direct);
+    EXPECT_EQ(TDealImport::ModeOf("ARG", "", "x.xslt"), TDealImport::Xml);
+    EXPECT_EQ(TDealImport::ModeOf("ARG", "", ""), TDealImport::Plugin);
+    EXPECT_EQ(TImportLibrary::FileName("arg"), "libQZ_ARG.so");
+}

@@ -1,0 +1,306 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "RegStockFixture.h"
+#include "registration/InvCorrForm.h"
+#include "registration/RegPlateRules.h"
+#include "shell/forms/DateMaskEdit.h"
+
+namespace {
+
+class TRegPlateForm : public TRegStockTest {
+protected:
+    void SetUp() override {
+        TRegStockTest::SetUp();
+        AddSeries(1, "P", "RP3", 1000001, 3);
+        AddSeries(15, "Y", "Y27", 7000001, 3);
+    }
+
+    // A new-plate deal of a passenger car, opened on the Plate page.
+    TfrmRegEntry& OpenNewPlateDeal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
+        QList<std::pair<QString, QString>> all{{"PlateTagCode", "N"}, {"VehType", "P"}};
+        all << values;
+        Deal(control, all);
+        TfrmRegEntry& form = Open({control});
+        form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Plate));
+        return form;
+    }
+
+    int IssueIndex(const QString& code) {
+        QComboBox* box = Combo("mcbIssuePlateType");
+        for (int i = 0; i < box->count(); ++i)
+            if (TRegPlateRules::ItemCode(box->itemText(i)) == code)
+                return i;
+        return -1;
+    }
+
+    void ChooseIssueType(const QString& code) {
+        const int at = IssueIndex(code);
+        ASSERT_GE(at, 0) << code.toStdString();
+        Combo("mcbIssuePlateType")->setCurrentIndex(at);
+        emit Combo("mcbIssuePlateType")->activated(at);
+        Form->mcbIssuePlateTypeExit();
+    }
+
+    QDate DateOf(const char* name) { return qobject_cast<TDateMaskEdit*>(Form->Control(name))->Value(); }
+};
+
+TEST_F(TRegPlateForm, ANewPlateDealReservesAPlateAndADecalWithTheirDates) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    EXPECT_EQ(Combo("mcbIssuePlateType")->itemText(0), "RP3-REGULAR PLATE RP3|RP3") << "preferred types lead";
+    EXPECT_LT(IssueIndex("RP2"), 0) << "no old-series plates for a new plate";
+    ChooseIssueType("RP3");
+    EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
+    EXPECT_EQ(Edit("edStickerNew")->text(), "7000001");
+    EXPECT_EQ(DateOf("deNewPlateExpDate"), QDate(2028, 12, 31));
+    EXPECT_EQ(DateOf("deNewDecalExpDate"), QDate(2027, 12, 31));
+    EXPECT_EQ(ItemStatus("1000001"), "V");
+    EXPECT_EQ(ItemStatus("7000001"), "V");
+    EXPECT_EQ(form.RegFields.TradeAmount, "Y27");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Plate"), "1000001");
+    EXPECT_EQ(Column("A0000001", "PlateType"), "RP3");
+    EXPECT_EQ(Column("A0000001", "Sticker"), "7000001");
+    EXPECT_EQ(Column("A0000001", "TradeAmount"), "Y27");
+}
+
+TEST_F(TRegPlateForm, NoStockTellsTheClerkAndReservesNothing) {
+    OpenNewPlateDeal("A0000001");
+    // Every RP3 plate is taken by other deals.
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '100000%'");
+    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = 'RP3'");
+    Inv->TablesChanged();
+    ChooseIssueType("RP3");
+    EXPECT_EQ(Edit("edPlateNew")->text(), "");
+    EXPECT_EQ(Edit("edStickerNew")->text(), "") << "nothing is reserved while the plate is missing";
+    EXPECT_EQ(ItemStatus("7000001"), "A");
+}
+
+TEST_F(TRegPlateForm, ChoosingAnotherPlateTypeReturnsThePlateAndDecalToStock) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    ASSERT_EQ(ItemStatus("1000001"), "V");
+    Combo("mcbIssuePlateType")->setCurrentIndex(IssueIndex("GT1"));
+    emit Combo("mcbIssuePlateType")->activated(IssueIndex("GT1"));
+    EXPECT_EQ(ItemStatus("1000001"), "A");
+    EXPECT_EQ(ItemStatus("7000001"), "A");
+    EXPECT_EQ(Edit("edPlateNew")->text(), "");
+    EXPECT_EQ(form.RegFields.PlateType, "GT1");
+    EXPECT_EQ(form.RegFields.Plate, "");
+}
+
+TEST_F(TRegPlateForm, AHeavierEmptyWeightDropsThePassengerPlateBackToStock) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001", {{"VehType", "C"}, {"VehGVW", "54000"}, {"VehEmptyWeight", "7000"}});
+    ChooseIssueType("RP3");
+    ASSERT_EQ(form.RegFields.Plate, "1000001");
+    Edit("edEmptyWeight")->setText("7001");
+    form.edEmptyWeightExit();
+    EXPECT_LT(IssueIndex("RP3"), 0);
+    EXPECT_GE(IssueIndex("CM1"), 0);
+    EXPECT_EQ(ItemStatus("1000001"), "A");
+    EXPECT_EQ(form.RegFields.Plate, "");
+    EXPECT_EQ(form.RegFields.PlateType, "");
+    EXPECT_EQ(Edit("edPlateNew")->text(), "");
+}
+
+TEST_F(TRegPlateForm, AUserChangeOfTheCodeReleasesStockButLoadingDoesNot) {
+    Deal("A0000002", {{"PlateTagCode", "T"}, {"VehType", "P"}});
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    // Loading another deal of another code and coming back leaves the reservation.
+    form.ControlCombo->addItem("A0000002", int(u'J'));
+    ASSERT_TRUE(form.SelectDeal(1));
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(ItemStatus("1000001"), "V");
+    EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
+
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Plate));
+    QWidget* code = form.Control("mcbPlateTagCode");
+    code->setEnabled(true);
+    code->setFocus();
+    form.mcbPlateTagCodeEnter();
+    Map("mcbPlateTagCode")->SetComboValue("T");
+    EXPECT_EQ(form.RegFields.PlateTagCode, "T");
+    EXPECT_EQ(ItemStatus("1000001"), "A");
+    EXPECT_EQ(ItemStatus("7000001"), "A");
+    EXPECT_EQ(Edit("edStickerNew")->text(), "");
+    EXPECT_TRUE(DateOf("deNewDecalExpDate").isNull());
+}
+
+TEST_F(TRegPlateForm, DamagedDecalOfAReadyDealBecomesACorrectionWithANewDecal) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    SetRow("A0000001", {{"TransactionStatus", "R"}});
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'P' WHERE IvSerial = '7000001'");
+    Inv->TablesChanged();
+    ASSERT_TRUE(form.SelectDeal(0));
+    form.SuppressLoaderSave = true;
+    form.ControlComboChange();
+    ASSERT_EQ(form.RegFields.TransactionStatus, "R");
+    int correctionType = -1;
+    Services.AskCorrection = [&](QWidget*, const QString& serial, int type, QString& status) {
+        EXPECT_EQ(serial, "7000001");
+        correctionType = type;
+        status = "D";
+        return true;
+    };
+    TRegEntryServices::Set(Services);
+    form.btnChgInvNumberClick(form.Control("btnChgStickerNumber"));
+    EXPECT_EQ(correctionType, int(citYear)) << "a decal is corrected under the caption Year";
+    EXPECT_EQ(form.RegFields.TransactionStatus, "C");
+    EXPECT_EQ(form.RegFields.TransType, "PNDR");
+    EXPECT_EQ(form.RegFields.UnSticker, "7000001");
+    EXPECT_EQ(ItemStatus("7000001"), "N");
+    EXPECT_EQ(ItemField("7000001", "IvPoliceID"), "D") << "damaged";
+    EXPECT_EQ(ItemField("7000001", "IvReasonCode"), "1");
+    EXPECT_EQ(form.RegFields.Sticker, "7000002");
+    EXPECT_EQ(Edit("edStickerNew")->text(), "7000002");
+    EXPECT_EQ(QChar(form.ControlCombo->itemData(0).toInt()), u'C');
+
+    // Cancel Reprint puts the old decal back, pending, and the deal back to P.
+    form.btnCancelCorrectionClick();
+    EXPECT_EQ(form.RegFields.TransactionStatus, "P");
+    EXPECT_EQ(form.RegFields.TransType, "REGT");
+    EXPECT_EQ(form.RegFields.Sticker, "7000001");
+    EXPECT_EQ(form.RegFields.UnSticker, "");
+    EXPECT_EQ(form.RegFields.TradeAmount, "Y27");
+    EXPECT_EQ(ItemStatus("7000001"), "P");
+    EXPECT_EQ(ItemStatus("7000002"), "A");
+    EXPECT_FALSE(form.Control("btnCancelCorrection")->isVisible());
+}
+
+TEST_F(TRegPlateForm, ACancelledCorrectionChangesNothing) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    Services.AskCorrection = [](QWidget*, const QString&, int, QString&) { return false; };
+    TRegEntryServices::Set(Services);
+    form.btnChgInvNumberClick(form.Control("btnChgPlateNumber"));
+    EXPECT_EQ(form.RegFields.Plate, "1000001");
+    EXPECT_EQ(ItemStatus("1000001"), "V");
+}
+
+TEST_F(TRegPlateForm, EveryRoadOfThePlatePageFindsAShippedType) {
+    struct TRoad {
+        const char* Use;
+        const char* Gvw;
+        const char* Empty;
+        const char* Code;
+        const char* PlateType;
+    };
+    const TRoad roads[] = {{"P", "", "", "N", ""},       {"C", "54000", "7000", "N", ""}, {"C", "60000", "9000", "N", ""},
+                           {"M", "", "", "N", ""},       {"T", "", "", "TR", ""},         {"O", "", "", "WR", ""},
+                           {"L", "", "", "N", ""},       {"P", "", "", "X", "RP3"},       {"C", "", "", "X", "E45T"},
+                           {"M", "", "", "X", ""},       {"O", "", "", "X", ""}};
+    for (const TRoad& road : roads) {
+        const TRegPlateRules::TIssueTypes types =
+            TRegPlateRules::IssueTypesFor(road.Code, road.Use, road.Gvw, road.Empty, road.PlateType);
+        QList<TInvListItem> items;
+        Inv->InvGetDescList(items, types.TagTypes.value(0), types.TagTypes.value(1), types.TagTypes.value(2), road.Code);
+        EXPECT_FALSE(items.isEmpty()) << road.Use << "/" << road.Code << "/" << road.PlateType;
+    }
+    // Decals of the years a new plate can get.
+    for (int year : {2026, 2027, 2028}) {
+        QString code;
+        TRegPlateRules::DecalTypeFromExpiry(QDate(year, 12, 31), code);
+        QString item, desc;
+        EXPECT_FALSE(Inv->InvGetDesc(code, item, desc)) << code.toStdString();
+        EXPECT_FALSE(item.isEmpty()) << code.toStdString();
+    }
+}
+
+TEST_F(TRegPlateForm, PlatePageCaptionsAndTemporaryTagDefault) {
+    Services.IssueTempTag = [] { return true; };
+    TRegEntryServices::Set(Services);
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(form.Control("cbIssueTempTag"))->isChecked());
+    QLabel* label = nullptr;
+    for (QLabel* l : form.findChildren<QLabel*>())
+        if (l->buddy() == form.Control("mcbIssuePlateType"))
+            label = l;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Issue Plate Type:");
+}
+
+TEST_F(TRegPlateForm, TheSettingOffLeavesTheTemporaryTagBoxAsItIs) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(form.Control("cbIssueTempTag"))->isChecked());
+}
+
+TEST_F(TRegPlateForm, CertificateIsFoundInEitherTable) {
+    Deal("A0000002", {{"Warranty", "5551234"}});
+    Insert(CompanyDb(), "QzRegtPg", {{"Control", "P0000001"}, {"Warranty", "5559999"}});
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    EXPECT_TRUE(form.CertificateOnFile("5551234"));
+    EXPECT_TRUE(form.CertificateOnFile("5559999"));
+    EXPECT_FALSE(form.CertificateOnFile("5550000"));
+    EXPECT_FALSE(form.CertificateOnFile("' OR '1'='1"));
+
+    Edit("edCetificate")->setText("5551234");
+    Messages.QueueAnswer(mrCancel);
+    form.edCetificateExit();
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts().first().startsWith("The certificate exists in the database."));
+    EXPECT_FALSE(form.bExitAllowed);
+}
+
+TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
+    Deal("A0000001", {{"PlateTagCode", "S"}, {"TransType", ""}});
+    Deal("A0000002", {{"PlateTagCode", "S"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    QComboBox* renewal = Combo("mcbRenewalType");
+    QStringList codes;
+    for (int i = 0; i < renewal->count(); ++i)
+        codes << TRegPlateRules::ItemCode(renewal->itemText(i));
+    EXPECT_EQ(codes, QStringList({"S", "SR"}));
+    EXPECT_GT(Combo("mcbTypeInsurance")->count(), 0);
+    EXPECT_GT(Combo("cbPlateSeries")->count(), 0);
+
+    form.RegFields.TransType.clear();
+    form.mcbRenewalTypeExit();
+    EXPECT_EQ(form.RegFields.TransType, "RENC");
+    EXPECT_EQ(form.RegFields.Version, "V5000");
+    EXPECT_EQ(form.RegFields.Dealer, "MC000001");
+
+    Edit("edPolicy")->setText("POL-1");
+    Map("mcbTypeInsurance")->SetComboValue("B");
+    form.SuppressLoaderSave = false;
+    form.ControlComboChange();  // the same deal loaded again
+    EXPECT_EQ(Edit("edPolicy")->text(), "POL-1");
+    EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "B");
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_EQ(Edit("edPolicy")->text(), "") << "another deal starts empty";
+    EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "");
+}
+
+struct TExpYearCase {
+    const char* Behaviour;
+    QDate Today;
+    const char* Expected;
+};
+
+class ExpYearEnter : public TRegPlateForm, public ::testing::WithParamInterface<TExpYearCase> {};
+
+TEST_P(ExpYearEnter, ProposesNextYearBeforeOctober) {
+    const TExpYearCase& c = GetParam();
+    Clock.Set(QDateTime(c.Today, QTime(9, 0)));
+    Deal("A0000001", {{"PlateTagCode", "S"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.Storage.OldExpYear = 2029;
+    form.edExpYearEnter();
+    EXPECT_EQ(Edit("edExpYear")->text(), c.Expected);
+    EXPECT_EQ(form.Storage.OldExpYear, QString(c.Expected).isEmpty() ? 2029 : 2000 + QString(c.Expected).toInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExpYearEnter,
+                         ::testing::Values(TExpYearCase{"march", QDate(2026, 3, 10), "27"},
+                                           TExpYearCase{"november_keeps_the_year", QDate(2026, 11, 10), ""}),
+                         [](const auto& info) { return std::string(info.param.Behaviour); });
+
+} // namespace

@@ -1,0 +1,326 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "RegEntryFixture.h"
+#include "registration/RegSendRules.h"
+#include "registration/frmRegNew.h"
+#include "shell/QuorTypes.h"
+
+namespace {
+
+TEST(RegSendRules, ToggleReadyStatus) {
+    struct Case {
+        const char* Behaviour;
+        const char* Letter;
+        bool HasControl, Valid, FnI;
+        const char* Want;
+    } cases[] = {
+        {"two-step first step turns ready", "I", true, true, false, "N"},
+        {"one-step turns ready", "J", true, true, false, "O"},
+        {"pending turns ready", "P", true, true, false, "R"},
+        {"pending stays at F&I", "P", true, true, true, "P"},
+        {"ready two-step falls back", "N", true, false, false, "I"},
+        {"ready one-step falls back", "O", true, false, false, "J"},
+        {"ready pending falls back", "R", true, false, true, "P"},
+        {"complete never changes", "T", false, false, false, "T"},
+        {"complete never changes when valid", "T", true, true, false, "T"},
+        {"no control number is incomplete", "O", false, true, false, "I"},
+        {"reserved stays when valid", "V", true, true, false, "V"},
+        {"offline stays when invalid", "E", true, false, false, "E"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TRegSendRules::ToggleReadyStatus(c.Letter, c.HasControl, c.Valid, c.FnI), c.Want) << c.Behaviour;
+}
+
+TEST(RegSendRules, FilterSendableDealsByStationLetterAndTagShown) {
+    const QString letters = QStringLiteral("CEFIJNOPRTVWXY");
+    struct Case {
+        const char* Behaviour;
+        bool FnI, TagShown;
+        const char* Kept;
+    } cases[] = {
+        {"station sends every ready letter", false, false, "CEFNORVWX"},
+        {"tag shown changes nothing elsewhere", false, true, "CEFNORVWX"},
+        {"F&I sends the strict set", true, false, "CFNVX"},
+        {"F&I with a tag shown adds E, O and W only", true, true, "CEFNOVWX"},
+    };
+    for (const Case& c : cases) {
+        QList<TRegSendRules::TListed> list;
+        for (QChar l : letters)
+            list << TRegSendRules::TListed{QStringLiteral("D") + l, l};
+        const bool left = TRegSendRules::FilterSendableDeals(list, c.FnI, c.TagShown);
+        QString kept;
+        for (const auto& e : list)
+            kept += e.Letter;
+        EXPECT_EQ(kept, QString::fromLatin1(c.Kept)) << c.Behaviour;
+        EXPECT_TRUE(left) << c.Behaviour;
+    }
+    QList<TRegSendRules::TListed> none{{"A", QChar('T')}, {"B", QChar('J')}};
+    EXPECT_FALSE(TRegSendRules::FilterSendableDeals(none, false, false));
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(RegSendRules, DealTypeAndProcessing) {
+    struct Case {
+        int Type;
+        bool TwoStep;
+        const char *TransType, *Letter, *Code;
+    } cases[] = {
+        {0, false, "REGT", "J", "N"}, {0, true, "PEND", "I", "N"},  {1, false, "REGT", "J", "L"},
+        {1, true, "PEND", "I", "L"},  {2, true, "RENC", "J", "S"},  {3, true, "REGT", "J", "X"},
+        {4, false, "REGT", "J", "LS"}, {4, true, "PEND", "I", "LS"},
+    };
+    for (const Case& c : cases) {
+        const auto v = TRegSendRules::DealTypeValues(c.Type, c.TwoStep);
+        EXPECT_EQ(v.TransType, c.TransType) << c.Type << c.TwoStep;
+        EXPECT_EQ(v.Letter, c.Letter) << c.Type << c.TwoStep;
+        EXPECT_EQ(v.PlateTagCode, c.Code) << c.Type << c.TwoStep;
+        EXPECT_EQ(v.TempTag, c.Type == 3);
+    }
+    EXPECT_EQ(TRegSendRules::DefaultProcIndex(ptOneStep), 0);
+    EXPECT_EQ(TRegSendRules::DefaultProcIndex(ptTwoStep), 1);
+    EXPECT_EQ(TRegSendRules::DefaultProcIndex(ptBoth), 1);
+}
+
+TEST(RegSendRules, PreloadTitleOfFifteenLosesItsFirstTwoCharacters) {
+    EXPECT_EQ(TRegSendRules::PreloadTitle("QZ1234567890123"), "1234567890123");
+    EXPECT_EQ(TRegSendRules::PreloadTitle("QZ123456789012"), "QZ123456789012");
+    EXPECT_TRUE(TRegSendRules::DialogKeyRefused('|'));
+    EXPECT_TRUE(TRegSendRules::DialogKeyRefused('$'));
+    EXPECT_FALSE(TRegSendRules::DialogKeyRefused('-'));
+    EXPECT_FALSE(TRegSendRules::DialogKeyRefused('A'));
+}
+
+// The entry form's deal road with a recording sender.
+class TRegSendForm : public TRegEntryTest {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        Services.SendToHost = [this](QStringList& list) {
+            Sent << list;
+            for (const QString& c : list)
+                if (Answers.contains(c))
+                    SetColumns(c, Answers.value(c));
+            return true;
+        };
+        Services.IntSetting = [this](const QString& key, int def) { return Ini.value(key, def); };
+        Services.SetIntSetting = [this](const QString& key, int v) { Ini[key] = v; };
+        Services.RegProcType = [this] { return RegProcType; };
+        Services.NextControl = [] { return QStringLiteral("N0000042"); };
+        Services.PutNextControl = [this](const QString& c) { PutNext << c; };
+        TRegEntryServices::Set(Services);
+    }
+    void SetColumns(const QString& control, const QList<std::pair<QString, QString>>& values) {
+        TRegDataModule& dm = Module();
+        ASSERT_TRUE(dm.RegTbl.Locate("Control", control));
+        dm.RegTbl.Edit();
+        for (const auto& [k, v] : values)
+            dm.RegTbl.FieldByName(k).SetAsString(v);
+        dm.RegTbl.Post();
+    }
+    QStringList Listed() const {
+        QStringList l;
+        for (int i = 0; i < Form->ControlCombo->count(); ++i)
+            l << Form->ControlCombo->itemText(i);
+        return l;
+    }
+    // Runs f once the modal dialog is up.
+    template <typename F>
+    void WhenModal(F f) {
+        QTimer::singleShot(0, [f] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TfrmRegNew*>(w); d && d->isVisible()) {
+                    f(*d);
+                    return;
+                }
+        });
+    }
+
+    QList<QStringList> Sent;
+    QMap<QString, QList<std::pair<QString, QString>>> Answers;
+    QMap<QString, int> Ini;
+    QStringList PutNext;
+};
+
+TEST_F(TRegSendForm, SendAllSendsTheReadyDealsAndKeepsOnlyTheUnaccepted) {
+    Deal("A0000001", {{"TransactionStatus", "O"}});
+    Deal("A0000002", {{"TransactionStatus", "J"}});
+    Deal("A0000003", {{"TransactionStatus", "V"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002", "A0000003"});
+    form.StatusValGroupValChange(true);  // the shown deal's pages pass
+    Answers["A0000001"] = {{"TransStat", "0R"}, {"TransactionStatus", "T"}};
+    Answers["A0000003"] = {{"TransStat", "1"}, {"TransactionStatus", "R"}, {"Msg1", "REJECTED"}};
+    form.SendAllClick();
+    ASSERT_EQ(Sent.size(), 1);
+    EXPECT_EQ(Sent[0], (QStringList{"A0000001", "A0000003"}));
+    EXPECT_EQ(Listed(), (QStringList{"A0000002", "A0000003"}));
+    EXPECT_FALSE(form.InTransmission);
+    EXPECT_FALSE(form.InTransmit);
+}
+
+TEST_F(TRegSendForm, NothingReadyIsSaidAndNothingSent) {
+    Deal("A0000001", {{"TransactionStatus", "J"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.actTransmitExecute();
+    form.SendSingleClick();
+    EXPECT_TRUE(Sent.isEmpty());
+    EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::NoneReadyText), 2);
+}
+
+TEST_F(TRegSendForm, FnIStationRefusesToResendACompleteOneStepDeal) {
+    Services.StationType = [] { return int(stFnI); };
+    TRegEntryServices::Set(Services);
+    Deal("A0000001", {{"TransactionStatus", "W"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.SendSingleClick();
+    EXPECT_TRUE(Sent.isEmpty());
+    EXPECT_TRUE(Messages.Texts().contains(TfrmRegEntry::NoResendText));
+}
+
+TEST_F(TRegSendForm, AcceptedLastDealClosesTheForm) {
+    Deal("A0000001", {{"TransactionStatus", "O"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    form.StatusValGroupValChange(true);
+    Answers["A0000001"] = {{"TransStat", "0R"}, {"TransactionStatus", "T"}};
+    form.SendSingleClick();
+    EXPECT_EQ(Sent.value(0), QStringList{"A0000001"});
+    EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(TRegSendForm, ALinkThatDidNotOpenIsExplained) {
+    Services.SendToHost = [this](QStringList& list) {
+        Sent << list;
+        return false;
+    };
+    Services.HostLinkFailed = [] { return true; };
+    TRegEntryServices::Set(Services);
+    Deal("A0000001", {{"TransactionStatus", "O"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.StatusValGroupValChange(true);
+    form.SendSingleClick();
+    EXPECT_TRUE(Messages.Texts().contains(TfrmRegEntry::LinkClosedText));
+    EXPECT_EQ(Listed(), QStringList{"A0000001"});
+    EXPECT_EQ(Column("A0000001", "TransactionStatus"), "O");
+}
+
+TEST_F(TRegSendForm, ReadyStatusFollowsTheMasterGroup) {
+    Deal("A0000001", {{"TransactionStatus", "J"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.StatusValGroupValChange(true);
+    EXPECT_EQ(form.RegFields.TransactionStatus, "O");
+    EXPECT_EQ(QChar(form.ControlCombo->itemData(0).toInt()), QChar('O'));
+    EXPECT_EQ(form.ReadyToSend, 1);
+    form.StatusValGroupValChange(false);
+    EXPECT_EQ(form.RegFields.TransactionStatus, "J");
+    EXPECT_EQ(form.ReadyToSend, 0);
+}
+
+TEST_F(TRegSendForm, RemovingTheLastDealReturnsItToNotReady) {
+    Deal("A0000001", {{"TransactionStatus", "O"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.RegFields.TransactionStatus = "O";
+    form.actRemoveExecute();
+    EXPECT_EQ(Column("A0000001", "TransactionStatus"), "J");
+    EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(TRegSendForm, NewCreatesTheDealOfTheChosenTypeAndProcessing) {
+    struct Case {
+        int RegProcType, Type;
+        const char *TransType, *Letter, *Code;
+    } cases[] = {
+        {ptOneStep, 0, "REGT", "J", "N"},
+        {ptTwoStep, 0, "PEND", "I", "N"},
+        {ptBoth, 0, "PEND", "I", "N"},
+        {ptTwoStep, 3, "REGT", "J", "X"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        RegProcType = c.RegProcType;
+        Ini["NewRegType"] = c.Type;
+        const QString control = QStringLiteral("B000000%1").arg(++n);
+        if (!Form) {
+            Deal("A0000001");
+            Open({"A0000001"});
+        }
+        WhenModal([control](TfrmRegNew& d) {
+            d.ControlNumberBox->setText(control);
+            d.DoneBtn->click();
+        });
+        Form->actNewExecute();
+        EXPECT_EQ(Column(control, "TransType"), c.TransType) << n;
+        EXPECT_EQ(Column(control, "TransactionStatus"), c.Letter) << n;
+        EXPECT_EQ(Column(control, "PlateTagCode"), c.Code) << n;
+        EXPECT_EQ(Form->ControlCombo->currentText(), control);
+        EXPECT_EQ(PutNext.last(), control);
+        EXPECT_EQ(Ini.value("NewTransProc"), c.RegProcType == ptOneStep || c.Type == 3 ? 0 : 1) << n;
+    }
+}
+
+TEST_F(TRegSendForm, NewOfAnExistingNumberLoadsItUnchanged) {
+    Deal("A0000001", {{"TransType", "RENC"}});
+    Deal("A0000002");
+    Open({"A0000002"});
+    Messages.QueueAnswer(mrYes);
+    WhenModal([](TfrmRegNew& d) {
+        d.ControlNumberBox->setText("A0000001");
+        d.ControlNumberExit();
+    });
+    Form->actNewExecute();
+    EXPECT_EQ(Form->ControlCombo->currentText(), "A0000001");
+    EXPECT_EQ(Column("A0000001", "TransType"), "RENC");
+    EXPECT_TRUE(Messages.Texts().contains(TfrmRegNew::ExistsQuestion));
+}
+
+TEST_F(TRegSendForm, NewDialogOffersTheTypesOfTheStationAndCompany) {
+    Deal("A0000001");
+    {
+        TfrmRegNew d(Module());
+        EXPECT_TRUE(d.rbDealType[0]->isEnabled());
+        EXPECT_FALSE(d.rbDealType[1]->isEnabled());
+        EXPECT_FALSE(d.rbDealType[2]->isEnabled());
+        EXPECT_TRUE(d.rbDealType[3]->isEnabled());
+        EXPECT_TRUE(d.rbDealType[4]->isHidden());
+        EXPECT_EQ(d.ControlNumberBox->text(), "N0000042");
+    }
+    Services.CompanyType = [] { return QStringLiteral("S"); };
+    TRegEntryServices::Set(Services);
+    {
+        TfrmRegNew d(Module());
+        EXPECT_EQ(d.DealType(), 4);
+        for (int i : {0, 1, 2, 3})
+            EXPECT_FALSE(d.rbDealType[i]->isEnabled()) << i;
+    }
+}
+
+TEST_F(TRegSendForm, PreloadSendsTheTitleWithoutItsPrefixAndRefusesCancelAfterwards) {
+    QStringList requests;
+    Services.PreloadInquiries = [this, &requests](TTable& inq, QStringList& refs) {
+        for (const QString& r : refs) {
+            inq.Locate("Reference", r);
+            requests << inq.FieldByName(u"Request").AsString();
+            inq.Edit();
+            inq.FieldByName(u"Status").SetAsString("0");
+            inq.Post();
+        }
+        Deal("P0000001", {{"PlateTagCode", "T"}});
+        return true;
+    };
+    TRegEntryServices::Set(Services);
+    TfrmRegNew d(Module());
+    d.ControlNumberBox->setText("P0000001");
+    d.edtTitle->setText("QZ1234567890123");
+    d.PreloadClick();
+    EXPECT_EQ(requests, QStringList{"1234567890123"});
+    EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    EXPECT_EQ(Column("P0000001", "PlateTagCode"), "T");  // the preload's code stays
+    d.done(QDialog::Rejected);
+    EXPECT_TRUE(Messages.Texts().contains(TfrmRegNew::CancelRefused));
+}
+
+} // namespace
