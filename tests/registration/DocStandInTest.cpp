@@ -459,6 +459,9 @@ TEST_F(TSaneTest, TheTestFeederDeliversTenPagesThenIsEmptyAndAJamFails) {
     int dpi = 0;
     EXPECT_EQ(scanner.ScanPage(page, dpi), TSaneScanner::srFailed);
     EXPECT_FALSE(scanner.ErrorText().isEmpty());
+    // The test backend keeps its options for the process: later scans must not jam.
+    EXPECT_TRUE(scanner.SetOption("read-return-value", "Default")) << scanner.ErrorText().toStdString();
+    scanner.Close();
 }
 
 TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {
