@@ -12,6 +12,7 @@
 #include "database/modules/TableDataSet.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "registration/RegDocuments.h"
 #include "registration/RegConverters.h"
 #include "registration/RegEnableRules.h"
 #include "registration/RegEntryControls.h"
@@ -192,6 +193,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     lbFees->setFont(QFont(QStringLiteral("Monospace")));
     feeLayout->addWidget(lbFees);
     grids[int(TRegPage::Plate)]->addWidget(feeBox, grids[int(TRegPage::Plate)]->rowCount(), 0);
+    BuildDocumentsPage(grids[int(TRegPage::Documents)]);
     MessagesPanel = new QGroupBox(QStringLiteral("NO MESSAGES"), this);
     MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
     auto* messageLayout = new QVBoxLayout(MessagesPanel);
@@ -1170,6 +1172,7 @@ void TfrmRegEntry::ControlComboChange() {
     BuildFeeList();
     MarkListItems();
     actTempTagUpdate();
+    DocumentsDealLoaded();
     if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
         const int answer = TMessages::Instance().MessageDlg(
             QStringLiteral("Offline Temporary Tag issued to this deal is not valid anymore. Owner Information has been "
@@ -2208,6 +2211,7 @@ void TfrmRegEntry::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        CloseDocuments();
         IsClosing = true;
         ReleaseUnsentInventory();
         ControlCombo->clear();

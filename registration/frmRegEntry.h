@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 #include "registration/RegFields.h"
 #include "registration/RegRuleView.h"
@@ -18,6 +19,8 @@ class QTabWidget;
 class QToolButton;
 class TMarlowToolBar;
 class TRegDataModule;
+class TRegDocuments;
+class TframeDocImaging;
 class TTableDataSet;
 class TValGroup;
 class TValMasterGroup;
@@ -211,6 +214,16 @@ public:
     TLoader RegLoader;
     class TLienPanels* LienPanels = nullptr;
 
+    // --- deal documents and the online deal export ---
+    TRegDataModule& DataModule() const { return Dm; }
+    TframeDocImaging* frameDocImaging1 = nullptr;
+    std::unique_ptr<TRegDocuments> Documents;
+    // Starts loading the shown deal's documents when the deal has a Documents page to load.
+    void StartDocumentLoader();
+    void actSendToOstrelExecute();
+    // The deal text of the online deal service from the deal's main row and the code lists.
+    QString BuildDealFieldsText() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -218,6 +231,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void BuildDocumentsPage(class QGridLayout* grid);
+    void DocumentsDealLoaded();
+    void CloseDocuments();
     void ToggleReadyStatus(bool valid);
     bool FilterSendableDeals(QStringList& controls, QList<int>& letters);
     bool SendDeals(QStringList& controls);

@@ -306,6 +306,9 @@ void TGlobal::DeleteOrvinConfigData(const QString& cmf, const QString& extension
 }
 
 // Document imaging.
+QString TGlobal::OstrelOutputQueueProd() const { return PW_STR("OstrelOutputQueueProd", "QZ-OSTREL-OUTQ-PROD"); }
+QString TGlobal::OstrelOutputQueueTest() const { return PW_STR("OstrelOutputQueueTest", "QZ-OSTREL-OUTQ-TEST"); }
+QString TGlobal::OstrelDefaultEnterpriseId() const { return PW_STR("OstrelEnterpriseId", "QZMARLOW01"); }
 bool TGlobal::SaveToFile() const { return PW_BOOL("IMGSAVETOFILE", false); }
 QString TGlobal::DOCIMAGETYPE() const { return PW_STR("DOCIMAGETYPE", "JPEG"); }
 int TGlobal::MaxDocSize() const { return PW_INT("maxdocsize", 1024); }

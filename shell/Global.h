@@ -226,6 +226,12 @@ public:
                                const QString& storeId, const QString& extension);
     void DeleteOrvinConfigData(const QString& cmf, const QString& extension);
 
+    // Online deal service of the installation: output queue ids (production and test region) and
+    // the enterprise id of a company without a configured dealer system.
+    QString OstrelOutputQueueProd() const;
+    QString OstrelOutputQueueTest() const;
+    QString OstrelDefaultEnterpriseId() const;
+
     // Document imaging (read only).
     bool SaveToFile() const;
     QString DOCIMAGETYPE() const;

@@ -9,6 +9,11 @@
 #include "database/modules/RegDataModule.h"
 #include "platform/ShellOpen.h"
 #include "registration/RegEntryServices.h"
+#include "registration/DocServices.h"
+#include "hostlink/sender/Host.h"
+#include "platform/PlatformFolders.h"
+#include "hostlink/CacheValues.h"
+#include "hostlink/HublinkLibrary.h"
 #include "registration/DealImport.h"
 #include "registration/LienHolderSoap.h"
 #include "registration/frmAddLienHolder.h"
@@ -187,6 +192,24 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         return THublinkLibrary::Instance().GetToken(cmf, version, userId);
     };
     TRegEntryServices::Set(reg);
+    // The deal documents and the online deal export.
+    TDocServices docs;
+    docs.ImageDataPath = [&startup] { return startup.App().ImageDataPath(); };
+    docs.ImageDataIniFile = [&startup] { return startup.App().ImageDataIniFile(); };
+    docs.DocImageScanIniFile = [&startup] { return startup.App().DocImageScanIniFile(); };
+    docs.ImgTempPath = [&startup] { return startup.App().ImgTempPath(); };
+    docs.ProgramFolder = [] { return TPlatformFolders::ProgramFolder(); };
+    docs.Settings = [&startup] { return &startup.Settings(); };
+    docs.CompanyCMF = [&startup] { return startup.App().Company().MarlowCode(); };
+    docs.HostRegion = [] { return TCacheValues::Library().GetRegion(); };
+    docs.OpenUrl = [](const QString& url) { return TShellOpen::OpenWebAddress(url); };
+    docs.Log = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("TframeDocImaging")); };
+    docs.SendDocumentToHost = [](const QString& control, const QString& key, QStringList& reasons) {
+        const QString answer = THost::SendDocumentToHost(control, key);
+        reasons = THost::RejectionReasons();
+        return answer;
+    };
+    TDocServices::Set(docs);
 
     // The registration list: the entry form, the report dispatcher, the state forms, links.
     TRegListServices list;
@@ -321,6 +344,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
 }
 
 TMainServices::~TMainServices() {
+    TDocServices::Set(TDocServices());
     SetLienHolderServiceAddress({});
     TfrmAddLienHolder::SetCredentials({}, {});
     TDealImportServices::Set(TDealImportServices());

@@ -4,6 +4,7 @@
 // a failure written into the record.
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QSaveFile>
 #include <QUuid>
@@ -215,6 +216,19 @@ void RunOrvinDealImport(GwOrvinParams& p) {
     p.Result = 1;
 }
 
+// The switch that fails one operation of the document imaging service.
+QString DocOperationSwitch(int operation) {
+    switch (operation) {
+    case GW_smGet: return "FailGet";
+    case GW_smSave:
+    case GW_smSaveEach: return "FailSave";
+    case GW_smDelete: return "FailDelete";
+    case GW_smUpdateBundleTransactionStatus: return "FailUpdate";
+    case GW_smGetBundleStatus: return "FailStatus";
+    default: return {};
+    }
+}
+
 void RunDocImageService(GwDOCIMAGINGParams& p) {
     p.Result = 0;
     p.IsSuccessful = 0;
@@ -233,7 +247,14 @@ void RunDocImageService(GwDOCIMAGINGParams& p) {
     case TGate::Open:
         break;
     }
-    TGatewireDocStore store(TGatewireSettings().DocStoreFolder());
+    const TGatewireSettings settings;
+    // A slow service for tests of closing during a load.
+    if (const int delay = settings.Number("DocImageService/DelayMs", 0); delay > 0)
+        QThread::msleep(quint32(qMin(delay, 60000)));
+    if (const QString failing = DocOperationSwitch(p.DocImageOperationType);
+        !failing.isEmpty() && settings.Switch("DocImageService", failing))
+        return fail("The document imaging service failed the request (" + failing + ")");
+    TGatewireDocStore store(settings.DocStoreFolder());
     TGatewireDocStore::TBundle bundle;
     const QString control = Read(p.ControlNo).trimmed();
     QString bundleId = Read(p.BundleId).trimmed();
@@ -241,12 +262,19 @@ void RunDocImageService(GwDOCIMAGINGParams& p) {
     switch (p.DocImageOperationType) {
     case GW_smSave:
     case GW_smSaveEach:
+        // A save naming its bundle adds or replaces the named pages (a cover sheet joins the
+        // deal's documents); a save without one starts the bundle afresh.
         error = store.Save(control, bundleId, Read(p.DocumentPath), SplitList(Read(p.FileNames)),
-                           Read(p.DocumentTypes).split(','), p.DocImageOperationType == GW_smSaveEach, bundle);
+                           Read(p.DocumentTypes).split(','),
+                           p.DocImageOperationType == GW_smSaveEach || !bundleId.isEmpty(), bundle);
         break;
     case GW_smGet:
         error = store.Get(control, bundleId, Read(p.DocumentPath), bundle);
         if (error.isEmpty()) {
+            // Test switch: the reply names a chosen file instead of the bundle's first one.
+            const QString chosen = settings.Text("DocImageService/GetFileName");
+            if (!chosen.isEmpty() && !bundle.Files.isEmpty())
+                bundle.Files[0] = chosen;
             Write(p.FileNames, bundle.Files.join(','));
             Write(p.DocumentTypes, bundle.Types.join(','));
         }

@@ -1,4 +1,5 @@
 #include "external/Gatewire/GatewireOstrel.h"
+#include "external/Gatewire/GatewirePageServer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,6 +87,10 @@ TGatewireOstrel::TReply TGatewireOstrel::Send(const QString& dealerId, const QSt
         return reply;
     }
     reply.IsSuccessful = true;
-    reply.Url = QUrl::fromLocalFile(path).toString();
+    // The page is served on loopback HTTP, as a browser reaches the real service; a file address
+    // only when the server cannot start.
+    const QString served = TGatewirePageServer::UrlFor(Settings.OstrelFolder(),
+                                                       QDir(Settings.OstrelFolder()).relativeFilePath(path));
+    reply.Url = served.isEmpty() ? QUrl::fromLocalFile(path).toString() : served;
     return reply;
 }

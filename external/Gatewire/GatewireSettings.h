@@ -15,6 +15,9 @@
 //   Fail=1          the service answers with a failure
 //   RefuseTicket=n  the next n calls refuse the ticket (-1: every call)
 //   RefuseToken=n   the next n calls refuse the token (-1: every call)
+// Section "DocImageService" also knows FailGet, FailSave, FailDelete, FailStatus and FailUpdate
+// (one operation fails), DelayMs=n (every call waits n ms) and GetFileName=<name> (Get names
+// that file in place of the bundle's first one).
 // The online deal service's one user keeps a salted PBKDF2 hash, never the clear password.
 class TGatewireSettings : public TStandInIni {
 public:

@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include "WebServiceFixture.h"
@@ -281,6 +282,82 @@ TEST_F(TGatewireStandInTest, DocumentStoreSavesGetsReportsAndDeletesABundle) {
     EXPECT_EQ(Messages.Texts().size(), 1);
 }
 
+// The body of an HTTP GET on loopback; empty unless the answer is 200.
+QByteArray HttpGet(const QString& address) {
+    const QUrl url(address);
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), quint16(url.port()));
+    if (!socket.waitForConnected(3000))
+        return {};
+    socket.write("GET " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.0\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(3000) || socket.bytesAvailable() > 0)
+        answer += socket.readAll();
+    answer += socket.readAll();
+    if (!answer.startsWith("HTTP/1.0 200"))
+        return {};
+    return answer.mid(answer.indexOf("\r\n\r\n") + 4);
+}
+
+TEST_F(TGatewireStandInTest, DocumentStoreSwitchesFailOneOperationAndNameAChosenFile) {
+    const QString pages = TempPath("ImageData/C0000002/");
+    ASSERT_TRUE(WriteFile(pages + "A.JPEG", "page-a"));
+    TDOCIMAGINGParams save(CacheValues());
+    save.ControlNo = "C0000002";
+    save.DocumentPath = pages;
+    save.FileNames = "A.JPEG";
+    save.DocumentTypes = "A,";
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailSave", 1));
+    save.Save();
+    EXPECT_EQ(save.Status, "1");
+    EXPECT_TRUE(save.BundleId.isEmpty());
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailSave", 0));
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailGet", 1));
+    save.Messages.clear();
+    save.Save();
+    ASSERT_EQ(save.Status, "0") << "only the switched operation fails";
+    TDOCIMAGINGParams get(CacheValues());
+    get.ControlNo = "C0000002";
+    get.DocumentPath = TempPath("other/");
+    get.Get();
+    EXPECT_EQ(get.Status, "1");
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailGet", 0));
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/GetFileName", "../outside.JPEG"));
+    get.Messages.clear();
+    get.Get();
+    EXPECT_EQ(get.FileNames, "../outside.JPEG");
+}
+
+TEST_F(TGatewireStandInTest, ASaveNamingItsBundleAddsOrReplacesPagesAndOneWithoutStartsAfresh) {
+    const QString pages = TempPath("ImageData/C0000003/");
+    for (const char* name : {"A.JPEG", "B.JPEG", "COVER.JPEG"})
+        ASSERT_TRUE(WriteFile(pages + name, name));
+    TDOCIMAGINGParams first(CacheValues());
+    first.ControlNo = "C0000003";
+    first.DocumentPath = pages;
+    first.FileNames = "A.JPEG,B.JPEG";
+    first.DocumentTypes = "A,B,";
+    first.Save();
+    ASSERT_EQ(first.Status, "0");
+    TDOCIMAGINGParams cover(CacheValues());
+    cover.ControlNo = "C0000003";
+    cover.DocumentPath = pages;
+    cover.BundleId = first.BundleId;
+    cover.FileNames = "COVER.JPEG,A.JPEG";
+    cover.DocumentTypes = "COVER,A,";
+    cover.Save();
+    ASSERT_EQ(cover.Status, "0");
+    EXPECT_EQ(cover.BundleId, first.BundleId);
+    EXPECT_EQ(cover.NumberOfSavedDocuments, "3") << "the cover sheet joins, A is replaced";
+    TDOCIMAGINGParams fresh(CacheValues());
+    fresh.ControlNo = "C0000003";
+    fresh.DocumentPath = pages;
+    fresh.FileNames = "B.JPEG";
+    fresh.DocumentTypes = "B,";
+    fresh.Save();
+    EXPECT_EQ(fresh.NumberOfSavedDocuments, "1");
+}
+
 TEST_F(TGatewireStandInTest, OnlineDealServiceSignsOnAConfiguredUserAndReturnsTheDealPage) {
     ASSERT_TRUE(GatewireIni.SetOstrelUser("Acme Motors", "jdoe", " pass word "));
     TOstrelParams wrong(CacheValues());
@@ -306,10 +383,14 @@ TEST_F(TGatewireStandInTest, OnlineDealServiceSignsOnAConfiguredUserAndReturnsTh
     send.SendDeal();
     EXPECT_TRUE(send.Result);
     ASSERT_TRUE(send.IsSuccessful) << send.ErrorMessage.toStdString();
-    const QString page = QUrl(send.Url).toLocalFile();
-    const QByteArray html = ReadFile(page);
+    ASSERT_TRUE(send.Url.startsWith("http://127.0.0.1:")) << send.Url.toStdString();
+    const QByteArray html = HttpGet(send.Url);
     EXPECT_TRUE(html.contains("Deal D1"));
     EXPECT_TRUE(html.contains("&lt;b&gt;")) << "deal values are escaped";
+
+    QUrl outside(send.Url);
+    outside.setPath("/../Gatewire.ini");
+    EXPECT_TRUE(HttpGet(outside.toString(QUrl::None)).isEmpty()) << "only the page folder is served";
 
     TOstrelParams broken(CacheValues());
     broken.DealerId = "QZ_CMF01";

@@ -1,0 +1,48 @@
+#include "registration/DocTypeList.h"
+
+#include <stdexcept>
+
+#include "shell/Global.h"
+#include "shell/ProfileIniFile.h"
+
+namespace TDocTypeList {
+
+QStringList ComboItems(const TProfileIniFile& ini) {
+    QStringList items;
+    for (const auto& [name, value] : ini.ReadSectionValues(Section)) {
+        const TDOCValues values = TGlobal::DocValues(value);
+        if (values.Enabled != u"1")
+            continue;
+        bool ok = false;
+        const int pages = values.Pages.trimmed().toInt(&ok);
+        if (!ok)
+            throw std::runtime_error(
+                QStringLiteral("'%1' is not a valid page count of document type %2").arg(values.Pages, name).toStdString());
+        for (int page = 1; page <= pages; ++page) {
+            const QString code = values.Code + QLatin1Char('_') + QString::number(page);
+            items << name + QStringLiteral(" PAGE ") + QString::number(page) + QLatin1Char(' ') + code + QLatin1Char('|') + code;
+        }
+    }
+    items.sort();
+    return items;
+}
+
+QStringList DisplayTexts(const QStringList& comboItems) {
+    QStringList texts;
+    for (const QString& item : comboItems)
+        texts << item.section(QLatin1Char('|'), 0, 0);
+    texts.sort();
+    return texts;
+}
+
+QStringList Filter(const QStringList& all, const QString& search) {
+    if (search.isEmpty())
+        return all;
+    QStringList found;
+    for (const QString& text : all)
+        if (text.contains(search, Qt::CaseInsensitive))
+            found << text;
+    return found;
+}
+
+} // namespace TDocTypeList

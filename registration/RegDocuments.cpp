@@ -1,0 +1,429 @@
+#include "registration/RegDocuments.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QThread>
+
+#include "database/engine/DataSet.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/RegDataModule.h"
+#include "platform/Messages.h"
+#include "registration/CloseProgress.h"
+#include "registration/DocBundleStore.h"
+#include "registration/DocImageThread.h"
+#include "registration/DocPages.h"
+#include "registration/DocServices.h"
+#include "registration/OpenProcess.h"
+#include "registration/frmRegEntry.h"
+
+namespace {
+void Show(const QString& text, TMsgKind kind = TMsgKind::Information) {
+    TMessages::Instance().MessageDlg(text, kind, TMsgButtons::Ok);
+}
+
+const QString MaxMessage = QStringLiteral("Maximum ") + QString::number(TRegDocuments::MaxDocuments) +
+                           QStringLiteral(" documents can be saved!");
+
+QString TextBetween(const QString& text, const QString& from, const QString& to) {
+    const qsizetype start = text.indexOf(from, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return {};
+    const qsizetype begin = start + from.size();
+    const qsizetype end = text.indexOf(to, begin, Qt::CaseInsensitive);
+    return end < 0 ? QString() : text.mid(begin, end - begin);
+}
+} // namespace
+
+TRegDocuments::TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame) : Form(form), Frame(frame) {
+    Frame.Owner = this;
+    QObject::connect(&Frame, &TframeDocImaging::FilesChanged, &Frame, [this] { IsFilesUploaded = Form.RegFields.DocStatus == 1; });
+}
+
+TRegDocuments::~TRegDocuments() {
+    FormClosing();
+    Frame.Owner = nullptr;
+}
+
+QString TRegDocuments::StatusWord(int status) {
+    switch (status) {
+    case 0: return QStringLiteral("PENDING");
+    case 1: return QStringLiteral("SAVED");
+    case 2: return QStringLiteral("REVIEW");
+    case 3: return QStringLiteral("APPROVED");
+    case 4: return QStringLiteral("REJECTED");
+    case 6: return QStringLiteral("SENT TO DMV");
+    default: return {};
+    }
+}
+
+void TRegDocuments::UpdateDocumentStatus(int status) {
+    QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs"));
+    QAction* docsStatus = Form.Actions.value(QStringLiteral("actDocsStatus"));
+    if (submit && docsStatus) {
+        if (IsUpdateFromRegEntry) {
+            submit->setVisible(false);
+            docsStatus->setVisible(false);
+        } else {
+            submit->setEnabled(false);
+            docsStatus->setEnabled(false);
+        }
+    }
+    Frame.bbSaveImages->setEnabled(false);
+    Frame.bbDelete->setEnabled(false);
+    const QString text = TRegDataModule::GetTransactionStatusString(Form.RegFields.TransactionStatus);
+    auto showStatus = [&](int value) {
+        Form.RegFields.DocStatus = value;
+        Form.StatusLabel->setText(text + QStringLiteral(" - DOCS ") + StatusWord(value));
+    };
+    auto statusButton = [docsStatus] {
+        if (docsStatus) {
+            docsStatus->setVisible(true);
+            docsStatus->setEnabled(true);
+        }
+    };
+    switch (status) {
+    case 0:
+        showStatus(0);
+        Frame.bbSaveImages->setEnabled(true);
+        Frame.bbDelete->setEnabled(true);
+        break;
+    case 1:
+        showStatus(1);
+        if (submit) {
+            submit->setVisible(true);
+            submit->setText(QStringLiteral("Submit Docs"));
+            submit->setEnabled(true);
+        }
+        Frame.bbSaveImages->setEnabled(true);
+        Frame.bbDelete->setEnabled(true);
+        ClearMessagesWhenDocsSaved();
+        break;
+    case 2:
+        showStatus(2);
+        statusButton();
+        break;
+    case 3:
+        showStatus(3);
+        if (QAction* transmit = Form.Actions.value(QStringLiteral("actTransmit")))
+            transmit->setVisible(true);
+        statusButton();
+        break;
+    case 4:
+        showStatus(4);
+        Frame.bbSaveImages->setEnabled(true);
+        Frame.bbDelete->setEnabled(true);
+        statusButton();
+        Form.ShowMessages();
+        break;
+    default: break;
+    }
+    Form.ApplyEnableRules();
+    Form.RevalidateControls(
+        {"mcbVehStatus", "mcbTitleState", "edPrevTitleNumber", "mcbVehOdomStatus", "edVehOdom", "deVehOdomDate",
+         "edAgencyRef", "edStockNo", "edDlrCustNum", "btnURLLookup", "deLien1Date", "deLien2Date", "MapComboBoxLien1Type",
+         "MapComboBoxLien2Type", "cbLien1CustNo", "cbLien2CustNo", "EditLien1DL", "EditLien2DL", "EditLien1First",
+         "EditLien1Middle", "EditLien1Suffix", "EditLien2First", "EditLien2Middle", "EditLien2Suffix",
+         "SpeedButtonLien1Inquiry", "SpeedButtonLien2Inquiry", "btn1Lookup", "btn2Lookup", "cbLien1LastName",
+         "cbLien2LastName", "edLien1Address", "edLien1Zip", "mcbLien1City", "mcbLien1State", "edLien2Address",
+         "edLien2Zip", "mcbLien2City", "mcbLien2State", "MapComboBoxFuel"});
+}
+
+void TRegDocuments::ClearMessagesWhenDocsSaved() {
+    const QString control = Form.RegFields.Control;
+    if (!LocateDeal(control) || Form.DataModule().RegTbl.FieldByName(u"VehRecallInd").AsString() != u"1")
+        return;
+    TDataSet& table = Form.DataModule().RegTbl;
+    try {
+        std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
+        table.Edit();
+        for (int i = 1; i <= 10; ++i)
+            table.FieldByName(QStringLiteral("Msg") + QString::number(i)).SetAsString(QString());
+        table.Post();
+        if (transaction)
+            transaction->Commit();
+    } catch (const std::exception&) {
+        if (table.State() != TDataSetState::Browse)
+            table.Cancel();
+        return;
+    }
+    for (QString& message : Form.RegFields.Msgs)
+        message.clear();
+    Form.ShowMessages();
+}
+
+bool TRegDocuments::CheckDocumentsSaved() {
+    const bool saved = !Frame.BundleID().isEmpty();
+    const int page = Form.RegEntryPageControl->indexOf(Form.Sheet(TRegPage::Documents)->parentWidget()->parentWidget());
+    if (page >= 0)
+        Form.RegEntryPageControl->setTabIcon(
+            page, Form.style()->standardIcon(saved ? QStyle::SP_DialogSaveButton : QStyle::SP_FileIcon));
+    if (QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs")))
+        submit->setEnabled(saved);
+    return saved;
+}
+
+void TRegDocuments::FrameButtonClicked(const QString& handler, const std::function<void()>& action) {
+    if (handler == u"bbSaveImagesClick") {
+        SaveClicked();
+        return;
+    }
+    if (handler == u"bbScanClick" || handler == u"bbFileClick") {
+        ScanClicked(action);
+        return;
+    }
+    if (handler == u"bbApplyEditsClick" || handler == u"bbDeleteClick" || handler == u"bbMoveDownClick" ||
+        handler == u"bbMoveUpClick")
+        IsFilesUploaded = Form.RegFields.DocStatus == 1;
+    action();
+}
+
+void TRegDocuments::SaveClicked() {
+    if (Frame.Pages->Count() > MaxDocuments) {
+        Show(MaxMessage);
+        return;
+    }
+    ProcessInfo.Start();
+    struct TEnd {
+        TProgressIndicator& P;
+        ~TEnd() { P.End(); }
+    };
+    {
+        TEnd end{ProcessInfo};
+        Frame.bbSaveImagesClick();
+        CheckDocumentsSaved();
+    }
+    if (Frame.FDocsSavedSucessfully) {
+        Show(SavedMessage);
+        IsFilesUploaded = false;
+    } else if (!Frame.FDocsErrorMessage.isEmpty()) {
+        Show(Frame.FDocsErrorMessage, TMsgKind::Error);
+    }
+}
+
+void TRegDocuments::ScanClicked(const std::function<void()>& action) {
+    IsFilesUploaded = Form.RegFields.DocStatus == 1;
+    ProcessInfo.Start();
+    try {
+        action();
+    } catch (...) {
+        ProcessInfo.End();
+        throw;
+    }
+    ProcessInfo.End();
+}
+
+bool TRegDocuments::LocateDeal(const QString& control) {
+    TDataSet& table = Form.DataModule().RegTbl;
+    return table.Active() && !control.isEmpty() && table.Locate(QStringLiteral("Control"), control);
+}
+
+void TRegDocuments::SetRowColumn(const QString& column, const QString& value) {
+    TDataSet& table = Form.DataModule().RegTbl;
+    std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
+    table.Edit();
+    table.FieldByName(column).SetAsString(value);
+    table.Post();
+    if (transaction)
+        transaction->Commit();
+}
+
+int TRegDocuments::SubmittedCount(const QString& msg2) {
+    bool ok = false;
+    const int count = TextBetween(msg2, QStringLiteral("count:"), QStringLiteral("successfull")).trimmed().toInt(&ok);
+    return ok ? count : 0;
+}
+
+QString TRegDocuments::SubmittedMessage(int count) {
+    const QString message = QStringLiteral(" Documents have been submitted successfully.\r\n An additional $5.00 fee will "
+                                           "apply for each document audit associated with this deal.");
+    return count >= 1 ? QString::number(count) + message : message;
+}
+
+void TRegDocuments::ActionSubmitDocsExecute() {
+    QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs"));
+    if (submit)
+        submit->setEnabled(false);
+    if (!submit || submit->text().toUpper() == u"SUBMIT DOCS") {
+        if (IsFilesUploaded)
+            Show(QStringLiteral("You have unsaved changes on this page.\rPlease ensure you save your changes before "
+                                "submitting the documents to prevent any loss of data. "));
+        else
+            SubmitDocuments();
+    }
+    if (submit)
+        submit->setEnabled(true);
+}
+
+void TRegDocuments::SubmitDocuments() {
+    if (!FDocsLoaded) {
+        Show(QStringLiteral("Documents are getting loaded. Please re-try once done."));
+        return;
+    }
+    const QString control = Form.ControlCombo->currentText();
+    if (!LocateDeal(control))
+        return;
+    if (Frame.Pages->Count() > MaxDocuments) {
+        Show(MaxMessage);
+        return;
+    }
+    const TDocServices& services = TDocServices::Current();
+    if (!Form.SaveCurrentDeal())
+        return;
+    LocateDeal(control);
+    const QString key = Form.DataModule().RegTbl.FieldByName(u"LienA1MiddleName").AsString();
+    QStringList reasons;
+    const QString answer = services.SendDocumentToHost
+                               ? services.SendDocumentToHost(control, key, reasons)
+                               : QStringLiteral("Document transmission is not available");
+    LocateDeal(control);
+    Form.RegLoader.Load();
+    if (answer != u"Pass") {
+        if (answer.toUpper().contains(QLatin1String("9999F DUPLICATE DOCUMENT/S FOUND")))
+            GetDocumentsStatus();
+        else
+            Show(answer);
+        return;
+    }
+    LocateDeal(control);
+    SetRowColumn(QStringLiteral("VehRecallInd"), QStringLiteral("2"));
+    TDataSet& comm = Form.DataModule().RegCommTbl;
+    QString msg2;
+    const bool wasOpen = comm.Active();
+    try {
+        if (!wasOpen)
+            comm.Open();
+        if (comm.Locate(QStringLiteral("Control"), control) || !comm.IsEmpty())
+            msg2 = comm.FieldByName(u"Msg2").AsString();
+        if (!wasOpen)
+            comm.Close();
+    } catch (const std::exception&) {
+    }
+    Show(SubmittedMessage(SubmittedCount(msg2)));
+    UpdateDocumentStatus(2);
+}
+
+void TRegDocuments::GetDocumentsStatus() {
+    const TDocServices& services = TDocServices::Current();
+    const QString control = Form.ControlCombo->currentText();
+    try {
+        QStringList reasons;
+        const QString answer = services.SendDocumentToHost
+                                   ? services.SendDocumentToHost(control, QStringLiteral("DocsStatus"), reasons)
+                                   : QStringLiteral("Document transmission is not available");
+        if (answer != u"Pass2" && answer != u"Pass3" && answer != u"Pass4") {
+            Show(answer);
+            return;
+        }
+        if (answer == u"Pass2") {
+            Show(QStringLiteral("Documents are still under review"));
+            if (Form.RegFields.DocStatus != 2)
+                UpdateDocumentStatus(2);
+            return;
+        }
+        if (!LocateDeal(control))
+            return;
+        TDataSet& table = Form.DataModule().RegTbl;
+        if (answer == u"Pass3") {
+            SetRowColumn(QStringLiteral("VehRecallInd"), QStringLiteral("3"));
+            Show(QStringLiteral("Documents are approved!"));
+            UpdateDocumentStatus(3);
+            return;
+        }
+        std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
+        table.Edit();
+        table.FieldByName(u"VehRecallInd").SetAsString(QStringLiteral("4"));
+        for (int i = 0; i < reasons.size() && i < 10; ++i) {
+            const QString reason = reasons[i].left(80);
+            table.FieldByName(QStringLiteral("Msg") + QString::number(i + 1)).SetAsString(reason);
+            Form.RegFields.Msgs[i] = reason;
+        }
+        table.Post();
+        if (transaction)
+            transaction->Commit();
+        Show(QStringLiteral("Documents are rejected"));
+        UpdateDocumentStatus(4);
+    } catch (const std::exception& e) {
+        // A failed request says why instead of ending silently.
+        TDataSet& table = Form.DataModule().RegTbl;
+        if (table.State() != TDataSetState::Browse)
+            table.Cancel();
+        Show(QString::fromUtf8(e.what()), TMsgKind::Error);
+    }
+}
+
+bool TRegDocuments::DeleteDealDocuments() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString control = Form.RegFields.Control;
+    TDocBundleStore::TContext context = Frame.StoreContext();
+    context.RegTbl = &Form.DataModule().RegTbl;
+    context.UpdateDocumentStatus = [this](int status) { UpdateDocumentStatus(status); };
+    TDocBundleStore store(context);
+    QString error;
+    const bool done = store.DeleteDealDocuments(control, Frame.BundleID(), error);
+    if (done)
+        Frame.sbundleID.clear();
+    QApplication::restoreOverrideCursor();
+    if (!done && !error.isEmpty())
+        Show(error, TMsgKind::Error);
+    return done;
+}
+
+void TRegDocuments::StartDocumentLoader(const QString& control) {
+    StopLoader();
+    Frame.FIsFormClosing = false;
+    FDocImageThread = std::make_unique<TDocImageThread>(*this, control);
+    FDocImageThread->start();
+}
+
+void TRegDocuments::StartDocumentProgress() {
+    if (!FDocsLoading && FDocsLoaded)
+        return;
+    if (FOpenProcess && FOpenProcess->isRunning())
+        return;
+    if (FCloseProgress)
+        FCloseProgress->wait();
+    FOpenProcess = std::make_unique<TOpenProcess>(*this);
+    FCloseProgress = std::make_unique<TCloseProgress>(*this, FOpenProcess.get());
+    FOpenProcess->start();
+    FCloseProgress->start();
+}
+
+void TRegDocuments::StopLoader() {
+    if (FDocImageThread) {
+        Frame.FIsFormClosing = true;
+        FDocImageThread->Stop();
+        FDocImageThread->wait();
+        FDocImageThread.reset();
+        Frame.FIsFormClosing = false;
+    }
+    // The progress threads end once the loader's flag is set.
+    if (FOpenProcess)
+        FOpenProcess->wait();
+    if (FCloseProgress)
+        FCloseProgress->wait();
+}
+
+void TRegDocuments::FormClosing() {
+    Frame.FIsFormClosing = true;
+    if (FDocImageThread) {
+        FDocImageThread->Stop();
+        FDocImageThread->wait();
+        FDocImageThread.reset();
+    }
+    FDocsLoading = false;
+    FDocsLoaded = true;
+    if (FOpenProcess) {
+        FOpenProcess->wait();
+        FOpenProcess.reset();
+    }
+    if (FCloseProgress) {
+        FCloseProgress->wait();
+        FCloseProgress.reset();
+    }
+    ProcessInfo.End();
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+#include "registration/ProgressIndicator.h"
+#include "registration/frameDocImaging.h"
+
+class TfrmRegEntry;
+class TDocImageThread;
+class TOpenProcess;
+class TCloseProgress;
+
+// The entry form's side of the deal documents: the document status of the deal and how it is
+// shown, the frame's wrapped buttons (Save, Scan, edits), Submit Docs and Docs Status through
+// the host's DOCU records, deleting a deal's documents, and the loader and progress threads.
+// User-interface thread, except the flags the threads read.
+class TRegDocuments : public TDocFrameOwner {
+public:
+    static constexpr int MaxDocuments = 20;
+    static inline const QString SavedMessage = QStringLiteral("Documents saved successfully");
+
+    TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame);
+    ~TRegDocuments() override;
+
+    TfrmRegEntry& Form;
+    TframeDocImaging& Frame;
+    bool IsFilesUploaded = false;
+    bool IsUpdateFromRegEntry = false;
+    std::atomic<bool> FDocsLoading{false};
+    std::atomic<bool> FDocsLoaded{true};
+    TProgressIndicator ProcessInfo;
+
+    // --- TDocFrameOwner ---
+    void UpdateDocumentStatus(int status) override;
+    void SetFilesUploaded(bool value) override { IsFilesUploaded = value; }
+    void FrameButtonClicked(const QString& handler, const std::function<void()>& action) override;
+
+    static QString StatusWord(int status);
+    void ActionSubmitDocsExecute();
+    void SubmitDocuments();
+    void ActionGetDocsStatusExecute() { GetDocumentsStatus(); }
+    void GetDocumentsStatus();
+    // Removes the deal's documents (backout); false when refused or failed.
+    bool DeleteDealDocuments();
+    bool CheckDocumentsSaved();
+    // Empties the deal's host messages when its documents are saved (status column "1").
+    void ClearMessagesWhenDocsSaved();
+    // The submission count N of "...count: N successfull..." (0 when none).
+    static int SubmittedCount(const QString& msg2);
+    static QString SubmittedMessage(int count);
+
+    // --- loader ---
+    // Starts loading the shown deal's documents when its rules allow (the form decides).
+    void StartDocumentLoader(const QString& control);
+    void StartDocumentProgress();
+    // The form closes: stops the load at once and awaits the three threads.
+    void FormClosing();
+    // Stops and awaits a running loader (and its progress threads).
+    void StopLoader();
+    TDocImageThread* Loader() const { return FDocImageThread.get(); }
+
+private:
+    void SaveClicked();
+    void ScanClicked(const std::function<void()>& action);
+    bool LocateDeal(const QString& control);
+    void SetRowColumn(const QString& column, const QString& value);
+
+    std::unique_ptr<TDocImageThread> FDocImageThread;
+    std::unique_ptr<TOpenProcess> FOpenProcess;
+    std::unique_ptr<TCloseProgress> FCloseProgress;
+};

@@ -1,0 +1,495 @@
+// The deal documents through the stand-ins: the document-image service (libGatewire.so), the PDF
+// viewer library, SANE's test backend and an outside progress program; the Documents page of an
+// open entry form.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+#include "RegEntryFixture.h"
+#include "external/Hublink32/HublinkSettings.h"
+#include "external/Hublink32/HublinkUsers.h"
+#include "external/Gatewire/GatewireSettings.h"
+#include "hostlink/CacheValues.h"
+#include "hostlink/GatewireLibrary.h"
+#include "hostlink/HublinkLibrary.h"
+#include "platform/SaneScanner.h"
+#include "registration/DocImageThread.h"
+#include "registration/DocPages.h"
+#include "registration/DocServices.h"
+#include "registration/RegDocuments.h"
+#include "registration/frameDocImaging.h"
+#include "shell/ProfileIniFile.h"
+
+namespace {
+
+const QString Duplicate = "You are not allowed to assign duplicate Doc. Type";
+
+// An entry form over deals in status P, with the stand-in communications and web-service
+// libraries, the document folders in the temporary root and a scripted host for DOCU records.
+class TDocsStandIn : public TRegEntryTest {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        HublinkIni = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
+        ASSERT_TRUE(THublinkUsers(HublinkIni).AddUser("CMF01", "CLERK", "secret1"));
+        GatewireIni = TGatewireSettings(DataRoot() + "/Gatewire/Gatewire.ini");
+        ASSERT_TRUE(Hublink.Load(BinFolder() + "/libHublink32.so")) << Hublink.ErrorText().toStdString();
+        TCacheValues::SetLibrary(&Hublink);
+        ASSERT_TRUE(Gatewire.Load(BinFolder() + "/libGatewire.so"));
+        TGatewireLibrary::Install(&Gatewire);
+        ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
+        ASSERT_TRUE(TCacheValues::ResetValues("1.0", "CLERK", "QZ", "CMF01", "", 0, "", "secret1", "root"));
+        TCacheValues::ResetHublinkTicket(true);
+        Program = TempPath("program/");
+        QDir().mkpath(Program);
+        Docs.ImageDataPath = [this] { return Program + "ImageData/"; };
+        Docs.ImageDataIniFile = [this] { return Program + "ImageData.Ini"; };
+        Docs.DocImageScanIniFile = [this] { return Program + "DOCIMAGESCAN.INI"; };
+        Docs.ImgTempPath = [this] { return Program + "IMGTEMP/"; };
+        Docs.ProgramFolder = [this] { return ProgramBin; };
+        Docs.SendDocumentToHost = [this](const QString& control, const QString& key, QStringList& reasons) {
+            HostCalls << control + "/" + key;
+            reasons = HostReasons;
+            return HostAnswers.isEmpty() ? QString("DMV is down") : HostAnswers.takeFirst();
+        };
+        TDocServices::Set(Docs);
+    }
+    void TearDown() override {
+        delete Form.data();
+        TDocServices::Set(TDocServices());
+        FreeCacheValues();
+        TCacheValues::SetLibrary(nullptr);
+        TGatewireLibrary::Install(nullptr);
+        Gatewire.Unload();
+        Hublink.Unload();
+        TRegEntryTest::TearDown();
+    }
+
+    TfrmRegEntry& OpenDeal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
+        auto all = values;
+        all.append(std::pair<QString, QString>("TransactionStatus", "P"));
+        Deal(control, all);
+        TfrmRegEntry& form = Open({control});
+        return form;
+    }
+    TframeDocImaging& Frame() { return *Form->frameDocImaging1; }
+    TRegDocuments& Documents() { return *Form->Documents; }
+    static QImage Page(QColor colour) {
+        QImage image(300, 400, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+    // Adds typed pages to the strip.
+    void AddPages(const QStringList& types) {
+        for (const QString& type : types) {
+            Frame().InsertPages({Page(Qt::blue)});
+            const int at = Frame().SelectedIndex();
+            ASSERT_GE(at, 0);
+            ASSERT_TRUE(Frame().AssignType(type, at));
+        }
+    }
+    QString ImageDataValue(const QString& control, const QString& key) {
+        return TProfileIniFile(Program + "ImageData.Ini").ReadString(control, key);
+    }
+
+    THublinkSettings HublinkIni;
+    TGatewireSettings GatewireIni;
+    THublinkLibrary Hublink;
+    TGatewireLibrary Gatewire;
+    TDocServices Docs;
+    QString Program, ProgramBin;
+    QStringList HostCalls, HostAnswers, HostReasons;
+};
+
+TEST_F(TDocsStandIn, SavedPagesReopenFromTheLocalCopyAndAreRefetchedWhenCountsDiffer) {
+    OpenDeal("D0000001");
+    Frame().fControlNum = "D0000001";
+    AddPages({"A", "B"});
+    const QString order = Frame().Pages->Page(0).Info.DocType + Frame().Pages->Page(1).Info.DocType;
+    Frame().bbSaveImagesClick();
+    ASSERT_TRUE(Frame().FDocsSavedSucessfully) << Frame().FDocsErrorMessage.toStdString();
+    const QString bundle = Frame().BundleID();
+    ASSERT_FALSE(bundle.isEmpty());
+    EXPECT_EQ(Column("D0000001", "MarlowL2"), bundle);
+    EXPECT_EQ(Column("D0000001", "VehRecallInd"), "1");
+    EXPECT_EQ(ImageDataValue("D0000001", "BundleId"), bundle);
+    QFile pageFile(Program + "ImageData/D0000001/A.JPEG");
+    ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pageFile.readLine().endsWith("\r\n"));
+    EXPECT_EQ(QFile(Program + "ImageData").permissions() & (QFile::ReadOther | QFile::ReadGroup), 0)
+        << "the image folder is owner-only";
+
+    // Saved later than the service's last update, as many files as the service has: no smGet.
+    TProfileIniFile(Program + "ImageData.Ini").WriteString("D0000001", "BundleDT", "2099-01-01 00:00:00");
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailGet", 1));
+    ASSERT_TRUE(Frame().LoadDocImage("D0000001"));
+    ASSERT_EQ(Frame().Pages->Count(), 2);
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+
+    // One file more in the folder: fetched from the service again, sections rewritten.
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailGet", 0));
+    QFile::copy(Program + "ImageData/D0000001/A.JPEG", Program + "ImageData/D0000001/OLD.JPEG");
+    TProfileIniFile(Program + "ImageData/D0000001/D0000001.ini").EraseSection("B.JPEG");
+    TProfileIniFile(Program + "ImageData.Ini").WriteString("D0000001", "BundleDT", "2099-01-01 00:00:00");
+    ASSERT_TRUE(Frame().LoadDocImage("D0000001"));
+    ASSERT_EQ(Frame().Pages->Count(), 2);
+    EXPECT_EQ(Frame().Pages->Page(0).Info.DocType + Frame().Pages->Page(1).Info.DocType, order) << "the service's order";
+    EXPECT_EQ(TProfileIniFile(Program + "ImageData/D0000001/D0000001.ini").ReadString("B.JPEG", "DocumentType"), "B");
+}
+
+TEST_F(TDocsStandIn, AFailedSaveKeepsThePagesAndLeavesNoDeadBundleId) {
+    OpenDeal("D0000002");
+    Frame().fControlNum = "D0000002";
+    AddPages({"A"});
+    Frame().bbSaveImagesClick();
+    ASSERT_TRUE(Frame().FDocsSavedSucessfully);
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailSave", 1));
+    AddPages({"B"});
+    Frame().bbSaveImagesClick();
+    EXPECT_FALSE(Frame().FDocsSavedSucessfully);
+    EXPECT_TRUE(Frame().FDocsErrorMessage.startsWith("Image save failed \r\n"));
+    EXPECT_TRUE(Frame().FDocsErrorMessage.contains("Please save them again"));
+    EXPECT_EQ(Frame().Pages->Count(), 2);
+    EXPECT_TRUE(QFile::exists(Program + "ImageData/D0000002/B.JPEG"));
+    EXPECT_TRUE(Frame().BundleID().isEmpty());
+    EXPECT_TRUE(ImageDataValue("D0000002", "BundleId").isEmpty());
+    EXPECT_TRUE(Column("D0000002", "MarlowL2").isEmpty());
+
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/FailSave", 0));
+    Frame().bbSaveImagesClick();
+    EXPECT_TRUE(Frame().FDocsSavedSucessfully) << "saving again stores the kept pages";
+}
+
+TEST_F(TDocsStandIn, DeletingTheDocumentsRemovesEveryTraceAndResetsTheStatus) {
+    OpenDeal("D0000003");
+    Frame().fControlNum = "D0000003";
+    AddPages({"A"});
+    Frame().bbSaveImagesClick();
+    ASSERT_TRUE(Frame().FDocsSavedSucessfully);
+    ASSERT_TRUE(Documents().DeleteDealDocuments());
+    EXPECT_FALSE(QDir(Program + "ImageData/D0000003").exists());
+    EXPECT_TRUE(Column("D0000003", "MarlowL2").isEmpty());
+    EXPECT_TRUE(Column("D0000003", "VehRecallInd").isEmpty());
+    EXPECT_TRUE(ImageDataValue("D0000003", "BundleId").isEmpty());
+    EXPECT_TRUE(Form->StatusLabel->text().endsWith(" - DOCS PENDING")) << Form->StatusLabel->text().toStdString();
+}
+
+TEST_F(TDocsStandIn, AControlNumberThatIsNoPlainNameNamesNoFolder) {
+    OpenDeal("D0000004");
+    Frame().fControlNum = "../D4";
+    AddPages({"A"});
+    Frame().bbSaveImagesClick();
+    EXPECT_FALSE(Frame().FDocsSavedSucessfully);
+    EXPECT_TRUE(Frame().FDocsErrorMessage.contains("cannot name a document folder"));
+    EXPECT_FALSE(QDir(TempPath("program/D4")).exists());
+}
+
+TEST_F(TDocsStandIn, AServiceFileNameThatIsNoPlainNameIsSkipped) {
+    OpenDeal("D0000005");
+    Frame().fControlNum = "D0000005";
+    AddPages({"A", "B"});
+    Frame().bbSaveImagesClick();
+    ASSERT_TRUE(Frame().FDocsSavedSucessfully);
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/GetFileName", "../../outside.JPEG"));
+    ASSERT_TRUE(Frame().LoadDocImage("D0000005"));
+    EXPECT_EQ(Frame().Pages->Count(), 1);
+}
+
+TEST_F(TDocsStandIn, AThreePagePdfGivesThreePages) {
+    ProgramBin = BinFolder();
+    TDocServices::Set(Docs);
+    OpenDeal("D0000006");
+    const QString pdf = TempPath("three.pdf");
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.drawText(200, 200, QString("Page %1").arg(page + 1));
+        }
+    }
+    Frame().ImportFiles({pdf});
+    EXPECT_EQ(Frame().Pages->Count(), 3);
+    EXPECT_TRUE(QFile::exists(Program + "IMGTEMP/TEMP.TIFF"));
+}
+
+TEST_F(TDocsStandIn, ADuplicateTypeIsRefusedWhicheverWayItIsAssigned) {
+    OpenDeal("D0000007");
+    TProfileIniFile types(TempPath("DocT.ini"));
+    types.WriteString("ALL_DOC_TYPES", "TITLE APPLICATION", "1,2,FRM-4");
+    Frame().LoadDocumentTypes(types);
+    Frame().InsertPages({Page(Qt::red), Page(Qt::green)});
+    ASSERT_TRUE(Frame().AssignType("FRM-4_1", 0));
+    const QString text = "TITLE APPLICATION PAGE 1 FRM-4_1";
+
+    Frame().SelectPage(1);
+    Frame().mcbDocType->setCurrentIndex(Frame().mcbDocType->findText(text + "|FRM-4_1"));
+    Frame().mcbDocTypeChange();
+    Frame().lstDocTypes->setCurrentRow(0);
+    ASSERT_EQ(Frame().lstDocTypes->currentItem()->text(), text);
+    Frame().lstDocTypesDblClick();
+    auto* mime = new QMimeData;
+    mime->setData(TDocPages::TypeMime, text.toUtf8());
+    Frame().Pages->dropMimeData(mime, Qt::CopyAction, -1, -1, Frame().Pages->index(1));
+    delete mime;
+    Frame().SelectPage(0);
+    Frame().AssignType("FRM-4_1", 0);
+    EXPECT_EQ(Messages.Texts().count(Duplicate), 4) << Messages.Texts().join("|").toStdString();
+    EXPECT_TRUE(Frame().Pages->Page(1).Info.DocType.isEmpty());
+    EXPECT_TRUE(Documents().IsFilesUploaded) << "an assignment marks the documents changed";
+}
+
+TEST_F(TDocsStandIn, GoingToPageZeroDoesNothingAndPastTheCountShowsTheLastPage) {
+    OpenDeal("D0000008");
+    Frame().InsertPages({Page(Qt::red), Page(Qt::green), Page(Qt::blue)});
+    Frame().SelectPage(1);
+    Frame().GoToPage(0);
+    EXPECT_EQ(Frame().SelectedIndex(), 1);
+    Frame().edCurrentPage->setText("9");
+    QTest::keyClick(Frame().edCurrentPage, Qt::Key_Return);
+    EXPECT_EQ(Frame().SelectedIndex(), 2);
+    EXPECT_EQ(Frame().edCurrentPage->text(), "3");
+    EXPECT_EQ(Frame().edImgCount->text(), "/  3");
+}
+
+struct TStatusCase {
+    int Status;
+    const char* Word;
+    bool SubmitOn, StatusOn, SaveOn;
+};
+
+class TDocsStatusShown : public TDocsStandIn, public ::testing::WithParamInterface<TStatusCase> {};
+
+TEST_P(TDocsStatusShown, EachStatusShowsItsButtonsAndStatusLine) {
+    OpenDeal("D0000009");
+    Documents().UpdateDocumentStatus(GetParam().Status);
+    EXPECT_TRUE(Form->StatusLabel->text().endsWith(QString(" - DOCS ") + GetParam().Word)) << Form->StatusLabel->text().toStdString();
+    EXPECT_EQ(Form->Actions["actSubmitDocs"]->isEnabled(), GetParam().SubmitOn);
+    EXPECT_EQ(Form->Actions["actDocsStatus"]->isEnabled(), GetParam().StatusOn);
+    EXPECT_EQ(Frame().bbSaveImages->isEnabled(), GetParam().SaveOn);
+    EXPECT_EQ(Frame().bbDelete->isEnabled(), GetParam().SaveOn);
+    EXPECT_EQ(Form->RegFields.DocStatus, GetParam().Status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, TDocsStatusShown,
+                         ::testing::Values(TStatusCase{0, "PENDING", false, false, true},
+                                           TStatusCase{1, "SAVED", true, false, true},
+                                           TStatusCase{2, "REVIEW", false, true, false},
+                                           TStatusCase{3, "APPROVED", false, true, false},
+                                           TStatusCase{4, "REJECTED", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.Word); });
+
+TEST_F(TDocsStandIn, SubmittingGoesToReviewAndTheStatusRequestToApprovedOrRejected) {
+    OpenDeal("D0000010");
+    Frame().fControlNum = "D0000010";
+    AddPages({"A"});
+    Frame().bbSaveImagesClick();
+    ASSERT_TRUE(Frame().FDocsSavedSucessfully);
+    Documents().IsFilesUploaded = true;
+    Documents().ActionSubmitDocsExecute();
+    EXPECT_TRUE(Messages.Texts().last().startsWith("You have unsaved changes on this page."));
+    EXPECT_TRUE(HostCalls.isEmpty()) << "nothing is sent with unsaved changes";
+
+    Documents().IsFilesUploaded = false;
+    HostAnswers = {"Pass"};
+    Documents().ActionSubmitDocsExecute();
+    ASSERT_EQ(HostCalls.size(), 1);
+    EXPECT_EQ(Column("D0000010", "VehRecallInd"), "2");
+    EXPECT_TRUE(Messages.Texts().last().startsWith(" Documents have been submitted successfully."));
+    EXPECT_TRUE(Form->StatusLabel->text().endsWith(" - DOCS REVIEW"));
+
+    HostAnswers = {"Pass3"};
+    Documents().ActionGetDocsStatusExecute();
+    EXPECT_EQ(HostCalls.last(), "D0000010/DocsStatus");
+    EXPECT_EQ(Column("D0000010", "VehRecallInd"), "3");
+    EXPECT_EQ(Messages.Texts().last(), "Documents are approved!");
+
+    HostAnswers = {"Pass4"};
+    HostReasons = {"TITLE NOT SIGNED", "ODOMETER MISSING", "LIEN RELEASE MISSING"};
+    Documents().ActionGetDocsStatusExecute();
+    EXPECT_EQ(Column("D0000010", "VehRecallInd"), "4");
+    EXPECT_EQ(Column("D0000010", "Msg1"), "TITLE NOT SIGNED");
+    EXPECT_EQ(Column("D0000010", "Msg3"), "LIEN RELEASE MISSING");
+    EXPECT_EQ(Form->RegFields.Msgs[1], "ODOMETER MISSING");
+    EXPECT_EQ(Messages.Texts().last(), "Documents are rejected");
+    EXPECT_GE(Form->MessagesListBox->count(), 3);
+
+    HostAnswers = {"Host not available"};
+    Documents().ActionGetDocsStatusExecute();
+    EXPECT_EQ(Messages.Texts().last(), "Host not available") << "a failed request says why";
+}
+
+TEST_F(TDocsStandIn, TwentyPagesAreSavedAndTwentyOneRefusedBeforeAnythingIsWritten) {
+    OpenDeal("D0000011");
+    Frame().fControlNum = "D0000011";
+    QStringList types;
+    for (int i = 1; i <= 21; ++i)
+        types << QString("T%1").arg(i);
+    AddPages(types);
+    Documents().FrameButtonClicked("bbSaveImagesClick", [] {});
+    EXPECT_EQ(Messages.Texts().last(), "Maximum 20 documents can be saved!");
+    EXPECT_FALSE(QDir(Program + "ImageData/D0000011").exists());
+    Frame().SelectPage(0);
+    Frame().bbDeleteClick();
+    Documents().FrameButtonClicked("bbSaveImagesClick", [] {});
+    EXPECT_EQ(Messages.Texts().last(), TRegDocuments::SavedMessage);
+    EXPECT_EQ(QDir(Program + "ImageData/D0000011").entryList({"*.JPEG"}).size(), 20);
+}
+
+TEST_F(TDocsStandIn, TheProgressProgramEndsAfterEachOperation) {
+    // A stand-in progress program that tells its process id.
+    ProgramBin = TempPath("bin");
+    QDir().mkpath(ProgramBin);
+    const QString script = ProgramBin + "/Progress";
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/sh\necho $$ >> '" + TempPath("pids") + "'\nexec sleep 30\n").toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TDocServices::Set(Docs);
+    OpenDeal("D0000012");
+    Frame().fControlNum = "D0000012";
+    AddPages({"A"});
+    // Each operation lasts until its progress program has started.
+    int started = 0;
+    const auto operation = [this, &started] {
+        ++started;
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 5000) {
+            QFile file(TempPath("pids"));
+            if (file.open(QIODevice::ReadOnly) && file.readAll().count('\n') >= started)
+                return;
+            QTest::qWait(10);
+        }
+    };
+    Documents().FrameButtonClicked("bbFileClick", operation);
+    Documents().FrameButtonClicked("bbScanClick", operation);
+    QElapsedTimer wait;
+    QFile pids(TempPath("pids"));
+    ASSERT_TRUE(pids.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = pids.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    for (const QByteArray& line : lines) {
+        const pid_t pid = pid_t(line.trimmed().toInt());
+        ASSERT_GT(pid, 0);
+        wait.restart();
+        while (::kill(pid, 0) == 0 && wait.elapsed() < 5000)
+            QTest::qWait(10);
+        EXPECT_NE(::kill(pid, 0), 0) << "progress program " << pid << " still runs";
+    }
+}
+
+TEST_F(TDocsStandIn, ClosingDuringASlowLoadEndsAtOnce) {
+    Services.LoadDocs = [] { return true; };
+    TRegEntryServices::Set(Services);
+    ASSERT_TRUE(GatewireIni.SetValue("DocImageService/DelayMs", 3000));
+    TfrmRegEntry& form = OpenDeal("D0000013", {{"PlateTagCode", "N"}});
+    ASSERT_NE(form.Documents->Loader(), nullptr) << "the deal's documents start loading";
+    QElapsedTimer timer;
+    timer.start();
+    form.close();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(form.Documents->Loader(), nullptr);
+    QTest::qWait(20);
+}
+
+// --- scanning through SANE's test backend ----------------------------------------------------------
+
+class TSaneTest : public TDocsStandIn {
+protected:
+    void SetUp() override {
+        TDocsStandIn::SetUp();
+        const QString config = TempPath("sane");
+        QDir().mkpath(config);
+        QFile dll(config + "/dll.conf");
+        ASSERT_TRUE(dll.open(QIODevice::WriteOnly));
+        dll.write("test\n");
+        dll.close();
+        qputenv("SANE_CONFIG_DIR", config.toLocal8Bit());
+    }
+};
+
+TEST_F(TSaneTest, TheTestFeederDeliversTenPagesThenIsEmptyAndAJamFails) {
+    bool found = false;
+    for (const TSaneScanner::TDevice& device : TSaneScanner::Devices())
+        found = found || device.Name == "test:0";
+    ASSERT_TRUE(found);
+    TSaneScanner scanner;
+    ASSERT_TRUE(scanner.Open("test:0")) << scanner.ErrorText().toStdString();
+    EXPECT_TRUE(scanner.SupportsFeeder());
+    EXPECT_FALSE(scanner.SupportsDuplex()) << "no source of the test device names duplex";
+    ASSERT_TRUE(scanner.SelectFeeder(false));
+    EXPECT_TRUE(scanner.FeederSelected());
+    scanner.SetResolution(25);
+    int pages = 0;
+    for (;;) {
+        QImage page;
+        int dpi = 0;
+        const auto result = scanner.ScanPage(page, dpi);
+        if (result != TSaneScanner::srPage) {
+            EXPECT_EQ(result, TSaneScanner::srNoMoreDocuments) << scanner.ErrorText().toStdString();
+            break;
+        }
+        EXPECT_FALSE(page.isNull());
+        EXPECT_EQ(dpi, 25);
+        ASSERT_LT(++pages, 20);
+    }
+    EXPECT_EQ(pages, 10);
+    scanner.Close();
+
+    ASSERT_TRUE(scanner.Open("test:0"));
+    scanner.SetResolution(25);
+    ASSERT_TRUE(scanner.SetOption("read-return-value", "SANE_STATUS_JAMMED")) << scanner.ErrorText().toStdString();
+    QImage page;
+    int dpi = 0;
+    EXPECT_EQ(scanner.ScanPage(page, dpi), TSaneScanner::srFailed);
+    EXPECT_FALSE(scanner.ErrorText().isEmpty());
+    // The test backend keeps its options for the process: later scans must not jam.
+    EXPECT_TRUE(scanner.SetOption("read-return-value", "Default")) << scanner.ErrorText().toStdString();
+    scanner.Close();
+}
+
+TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {
+    TProfileIniFile ini(Program + "DOCIMAGESCAN.INI");
+    ini.WriteString("SCANNER", "NAME", "test:0");
+    ini.WriteString("SCANNER", "INSERTIMAGEPLACE", "4");
+    OpenDeal("D0000014");
+    Frame().bbScanClick();
+    EXPECT_EQ(Frame().Pages->Count(), 10) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Frame().SelectedIndex(), 0);
+    EXPECT_EQ(Frame().FScannedImgDPI, 200);
+}
+
+TEST_F(TSaneTest, ScanWithoutAConfiguredScannerAsksForTheOptions) {
+    OpenDeal("D0000015");
+    // The options window opens; cancelling it leaves no scanner named.
+    QTimer::singleShot(200, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    Frame().bbScanClick();
+    EXPECT_FALSE(QFile::exists(Program + "DOCIMAGESCAN.INI")) << "cancelling writes nothing";
+    ASSERT_GE(Messages.Texts().size(), 1);
+    EXPECT_EQ(Messages.Texts().first(), "Scanner settings are different than connected scanner.\r\nPlease update scanner options");
+}
+
+} // namespace
+
+// SANE's test backend leaks its read buffers when a scan ends in an error status; that library
+// is not ours, so its allocations are left out of the leak report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
