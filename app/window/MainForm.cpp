@@ -536,19 +536,8 @@ void TMainForm::EnableAccountingButton() {
 }
 
 void TMainForm::OpenAccountingList() {
-    QWidget* list = nullptr;
-    try {
-        list = OpenChild(ilAccountingForm, [this] { return TAIAccounting::CreateAccountingList(nullptr); });
-    } catch (...) {
-        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
-        return;
-    }
-    if (!list)
-        return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
-        frame->showMaximized();
-    list->show();
-    FActiveFormLbl->setText(QStringLiteral("Accounting"));
+    if (OpenMaximizedChild(ilAccountingForm, [] { return TAIAccounting::CreateAccountingList(nullptr); }))
+        FActiveFormLbl->setText(QStringLiteral("Accounting"));
 }
 
 // --- child windows ------------------------------------------------------------------------------------
@@ -567,6 +556,22 @@ QWidget* TMainForm::OpenChild(TInfoList item, const std::function<QWidget*()>& c
         }
         return window;
     });
+}
+
+QWidget* TMainForm::OpenMaximizedChild(TInfoList item, const std::function<QWidget*()>& create) {
+    QWidget* window = nullptr;
+    try {
+        window = OpenChild(item, create);
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        return nullptr;
+    }
+    if (!window)
+        return nullptr;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->showMaximized();
+    window->show();
+    return window;
 }
 
 void TMainForm::ChildClosing(QObject* watched) {
@@ -598,18 +603,8 @@ void TMainForm::OpenInventoryList() {
     TInvDM* dm = Startup.InvDM();
     if (!dm)
         return;
-    QWidget* list = nullptr;
-    try {
-        list = OpenChild(ilInvForm, [dm] { return new TInvListForm(*dm); });
-    } catch (...) {
-        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    if (!OpenMaximizedChild(ilInvForm, [dm] { return new TInvListForm(*dm); }))
         return;
-    }
-    if (!list)
-        return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
-        frame->showMaximized();
-    list->show();
     if (QAction* action = Action(QStringLiteral("actInventory")))
         FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
 }
@@ -642,19 +637,8 @@ void TMainForm::OpenInventoryReports() {
     TInvDM* dm = Startup.InvDM();
     if (!dm)
         return;
-    QWidget* window = nullptr;
-    try {
-        window = OpenChild(ilInvRptForm, [dm] { return new TfrmInvReport(*dm); });
-    } catch (...) {
-        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
-        return;
-    }
-    if (!window)
-        return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->showMaximized();
-    window->show();
-    SimActiveFormChangeEvent();
+    if (OpenMaximizedChild(ilInvRptForm, [dm] { return new TfrmInvReport(*dm); }))
+        SimActiveFormChangeEvent();
 }
 
 void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {

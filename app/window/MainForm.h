@@ -49,6 +49,8 @@ public:
     bool RemoveFromInfoList(TInfoList item) { return Children.RemoveFromInfoList(item); }
     // Opens the kind's window (made by create as an MDI child) or shows the open one.
     QWidget* OpenChild(TInfoList item, const std::function<QWidget*()>& create);
+    // Opens (or brings up) a child window maximised; a failure to make it is reported, nullptr.
+    QWidget* OpenMaximizedChild(TInfoList item, const std::function<QWidget*()>& create);
     // Opens (or shows) the "Inventory List" as kind ilInvForm.
     void OpenInventoryList();
     // Opens (or shows) "Purchase Order" as kind ilPoForm; with create set it runs Create PO.
