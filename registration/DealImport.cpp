@@ -13,8 +13,8 @@
 #include "platform/Messages.h"
 
 namespace {
-TDealImportServices& Stored() {
-    static TDealImportServices services;
+TRegImportServices& Stored() {
+    static TRegImportServices services;
     return services;
 }
 
@@ -36,8 +36,8 @@ struct TWaitCursor {
 };
 } // namespace
 
-const TDealImportServices& TDealImportServices::Current() { return Stored(); }
-void TDealImportServices::Set(const TDealImportServices& services) { Stored() = services; }
+const TRegImportServices& TRegImportServices::Current() { return Stored(); }
+void TRegImportServices::Set(const TRegImportServices& services) { Stored() = services; }
 
 // --- the plug-in library --------------------------------------------------------------------
 
@@ -108,7 +108,7 @@ TDealImport::TMode TDealImport::ModeOf(const QString& importExt, const QString& 
 }
 
 bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& controls) {
-    const TDealImportServices& s = TDealImportServices::Current();
+    const TRegImportServices& s = TRegImportServices::Current();
     const TModuleEnvironment& env = TModuleEnvironment::Current();
     TImportLibrary::TArgs args;
     args.TablesPath = Get(s.TablesPath);
@@ -133,7 +133,7 @@ bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& contro
 }
 
 QStringList TDealImport::GetDeals() {
-    const TDealImportServices& s = TDealImportServices::Current();
+    const TRegImportServices& s = TRegImportServices::Current();
     const QString ext = Get(s.ImportExt).trimmed().toUpper();
     const TMode mode = ModeOf(ext, Get(s.ImportOrvinType).trimmed(), Get(s.ImportXSLTFile).trimmed());
     if (mode == None)
@@ -184,7 +184,7 @@ QStringList TDealImport::GetDeals() {
 }
 
 void TDealImport::StampImportedDeals(const QStringList& controls) {
-    const TDealImportServices& s = TDealImportServices::Current();
+    const TRegImportServices& s = TRegImportServices::Current();
     const QString ext = Get(s.ImportExt).trimmed().toUpper();
     const bool direct = Get(s.ImportOrvinType).trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
     int templateId = 1;
@@ -222,7 +222,7 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
 }
 
 void TDealImport::DecodeImportedVins(const QStringList& controls) {
-    const TDealImportServices& s = TDealImportServices::Current();
+    const TRegImportServices& s = TRegImportServices::Current();
     for (const QString& control : controls) {
         if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;

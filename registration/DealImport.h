@@ -45,7 +45,7 @@ private:
 };
 
 // The settings and neighbours the deal import reads, filled by the composition root.
-struct TDealImportServices {
+struct TRegImportServices {
     std::function<QString()> ImportExt, ImportOrvinType, ImportXSLTFile, ImportDir, ImportLastTemplateId,
         ImportDialogSelection;
     std::function<QString()> ImportPath;     // the IMPORT folder beside the program
@@ -64,8 +64,8 @@ struct TDealImportServices {
     std::function<void(TDataSet& reg)> SetVINExplosion;
     std::function<void(TDataSet& reg)> ImportTransType;
 
-    static const TDealImportServices& Current();
-    static void Set(const TDealImportServices& services);
+    static const TRegImportServices& Current();
+    static void Set(const TRegImportServices& services);
 };
 
 // Get Deals of the registration list: picks the import mode from the settings, runs it, and

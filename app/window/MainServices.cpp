@@ -318,7 +318,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     TRecoveryServices::Set(recovery);
 
     // Get Deals of the registration list.
-    TDealImportServices import;
+    TRegImportServices import;
     import.ImportExt = [&startup] { return startup.Settings().ImportExt(); };
     import.ImportOrvinType = [&startup] { return startup.Settings().ImportOrvinType(); };
     import.ImportXSLTFile = [&startup] { return startup.Settings().ImportXSLTFile(); };
@@ -331,7 +331,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     import.RegProcType = [&startup] { return startup.Settings().RegProcType(); };
     import.KpxWebsuite = [&startup] { return startup.Settings().KpxWebsuite(); };
     import.RoyaltyCalcFlag = [&startup](const QString& ext) { return startup.Settings().GetRoyaltyCalcFlag(ext); };
-    TDealImportServices::Set(import);
+    TRegImportServices::Set(import);
 
     // The lienholder service: its address, the region and the token for the search.
     SetLienHolderServiceAddress([&startup] { return startup.Settings().LienHolderServiceURL(); });
@@ -347,7 +347,7 @@ TMainServices::~TMainServices() {
     TDocServices::Set(TDocServices());
     SetLienHolderServiceAddress({});
     TfrmAddLienHolder::SetCredentials({}, {});
-    TDealImportServices::Set(TDealImportServices());
+    TRegImportServices::Set(TRegImportServices());
     TRecoveryServices::Set(TRecoveryServices());
     TRegListServices::Set(TRegListServices());
     TRegEntryServices::Set(TRegEntryServices());

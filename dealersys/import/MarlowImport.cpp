@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "shell/LocaleFormats.h"
 
+namespace dealersys {
+
 namespace {
 
 // Cuts the next record out of data at pos; false at the end. tooLong: a full window without
@@ -268,3 +270,5 @@ void TMarlowImport::StoreFieldValue(const QString& value, const QString& fieldNa
         LogError(QString::fromUtf8(e.what()));
     }
 }
+
+} // namespace dealersys

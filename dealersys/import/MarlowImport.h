@@ -19,6 +19,8 @@ class TDataSet;
 // and the record still posted. A record that cannot be posted, or a record of 8192 bytes with no
 // record delimiter (a file that is not of this layout), is logged and makes Execute false, so
 // the caller keeps the file; rows already posted stay. The import file is never changed.
+// In its own namespace: the plug-in engine, linked into the same program, has a class of this name.
+namespace dealersys {
 class TMarlowImport {
 public:
     using TOnChangeFieldValue = std::function<void(QString& fieldValue, QString& marlowFieldName, QChar dataType)>;
@@ -74,3 +76,5 @@ private:
 
     QStringList Definition;
 };
+} // namespace dealersys
+using dealersys::TMarlowImport;

@@ -164,7 +164,7 @@ protected:
     void TearDown() override {
         delete List;
         TRegListServices::Set(TRegListServices());
-        TDealImportServices::Set(TDealImportServices());
+        TRegImportServices::Set(TRegImportServices());
         TModulesTest::TearDown();
     }
 
@@ -393,7 +393,7 @@ protected:
         Import.RoyaltyCalcFlag = [](const QString& ext) { return ext == "TST" ? QStringLiteral("7") : QString(); };
         Import.ImportTransType = [this](TDataSet& reg) { TransTyped << reg.FieldByName("Control").AsString(); };
         Import.SetVINExplosion = [this](TDataSet& reg) { Decoded << reg.FieldByName("Control").AsString(); };
-        TDealImportServices::Set(Import);
+        TRegImportServices::Set(Import);
     }
     void Deals(const QString& text) {
         QFile f(ImportDir + "/deals.txt");
@@ -407,7 +407,7 @@ protected:
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
-    TDealImportServices Import;
+    TRegImportServices Import;
     QString ImportDir, Ext = "TST", Orvin;
     QStringList TransTyped, Decoded;
 };
