@@ -55,6 +55,35 @@ QLineEdit* ReadOnlyEdit(QWidget* parent) {
     return edit;
 }
 
+// The View and Receive pages show an order the same way: its number and date above its lines.
+QLineEdit* OrderRow(QVBoxLayout* layout, QWidget* page, QComboBox* number) {
+    QLineEdit* date = ReadOnlyEdit(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Purchase Order:"), page));
+    top->addWidget(number);
+    top->addWidget(new QLabel(QStringLiteral("Order Date:"), page));
+    top->addWidget(date);
+    top->addStretch();
+    layout->addLayout(top);
+    return date;
+}
+
+TPoGrid* OrderLinesGrid(TDataSet& lines, QWidget* page) {
+    return new TPoGrid(lines,
+                       {{"IvDescription", "Inventory Series", {}},
+                        {"IvCount", "Order Qty", {}},
+                        {"IvForceClose", "Close PO Line",
+                         [](TDataSet& ds) {
+                             return ds.FieldByName("IvForceClose").AsBoolean() ? QStringLiteral("True")
+                                                                               : QStringLiteral("False");
+                         }},
+                        {"IvSerialLow", "Beginning Serial", {}},
+                        {"IvSerialHigh", "Ending Serial", {}},
+                        {"IvReceiptCount", "Inventory Quantity", {}},
+                        {"IvStatus", "Status", {}}},
+                       page);
+}
+
 void Inform(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok); }
 
 bool Within(QWidget* widget, QWidget* container) {
@@ -129,7 +158,9 @@ QList<QAction*> TfrmPoMain::Actions() const {
 }
 
 void TfrmPoMain::BuildActions() {
-    auto make = [this](const char* name, const QString& caption, QChar key, const QString& hint, QToolBar* bar) {
+    // Every action but the top Exit runs its handler under Guard.
+    auto make = [this](const char* name, const QString& caption, QChar key, const QString& hint, QToolBar* bar,
+                       void (TfrmPoMain::*run)()) {
         auto* a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
@@ -137,6 +168,8 @@ void TfrmPoMain::BuildActions() {
         if (key != u'X')
             a->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(key.unicode())));
         bar->addAction(a);
+        if (run)
+            connect(a, &QAction::triggered, this, [this, run] { Guard([this, run] { (this->*run)(); }); });
         return a;
     };
     auto bar = [this](const char* name) {
@@ -150,23 +183,37 @@ void TfrmPoMain::BuildActions() {
     ViewBar = bar("tbView");
     ReceiveBar = bar("tbReceive");
     LevelsBar = bar("tbLevels");
-    actPOCreate = make("actPOCreate", "&Create PO", u'C', "Create new purchase order transaction", TopBar);
-    actPOView = make("actPOView", "&View PO", u'V', "View inventory purchase order invoice", TopBar);
-    actPOReceive = make("actPOReceive", "&Receive PO", u'R', "Transmit ready purchase order transactions", TopBar);
-    actPOMaintLevels = make("actPOMaintLevels", "&Maintain Levels", u'M', "Maintain minimum and maximum levels", TopBar);
-    actPOExit = make("actPOExit", "E&xit", u'X', "Close this window", TopBar);
+    actPOCreate = make("actPOCreate", "&Create PO", u'C', "Create new purchase order transaction", TopBar,
+                       &TfrmPoMain::CreatePoExecute);
+    actPOView = make("actPOView", "&View PO", u'V', "View inventory purchase order invoice", TopBar,
+                     &TfrmPoMain::ViewPoExecute);
+    actPOReceive = make("actPOReceive", "&Receive PO", u'R', "Transmit ready purchase order transactions", TopBar,
+                        &TfrmPoMain::ReceivePoExecute);
+    actPOMaintLevels = make("actPOMaintLevels", "&Maintain Levels", u'M', "Maintain minimum and maximum levels",
+                            TopBar, &TfrmPoMain::MaintLevelsExecute);
+    actPOExit = make("actPOExit", "E&xit", u'X', "Close this window", TopBar, nullptr);
     actCreatePoNew = make("actCreatePoNew", "&New", u'N',
-                          "Displays a new purchase order invoice for inventory items below the minimum level.", CreateBar);
-    actCreatePoViewAll = make("actCreatePoViewAll", "View &All", u'A', "View all inventory items", CreateBar);
-    actCreatePoSend = make("actCreatePoSend", "&Send", u'S', "View all inventory items", CreateBar);
-    actCreatePoDelete = make("actCreatePoDelete", "&Delete", u'D', "Deletes the purchase order invoice displayed.", CreateBar);
-    actCreatePoExit = make("actCreatePoExit", "E&xit", u'X', "Exit edit screens", CreateBar);
-    actViewPoPrint = make("actViewPoPrint", "&Print", u'P', "Print selected purchase order", ViewBar);
-    actViewPoExit = make("actViewPoExit", "E&xit", u'X', "Exit edit screens", ViewBar);
+                          "Displays a new purchase order invoice for inventory items below the minimum level.",
+                          CreateBar, &TfrmPoMain::NewExecute);
+    actCreatePoViewAll = make("actCreatePoViewAll", "View &All", u'A', "View all inventory items", CreateBar,
+                              &TfrmPoMain::ViewAllExecute);
+    actCreatePoSend = make("actCreatePoSend", "&Send", u'S', "View all inventory items", CreateBar,
+                           &TfrmPoMain::CreateSendExecute);
+    actCreatePoDelete = make("actCreatePoDelete", "&Delete", u'D', "Deletes the purchase order invoice displayed.",
+                             CreateBar, &TfrmPoMain::CreateDeleteExecute);
+    actCreatePoExit = make("actCreatePoExit", "E&xit", u'X', "Exit edit screens", CreateBar,
+                           &TfrmPoMain::CreateExitExecute);
+    actViewPoPrint = make("actViewPoPrint", "&Print", u'P', "Print selected purchase order", ViewBar,
+                          &TfrmPoMain::ViewPrintExecute);
+    actViewPoExit = make("actViewPoExit", "E&xit", u'X', "Exit edit screens", ViewBar, &TfrmPoMain::ViewExitExecute);
     actReceivePoSend = make("actReceivePoSend", "&Send", u'T',
-                            "Transmit this received purchase order invoice to the Marlow Host.", ReceiveBar);
-    actReceivePoExit = make("actReceivePoExit", "E&xit", u'X', "Close this window.", ReceiveBar);
-    actMaintLevelExit = make("actMaintLevelExit", "E&xit", u'X', "Close this window.", LevelsBar);
+                            "Transmit this received purchase order invoice to the Marlow Host.", ReceiveBar,
+                            &TfrmPoMain::ReceiveSendExecute);
+    actReceivePoExit = make("actReceivePoExit", "E&xit", u'X', "Close this window.", ReceiveBar,
+                            &TfrmPoMain::ReceiveExitExecute);
+    actMaintLevelExit = make("actMaintLevelExit", "E&xit", u'X', "Close this window.", LevelsBar,
+                             &TfrmPoMain::MaintExitExecute);
+    connect(actPOExit, &QAction::triggered, this, &QWidget::close);
     // The Receive page's send button reads "&Transmit".
     if (QWidget* w = ReceiveBar->widgetForAction(actReceivePoSend))
         if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -185,22 +232,6 @@ void TfrmPoMain::BuildActions() {
         for (QAction* a : b->actions())
             if (QWidget* w = b->widgetForAction(a))
                 THoverHelp::Instance().Watch(this, w);
-
-    connect(actPOCreate, &QAction::triggered, this, [this] { Guard([this] { CreatePoExecute(); }); });
-    connect(actPOView, &QAction::triggered, this, [this] { Guard([this] { ViewPoExecute(); }); });
-    connect(actPOReceive, &QAction::triggered, this, [this] { Guard([this] { ReceivePoExecute(); }); });
-    connect(actPOMaintLevels, &QAction::triggered, this, [this] { Guard([this] { MaintLevelsExecute(); }); });
-    connect(actPOExit, &QAction::triggered, this, &QWidget::close);
-    connect(actCreatePoNew, &QAction::triggered, this, [this] { Guard([this] { NewExecute(); }); });
-    connect(actCreatePoViewAll, &QAction::triggered, this, [this] { Guard([this] { ViewAllExecute(); }); });
-    connect(actCreatePoSend, &QAction::triggered, this, [this] { Guard([this] { CreateSendExecute(); }); });
-    connect(actCreatePoDelete, &QAction::triggered, this, [this] { Guard([this] { CreateDeleteExecute(); }); });
-    connect(actCreatePoExit, &QAction::triggered, this, [this] { Guard([this] { CreateExitExecute(); }); });
-    connect(actViewPoPrint, &QAction::triggered, this, [this] { Guard([this] { ViewPrintExecute(); }); });
-    connect(actViewPoExit, &QAction::triggered, this, [this] { Guard([this] { ViewExitExecute(); }); });
-    connect(actReceivePoSend, &QAction::triggered, this, [this] { Guard([this] { ReceiveSendExecute(); }); });
-    connect(actReceivePoExit, &QAction::triggered, this, [this] { Guard([this] { ReceiveExitExecute(); }); });
-    connect(actMaintLevelExit, &QAction::triggered, this, [this] { Guard([this] { MaintExitExecute(); }); });
 }
 
 void TfrmPoMain::Guard(const std::function<void()>& work) {
@@ -276,26 +307,10 @@ QWidget* TfrmPoMain::BuildCreatePage() {
 QWidget* TfrmPoMain::BuildViewPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
     cbViewPoNumber = new QComboBox(page);
     cbViewPoNumber->setObjectName(QStringLiteral("cbViewPoNumber"));
-    edViewOrderDate = ReadOnlyEdit(page);
-    top->addWidget(new QLabel(QStringLiteral("Purchase Order:"), page));
-    top->addWidget(cbViewPoNumber);
-    top->addWidget(new QLabel(QStringLiteral("Order Date:"), page));
-    top->addWidget(edViewOrderDate);
-    top->addStretch();
-    layout->addLayout(top);
-    dbgViewLines = new TPoGrid(Dm.NivaPosTbl,
-                               {{"IvDescription", "Inventory Series", {}},
-                                {"IvCount", "Order Qty", {}},
-                                {"IvForceClose", "Close PO Line",
-                                 [](TDataSet& ds) { return ds.FieldByName("IvForceClose").AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"); }},
-                                {"IvSerialLow", "Beginning Serial", {}},
-                                {"IvSerialHigh", "Ending Serial", {}},
-                                {"IvReceiptCount", "Inventory Quantity", {}},
-                                {"IvStatus", "Status", {}}},
-                               page);
+    edViewOrderDate = OrderRow(layout, page, cbViewPoNumber);
+    dbgViewLines = OrderLinesGrid(Dm.NivaPosTbl, page);
     layout->addWidget(dbgViewLines, 1);
     connect(cbViewPoNumber, &QComboBox::currentIndexChanged, this, [this] { Guard([this] { ViewPoNumberChange(); }); });
     return page;
@@ -304,28 +319,12 @@ QWidget* TfrmPoMain::BuildViewPage() {
 QWidget* TfrmPoMain::BuildReceivePage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
     cbReceivePoNumber = new QComboBox(page);
     cbReceivePoNumber->setObjectName(QStringLiteral("cbReceivePoNumber"));
     cbReceivePoNumber->setToolTip(QStringLiteral("Select the purchase order number to receive.  Select purchase order "
                                                  "number 99999999 to receive inventory not ordered."));
-    edReceiveOrderDate = ReadOnlyEdit(page);
-    top->addWidget(new QLabel(QStringLiteral("Purchase Order:"), page));
-    top->addWidget(cbReceivePoNumber);
-    top->addWidget(new QLabel(QStringLiteral("Order Date:"), page));
-    top->addWidget(edReceiveOrderDate);
-    top->addStretch();
-    layout->addLayout(top);
-    dbgReceiveLines = new TPoGrid(Dm.NivaPosTbl,
-                                  {{"IvDescription", "Inventory Series", {}},
-                                   {"IvCount", "Order Qty", {}},
-                                   {"IvForceClose", "Close PO Line",
-                                    [](TDataSet& ds) { return ds.FieldByName("IvForceClose").AsBoolean() ? QStringLiteral("True") : QStringLiteral("False"); }},
-                                   {"IvSerialLow", "Beginning Serial", {}},
-                                   {"IvSerialHigh", "Ending Serial", {}},
-                                   {"IvReceiptCount", "Inventory Quantity", {}},
-                                   {"IvStatus", "Status", {}}},
-                                  page);
+    edReceiveOrderDate = OrderRow(layout, page, cbReceivePoNumber);
+    dbgReceiveLines = OrderLinesGrid(Dm.NivaPosTbl, page);
     layout->addWidget(dbgReceiveLines, 1);
     gbReceiveItem = new QGroupBox(QStringLiteral("Purchase Order Item"), page);
     auto* grid = new QGridLayout(gbReceiveItem);
