@@ -175,6 +175,14 @@ int TAIAcctgTrans::TimeOut() {
     return seconds > 0 ? seconds : 30;
 }
 
+std::pair<QString, QString> TAIAcctgTrans::KpxHost() {
+    TTable& kpx = AI.tblKpxAcctgIntrfc;
+    OpenInterfaceRow(kpx);
+    if (!kpx.Active())
+        return {};
+    return {kpx.FieldByName("HostDmsIpAddress").AsString().trimmed(), kpx.FieldByName("PortNumber").AsString().trimmed()};
+}
+
 bool TAIAcctgTrans::OpenInterfaceRow(TTable& table) {
     try {
         if (!table.Active()) {
@@ -338,9 +346,7 @@ QString TAIAcctgTrans::Read(const QString& name) {
 bool TAIAcctgTrans::ValidateUserID() {
     EnableOK(false);
     TTable& kpx = AI.tblKpxAcctgIntrfc;
-    OpenInterfaceRow(kpx);
-    const QString address = kpx.Active() ? kpx.FieldByName("HostDmsIpAddress").AsString().trimmed() : QString();
-    const QString port = kpx.Active() ? kpx.FieldByName("PortNumber").AsString().trimmed() : QString();
+    const auto [address, port] = KpxHost();
     Action(QStringLiteral("Accounting Interface:"));
     if (Interactive())
         Panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(address));
@@ -405,10 +411,7 @@ void TAIAcctgTrans::KpxPosting() {
     bool deleteRow = false;
     bTransactionRemoved = false;
     bValidationError = false;
-    TTable& kpx = AI.tblKpxAcctgIntrfc;
-    OpenInterfaceRow(kpx);
-    const QString address = kpx.Active() ? kpx.FieldByName("HostDmsIpAddress").AsString().trimmed() : QString();
-    const QString port = kpx.Active() ? kpx.FieldByName("PortNumber").AsString().trimmed() : QString();
+    const auto [address, port] = KpxHost();
     Action(QStringLiteral("Accounting Interface:"));
     if (Interactive())
         Panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(address));
@@ -530,10 +533,7 @@ void TAIAcctgTrans::ErrorStep(const QString& transId) {
 
 void TAIAcctgTrans::RemoveEntry(const QString& transId) {
     const QString je = TransIdPiece(transId, 3);
-    TTable& kpx = AI.tblKpxAcctgIntrfc;
-    OpenInterfaceRow(kpx);
-    const QString address = kpx.Active() ? kpx.FieldByName("HostDmsIpAddress").AsString().trimmed() : QString();
-    const QString port = kpx.Active() ? kpx.FieldByName("PortNumber").AsString().trimmed() : QString();
+    const auto [address, port] = KpxHost();
     if (!Hub.SocketOpen(address, port))
         return;
     if (Interactive())
@@ -565,18 +565,15 @@ QString TAIAcctgTrans::ErrorList(TTable& status) {
         .join("\r\r");
 }
 
-void TAIAcctgTrans::UpdateKpxPostingStatus(const QString& completeDate, const QString& transID,
-                                           const QString& errorMessage, bool bDeleteRec) {
-    ErrorText = errorMessage;
-    const QString sourceCo = TransIdPiece(transID, 1);
-    const QString reference = TransIdPiece(transID, 3);
+void TAIAcctgTrans::ReplaceStatusRow(const QString& completeDate, const QString& sourceCo, const QString& reference,
+                                     bool deleteRow, const std::function<void(TTable&)>& fill) {
     AI.OpenAIPostStatus();
     TTable& s = AI.tblAIPostStatus;
     TTransaction transaction(AI.CompanyDb());
     s.Refresh();
     if (s.Locate("VoucherDate", completeDate))
         s.Delete();
-    if (!bDeleteRec) {
+    if (!deleteRow) {
         s.Append();
         s.FieldByName("VoucherSeqDate").SetAsString(ToSeqDate(completeDate));
         FillTagMap(s);
@@ -584,6 +581,28 @@ void TAIAcctgTrans::UpdateKpxPostingStatus(const QString& completeDate, const QS
         s.FieldByName("SourceCo").SetAsString(sourceCo);
         s.FieldByName("Reference").SetAsString(reference);
         s.FieldByName("TransactionDate").SetAsString(TClock::Instance().Today().toString("MM/dd/yyyy"));
+        fill(s);
+        s.Post();
+    }
+    transaction.Commit();
+}
+
+QString TAIAcctgTrans::FailureStatus(const QString& otherwise) const {
+    if (HublinkErrorResult == 1)
+        return QStringLiteral("Processing Error Encountered");
+    if (HublinkErrorResult == 2)
+        return QStringLiteral("Application Error Encountered");
+    if (HublinkErrorResult == 3)
+        return QString();
+    if (bMarlowComm_Error)
+        return QStringLiteral("Marlow Connection Failure");
+    return otherwise;
+}
+
+void TAIAcctgTrans::UpdateKpxPostingStatus(const QString& completeDate, const QString& transID,
+                                           const QString& errorMessage, bool bDeleteRec) {
+    ErrorText = errorMessage;
+    ReplaceStatusRow(completeDate, TransIdPiece(transID, 1), TransIdPiece(transID, 3), bDeleteRec, [&](TTable& s) {
         s.FieldByName("TransactionID").SetAsString(transID);
         QString errorCount = QStringLiteral("0");
         if (!transID.isEmpty()) {
@@ -596,22 +615,12 @@ void TAIAcctgTrans::UpdateKpxPostingStatus(const QString& completeDate, const QS
         }
         if (transID.isEmpty() || bTransactionRemoved || bValidationOnly || bMarlowComm_Error) {
             s.FieldByName("ErrorMessage").SetAsString(errorMessage.isEmpty() ? ErrorList(s) : errorMessage);
-            QString status;
-            if (HublinkErrorResult == 1)
-                status = QStringLiteral("Processing Error Encountered");
-            else if (HublinkErrorResult == 2)
-                status = QStringLiteral("Application Error Encountered");
-            else if (HublinkErrorResult == 3)
-                status = QString();
-            else if (bMarlowComm_Error)
-                status = QStringLiteral("Marlow Connection Failure");
-            else if (bValidationOnly)
-                status = bValidationError ? QStringLiteral("Validated with Error(s)") : QStringLiteral("Validation Successful");
-            else if (bInvalidGroup)
-                status = QStringLiteral("Invalid Group or IP Address");
-            else
-                status = QStringLiteral("Rejected with Error(s)");
-            s.FieldByName("Status").SetAsString(status);
+            const QString rejected =
+                bValidationOnly ? (bValidationError ? QStringLiteral("Validated with Error(s)")
+                                                    : QStringLiteral("Validation Successful"))
+                : bInvalidGroup ? QStringLiteral("Invalid Group or IP Address")
+                                : QStringLiteral("Rejected with Error(s)");
+            s.FieldByName("Status").SetAsString(FailureStatus(rejected));
         } else if (errorCount != "0") {
             s.FieldByName("Status").SetAsString(QStringLiteral("Posted to WIP with Error(s)"));
             s.FieldByName("ErrorMessage").SetAsString(ErrorList(s));
@@ -620,9 +629,7 @@ void TAIAcctgTrans::UpdateKpxPostingStatus(const QString& completeDate, const QS
             s.FieldByName("Status").SetAsString(PostingOption == "P" ? QStringLiteral("Posted to G/L")
                                                                      : QStringLiteral("Posted to WIP"));
         }
-        s.Post();
-    }
-    transaction.Commit();
+    });
 }
 
 // --- R&R ---------------------------------------------------------------------------------------
@@ -720,20 +727,7 @@ void TAIAcctgTrans::UpdateRrPostingStatus(const QString& completeDate, const QSt
         storeNo = TagList.Value("RequestData_StoreNo");
         key = TagList.Value("RequestData_DMSRecKey");
     }
-    AI.OpenAIPostStatus();
-    TTable& s = AI.tblAIPostStatus;
-    TTransaction transaction(AI.CompanyDb());
-    s.Refresh();
-    if (s.Locate("VoucherDate", completeDate))
-        s.Delete();
-    if (!deleteRow) {
-        s.Append();
-        s.FieldByName("VoucherSeqDate").SetAsString(ToSeqDate(completeDate));
-        FillTagMap(s);
-        s.FieldByName("VoucherDate").SetAsString(completeDate);
-        s.FieldByName("SourceCo").SetAsString(storeNo);
-        s.FieldByName("Reference").SetAsString(key);
-        s.FieldByName("TransactionDate").SetAsString(TClock::Instance().Today().toString("MM/dd/yyyy"));
+    ReplaceStatusRow(completeDate, storeNo, key, deleteRow, [&](TTable& s) {
         QString errorCount = QStringLiteral("0");
         if (!status.isEmpty()) {
             s.FieldByName("CreditAmount").SetAsString(StatusAmount(TagList.Value("RequestData_CreditAmt")));
@@ -743,18 +737,7 @@ void TAIAcctgTrans::UpdateRrPostingStatus(const QString& completeDate, const QSt
         }
         if (status != "Success") {
             s.FieldByName("ErrorMessage").SetAsString(message.isEmpty() ? ErrorList(s) : message);
-            QString text;
-            if (HublinkErrorResult == 1)
-                text = QStringLiteral("Processing Error Encountered");
-            else if (HublinkErrorResult == 2)
-                text = QStringLiteral("Application Error Encountered");
-            else if (HublinkErrorResult == 3)
-                text = QString();
-            else if (bMarlowComm_Error)
-                text = QStringLiteral("Marlow Connection Failure");
-            else
-                text = QStringLiteral("Processing Error Encountered");
-            s.FieldByName("Status").SetAsString(text);
+            s.FieldByName("Status").SetAsString(FailureStatus(QStringLiteral("Processing Error Encountered")));
         } else if (errorCount != "0") {
             s.FieldByName("Status").SetAsString(QStringLiteral("Posted to DMS with Error(s)"));
             s.FieldByName("ErrorMessage").SetAsString(message);
@@ -762,9 +745,7 @@ void TAIAcctgTrans::UpdateRrPostingStatus(const QString& completeDate, const QSt
             s.FieldByName("ErrorMessage").Clear();
             s.FieldByName("Status").SetAsString(QStringLiteral("Posted to DMS"));
         }
-        s.Post();
-    }
-    transaction.Commit();
+    });
 }
 
 // --- template transfer -------------------------------------------------------------------------

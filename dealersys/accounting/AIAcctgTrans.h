@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "dealersys/accounting/AITagScanner.h"
 
@@ -98,9 +99,17 @@ private:
     void RemoveEntry(const QString& transId);
     QString ErrorList(TTable& status);
     void FillTagMap(TTable& status);
+    // The day's status row written anew: the old row of completeDate goes; unless deleteRow, a
+    // new one gets the day, source and reference, then what fill writes.
+    void ReplaceStatusRow(const QString& completeDate, const QString& sourceCo, const QString& reference,
+                          bool deleteRow, const std::function<void(TTable&)>& fill);
+    // The status of a failed posting: the hub's or connection's failure, else otherwise.
+    QString FailureStatus(const QString& otherwise) const;
     int TimeOut();
     QString CompanyCode() const;
     bool OpenInterfaceRow(TTable& table);
+    // The KPX host's address and port from the interface row; empty when the table is closed.
+    std::pair<QString, QString> KpxHost();
 
     TdmdAI& AI;
     THublinkLibrary& Hub;
