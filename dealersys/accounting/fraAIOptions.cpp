@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +53,13 @@ void TfraAIOptions::OpenTable() {
     }
 }
 
+void TfraAIOptions::CloseTable(void (TdmdAI::*close)()) {
+    if (Table.Active())
+        Table.CheckBrowseMode();
+    if (TdmdAI* ai = TdmdAI::Instance())
+        (ai->*close)();
+}
+
 QString TfraAIOptions::Text(const QString& field) {
     OpenTable();
     if (!Table.Active() || Table.IsEmpty())
@@ -99,6 +107,32 @@ QComboBox* TfraAIOptions::CodeCombo(const QStringList& items) {
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     return combo;
+}
+
+QComboBox* TfraAIOptions::LetterCombo(const QString& field, const QStringList& items) {
+    QComboBox* combo = CodeCombo(items);
+    combo->setObjectName("cbo" + field);
+    connect(combo, &QComboBox::activated, this,
+            [this, combo, field](int index) { Store(field, combo->itemText(index).left(1)); });
+    return combo;
+}
+
+QLineEdit* TfraAIOptions::TimeOutEdit() {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName("edtTimeOut");
+    edit->setMaxLength(4);
+    edit->setValidator(new QIntValidator(0, 9999, edit));
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        if (edit->text() != Text("TimeOut"))
+            Store("TimeOut", edit->text().isEmpty() ? QVariant() : QVariant(edit->text().toInt()));
+    });
+    return edit;
+}
+
+void TfraAIOptions::Arrange(QGroupBox* interfaceGroup) {
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(interfaceGroup, 1);
+    layout->addWidget(TemplateGroup());
 }
 
 QGroupBox* TfraAIOptions::TemplateGroup() {

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TTable;
+class TdmdAI;
 
 // What the two accounting option frames share: the first row of their interface table edited
 // field by field (each change posted at once and marking the frame changed), the drop-downs of
@@ -53,10 +54,19 @@ protected:
     QString Text(const QString& field);
     QLineEdit* BoundEdit(const QString& field, int maxLength);
     QComboBox* CodeCombo(const QStringList& items);
+    // A drop-down "cbo"+field whose choice stores the first letter of the item in field.
+    QComboBox* LetterCombo(const QString& field, const QStringList& items);
+    // "edtTimeOut": seconds, up to four digits; empty stores no value.
+    QLineEdit* TimeOutEdit();
     QGroupBox* TemplateGroup();
+    // The interface's own group, with the template group beside it.
+    void Arrange(QGroupBox* interfaceGroup);
     virtual void LoadControls() = 0;
     virtual void BeforeTemplateEditor() {}
     void OpenTable();
+    // Ends an edit of the row, then closes the interface table through the module's close
+    // (the frames' destructors).
+    void CloseTable(void (TdmdAI::*close)());
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

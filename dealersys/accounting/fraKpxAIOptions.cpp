@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QShortcut>
 
@@ -38,14 +36,7 @@ TfraKpxAIOptions::TfraKpxAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Inst
     edtLoginPassword = BoundEdit("LoginPassword", 15);
     edtLoginPassword->setEchoMode(QLineEdit::Password);
     edtHostDmsIpAddress = BoundEdit("HostDmsIpAddress", 35);
-    edtTimeOut = new QLineEdit(this);
-    edtTimeOut->setObjectName("edtTimeOut");
-    edtTimeOut->setMaxLength(4);
-    edtTimeOut->setValidator(new QIntValidator(0, 9999, edtTimeOut));
-    connect(edtTimeOut, &QLineEdit::editingFinished, this, [this] {
-        if (edtTimeOut->text() != Text("TimeOut"))
-            Store("TimeOut", edtTimeOut->text().isEmpty() ? QVariant() : QVariant(edtTimeOut->text().toInt()));
-    });
+    edtTimeOut = TimeOutEdit();
     edtGroupName = BoundEdit("GroupName", 35);
     edtGroupName->setToolTip(QStringLiteral("Enter the Vendor Partner Group Name."));
     edtProductName = new QLineEdit(Stars, this);
@@ -59,14 +50,8 @@ TfraKpxAIOptions::TfraKpxAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Inst
         e->setMaxLength(widths[i++]);
     }
     edtProductServerPassword->setEchoMode(QLineEdit::Password);
-    cboPostingOption = CodeCombo({"SAVE TO WIP", "POST TO ACCOUNTING", "VALIDATION ONLY"});
-    cboPostingOption->setObjectName("cboPostingOption");
-    cboPostingTrigger = CodeCombo({"OVERNIGHT PROCESSING", "MANUAL PROCESSING"});
-    cboPostingTrigger->setObjectName("cboPostingTrigger");
-    connect(cboPostingOption, &QComboBox::activated, this,
-            [this](int index) { Store("PostingOption", cboPostingOption->itemText(index).left(1)); });
-    connect(cboPostingTrigger, &QComboBox::activated, this,
-            [this](int index) { Store("PostingTrigger", cboPostingTrigger->itemText(index).left(1)); });
+    cboPostingOption = LetterCombo("PostingOption", {"SAVE TO WIP", "POST TO ACCOUNTING", "VALIDATION ONLY"});
+    cboPostingTrigger = LetterCombo("PostingTrigger", {"OVERNIGHT PROCESSING", "MANUAL PROCESSING"});
 
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("User ID:"), edtUserID);
@@ -81,20 +66,13 @@ TfraKpxAIOptions::TfraKpxAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Inst
     form->addRow(QStringLiteral("Port Number:"), edtPortNumber);
     form->addRow(QStringLiteral("Posting Option:"), cboPostingOption);
     form->addRow(QStringLiteral("Generate Posting:"), cboPostingTrigger);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addWidget(TemplateGroup());
+    Arrange(group);
     auto* shortcut = new QShortcut(QKeySequence("Ctrl+Alt+A"), this);
     connect(shortcut, &QShortcut::activated, this, &TfraKpxAIOptions::ToggleProductInfo);
     EnterFrame();
 }
 
-TfraKpxAIOptions::~TfraKpxAIOptions() {
-    if (Table.Active())
-        Table.CheckBrowseMode();
-    if (TdmdAI* ai = TdmdAI::Instance())
-        ai->CloseKpxAcctgIntrfc();
-}
+TfraKpxAIOptions::~TfraKpxAIOptions() { CloseTable(&TdmdAI::CloseKpxAcctgIntrfc); }
 
 QString TfraKpxAIOptions::WithSuffix(const QString& loginName) {
     const QString name = loginName.trimmed();

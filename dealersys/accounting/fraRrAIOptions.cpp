@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 
 #include "database/engine/Table.h"
@@ -29,14 +27,7 @@ TfraRrAIOptions::TfraRrAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Instan
         Store("TransCode", code);
     });
     edtHostDmsIpAddress = BoundEdit("HostDmsIpAddress", 35);
-    edtTimeOut = new QLineEdit(this);
-    edtTimeOut->setObjectName("edtTimeOut");
-    edtTimeOut->setMaxLength(4);
-    edtTimeOut->setValidator(new QIntValidator(0, 9999, edtTimeOut));
-    connect(edtTimeOut, &QLineEdit::editingFinished, this, [this] {
-        if (edtTimeOut->text() != Text("TimeOut"))
-            Store("TimeOut", edtTimeOut->text().isEmpty() ? QVariant() : QVariant(edtTimeOut->text().toInt()));
-    });
+    edtTimeOut = TimeOutEdit();
     edtTransOptType = BoundEdit("TransOptType", 15);
     edtTransOptType->setEnabled(false);
     edtTransOptType->setToolTip(QStringLiteral("The only allowable transction type is Insert"));
@@ -50,10 +41,7 @@ TfraRrAIOptions::TfraRrAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Instan
     edtOrigSysID = BoundEdit("OrigSysID", 15);
     edtOrigSysID->setEnabled(false);
     edtBranchNo = BoundEdit("BranchNo", 15);
-    cboPostingTrigger = CodeCombo({"OVERNIGHT PROCESSING", "MANUAL PROCESSING"});
-    cboPostingTrigger->setObjectName("cboPostingTrigger");
-    connect(cboPostingTrigger, &QComboBox::activated, this,
-            [this](int index) { Store("PostingTrigger", cboPostingTrigger->itemText(index).left(1)); });
+    cboPostingTrigger = LetterCombo("PostingTrigger", {"OVERNIGHT PROCESSING", "MANUAL PROCESSING"});
     edtLoginName = BoundEdit("LoginName", 35);
     edtPortNumber = BoundEdit("PortNumber", 15);
     edtScriptName = BoundEdit("ScriptName", 35);
@@ -73,18 +61,11 @@ TfraRrAIOptions::TfraRrAIOptions(QWidget* parent) : TfraAIOptions(TdmdAI::Instan
     form->addRow(QStringLiteral("User ID:"), edtLoginName);
     form->addRow(QStringLiteral("Port Number:"), edtPortNumber);
     form->addRow(QStringLiteral("Host Script Name:"), edtScriptName);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(group, 1);
-    layout->addWidget(TemplateGroup());
+    Arrange(group);
     EnterFrame();
 }
 
-TfraRrAIOptions::~TfraRrAIOptions() {
-    if (Table.Active())
-        Table.CheckBrowseMode();
-    if (TdmdAI* ai = TdmdAI::Instance())
-        ai->CloseRrAcctgIntrfc();
-}
+TfraRrAIOptions::~TfraRrAIOptions() { CloseTable(&TdmdAI::CloseRrAcctgIntrfc); }
 
 void TfraRrAIOptions::LoadControls() {
     const std::pair<QLineEdit*, const char*> edits[] = {
