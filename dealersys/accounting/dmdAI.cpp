@@ -1,6 +1,7 @@
 #include "dealersys/accounting/dmdAI.h"
 
 #include <QDir>
+#include <utility>
 
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
@@ -221,41 +222,35 @@ bool TdmdAI::EnabledOf(TTable& table, int kind, bool trigger) {
     return t.isEmpty() || t == "O";
 }
 
-bool TdmdAI::Enabled() {
+bool TdmdAI::CurrentEnabledOf(bool trigger) {
     const QString type = Svc().CurrentInterfaceType();
     try {
         if (type == "KPX")
-            return EnabledOf(tblKpxAcctgIntrfc, ttKpxAcctgIntrfc, false);
+            return EnabledOf(tblKpxAcctgIntrfc, ttKpxAcctgIntrfc, trigger);
         if (type == "RR")
-            return EnabledOf(tblRrAcctgIntrfc, ttRrAcctgIntrfc, false);
+            return EnabledOf(tblRrAcctgIntrfc, ttRrAcctgIntrfc, trigger);
     } catch (const EDatabaseError&) {
     }
     return false;
 }
 
-bool TdmdAI::OvernightPosting() {
-    const QString type = Svc().CurrentInterfaceType();
-    try {
-        if (type == "KPX")
-            return EnabledOf(tblKpxAcctgIntrfc, ttKpxAcctgIntrfc, true);
-        if (type == "RR")
-            return EnabledOf(tblRrAcctgIntrfc, ttRrAcctgIntrfc, true);
-    } catch (const EDatabaseError&) {
-    }
-    return false;
+bool TdmdAI::Enabled() { return CurrentEnabledOf(false); }
+
+bool TdmdAI::OvernightPosting() { return CurrentEnabledOf(true); }
+
+void TdmdAI::OpenIfExists(TTable& table, int kind) {
+    if (!table.Active() && TableExists(kind))
+        table.Open();
 }
 
 bool TdmdAI::AIPostTmpltDefEnabled() {
-    if (!tblAIPostTmpltDef.Active() && TableExists(ttAIPostTmpltDef))
-        tblAIPostTmpltDef.Open();
+    OpenIfExists(tblAIPostTmpltDef, ttAIPostTmpltDef);
     return tblAIPostTmpltDef.Active();
 }
 
 bool TdmdAI::AIPostTmpltEnabled() {
-    if (!tblAIPostTmpltHdr.Active() && TableExists(ttAIPostTmpltHdr))
-        tblAIPostTmpltHdr.Open();
-    if (!tblAIPostTmpltDtl.Active() && TableExists(ttAIPostTmpltDtl))
-        tblAIPostTmpltDtl.Open();
+    OpenIfExists(tblAIPostTmpltHdr, ttAIPostTmpltHdr);
+    OpenIfExists(tblAIPostTmpltDtl, ttAIPostTmpltDtl);
     return tblAIPostTmpltHdr.Active() && tblAIPostTmpltDtl.Active();
 }
 
@@ -267,21 +262,20 @@ QString TdmdAI::WSXMLPath() {
 }
 
 void TdmdAI::SetEnabled() {
-    if (tblKpxAcctgIntrfc.Active() && !tblKpxAcctgIntrfc.IsEmpty()) {
-        TTable& t = tblKpxAcctgIntrfc;
-        t.First();
-        t.Edit();
-        t.FieldByName("Enabled").SetAsBoolean(!Blank(t, "UserID") && !Blank(t, "LoginPassword") &&
-                                               !Blank(t, "HostDmsIpAddress") && !Blank(t, "GroupName"));
-        t.Post();
-    }
-    if (tblRrAcctgIntrfc.Active() && !tblRrAcctgIntrfc.IsEmpty()) {
-        TTable& t = tblRrAcctgIntrfc;
+    // A record is enabled when every field its interface needs is filled.
+    const std::pair<TTable*, QList<const char*>> rules[] = {
+        {&tblKpxAcctgIntrfc, {"UserID", "LoginPassword", "HostDmsIpAddress", "GroupName"}},
+        {&tblRrAcctgIntrfc,
+         {"ProcSysID", "TransCode", "BranchNo", "TransOptType", "HostDmsIpAddress", "ScriptName", "ClientID",
+          "PostingTrigger"}}};
+    for (const auto& [table, needed] : rules) {
+        TTable& t = *table;
+        if (!t.Active() || t.IsEmpty())
+            continue;
         t.First();
         t.Edit();
         bool on = true;
-        for (const char* f : {"ProcSysID", "TransCode", "BranchNo", "TransOptType", "HostDmsIpAddress", "ScriptName",
-                              "ClientID", "PostingTrigger"})
+        for (const char* f : needed)
             on = on && !Blank(t, f);
         t.FieldByName("Enabled").SetAsBoolean(on);
         t.Post();

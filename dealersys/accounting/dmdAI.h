@@ -119,4 +119,7 @@ private:
     int DefinitionSeqOfType(const QString& elementType);
     void ClearFields(TTable& table, const QStringList& fields, bool headerTable);
     bool EnabledOf(TTable& table, int kind, bool trigger);
+    // EnabledOf for the station's interface type; false for none or on a database error.
+    bool CurrentEnabledOf(bool trigger);
+    void OpenIfExists(TTable& table, int kind);
 };
