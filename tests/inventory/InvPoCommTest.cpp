@@ -1,11 +1,7 @@
 #include <QFile>
 
-#include "InventoryFixture.h"
-#include "common/ChildServer.h"
+#include "InventoryHostFixture.h"
 #include "database/engine/Query.h"
-#include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
 #include "inventory/InvPoComm.h"
 #include "inventory/InvStatusUpdate.h"
 #include "inventory/InvTransferReceipt.h"
@@ -22,25 +18,17 @@ namespace {
 
 // The inventory module against the state-host simulator over the stand-in communications
 // library, company host code MC000001.
-class InvPoCommTest : public TInventoryTest {
+class InvPoCommTest : public TInventoryHostTest {
 protected:
     void SetUp() override {
         TInventoryTest::SetUp();
         if (HasFatalFailure())
             return;
-        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
-        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
-        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
-        THostLinkContext context;
-        context.Library = &Lib;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
-        context.UserId = [] { return QString("CLERK"); };
-        context.ActiveCompanyCode = [] { return QString("MC000001"); };
-        context.CommVer = [] { return QString("V5000"); };
-        HostSetContext(context);
+        ConnectHostLink();
+        if (HasFatalFailure())
+            return;
         LogFile = TempPath("host.log");
+        HostArgs = {"--log", LogFile};
         Insert(CompanyDb(), "QzStations", {{"Name", "Back Lot"}, {"IvSecurityCode", "SEC00002"}, {"IvTerminalId", "TERM0002"}});
         Comm = std::make_unique<TInvPoComm>(*Dm);
         QObject::connect(Comm.get(), &TInvPoComm::HostMessages, [this](const QStringList& l) { HostLines << l; });
@@ -48,22 +36,7 @@ protected:
     void TearDown() override {
         TInvModal::SetRunner({});
         Comm.reset();
-        HostSetContext({});
-        Host.Stop();
-        TInventoryTest::TearDown();
-    }
-    void StartHost(const QString& script = QString()) {
-        QStringList args{"--port", "{port}", "--log", LogFile};
-        if (!script.isEmpty()) {
-            const QString path = TempPath("script.txt");
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(script.toLatin1());
-            f.close();
-            args << "--script" << path;
-        }
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", args)) << Host.ErrorText().toStdString();
-        Settings.SetValue("Host/Port", Host.Port());
+        TInventoryHostTest::TearDown();
     }
     // The item lists of the requests the host received, in order.
     QStringList Sent(const QString& type = QString()) {
@@ -121,9 +94,6 @@ protected:
         TInvStatusUpdate(*Dm).BuildList();
     }
 
-    THublinkSettings Settings;
-    THublinkLibrary Lib;
-    TChildServer Host;
     QString LogFile;
     std::unique_ptr<TInvPoComm> Comm;
     QStringList HostLines;

@@ -10,11 +10,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 
-#include "InventoryFixture.h"
-#include "common/ChildServer.h"
-#include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
+#include "InventoryHostFixture.h"
 #include "inventory/forms/InvModal.h"
 #include "inventory/forms/PoGrid.h"
 #include "inventory/forms/frmPoMain.h"
@@ -27,7 +23,7 @@ namespace {
 
 // The purchase-order window against the state-host simulator over the stand-in communications
 // library, with the report dispatcher printing to numbered PDF files.
-class PoFormsTest : public TInventoryTest {
+class PoFormsTest : public TInventoryHostTest {
 protected:
     void SetUp() override {
         TInventoryTest::SetUp();
@@ -35,18 +31,9 @@ protected:
             return;
         AddType(7, "P", "TL2", "TWO LETTER PLATE", "aa9999", "zz9999");
         Dm->IvSelectTbl.Refresh();
-        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
-        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
-        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
-        THostLinkContext context;
-        context.Library = &Lib;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
-        context.UserId = [] { return QString("CLERK"); };
-        context.ActiveCompanyCode = [] { return QString("MC000001"); };
-        context.CommVer = [] { return QString("V5000"); };
-        HostSetContext(context);
+        ConnectHostLink();
+        if (HasFatalFailure())
+            return;
         Services.SetOrderReminder = [this](bool below) { Reminders << below; };
         TInvServices::Set(Services);
 
@@ -83,22 +70,7 @@ protected:
         TInvModal::SetRunner({});
         Report.reset();
         FreePrinterSetting();
-        HostSetContext({});
-        Host.Stop();
-        TInventoryTest::TearDown();
-    }
-    void StartHost(const QString& script = QString()) {
-        QStringList args{"--port", "{port}"};
-        if (!script.isEmpty()) {
-            const QString path = TempPath("script.txt");
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(script.toLatin1());
-            f.close();
-            args << "--script" << path;
-        }
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", args)) << Host.ErrorText().toStdString();
-        Settings.SetValue("Host/Port", Host.Port());
+        TInventoryHostTest::TearDown();
     }
     TfrmPoMain& Open() {
         Window = std::make_unique<TfrmPoMain>(*Dm, Report.get());
@@ -125,9 +97,6 @@ protected:
         return DialogNumbers.value(DialogNumbers.size() - 1);
     }
 
-    THublinkSettings Settings;
-    THublinkLibrary Lib;
-    TChildServer Host;
     std::unique_ptr<TdmReport> Report;
     std::unique_ptr<TfrmPoMain> Window;
     QString PrintFolder;
