@@ -189,8 +189,13 @@ void TframeDocImaging::Build() {
         toolLayout->addWidget(box);
         return box;
     };
+    // Lays widgets out side by side in box.
+    auto row = [](QGroupBox* box, std::initializer_list<QWidget*> widgets) {
+        auto* layout = new QHBoxLayout(box);
+        for (QWidget* w : widgets)
+            layout->addWidget(w);
+    };
     auto* gbTraverse = group(QStringLiteral("gbTraverse"), QStringLiteral("Traverse"));
-    auto* traverse = new QHBoxLayout(gbTraverse);
     bbUp = Button(QStringLiteral("bbUp"), QStringLiteral("Prev"), gbTraverse);
     edCurrentPage = new QLineEdit(gbTraverse);
     edCurrentPage->setObjectName(QStringLiteral("edCurrentPage"));
@@ -202,38 +207,30 @@ void TframeDocImaging::Build() {
     edImgCount->setReadOnly(true);
     edImgCount->setFixedWidth(48);
     bbDown = Button(QStringLiteral("bbDown"), QStringLiteral("Next"), gbTraverse);
-    for (QWidget* w : std::initializer_list<QWidget*>{bbUp, edCurrentPage, edImgCount, bbDown})
-        traverse->addWidget(w);
+    row(gbTraverse, {bbUp, edCurrentPage, edImgCount, bbDown});
 
     auto* gbFile = group(QStringLiteral("gbFile"), QStringLiteral("Document Source"));
-    auto* fileRow = new QHBoxLayout(gbFile);
     bbFile = Button(QStringLiteral("bbFile"), QStringLiteral("File"), gbFile);
     bbScan = Button(QStringLiteral("bbScan"), QStringLiteral("Scan"), gbFile);
-    fileRow->addWidget(bbFile);
-    fileRow->addWidget(bbScan);
+    row(gbFile, {bbFile, bbScan});
 
     auto* gbImageType = group(QStringLiteral("gbImageType"), QStringLiteral("Doc Type"));
-    auto* typeRow = new QHBoxLayout(gbImageType);
     mcbDocType = new TMapComboBox(gbImageType);
     mcbDocType->setObjectName(QStringLiteral("mcbDocType"));
     mcbDocType->SetDelimiter(QStringLiteral("|"));
     mcbDocType->SetDroppedWidth(400);
-    typeRow->addWidget(mcbDocType);
+    row(gbImageType, {mcbDocType});
 
     auto* gbMoveImage = group(QStringLiteral("gbMoveImage"), QStringLiteral("Order Images"));
-    auto* moveRow = new QHBoxLayout(gbMoveImage);
     bbMoveUp = Button(QStringLiteral("bbMoveUp"), QStringLiteral("Move Up"), gbMoveImage);
     bbMoveDown = Button(QStringLiteral("bbMoveDown"), QStringLiteral("Move Down"), gbMoveImage);
-    moveRow->addWidget(bbMoveUp);
-    moveRow->addWidget(bbMoveDown);
+    row(gbMoveImage, {bbMoveUp, bbMoveDown});
 
     auto* gbImageOperation = group(QStringLiteral("gbImageOperation"), QStringLiteral("Document Operation"));
-    auto* operationRow = new QHBoxLayout(gbImageOperation);
     bbDelete = Button(QStringLiteral("bbDelete"), QStringLiteral("Delete"), gbImageOperation);
     bbSaveImages = Button(QStringLiteral("bbSaveImages"), QStringLiteral("Save"), gbImageOperation);
     bbPrint = Button(QStringLiteral("bbPrint"), QStringLiteral("Print"), gbImageOperation);
-    for (QWidget* w : std::initializer_list<QWidget*>{bbDelete, bbSaveImages, bbPrint})
-        operationRow->addWidget(w);
+    row(gbImageOperation, {bbDelete, bbSaveImages, bbPrint});
 
     auto* gbRotation = group(QStringLiteral("gbRotation"), QStringLiteral("Rotation"));
     auto* rotation = new QGridLayout(gbRotation);
@@ -251,17 +248,14 @@ void TframeDocImaging::Build() {
     rotation->addWidget(bbRotateRight, 1, 2);
 
     auto* gbZoom = group(QStringLiteral("gbZoom"), QStringLiteral("Zoom"));
-    auto* zoomRow = new QHBoxLayout(gbZoom);
     btnZoomOut = Button(QStringLiteral("btnZoomOut"), QStringLiteral("-"), gbZoom);
     bbZoomIn = Button(QStringLiteral("bbZoomIn"), QStringLiteral("+"), gbZoom);
     bbZoomReset = Button(QStringLiteral("bbZoomReset"), QStringLiteral("100%"), gbZoom);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnZoomOut, bbZoomIn, bbZoomReset})
-        zoomRow->addWidget(w);
+    row(gbZoom, {btnZoomOut, bbZoomIn, bbZoomReset});
 
     auto* gbCropping = group(QStringLiteral("gbCropping"), QStringLiteral("Cropping"));
-    auto* cropRow = new QHBoxLayout(gbCropping);
     bbCrop = Button(QStringLiteral("bbCrop"), QStringLiteral("Crop"), gbCropping);
-    cropRow->addWidget(bbCrop);
+    row(gbCropping, {bbCrop});
     bbApplyEdits = Button(QStringLiteral("bbApplyEdits"), QStringLiteral("Apply"), tools);
     bbUndo = Button(QStringLiteral("bbUndo"), QStringLiteral("Undo"), tools);
     toolLayout->addWidget(bbApplyEdits);

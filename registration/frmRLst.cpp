@@ -22,13 +22,7 @@ TfrmRLst::TfrmRLst(QWidget* parent) : TValForm(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new TMarlowToolBar(this);
     auto make = [&](const char* name, const QString& caption, const QString& hint, const char* keys) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(hint.section(u'|', 0, 0));
-        action->setStatusTip(hint.section(u'|', 1));
-        action->setShortcut(QKeySequence(QLatin1String(keys)));
-        bar->addAction(action);
-        return action;
+        return bar->AddHintedAction(this, name, caption, hint, keys);
     };
     actTransmit = make("actTransmit", QStringLiteral("&Transmit"),
                        QStringLiteral("Send|Connect and process the selected transactions through Marlow"),

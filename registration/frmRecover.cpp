@@ -46,13 +46,7 @@ TfrmRecover::TfrmRecover(QWidget* parent) : TValForm(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new TMarlowToolBar(this);
     auto make = [&](const char* name, const QString& caption, const QString& hint, const char* keys) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setToolTip(hint.section(u'|', 0, 0));
-        action->setStatusTip(hint.section(u'|', 1));
-        action->setShortcut(QKeySequence(QLatin1String(keys)));
-        bar->addAction(action);
-        return action;
+        return bar->AddHintedAction(this, name, caption, hint, keys);
     };
     actNew = make("actNew", QStringLiteral("&New"), QStringLiteral("Deal|Enter a new control number for the deal to recover"),
                   "Ctrl+Alt+N");

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Query.h"
 #include "database/modules/ModuleDatabases.h"
@@ -39,6 +41,13 @@ const TRegListServices& Services() { return Stored(); }
 const QString CurrentTable = QStringLiteral("QzRegt");
 const QString ArchiveTable = QStringLiteral("QzRegtPg");
 constexpr int MaxRecentFilters = 5;
+
+struct TActionText {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    const char* Keys;
+};
 } // namespace
 
 const TRegListServices& TRegListServices::Current() { return Stored(); }
@@ -52,27 +61,25 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
 
     tbRegToolBar = new TMarlowToolBar(this);
     tbRegToolBar->setObjectName(QStringLiteral("tbRegToolBar"));
-    MakeAction("actNew", QStringLiteral("&New"), QStringLiteral("New Transaction|Click to create a new transaction"),
-               QStringLiteral("Ctrl+Alt+N"), tbRegToolBar);
-    MakeAction("actOpen", QStringLiteral("&Open"),
-               QStringLiteral("Open/Edit|Click to open the selected transactions for editing or viewing"),
-               QStringLiteral("Ctrl+Alt+O"), tbRegToolBar);
-    MakeAction("actDelete", QStringLiteral("&Delete"),
-               QStringLiteral("You will be asked to verify|Click to delete the selected transactions"),
-               QStringLiteral("Ctrl+Alt+D"), tbRegToolBar);
-    MakeAction("actTransmit", QStringLiteral("&Transmit"),
-               QStringLiteral("Send|Connect and process the selected transactions through Marlow"),
-               QStringLiteral("Ctrl+Alt+T"), tbRegToolBar);
-    MakeAction("actGetDeals", QStringLiteral("&GetDeals"),
-               QStringLiteral("Import Deal Data|Select to view and import DMS deals for processing"),
-               QStringLiteral("Ctrl+Alt+G"), tbRegToolBar);
-    MakeAction("actTempTag", QStringLiteral("Temp Tag"), QStringLiteral("Temp Tag|Select to Issue Temp Tag for processing"),
-               QStringLiteral("Ctrl+Alt+P"), tbRegToolBar);
-    MakeAction("actDMVFormsRegPrint", QStringLiteral("DMV Forms"),
-               QStringLiteral("DMV Forms|Print DMV Forms for selected Deal"), QString(), tbRegToolBar);
+    // Name, caption, "tool tip|status tip" and keys of each plain tool-bar action, in bar order.
+    auto makeAll = [this](QToolBar* bar, std::initializer_list<TActionText> actions) {
+        for (const TActionText& a : actions)
+            MakeAction(a.Name, QLatin1String(a.Caption), QLatin1String(a.Hint), QLatin1String(a.Keys), bar);
+    };
+    makeAll(tbRegToolBar,
+            {{"actNew", "&New", "New Transaction|Click to create a new transaction", "Ctrl+Alt+N"},
+             {"actOpen", "&Open", "Open/Edit|Click to open the selected transactions for editing or viewing",
+              "Ctrl+Alt+O"},
+             {"actDelete", "&Delete", "You will be asked to verify|Click to delete the selected transactions",
+              "Ctrl+Alt+D"},
+             {"actTransmit", "&Transmit", "Send|Connect and process the selected transactions through Marlow",
+              "Ctrl+Alt+T"},
+             {"actGetDeals", "&GetDeals", "Import Deal Data|Select to view and import DMS deals for processing",
+              "Ctrl+Alt+G"},
+             {"actTempTag", "Temp Tag", "Temp Tag|Select to Issue Temp Tag for processing", "Ctrl+Alt+P"},
+             {"actDMVFormsRegPrint", "DMV Forms", "DMV Forms|Print DMV Forms for selected Deal", ""}});
     BuildLinks(tbRegToolBar);
-    MakeAction("actExit", QStringLiteral("E&xit"), QStringLiteral("Close|Click to close the registration list"),
-               QStringLiteral("Ctrl+Alt+X"), tbRegToolBar);
+    makeAll(tbRegToolBar, {{"actExit", "E&xit", "Close|Click to close the registration list", "Ctrl+Alt+X"}});
 
     tbRptToolBar = new TMarlowToolBar(this);
     tbRptToolBar->setObjectName(QStringLiteral("tbRptToolBar"));
@@ -98,14 +105,11 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
     }
     current->setChecked(true);
     tbRptToolBar->addSeparator();
-    MakeAction("actDisplay", QStringLiteral("Display"),
-               QStringLiteral("Display|Click to display the selected report for the selected deals"),
-               QStringLiteral("Ctrl+Alt+Y"), tbRptToolBar);
-    MakeAction("actPrint", QStringLiteral("Print"),
-               QStringLiteral("Print|Click to print the selected report for the selected deals"),
-               QStringLiteral("Ctrl+Alt+P"), tbRptToolBar);
-    MakeAction("actPrintDMVForms", QStringLiteral("DMV Forms"), QStringLiteral("DMV Forms|Print DMV Forms for selected Deal"),
-               QString(), tbRptToolBar);
+    makeAll(tbRptToolBar,
+            {{"actDisplay", "Display", "Display|Click to display the selected report for the selected deals",
+              "Ctrl+Alt+Y"},
+             {"actPrint", "Print", "Print|Click to print the selected report for the selected deals", "Ctrl+Alt+P"},
+             {"actPrintDMVForms", "DMV Forms", "DMV Forms|Print DMV Forms for selected Deal", ""}});
     QAction* exit2 = new QAction(QStringLiteral("E&xit"), this);
     exit2->setObjectName(QStringLiteral("actExit2"));
     tbRptToolBar->addAction(exit2);

@@ -6,6 +6,7 @@
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
+#include "app/window/VinDecoders.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "inventory/InvDM.h"
@@ -21,21 +22,12 @@
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Messages.h"
 #include "plugins/engine/ImportPlugin.h"
-#include "hostlink/vin/ActiveVinExplosion.h"
-#include "hostlink/vin/MarlowVINExplosion.h"
-#include "hostlink/vin/VINExplosion.h"
 #include "platform/PlatformFolders.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/StringResources.h"
 
-struct TDealWiring::TDecoders {
-    std::unique_ptr<TVINExplosion> Local;
-    std::unique_ptr<TMarlowVINExplosion> Web;
-    std::unique_ptr<TActiveVinExplosion> Active;
-};
-
-TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::make_shared<TDecoders>()) {
+TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::make_shared<TVinDecoders>()) {
     TDealImportServices imports;
     imports.Config = [&startup] {
         TGlobal& s = startup.Settings();
@@ -60,18 +52,9 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         c.LastTemplateUsed = s.LAstTemplateUSed();
         return c;
     };
-    // The decoders are made on first use (the web decoder probes its service once).
     imports.DecodeVin = [decoders = Decoders](const QString& vin, TDealVinAnswer& answer) {
         try {
-            if (!decoders->Active) {
-                try {
-                    decoders->Local = std::make_unique<TVINExplosion>();
-                } catch (const std::exception&) {
-                }
-                decoders->Web = std::make_unique<TMarlowVINExplosion>();
-                decoders->Active = std::make_unique<TActiveVinExplosion>(decoders->Local.get(), decoders->Web.get());
-            }
-            TActiveVinExplosion& active = *decoders->Active;
+            TActiveVinExplosion& active = decoders->Get();
             active.SetVIN(vin);
             answer.CompletelyValid = active.CompletelyValid();
             answer.Year = active.Year();

@@ -3,6 +3,7 @@
 
 class TMainForm;
 class TStartup;
+struct TVinDecoders;
 
 // Plugs the deal import and the registration export into the running program: the deal-import
 // settings and VIN decoder, the export's settings, code table and company, and the main
@@ -15,6 +16,5 @@ public:
     TDealWiring& operator=(const TDealWiring&) = delete;
 
 private:
-    struct TDecoders;
-    std::shared_ptr<TDecoders> Decoders;
+    std::shared_ptr<TVinDecoders> Decoders;
 };

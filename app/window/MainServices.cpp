@@ -28,9 +28,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include "hostlink/inquiry/NameInq.h"
-#include "hostlink/vin/ActiveVinExplosion.h"
-#include "hostlink/vin/MarlowVINExplosion.h"
-#include "hostlink/vin/VINExplosion.h"
 #include "inventory/InvDM.h"
 #include "reports/dispatch/dmReport.h"
 #include "hostlink/HublinkLibrary.h"
@@ -46,6 +43,7 @@
 #include "app/window/MainForm.h"
 #include "app/window/QuorCatalogueServices.h"
 #include "app/window/Startup.h"
+#include "app/window/VinDecoders.h"
 
 TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     TEditorServices services;
@@ -128,25 +126,11 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     };
     reg.GetNameInquiry = [](TInqRec& rec) { return TNameInq::GetNameInquiry(rec); };
     reg.IsTempRegistration = [](TDataSet& deal, QChar kind) { return TdmReport::IsTempRegistration(deal, kind); };
-    // The decoders are made on first use (the web decoder probes its service once); a local
-    // decoder that cannot be loaded leaves the web one alone.
-    struct TVinDecoders {
-        std::unique_ptr<TVINExplosion> Local;
-        std::unique_ptr<TMarlowVINExplosion> Web;
-        std::unique_ptr<TActiveVinExplosion> Active;
-    };
+    // Its own decoders, apart from the deal import's.
     auto decoders = std::make_shared<TVinDecoders>();
     reg.DecodeVin = [decoders](const QString& vin, TRegVinAnswer& answer) {
         try {
-            if (!decoders->Active) {
-                try {
-                    decoders->Local = std::make_unique<TVINExplosion>();
-                } catch (const std::exception&) {
-                }
-                decoders->Web = std::make_unique<TMarlowVINExplosion>();
-                decoders->Active = std::make_unique<TActiveVinExplosion>(decoders->Local.get(), decoders->Web.get());
-            }
-            TActiveVinExplosion& active = *decoders->Active;
+            TActiveVinExplosion& active = decoders->Get();
             active.SetVIN(vin);
             answer.CompletelyValid = active.CompletelyValid();
             answer.Make = active.Make();

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "dealersys/import/DealFileOptions.h"
+
 class QProgressBar;
 class TDataSet;
 
@@ -21,30 +23,12 @@ class TDataSet;
 // the caller keeps the file; rows already posted stay. The import file is never changed.
 // In its own namespace: the plug-in engine, linked into the same program, has a class of this name.
 namespace dealersys {
-class TMarlowImport {
+class TMarlowImport : public TDealFileOptions {
 public:
-    using TOnChangeFieldValue = std::function<void(QString& fieldValue, QString& marlowFieldName, QChar dataType)>;
-    using TOnBeforePost = std::function<void(TDataSet& table, bool& cancel)>;
-    using TOnNewRecord = std::function<void(TDataSet& table)>;
     using TOnProgress = std::function<void(int progress)>;
 
     static constexpr qsizetype RecordWindow = 8192;
 
-    QString ImportFileName;
-    QString DataDefFilename;
-    TDataSet* Table = nullptr;
-    bool Encrypted = false;
-    char FieldDelimiter = ',';
-    char RecordDelimiter = '\n';
-    bool FieldsQuoted = false;
-    bool CryptKeyUpper = true;
-    bool Line1FieldNames = false;
-    int FieldNameCol = 3;
-    int DataTypeCol = 2;
-    QProgressBar* ProgressBar = nullptr;
-    TOnChangeFieldValue OnChangeFieldValue;
-    TOnBeforePost OnBeforePost;
-    TOnNewRecord OnNewRecord;
     TOnProgress OnProgress;
 
     bool Execute();

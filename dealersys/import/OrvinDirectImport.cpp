@@ -1,5 +1,8 @@
 #include "dealersys/import/OrvinDirectImport.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "database/engine/DataSet.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/OrvinImportParser.h"
@@ -13,6 +16,11 @@ namespace {
 QString Str(TDataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
 void Set(TDataSet& ds, const char* field, const QString& value) { ds.FieldByName(QLatin1String(field)).SetAsString(value); }
 void Clear(TDataSet& ds, const char* field) { ds.FieldByName(QLatin1String(field)).Clear(); }
+// Each pair is {target, source}, copied in order.
+void Copy(TDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> moves) {
+    for (const auto& [to, from] : moves)
+        Set(ds, to, Str(ds, from));
+}
 
 // "I" with a last and a first name, "C" with only a last name, nothing without a last name.
 QString NameType(const QString& last, const QString& first) {
@@ -44,24 +52,25 @@ void TOrvinDirectImport::MapRow(TDataSet& row, const TDealImportParams& params, 
         Set(row, "OwnNames", Str(row, "Own2LastName").isEmpty() ? QStringLiteral("1") : QStringLiteral("2"));
     } else {
         // The lessees arrive as owners and the lessor as first lienholder.
-        Set(row, "Lease2FirstName", Str(row, "Own2FirstName"));
-        Set(row, "Lease2MiddleName", Str(row, "Own2MiddleName"));
-        Set(row, "Lease2Name", Str(row, "Own2LastName"));
+        Copy(row, {{"Lease2FirstName", "Own2FirstName"},
+                   {"Lease2MiddleName", "Own2MiddleName"},
+                   {"Lease2Name", "Own2LastName"},
+                   {"LeaseAddress", "OwnAddress1"},
+                   {"LeaseCity", "OwnCity"},
+                   {"LeaseFirstName", "Own1FirstName"},
+                   {"LeaseMiddleName", "Own1MiddleName"},
+                   {"LeaseName", "Own1LastName"},
+                   {"LeaseState", "OwnState"},
+                   {"LeaseZIP", "OwnZIP"}});
         Set(row, "Lease2NameType", NameType(Str(row, "Own2LastName"), Str(row, "Own2FirstName")));
-        Set(row, "LeaseAddress", Str(row, "OwnAddress1"));
-        Set(row, "LeaseCity", Str(row, "OwnCity"));
-        Set(row, "LeaseFirstName", Str(row, "Own1FirstName"));
-        Set(row, "LeaseMiddleName", Str(row, "Own1MiddleName"));
-        Set(row, "LeaseName", Str(row, "Own1LastName"));
-        Set(row, "LeaseState", Str(row, "OwnState"));
-        Set(row, "LeaseZIP", Str(row, "OwnZIP"));
         Set(row, "LeaseNameType", NameType(Str(row, "Own1LastName"), Str(row, "Own1FirstName")));
-        Set(row, "Own1LastName", Str(row, "Lien1LastName"));
-        Set(row, "Own1MiddleName", Str(row, "Own2MiddleName"));
-        Set(row, "OwnAddress1", Str(row, "Lien1Address"));
-        Set(row, "OwnCity", Str(row, "Lien1City"));
-        Set(row, "OwnState", Str(row, "Lien1State"));
-        Set(row, "OwnZIP", Str(row, "Lien1ZIP"));
+        // Only now, with the lessees copied out, the lessor takes the owner fields.
+        Copy(row, {{"Own1LastName", "Lien1LastName"},
+                   {"Own1MiddleName", "Own2MiddleName"},
+                   {"OwnAddress1", "Lien1Address"},
+                   {"OwnCity", "Lien1City"},
+                   {"OwnState", "Lien1State"},
+                   {"OwnZIP", "Lien1ZIP"}});
         for (const char* f : {"Lien1Address", "Lien1City", "Lien1LastName", "Lien1State", "Lien1ZIP", "Own1FirstName",
                               "Own2FirstName", "Own2LastName", "Own2MiddleName", "OwnCounty", "OwnSupp1", "OwnSupp2"})
             Clear(row, f);

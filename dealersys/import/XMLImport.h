@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "dealersys/import/DealFileOptions.h"
 #include "dealersys/import/DealImportServices.h"
 
 class QProgressBar;
@@ -28,30 +29,10 @@ class TDataSet;
 // Execute is false when the file is missing or unreadable, the translator fails ("Error
 // translating"), the transformation fails or its result cannot be scanned. Field and post
 // errors go to "ImpError.log" with the control number; the deal's other fields are still stored.
-class TXMLImport {
+class TXMLImport : public TDealFileOptions {
 public:
-    using TOnChangeFieldValue = std::function<void(QString& fieldValue, QString& marlowFieldName, QChar dataType)>;
-    using TOnBeforePost = std::function<void(TDataSet& table, bool& cancel)>;
-    using TOnNewRecord = std::function<void(TDataSet& table)>;
-
     // Copies the settings of config; companyId is the current company's id.
     TXMLImport(const TDealImportConfig& config, int companyId);
-
-    QString ImportFileName;
-    QString DataDefFilename;
-    TDataSet* Table = nullptr;
-    bool Encrypted = false;
-    char FieldDelimiter = ',';
-    char RecordDelimiter = '\n';
-    bool FieldsQuoted = false;
-    bool CryptKeyUpper = true;
-    bool Line1FieldNames = false;
-    int FieldNameCol = 3;
-    int DataTypeCol = 2;
-    QProgressBar* ProgressBar = nullptr;
-    TOnChangeFieldValue OnChangeFieldValue;
-    TOnBeforePost OnBeforePost;
-    TOnNewRecord OnNewRecord;
 
     bool ClearLoggingDir = false;
     int NoOfFiles = 0;

@@ -8,14 +8,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "external/common/CommandLine.h"
 #include "external/Gatewire/GatewireSettings.h"
 
 namespace {
-
-QString Option(const QStringList& args, const QString& name) {
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
-}
 
 int Usage() {
     std::fputs("usage: gatewireadmin set-ostrel-user --customer <name> --user <name> --password-stdin [--ini <path>]\n"
@@ -31,11 +27,11 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return Usage();
-    const QString ini = Option(args, "--ini");
+    const QString ini = CommandLineOption(args, "--ini");
     TGatewireSettings settings = ini.isEmpty() ? TGatewireSettings() : TGatewireSettings(ini);
 
     if (args[1] == "set-ostrel-user") {
-        const QString customer = Option(args, "--customer"), user = Option(args, "--user");
+        const QString customer = CommandLineOption(args, "--customer"), user = CommandLineOption(args, "--user");
         if (customer.isEmpty() || user.isEmpty() || !args.contains("--password-stdin"))
             return Usage();
         QTextStream in(stdin);

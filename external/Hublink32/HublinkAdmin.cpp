@@ -14,15 +14,11 @@
 #include <cstdio>
 #include <openssl/rand.h>
 
+#include "external/common/CommandLine.h"
 #include "external/Hublink32/HublinkPosting.h"
 #include "external/Hublink32/HublinkUsers.h"
 
 namespace {
-
-QString Option(const QStringList& args, const QString& name) {
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
-}
 
 QString ReadLine() {
     QTextStream in(stdin);
@@ -57,12 +53,12 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return Usage();
-    const QString ini = Option(args, "--ini");
+    const QString ini = CommandLineOption(args, "--ini");
     THublinkSettings settings = ini.isEmpty() ? THublinkSettings() : THublinkSettings(ini);
     QTextStream out(stdout);
 
     if (args[1] == "add-user") {
-        const QString cmf = Option(args, "--cmf"), user = Option(args, "--user");
+        const QString cmf = CommandLineOption(args, "--cmf"), user = CommandLineOption(args, "--user");
         if (cmf.isEmpty() || user.isEmpty())
             return Usage();
         const bool generated = !args.contains("--password-stdin");
@@ -73,7 +69,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "hublinkadmin: %s\n", qPrintable(error));
             return 1;
         }
-        const QString email = Option(args, "--email");
+        const QString email = CommandLineOption(args, "--email");
         if (!email.isEmpty())
             users.SetContacts(user, email, QString());
         out << "User " << user.toUpper() << " of customer " << cmf.toUpper() << " stored in " << settings.FilePath();
@@ -84,25 +80,25 @@ int main(int argc, char** argv) {
     }
     if (args[1] == "posting-entry") {
         THublinkPosting::TLine line;
-        line.Account = Option(args, "--account");
+        line.Account = CommandLineOption(args, "--account");
         bool debitOk = false, creditOk = false;
-        line.Debit = Option(args, "--debit").toLongLong(&debitOk);
-        line.Credit = Option(args, "--credit").toLongLong(&creditOk);
-        line.Description = Option(args, "--description");
-        if (Option(args, "--cmf").isEmpty() || Option(args, "--date").isEmpty() || line.Account.isEmpty() || !debitOk ||
+        line.Debit = CommandLineOption(args, "--debit").toLongLong(&debitOk);
+        line.Credit = CommandLineOption(args, "--credit").toLongLong(&creditOk);
+        line.Description = CommandLineOption(args, "--description");
+        if (CommandLineOption(args, "--cmf").isEmpty() || CommandLineOption(args, "--date").isEmpty() || line.Account.isEmpty() || !debitOk ||
             !creditOk)
             return Usage();
         QString error;
-        if (!THublinkPosting(settings).AddLine(Option(args, "--cmf"), Option(args, "--date"), line, &error)) {
+        if (!THublinkPosting(settings).AddLine(CommandLineOption(args, "--cmf"), CommandLineOption(args, "--date"), line, &error)) {
             std::fprintf(stderr, "hublinkadmin: %s\n", qPrintable(error));
             return 1;
         }
         return 0;
     }
     if (args[1] == "clear-postings") {
-        if (Option(args, "--cmf").isEmpty() || Option(args, "--date").isEmpty())
+        if (CommandLineOption(args, "--cmf").isEmpty() || CommandLineOption(args, "--date").isEmpty())
             return Usage();
-        return THublinkPosting(settings).Clear(Option(args, "--cmf"), Option(args, "--date")) ? 0 : 1;
+        return THublinkPosting(settings).Clear(CommandLineOption(args, "--cmf"), CommandLineOption(args, "--date")) ? 0 : 1;
     }
     if (args[1] == "set" && args.size() >= 4) {
         if (args[2].compare("Proxy/Password", Qt::CaseInsensitive) == 0)

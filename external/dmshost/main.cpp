@@ -7,23 +7,17 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "external/common/CommandLine.h"
 #include "external/dmshost/DmsAccounting.h"
 #include "external/dmshost/DmsHostScript.h"
 #include "external/dmshost/DmsHostServer.h"
 #include "external/dmshost/DmsWebSuite.h"
 
-namespace {
-QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-}
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     bool ok = false;
-    const int port = Option(args, "--port").toInt(&ok);
+    const int port = CommandLineOption(args, "--port").toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
         std::fputs("usage: dmshost --port <n> [--address <ip>] [--script <file>] "
                    "[--fault refuse|silent|garbage|drop|noetx] [--log <file>]\n",
@@ -31,7 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     TDmsHostScript script;
-    if (const QString file = Option(args, "--script"); !file.isEmpty()) {
+    if (const QString file = CommandLineOption(args, "--script"); !file.isEmpty()) {
         QString error;
         if (!script.Load(file, &error)) {
             std::fprintf(stderr, "dmshost: %s: %s\n", qPrintable(file), qPrintable(error));
@@ -39,7 +33,7 @@ int main(int argc, char** argv) {
         }
     }
     TDmsAccounting accounting(script);
-    accounting.SetLogFile(Option(args, "--log"));
+    accounting.SetLogFile(CommandLineOption(args, "--log"));
     TDmsHostServer server([&accounting](const QByteArray& request) {
         if (TDmsAccounting::IsAccountingRequest(request))
             return accounting.Answer(request);
@@ -48,12 +42,12 @@ int main(int argc, char** argv) {
                      : TDmsHostServer::TAnswer{{}, TDmsHostServer::Silent};
     });
     TDmsHostServer::TFault fault = TDmsHostServer::None;
-    if (!TDmsHostServer::ParseFault(Option(args, "--fault", "none"), fault)) {
+    if (!TDmsHostServer::ParseFault(CommandLineOption(args, "--fault", "none"), fault)) {
         std::fputs("dmshost: unknown fault\n", stderr);
         return 2;
     }
     server.SetFault(fault);
-    if (!server.Listen(Option(args, "--address", "127.0.0.1"), quint16(port))) {
+    if (!server.Listen(CommandLineOption(args, "--address", "127.0.0.1"), quint16(port))) {
         std::fprintf(stderr, "dmshost: cannot listen on port %d: %s\n", port, qPrintable(server.ErrorText()));
         return 1;
     }

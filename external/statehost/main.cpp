@@ -6,22 +6,16 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "external/common/CommandLine.h"
 #include "external/statehost/StateHostRules.h"
 #include "external/statehost/StateHostServer.h"
 #include "external/statehost/LienService.h"
-
-namespace {
-QString Option(const QStringList& args, const QString& name, const QString& fallback = {}) {
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-}
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     bool ok = false;
-    const int port = Option(args, "--port").toInt(&ok);
+    const int port = CommandLineOption(args, "--port").toInt(&ok);
     if (!ok || port <= 0 || port > 65535) {
         std::fputs("usage: statehost --port <n> [--address <ip>] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]"
                    " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]\n",
@@ -29,48 +23,48 @@ int main(int argc, char** argv) {
         return 2;
     }
     TStateHostRules rules;
-    if (const QString script = Option(args, "--script"); !script.isEmpty()) {
+    if (const QString script = CommandLineOption(args, "--script"); !script.isEmpty()) {
         QString error;
         if (!rules.LoadScript(script, &error)) {
             std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(script), qPrintable(error));
             return 2;
         }
     }
-    if (const QString seed = Option(args, "--seed"); !seed.isEmpty()) {
+    if (const QString seed = CommandLineOption(args, "--seed"); !seed.isEmpty()) {
         QString error;
         if (!rules.LoadSeed(seed, &error)) {
             std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(seed), qPrintable(error));
             return 2;
         }
     }
-    if (const QString store = Option(args, "--store"); !store.isEmpty()) {
+    if (const QString store = CommandLineOption(args, "--store"); !store.isEmpty()) {
         QString error;
         if (!rules.SetStore(store, &error)) {
             std::fprintf(stderr, "statehost: %s: %s\n", qPrintable(store), qPrintable(error));
             return 2;
         }
     }
-    if (const QString size = Option(args, "--page-size"); !size.isEmpty())
+    if (const QString size = CommandLineOption(args, "--page-size"); !size.isEmpty())
         rules.SetPageSize(size.toInt());
     TStateHostServer server(rules);
     TStateHostServer::TFault fault = TStateHostServer::None;
-    if (!TStateHostServer::ParseFault(Option(args, "--fault", "none"), fault)) {
+    if (!TStateHostServer::ParseFault(CommandLineOption(args, "--fault", "none"), fault)) {
         std::fputs("statehost: unknown fault\n", stderr);
         return 2;
     }
     server.SetFault(fault);
-    server.SetDelayMs(Option(args, "--delay-ms", "0").toInt());
-    server.SetLogFile(Option(args, "--log"));
-    server.SetOpenMessage(Option(args, "--message"));
-    if (!server.Listen(Option(args, "--address", "127.0.0.1"), quint16(port))) {
+    server.SetDelayMs(CommandLineOption(args, "--delay-ms", "0").toInt());
+    server.SetLogFile(CommandLineOption(args, "--log"));
+    server.SetOpenMessage(CommandLineOption(args, "--message"));
+    if (!server.Listen(CommandLineOption(args, "--address", "127.0.0.1"), quint16(port))) {
         std::fprintf(stderr, "statehost: cannot listen on port %d: %s\n", port, qPrintable(server.ErrorText()));
         return 1;
     }
     // The lienholder web service, on loopback only.
     TLienService liens;
-    if (const QString lienPort = Option(args, "--lien-port"); !lienPort.isEmpty()) {
+    if (const QString lienPort = CommandLineOption(args, "--lien-port"); !lienPort.isEmpty()) {
         const int lp = lienPort.toInt(&ok);
-        const QString list = Option(args, "--lien-list", QCoreApplication::applicationDirPath() + "/statehost-liens.txt");
+        const QString list = CommandLineOption(args, "--lien-list", QCoreApplication::applicationDirPath() + "/statehost-liens.txt");
         QString error;
         if (!ok || lp <= 0 || lp > 65535 || !liens.LoadList(list, &error) || !liens.Listen("127.0.0.1", quint16(lp))) {
             std::fprintf(stderr, "statehost: cannot serve the lienholder list on port %s: %s\n", qPrintable(lienPort),

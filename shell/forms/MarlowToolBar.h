@@ -8,6 +8,11 @@ class TMarlowToolBar : public QToolBar {
 public:
     explicit TMarlowToolBar(QWidget* parent = nullptr);
 
+    // Adds an action named name, owned by owner (the form, so it is found among the form's
+    // children); hint is "tool tip|status tip", keys a key sequence in portable text.
+    QAction* AddHintedAction(QObject* owner, const char* name, const QString& caption, const QString& hint,
+                             const char* keys);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
