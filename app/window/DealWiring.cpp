@@ -14,6 +14,8 @@
 #include "dealersys/export/frmExport.h"
 #include "database/crypto/InitEnc.h"
 #include "dealersys/import/DealImportServices.h"
+#include "registration/DealImport.h"
+#include "dealersys/import/GetDeals.h"
 #include "dealersys/import/GetDealsRoute.h"
 #include "dealersys/import/KWSProtocol.h"
 #include "dealersys/import/dlgImportXLS.h"
@@ -26,6 +28,16 @@
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/StringResources.h"
+
+std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup) {
+    TdmdKWS::TInstallation installation;
+    installation.ProductServerName = ConfigIni().GetValue(QStringLiteral("KpxProductServerName"), itString,
+                                                          QStringLiteral("APPLICATION")).toString();
+    installation.ProductServerPassword = ConfigIni().GetValue(QStringLiteral("KpxProductServerPassword"), itString,
+                                                              QStringLiteral("APPLICATION")).toString();
+    TInitEnc* enc = TInitEnc::Instance();
+    return std::make_unique<TdmdKWS>(startup.App().BasePath(), enc ? &enc->EncBase() : nullptr, installation);
+}
 
 TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::make_shared<TVinDecoders>()) {
     TDealImportServices imports;
@@ -113,15 +125,7 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     TExportServices::Set(exports);
     // Get Deals: the web-suite recovery over the communications library's socket, the plug-in
     // of the extension and the spreadsheet dialog.
-    auto webSuite = [&startup] {
-        TdmdKWS::TInstallation installation;
-        installation.ProductServerName = ConfigIni().GetValue(QStringLiteral("KpxProductServerName"), itString,
-                                                              QStringLiteral("APPLICATION")).toString();
-        installation.ProductServerPassword = ConfigIni().GetValue(QStringLiteral("KpxProductServerPassword"), itString,
-                                                                  QStringLiteral("APPLICATION")).toString();
-        TInitEnc* enc = TInitEnc::Instance();
-        return std::make_unique<TdmdKWS>(startup.App().BasePath(), enc ? &enc->EncBase() : nullptr, installation);
-    };
+    auto webSuite = [&startup] { return MakeWebSuiteModule(startup); };
     TGetDealsRoute::TSteps route;
     route.WebSuiteEnabled = [webSuite] {
         auto module = webSuite();
@@ -179,6 +183,19 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         return controls;
     };
     TGetDealsRoute::Install(route);
+    // The registration list's Get Deals reaches the dealer-system side through its import services.
+    TRegImportServices list = TRegImportServices::Current();
+    list.RunGetDeals = [](bool, QStringList& controls) {
+        TfGetDeals driver;
+        driver.Execute();
+        controls = driver.ControlList;
+        return !controls.isEmpty();
+    };
+    list.KwsRecover = route.RunWebSuite;
+    list.ImportXls = [spreadsheet = route.RunSpreadsheet](const QString&, const QString& columns) { spreadsheet(columns); };
+    list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
+    list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+    TRegImportServices::Set(list);
     // TGlobal::KpxWebsuite answers from the web-suite module.
     TGlobalEnvironment environment = startup.Settings().Environment();
     environment.KpxWebsuite = route.WebSuiteEnabled;

@@ -3,7 +3,11 @@
 
 class TMainForm;
 class TStartup;
+class TdmdKWS;
 struct TVinDecoders;
+
+// The web-suite module of the station's base database, with the product server settings.
+std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup);
 
 // Plugs the deal import and the registration export into the running program: the deal-import
 // settings and VIN decoder, the export's settings, code table and company, and the main

@@ -1,5 +1,11 @@
 #include "app/window/OptionsWiring.h"
 
+#include "app/window/DealWiring.h"
+#include "dealersys/import/dmdKWS.h"
+#include "dealersys/import/fraKWSOptions.h"
+#include "registration/DocServices.h"
+#include "registration/fraDocImageOptions.h"
+
 #include <QAction>
 
 #include "app/application/Company.h"
@@ -123,6 +129,32 @@ TOptionsServices TOptionsWiring::Services() {
     s.AccountingChanged = [&window] { window.EnableAccountingButton(); };
     s.KpxAccounting.Make = [](QWidget* parent) { return TAIAccounting::CreateKpxOptionsFrame(parent); };
     s.RrAccounting.Make = [](QWidget* parent) { return TAIAccounting::CreateRrOptionsFrame(parent); };
+    s.ScanImage.Make = [](QWidget* parent) {
+        auto* frame = new TfraDocImageOptions(parent);
+        const TDocServices& docs = TDocServices::Current();
+        frame->LoadScanSetting(docs.Path(docs.DocImageScanIniFile));
+        return frame;
+    };
+    // The web-suite page and switch work on a module of their own, closed with the page.
+    s.WebSuite.Make = [&startup](QWidget* parent) {
+        TdmdKWS* module = MakeWebSuiteModule(startup).release();
+        auto* frame = new TfraKWSOptions(*module, parent);
+        QObject::connect(frame, &QObject::destroyed, [module] { delete module; });
+        return frame;
+    };
+    s.WebSuiteEnabled = [&startup] {
+        auto module = MakeWebSuiteModule(startup);
+        module->Open();
+        const bool enabled = module->Enabled();
+        module->Close();
+        return enabled;
+    };
+    s.SetWebSuiteEnabled = [&startup](bool enabled) {
+        auto module = MakeWebSuiteModule(startup);
+        module->Open();
+        module->SetEnabled(enabled);
+        module->Close();
+    };
     s.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
     s.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };
     s.SupportAccess = [](QWidget*) {

@@ -14,6 +14,8 @@
 #include "app/window/LogonDlg.h"
 #include "app/window/LogonForm.h"
 #include "app/window/OptionsWiring.h"
+#include "app/window/DealWiring.h"
+#include "registration/DealImport.h"
 #include "app/window/Startup.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -93,6 +95,26 @@ TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
         EXPECT_EQ(services.SupportAccess(&window), unlocks) << typed;
         EXPECT_EQ(caption, "Enter Daily Password") << typed;
         EXPECT_FALSE(userShown) << "only the password field is shown";
+    }
+}
+
+// Landed subsystems reach each other in the running program: the registration list's Get Deals
+// runs the dealer-system side, and the options dialog hosts the scan-image and web-suite pages.
+TEST_F(OptionsWiringTest, GetDealsAndTheHostedPagesReachTheirSubsystems) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    {
+        TDealWiring deals(startup, window);
+        const TRegImportServices& list = TRegImportServices::Current();
+        EXPECT_TRUE(list.RunGetDeals && list.KwsRecover && list.ImportXls && list.SetVINExplosion &&
+                    list.ImportTransType);
+        TOptionsWiring options(startup, window);
+        const TOptionsServices s = options.Services();
+        EXPECT_TRUE(bool(s.ScanImage) && bool(s.WebSuite) && s.WebSuiteEnabled && s.SetWebSuiteEnabled);
+        QWidget parent;
+        EXPECT_NE(s.ScanImage.Make(&parent), nullptr);
     }
 }
 } // namespace
