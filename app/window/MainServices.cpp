@@ -20,6 +20,7 @@
 #include "registration/Recovery.h"
 #include "registration/RegListServices.h"
 #include "registration/frmRegEntry.h"
+#include "registration/frmRegList.h"
 #include "hostlink/HublinkLibrary.h"
 #include "reports/stateforms/DmvPrint.h"
 #include "shell/forms/DmDevExpress.h"
@@ -165,6 +166,9 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     reg.FormClosed = [&window] {
         window.RemoveFromInfoList(ilRegEntryForm);
         window.IsRegEntryScreenOpened = false;
+        // The list under the form shows the deals as the form left them (new ones included).
+        if (auto* list = window.findChild<TfrmRegList*>())
+            list->Reload();
     };
     reg.LoadDocs = [&window] { return window.bLoadDocs; };
     reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };

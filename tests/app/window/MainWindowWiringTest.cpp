@@ -21,6 +21,9 @@
 #include "platform/SingleInstance.h"
 #include "hostlink/HublinkLibrary.h"
 #include "database/editors/CompMaint.h"
+#include "registration/RegListModel.h"
+#include "database/modules/RegRecord.h"
+#include "registration/frmRegList.h"
 #include "database/editors/EditorServices.h"
 #include "database/editors/MaintView.h"
 #include "database/editors/TemDataModule.h"
@@ -546,4 +549,31 @@ TEST_F(MainWindowWiringTest, RegistrationEntryFormOpensOnceAndItsClosingFreesThe
     EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm));
     EXPECT_FALSE(window.IsRegEntryScreenOpened);
     EXPECT_FALSE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled));
+}
+
+TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItCloses) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    window.OpenRegList(false);
+    auto* list = window.findChild<TfrmRegList*>();
+    ASSERT_NE(list, nullptr);
+    const int before = list->Model()->rowCount();
+    TRegDataModule* dm = startup.RegDataModule();
+    ASSERT_NE(dm, nullptr);
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    dm->RegSelList = QStringList{"A0000001"};
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->Model()->rowCount(), before + 1);
 }
