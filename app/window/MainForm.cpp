@@ -613,21 +613,14 @@ void TMainForm::OpenPurchaseOrder(bool create) {
     TInvDM* dm = Startup.InvDM();
     if (!dm)
         return;
-    QWidget* window = nullptr;
-    try {
-        window = OpenChild(ilPoForm, [this, dm] {
-            auto* form = new TfrmPoMain(*dm, TdmReport::Instance());
-            connect(form, &TfrmPoMain::CaptionChanged, this, &TMainForm::SimActiveFormChangeEvent);
-            return form;
-        });
-    } catch (...) {
-        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
-        return;
-    }
-    auto* form = qobject_cast<TfrmPoMain*>(window);
+    // Maximised: the window's pages and order grids need the room.
+    auto* form = qobject_cast<TfrmPoMain*>(OpenMaximizedChild(ilPoForm, [this, dm] {
+        auto* made = new TfrmPoMain(*dm, TdmReport::Instance());
+        connect(made, &TfrmPoMain::CaptionChanged, this, &TMainForm::SimActiveFormChangeEvent);
+        return made;
+    }));
     if (!form)
         return;
-    form->show();
     if (create)
         QTimer::singleShot(0, form, [form] { form->CreateMessage(); });
     SimActiveFormChangeEvent();
