@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -109,9 +110,10 @@ int main(int argc, char** argv) {
     TDatabase& db = TDatabase::ForFolder(company);
     db.CreateTable(TMarlowLayouts::Layout(ttReg, "Ver5000"));
     db.CreateTable(TMarlowLayouts::Layout(ttRegPurge, "Ver5000"));
-    {
+    // Batches of 5,000: one transaction of all rows makes the engine's write-ahead log balloon.
+    for (int start = 0; start < Rows; start += 5000) {
         TTransaction tx(db);
-        for (int i = 0; i < Rows; ++i)
+        for (int i = start; i < std::min(Rows, start + 5000); ++i)
             db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, DMVDate, Own1FirstName, Own1LastName, OwnAddress1, "
                        "OwnCity, OwnState, OwnZIP, Section9, EFTAmount, VehVIN, VehMake, VehYear, Plate) VALUES "
                        "(:c, 'J', '20261201', 'MARGARET', 'FERRIDAY', '41 ORCHARD HILL RD', 'BRAMWELL', 'QZ', '04117', "
