@@ -42,6 +42,18 @@ void Guarded(F&& body) {
     }
 }
 
+// Closes the shared query when a report is done with it.
+struct TCloseAfter {
+    TEncQuery& Q;
+    ~TCloseAfter() {
+        try {
+            Q.Close();
+        } catch (...) {
+            TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+        }
+    }
+};
+
 QString Range(const QDate& from, const QDate& to) {
     return TLocaleFormats::DateToStr(from) + " and " + TLocaleFormats::DateToStr(to);
 }
@@ -78,22 +90,27 @@ void TReportCommands::RunSuspenseReport(TDestination dest, TTicket kind, const Q
     struct TBackToCompany {
         TEncQuery& Q;
         ~TBackToCompany() {
-            Q.Close();
-            Q.SetDatabaseName(TModuleDatabases::CompanyName);
+            try {
+                Q.Close();
+                Q.SetDatabaseName(TModuleDatabases::CompanyName);
+            } catch (...) {
+                TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+            }
         }
     } back{query};
     query.Close();
     query.SetDatabaseName(TModuleDatabases::DataName);
+    const QString none = "No records found ranging between " + Range(from, to) + " to display.";
     // The reference-table updater makes the table with the first suspense data the host sends:
     // before that the station has no suspense rows.
     if (!TDatabase::Resolve(TModuleDatabases::DataName).TableExists(TableNameOfFile(SuspenseRptFile))) {
-        Inform("No records found ranging between " + Range(from, to) + " to display.");
+        Inform(none);
         return;
     }
     TReportSelections::Suspense(from, to, TReportSelections::DealerNumber(Services.CurrentDMVLicense())).ApplyTo(query);
     query.Open();
     if (query.IsEmpty()) {
-        Inform("No records found ranging between " + Range(from, to) + " to display.");
+        Inform(none);
         return;
     }
     Report.ProcessReports(kind, dest);
@@ -148,10 +165,7 @@ void TReportCommands::ActionQADebitReportExecute() {
 
 void TReportCommands::RunQAFeeReport(TDestination dest, TTicket kind, const QDate& to, const QDate& from) {
     TEncQuery& query = Report.Query;
-    struct TClose {
-        TEncQuery& Q;
-        ~TClose() { Q.Close(); }
-    } close{query};
+    TCloseAfter close{query};
     Report.QAFeesFromDate = TLocaleFormats::DateToStr(from);
     Report.QAFeesToDate = TLocaleFormats::DateToStr(to);
     query.Close();
@@ -184,10 +198,7 @@ void TReportCommands::actCompleteReportsExecute() {
 
 void TReportCommands::RunCompleteReport(TDestination dest, TTicket kind, const QDate& to, const QDate& from) {
     TEncQuery& query = Report.Query;
-    struct TClose {
-        TEncQuery& Q;
-        ~TClose() { Q.Close(); }
-    } close{query};
+    TCloseAfter close{query};
     query.Close();
     query.SetDatabaseName(TModuleDatabases::CompanyName);
     TReportSelections::Complete(kind, from, to, Services.CurrentStationType()).ApplyTo(query);

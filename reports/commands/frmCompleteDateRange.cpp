@@ -73,6 +73,7 @@ TfrmCompleteDateRange::TfrmCompleteDateRange(const TReportCommandServices& servi
     buttons->addWidget(btnGenerate);
     buttons->addWidget(btnExit);
     layout->addLayout(buttons);
+    setMinimumWidth(260);
 
     // The action runs first, then the button's result closes the dialog.
     connect(actGenerate, &QAction::triggered, this, [this] {
