@@ -1,9 +1,10 @@
 #include "app/window/ReportWiring.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QToolBar>
 #include <QToolBox>
+#include <QWindow>
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
@@ -63,8 +64,11 @@ TReportWiring::TReportWiring(TStartup& startup, TMainForm& window, TdmReport& re
     // The station type changes in the options dialog: looked at again when the user comes back.
     if (QToolBox* pane = window.NavigationPane())
         Connections << QObject::connect(pane, &QToolBox::currentChanged, &window, [this] { UpdateCompleteReports(); });
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        Connections << QObject::connect(app, &QApplication::focusChanged, &window, [this] { UpdateCompleteReports(); });
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        Connections << QObject::connect(app, &QGuiApplication::focusWindowChanged, &window, [this](QWindow* now) {
+            if (now != nullptr && now == Window.windowHandle())
+                UpdateCompleteReports();
+        });
 }
 
 TReportWiring::~TReportWiring() {

@@ -14,7 +14,7 @@ class TdmReport;
 // Complete Report, Suspense Report and QA Fees on the main window's dispatcher, with the
 // settings, the current company, the host link, the recovery window and the save dialog as
 // their services. Complete Report follows the station type (re-checked when the Reports page
-// is opened or the focus comes back to the program). Installed for the life of the object.
+// is opened or the main window gets the focus back). Installed for the life of the object.
 class TReportWiring {
 public:
     TReportWiring(TStartup& startup, TMainForm& window, TdmReport& report);
