@@ -1,11 +1,13 @@
 #include "CommandsFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <stdexcept>
 
 #include "database/modules/ModuleDatabases.h"
 #include "reports/commands/ReportCommands.h"
@@ -201,6 +203,26 @@ TEST_F(CommandsTest, AHostThatDoesNotOpenLeavesTheListEmpty) {
     HostList = {"A0000001"};
     Commands->ActionQADebitReportExecute();
     EXPECT_EQ(Calls, QStringList({"open MC000001", "close"}));
+}
+
+TEST_F(CommandsTest, AFailingListRequestStillClosesTheLinkAndGivesTheButtonsBack) {
+    StationType = 2;
+    Cmd.RequestRecoveryList = [this](const QString&, QStringList&, bool, const QDate&, const QDate&) -> bool {
+        Calls << "list";
+        throw std::runtime_error("link dropped");
+    };
+    TfrmCompleteDateRange dialog(Cmd);
+    QStringList list;
+    dialog.RecoverList = &list;
+    EXPECT_THROW(dialog.actGenerateExecute(), std::runtime_error);
+    EXPECT_EQ(Calls, QStringList({"open MC000001", "list", "close"}));
+    EXPECT_TRUE(dialog.actGenerate->isEnabled());
+    EXPECT_TRUE(dialog.btnExit->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    Commands->actCompleteReportsExecute();  // the command hands the error on and runs no report
+    EXPECT_EQ(Errors, QStringList({"link dropped"}));
+    EXPECT_TRUE(Previews.isEmpty());
 }
 
 TEST_F(CommandsTest, CompleteReportsPrintPlatesThenTemporaryTags) {
