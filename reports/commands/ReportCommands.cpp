@@ -32,6 +32,24 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// The plain arrow while the user answers a box or a dialog inside a command's hourglass.
+class TArrowWhileAsking {
+public:
+    TArrowWhileAsking() : Overridden(QApplication::overrideCursor() != nullptr) {
+        if (Overridden)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~TArrowWhileAsking() {
+        if (Overridden && QApplication::overrideCursor() != nullptr)
+            QApplication::restoreOverrideCursor();
+    }
+    TArrowWhileAsking(const TArrowWhileAsking&) = delete;
+    TArrowWhileAsking& operator=(const TArrowWhileAsking&) = delete;
+
+private:
+    bool Overridden;
+};
+
 // Runs a command body; an error goes to the program's handler as the main window's.
 template <typename F>
 void Guarded(F&& body) {
@@ -69,6 +87,7 @@ bool TReportCommands::actCompleteReportsUpdate() const {
 }
 
 void TReportCommands::Inform(const QString& text) {
+    TArrowWhileAsking arrow;
     TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
 }
 
@@ -120,6 +139,7 @@ void TReportCommands::RunSuspenseReport(TDestination dest, TTicket kind, const Q
 
 void TReportCommands::SuspenseReportExportToCSVFile() {
     TEncQuery& query = Report.Query;
+    TArrowWhileAsking arrow;
     if (!query.Active() || query.IsEmpty()) {
         TMessages::Instance().ShowMessage(NothingToExport);
         return;

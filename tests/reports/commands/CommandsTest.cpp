@@ -101,6 +101,7 @@ TEST_F(CommandsTest, SuspenseReportShowsTheDealersRowsAndExportsThemQuoted) {
     EXPECT_TRUE(lines.at(5).startsWith("\"222\","));
     EXPECT_EQ(lines.at(6), "RECORD COUNT:,2");
     EXPECT_EQ(Messages.Texts(), QStringList({TReportCommands::ExportDone}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ExpectQueryBackOnTheCompany();
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
 }
@@ -245,6 +246,7 @@ TEST_F(CommandsTest, CompleteReportsWithoutDealsSayItForEachKind) {
     const QString text = "No completed deal(s) found ranging between 12/01/2026 and 12/17/2026 to display.";
     EXPECT_EQ(Messages.Texts(), QStringList({text, text}));
     EXPECT_TRUE(Previews.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone again";
 }
 
 TEST_F(CommandsTest, CompleteReportsOnlyAtSingleAndCentralStations) {
