@@ -27,7 +27,8 @@ namespace {
 // The child window of a kind when it is the active one.
 QWidget* ActiveChild(TMainForm& window, TInfoList kind) {
     QWidget* child = window.ChildWindows().Window(kind);
-    QMdiSubWindow* active = window.MdiArea()->activeSubWindow();
+    // The current child also while the program itself is not the active application.
+    QMdiSubWindow* active = window.MdiArea()->currentSubWindow();
     return child && active && active->widget() == child ? child : nullptr;
 }
 } // namespace

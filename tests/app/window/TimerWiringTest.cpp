@@ -1,5 +1,7 @@
 // The daily timer and the offline sync plugged into the started program's main window.
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include "app/window/Startup.h"
 #include "app/window/TimerWiring.h"
 #include "app/window/frmUserTimerPermission.h"
+#include "database/modules/RegRecord.h"
+#include "registration/frmRegEntry.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"
@@ -73,6 +77,52 @@ TEST_F(TimerWiringTest, SyncOfflineWaitsForTheCommunicationsWindowThenAsks) {
     sync->trigger();
     EXPECT_EQ(asked, 1) << "idle: the countdown asks";
     EXPECT_TRUE(startup.RegDataModule()->OfflineRecordsExists()) << "Later leaves the deal for the next hour";
+}
+
+TEST_F(TimerWiringTest, ContinuingPostsAndClosesTheOpenEntryFormFirst) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TTimerWiring timers(startup, window);
+    AddCompany(startup, 1);
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TRegDataModule* dm = startup.RegDataModule();
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    dm->RegTbl.Edit();
+    dm->RegTbl.FieldByName("TransactionStatus").SetAsString("F");
+    dm->RegTbl.Post();
+    dm->RegSelList = QStringList{"A0000001"};
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    window.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    dm->RegTbl.Edit();
+    dm->RegTbl.FieldByName("Own1LastName").SetAsString("UNSAVED");
+    QStringList shown;
+    timers.RunModal = [&shown, dm](QDialog& dialog) {
+        shown << dialog.metaObject()->className();
+        if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
+            return int(QDialog::Accepted);
+        EXPECT_NE(dm->RegTbl.State(), TDataSetState::Edit) << "posted before the transmission";
+        return dialog.exec();
+    };
+    window.OfflineSync().TmrOfflineSyncIdleTimeCounterTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, (QStringList{"TfrmUserTimerPermission", "TfrmGenProgressGif"}));
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form is closed";
+    TEncTable check;
+    check.SetDatabase(&TDatabase::ForFolder(startup.App().Company().CompanyPath()));
+    check.SetTableName("QzRegt");
+    check.Open();
+    ASSERT_TRUE(check.Locate("Control", "A0000001"));
+    EXPECT_EQ(check.FieldByName("Own1LastName").AsString(), "UNSAVED") << "the edit was kept";
+    EXPECT_FALSE(window.bDoingOfflineSync);
+    EXPECT_TRUE(startup.Settings().LastTimeOfflineSyncProcessed().isValid());
 }
 
 TEST_F(TimerWiringTest, DueTickRunsTheDailyMaintenanceAndFailureDisablesTheProgram) {
