@@ -44,8 +44,8 @@ void TCommStat::ShowStatus(const QString& text) {
         Window() = new TCommStat;
     Window()->SetStatus(text);
     Window()->show();
-    // Painted before the caller blocks on the link.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted before the caller blocks on the link, without running the caller's events.
+    Window()->repaint();
 }
 
 void TCommStat::HideStatus() {

@@ -171,11 +171,17 @@ TEST_F(OfflineTransmitTest, SyncOfflineSendsOfflineDealsToTheHost) {
     bool doing = false;
     TRecoveryServices recovery;
     recovery.DoingOfflineSync = [&doing] { return doing; };
+    // The link's status window is up while the recovery talks to the host.
+    bool statusShownDuringLink = false;
+    recovery.HostOpen = [&statusShownDuringLink](const QString& company, bool unattended) {
+        const int opened = HostOpen(company, unattended);
+        statusShownDuringLink = opened == 0 && TTimerWiring::CommStatusShown();
+        return opened;
+    };
     TRecoveryServices::Set(recovery);
     QTimer hourly;
     TOfflineSync sync(hourly);
     QStringList printed;
-    bool statusShownDuringLink = false;
     sync.Services.CommStatusShown = &TTimerWiring::CommStatusShown;
     sync.Services.DataModuleExists = [] { return true; };
     sync.Services.OfflineRecordsExists = [this] { return Module().OfflineRecordsExists(); };
@@ -187,10 +193,6 @@ TEST_F(OfflineTransmitTest, SyncOfflineSendsOfflineDealsToTheHost) {
     };
     sync.Services.SetDoingOfflineSync = [&doing](bool on) { doing = on; };
     sync.Services.TransmitOfflineDeals = [&] {
-        // The link's status window is up while the recovery talks to the host.
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] { statusShownDuringLink |= TTimerWiring::CommStatusShown(); });
-        probe.start(0);
         const QStringList print = OfflineTransmit::TransmitOfflineDeals(Module());
         TOfflineReportServices s;
         s.OpenQuery = [this](const THostReportSelection& rows) { return !Selected(rows).isEmpty(); };
