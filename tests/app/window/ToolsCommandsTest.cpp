@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -36,7 +37,9 @@
 #include "platform/ShellOpen.h"
 #include "registration/RegEntryServices.h"
 #include "registration/frmRegEntry.h"
+#include "shell/LogViewerForm.h"
 #include "shell/ProfileIniFile.h"
+#include "shell/forms/PasswordDlg.h"
 
 namespace {
 
@@ -320,4 +323,32 @@ TEST_F(ToolsCommandsTest, ABackedOutDealsDocumentsLeaveTheServiceAndTheStation) 
     EXPECT_TRUE(dm->RegTbl.FieldByName("MarlowL2").AsString().isEmpty());
     EXPECT_TRUE(dm->RegTbl.FieldByName("VehRecallInd").AsString().isEmpty());
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+}
+
+// --- restore log -----------------------------------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
+    const QString company = MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    const QString archive = company + "/Backup/round.zip";
+    TToolsWiring::SetFilePickers([&](const QString&) { return archive; }, [&](const QString&) { return archive; });
+    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
+    CloseModalsLater();
+    Window->Action("Backup1")->trigger();
+    ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
+    CloseModalsLater();
+    tools.RestoreItemClick();
+
+    QString shown;
+    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+        shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    Messages.Clear();
+    Window->Action("ViewLogRestore")->trigger();
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
+    TMainForm::SetLogViewerRunner({});
+    TPasswordDlg::SetModalRunner({});
+    TToolsWiring::SetFilePickers({}, {});
 }
