@@ -1080,10 +1080,11 @@ void TMainForm::OstrelMenuClick() {
 }
 
 void TMainForm::DoLogo() {
-    // The note goes with the window; it is shown while the logos come.
+    // The note is shown while the logos come; it is painted at once rather than by running the
+    // event loop, which the logon that calls this must not re-enter.
     auto* note = new TfrmLogoUpdateMsg(this);
     note->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    note->repaint();
     try {
         TLogoServices services;
         services.ListLogo = [](bool defaults) { return THublinkLibrary::Instance().ListLogo(defaults); };
