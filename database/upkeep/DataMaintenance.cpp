@@ -111,6 +111,8 @@ void TDataMaintenance::UpdateRegT(const QString& companyFolder) {
                 t->Refresh();
             }
         }
+        if (OnDeal)
+            OnDeal();
     }
 }
 

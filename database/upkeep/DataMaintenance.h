@@ -32,6 +32,8 @@ public:
 
     // The accounting interface's purge (TdmdAI.PurgeAcct) when it is enabled; empty: nothing.
     std::function<void(const QString& companyFolder)> PurgeAcct;
+    // Called after each deal the registration move has handled (progress; nothing when empty).
+    std::function<void()> OnDeal;
 
     // Finished deals ('T', 'X', 'Y') move into the archive (replacing an archived deal of the
     // same Control) with their companion rows at stations 0, 2, 3; at an F&I station every deal
