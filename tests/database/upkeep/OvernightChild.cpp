@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
         p.RegPurgeDays = 60;
         p.InquiryPurgeDays = 30;
         p.InventoryPurgeDays = 5;
+        p.DealBatch = 2;  // several batches, so the kill falls between two of them
         return p;
     };
     c.FilePurgeDays = [] { return 30; };
