@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <QElapsedTimer>
 #include <cstdio>
 
 #include "BenchPairs.h"
@@ -62,6 +63,8 @@ struct TCompany {
         TDatabase& db = TDatabase::ForFolder(Folder);
         for (int kind : {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail})
             db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver54A")));
+        QElapsedTimer timer;
+        timer.start();
         static const char* open[] = {"V", "P", "I", "N", "O"};
         Fill(db, Folder, ttReg, ttReg2, Working, [](TTable& t, int i) {
             t.FieldByName("Control").SetAsString(QStringLiteral("C%1").arg(i, 7, 10, QChar('0')));
@@ -78,6 +81,7 @@ struct TCompany {
         });
         TDatabase::Release(Folder);
         QFile::copy(Database(), Template);
+        std::fprintf(stderr, "filled in %lld ms\n", static_cast<long long>(timer.elapsed()));
     }
     QString Database() const { return QDir(Folder).filePath(TDatabase::FileName()); }
     // Puts the filled database back (untimed).
@@ -118,7 +122,9 @@ int main(int argc, char** argv) {
         pairs.Add(TBenchPairs::Absolute("daily run: data maintenance of 100,000 deals (20,000 moved, 20,000 purged)",
                                         15000, [&] { services.DataMaintenance(); }, [&] { company.Reset(); }));
         result = pairs.Run(argc, argv);
-        // The work was done: the last repetition moved and purged what it should.
+        // The work is what it says: one more repetition, then count.
+        company.Reset();
+        services.DataMaintenance();
         TDatabase& db = TDatabase::ForFolder(company.Folder);
         std::printf("after a repetition: %lld working, %lld archived\n",
                     static_cast<long long>(db.RowCount(MarlowTableName(ttReg))),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QFileInfo>
 #include <QFile>
+#include <QHash>
 #include "platform/PrivateFiles.h"
 
 #include "database/catalogue/MarlowTableType.h"
@@ -117,14 +118,27 @@ void TDataMaintenance::UpdateRegT(const QString& companyFolder) {
     TTable reg2, reg2Arch;
     OpenOn(reg2, companyFolder, ttReg2);
     OpenOn(reg2Arch, companyFolder, ttReg2Purge);
+    // The archived copies and the companion rows are found through one pass over each table: a
+    // search per deal would read the whole table each time.
+    auto byControl = [](TTable& t) {
+        QHash<QString, TBookmark> rows;
+        for (t.First(); !t.Eof(); t.Next())
+            rows.insert(t.FieldByName("Control").AsString(), t.GetBookmark());
+        return rows;
+    };
+    const QHash<QString, TBookmark> archived = byControl(arch);
+    const QHash<QString, TBookmark> companions = byControl(reg2);
     auto move = [&](const TBookmark& mark) {
         reg.GotoBookmark(mark);
         const QString control = reg.FieldByName("Control").AsString();
-        if (!arch.IsEmpty() && arch.Locate(QStringLiteral("Control"), control))
+        if (const auto it = archived.constFind(control); it != archived.cend()) {
+            arch.GotoBookmark(*it);
             arch.Delete();
+        }
         reg.LoadAllFields();
         MoveAppendDataSetRecord(reg, arch);
-        if (reg2.Locate(QStringLiteral("Control"), control)) {
+        if (const auto it = companions.constFind(control); it != companions.cend()) {
+            reg2.GotoBookmark(*it);
             reg2.LoadAllFields();
             MoveAppendDataSetRecord(reg2, reg2Arch);
         }
