@@ -339,6 +339,8 @@ QString TGlobal::LienHolderServiceURL() const {
     return configured.isEmpty() ? LienholderURL() : configured;
 }
 void TGlobal::SetLienHolderServiceURL(const QString& value) { PW_SET("LienHolderServiceURL", value, itString); }
+QString TGlobal::MarlowFilesProdURL() const { return PW_STR("MarlowFilesProdURL", "marlowfiles/prod/").trimmed(); }
+QString TGlobal::MarlowFilesTestURL() const { return PW_STR("MarlowFilesTestURL", "marlowfiles/test/").trimmed(); }
 QString TGlobal::TblVer() const { return QStringLiteral("Ver") + CommVer().mid(1, 4); }
 
 bool TGlobal::DoWelcome() const { return DidWelcome() != QuorVersion(); }
