@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -161,6 +162,92 @@ bool TSaneScanner::SelectFeeder(bool duplex) {
         if (IsFeeder(source) || (duplex && IsDuplex(source)))
             return SetSource(source);
     return false;
+}
+
+namespace {
+// Value of a numeric option as a double (fixed or integer), false when it cannot be read.
+bool ReadNumber(SANE_Handle handle, int index, double& value) {
+    const SANE_Option_Descriptor* d = index >= 0 ? sane_get_option_descriptor(handle, index) : nullptr;
+    if (!d || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size < SANE_Int(sizeof(SANE_Word)))
+        return false;
+    // Vector options (gamma tables) come as arrays: read them whole, use the first value.
+    std::vector<SANE_Word> words(size_t(d->size) / sizeof(SANE_Word));
+    if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, words.data(), nullptr) != SANE_STATUS_GOOD)
+        return false;
+    value = d->type == SANE_TYPE_FIXED ? SANE_UNFIX(words[0]) : double(words[0]);
+    return true;
+}
+
+// Extent of a geometry option's range, converted to inches.
+bool RangeInches(SANE_Handle handle, int index, double dpi, double& lowest, double& highest) {
+    const SANE_Option_Descriptor* d = index >= 0 ? sane_get_option_descriptor(handle, index) : nullptr;
+    if (!d || d->constraint_type != SANE_CONSTRAINT_RANGE || !d->constraint.range)
+        return false;
+    const auto toDouble = [d](SANE_Word w) { return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(w) : double(w); };
+    double low = toDouble(d->constraint.range->min), high = toDouble(d->constraint.range->max);
+    if (d->unit == SANE_UNIT_MM) {
+        low /= 25.4;
+        high /= 25.4;
+    } else if (d->unit == SANE_UNIT_PIXEL && dpi > 0) {
+        low /= dpi;
+        high /= dpi;
+    } else {
+        return false;
+    }
+    lowest = low;
+    highest = high;
+    return true;
+}
+} // namespace
+
+int TSaneScanner::BitDepth() const {
+    double value = 0;
+    return ReadNumber(H(Handle), OptionIndex(SANE_NAME_BIT_DEPTH), value) ? int(value) : 0;
+}
+
+bool TSaneScanner::PhysicalSize(double& widthInches, double& heightInches) const {
+    const double dpi = Resolution();
+    double left = 0, right = 0, top = 0, bottom = 0, unused = 0;
+    if (!RangeInches(H(Handle), OptionIndex(SANE_NAME_SCAN_BR_X), dpi, unused, right) ||
+        !RangeInches(H(Handle), OptionIndex(SANE_NAME_SCAN_BR_Y), dpi, unused, bottom))
+        return false;
+    // The area starts where the top-left corner can go first (0 on nearly every device).
+    if (!RangeInches(H(Handle), OptionIndex(SANE_NAME_SCAN_TL_X), dpi, left, unused))
+        left = 0;
+    if (!RangeInches(H(Handle), OptionIndex(SANE_NAME_SCAN_TL_Y), dpi, top, unused))
+        top = 0;
+    widthInches = right - left;
+    heightInches = bottom - top;
+    return widthInches > 0 && heightInches > 0;
+}
+
+double TSaneScanner::NumberOption(const QString& name) const {
+    double value = 0;
+    return ReadNumber(H(Handle), OptionIndex(name), value) ? value : 0;
+}
+
+// Backends that sense paper in the feeder publish it as a read-only "page-loaded" sensor.
+bool TSaneScanner::PaperDetectable() const { return OptionIndex(QStringLiteral("page-loaded")) >= 0; }
+
+QString TSaneScanner::MaxPaperSize(double widthInches, double heightInches) {
+    struct TPaper {
+        const char* Name;
+        double Width, Height; // inches, portrait
+    };
+    // Largest first, so the first that fits is the answer.
+    static const TPaper iso[] = {{"A0", 33.11, 46.81}, {"A1", 23.39, 33.11}, {"A2", 16.54, 23.39},
+                                 {"A3", 11.69, 16.54}, {"A4", 8.27, 11.69},  {"A5", 5.83, 8.27},
+                                 {"A6", 4.13, 5.83},   {"A7", 2.91, 4.13},   {"A8", 2.05, 2.91}};
+    static const TPaper us[] = {{"Ledger", 11, 17},         {"Legal", 8.5, 14},     {"Letter", 8.5, 11},
+                                {"Executive", 7.25, 10.5}, {"Statement", 5.5, 8.5}};
+    const double tolerance = 0.01; // devices state their area rounded to a tenth of a millimetre
+    const auto largest = [&](const auto& sizes) {
+        for (const TPaper& paper : sizes)
+            if (paper.Width <= widthInches + tolerance && paper.Height <= heightInches + tolerance)
+                return QString::fromLatin1(paper.Name);
+        return QStringLiteral("None");
+    };
+    return largest(iso) + u'/' + largest(us);
 }
 
 bool TSaneScanner::SetOption(const QString& name, const QString& value) {

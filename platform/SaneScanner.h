@@ -42,7 +42,20 @@ public:
     bool DuplexSelected() const;
     // Switches to the feeder source (duplex one when duplex) or back to the first other source.
     bool SelectFeeder(bool duplex);
+
+    // The names of the largest ISO A size and the largest US size that fit a scan area, joined
+    // by "/" ("None" for a side where nothing fits).
+    static QString MaxPaperSize(double widthInches, double heightInches);
     // Sets an option by name from text (numbers, "true"/"false", or a list item).
+    // Bits per sample of the current mode (0 when the device does not say).
+    int BitDepth() const;
+    // The largest scan area the device offers, in inches (false when it has no scan area options).
+    bool PhysicalSize(double& widthInches, double& heightInches) const;
+    // A numeric option's current value (brightness, contrast, threshold); 0 when absent.
+    double NumberOption(const QString& name) const;
+    // True when the device reports whether paper is in the feeder.
+    bool PaperDetectable() const;
+
     bool SetOption(const QString& name, const QString& value);
     bool HasOption(const QString& name) const;
 

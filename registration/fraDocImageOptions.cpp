@@ -1,5 +1,7 @@
 #include "registration/fraDocImageOptions.h"
 
+#include <cmath>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/Messages.h"
@@ -181,10 +184,26 @@ void TfraDocImageOptions::FillInfo() {
     const auto yesNo = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
     QStringList lines;
     lines << QStringLiteral("Device Name: ") + Scanner->DeviceName() << QStringLiteral("API: SANE")
-          << QStringLiteral("Device Type: ") + deviceType << QStringLiteral("Sources: ") + Scanner->Sources().join(QStringLiteral(", "))
-          << QStringLiteral("Modes: ") + Scanner->Modes().join(QStringLiteral(", "))
-          << QStringLiteral("Feeder Loaded: ") + yesNo(Scanner->FeederSelected())
-          << QStringLiteral("Duplex Supported: ") + yesNo(Scanner->SupportsDuplex());
+          << QStringLiteral("Device Type: ") + deviceType
+          << QStringLiteral("Bit Depth: ") + QString::number(Scanner->BitDepth());
+    double width = 0, height = 0;
+    if (Scanner->PhysicalSize(width, height)) {
+        const int dpi = Scanner->Resolution();
+        lines << QStringLiteral("Physical Size: %1\" x %2\" (%3 x %4 px)")
+                     .arg(width, 0, 'f', 2)
+                     .arg(height, 0, 'f', 2)
+                     .arg(int(std::lround(width * dpi)))
+                     .arg(int(std::lround(height * dpi)))
+              << QStringLiteral("Max Paper Size: ") + TSaneScanner::MaxPaperSize(width, height);
+    }
+    const auto number = [this](const char* option) {
+        return QString::number(Scanner->NumberOption(QString::fromLatin1(option)), 'f', 2);
+    };
+    lines << QStringLiteral("Feeder Loaded: ") + yesNo(Scanner->FeederSelected())
+          << QStringLiteral("Paper Detectable: ") + yesNo(Scanner->PaperDetectable())
+          << QStringLiteral("Duplex Supported: ") + yesNo(Scanner->SupportsDuplex())
+          << QStringLiteral("Contrast: ") + number("contrast") << QStringLiteral("Brightness: ") + number("brightness")
+          << QStringLiteral("Threshold: ") + number("threshold");
     memInfo->setPlainText(lines.join(u'\n'));
     memInfo->moveCursor(QTextCursor::Start);
 }

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "registration/DocServices.h"
 #include "registration/RegDocuments.h"
 #include "registration/frameDocImaging.h"
+#include "registration/fraDocImageOptions.h"
 #include "shell/ProfileIniFile.h"
 
 namespace {
@@ -462,6 +464,38 @@ TEST_F(TSaneTest, TheTestFeederDeliversTenPagesThenIsEmptyAndAJamFails) {
     // The test backend keeps its options for the process: later scans must not jam.
     EXPECT_TRUE(scanner.SetOption("read-return-value", "Default")) << scanner.ErrorText().toStdString();
     scanner.Close();
+}
+
+TEST_F(TSaneTest, TheTestDeviceReportsItsDepthAndScanArea) {
+    TSaneScanner scanner;
+    ASSERT_TRUE(scanner.Open("test:0")) << scanner.ErrorText().toStdString();
+    EXPECT_EQ(scanner.BitDepth(), 8);
+    double width = 0, height = 0;
+    ASSERT_TRUE(scanner.PhysicalSize(width, height));
+    // The test backend offers 200 mm each way.
+    EXPECT_NEAR(width, 200 / 25.4, 0.01);
+    EXPECT_NEAR(height, 200 / 25.4, 0.01);
+    EXPECT_EQ(TSaneScanner::MaxPaperSize(width, height), "A6/None");
+    EXPECT_FALSE(scanner.PaperDetectable());
+    scanner.Close();
+}
+
+TEST_F(TSaneTest, TheOptionsPageDescribesTheStoredScanner) {
+    TProfileIniFile ini(Program + "DOCIMAGESCAN.INI");
+    ini.WriteString("SCANNER", "NAME", "test:0");
+    TfraDocImageOptions frame;
+    frame.LoadScanSetting(Program + "DOCIMAGESCAN.INI");
+    const QStringList lines = frame.memInfo->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 12) << frame.memInfo->toPlainText().toStdString();
+    const QStringList labels = {"Device Name", "API", "Device Type", "Bit Depth", "Physical Size", "Max Paper Size",
+                                "Feeder Loaded", "Paper Detectable", "Duplex Supported", "Contrast", "Brightness",
+                                "Threshold"};
+    for (int i = 0; i < labels.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith(labels[i] + ": ")) << lines[i].toStdString();
+    EXPECT_EQ(lines[0], "Device Name: test:0");
+    EXPECT_EQ(lines[3], "Bit Depth: 8");
+    EXPECT_TRUE(lines[4].startsWith("Physical Size: 7.87\" x 7.87\" (")) << lines[4].toStdString();
+    EXPECT_EQ(lines[5], "Max Paper Size: A6/None");
 }
 
 TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {
