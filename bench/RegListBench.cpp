@@ -162,11 +162,7 @@ int main(int argc, char** argv) {
             model.Reload();
         };
         // The filter as the filter bar sets it: the text taken literally, any column, any case.
-        auto filter = [&](const QString& text) {
-            proxy.setFilterKeyColumn(-1);
-            proxy.setFilterRegularExpression(
-                QRegularExpression(QRegularExpression::escape(text), QRegularExpression::CaseInsensitiveOption));
-        };
+        auto filter = [&](const QString& text) { proxy.SetTextFilter(text, -1); };
         int flip = 0;
 
         TBenchPairs pairs;

@@ -275,6 +275,23 @@ TEST_F(RegDataModuleTest, FeesAndDatesOfTheList) {
     EXPECT_EQ(TRegCalcFields::FormatFees(-250), QStringLiteral("($2.50)"));
 }
 
+// The purchase date of the list is the stored yyyymmdd read as month/day/year, also where the
+// stored text is no date.
+TEST(RegCalcFields, PurchaseDateReadsAsTheMonthDayYearText) {
+    for (const char* notary : {"20261217", "20240229", "20230229", "20261301", "20260100", "00000101", "2026121",
+                               "202612170", "2026-12-", "abcdefgh", "2026 1 7", "１２３４５６７８"}) {
+        const QString stored = QString::fromUtf8(notary);
+        const TRegCalcFields calc = TRegCalcFields::Compute([&](const char16_t* name) -> std::optional<QString> {
+            if (std::u16string_view(name) == u"NotaryDate")
+                return stored;
+            return std::nullopt;
+        });
+        EXPECT_EQ(calc.cPurchaseDate1,
+                  QDate::fromString(TRegCalcFields::MarlowDateToMDY(stored), QStringLiteral("MM/dd/yyyy")))
+            << notary;
+    }
+}
+
 TEST_F(RegDataModuleTest, OwnerIdentifierIsStoredEnciphered) {
     TRegDataModule& dm = Module();
     dm.dtOwner.Open();
