@@ -11,6 +11,7 @@
 #include "app/window/InquiryWiring.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
+#include "app/window/ReportWiring.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/DailyRunWiring.h"
 #include "app/window/ToolsWiring.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         TInquiryWiring inquiries(startup, window);
         TDealWiring deals(startup, window);
         TMainReports reports(startup, window);
+        TReportWiring reportCommands(startup, window, reports.Dispatcher());
         TOptionsWiring options(startup, window);
         TDailyRunWiring dailyRun(startup, window);
         TToolsWiring tools(startup, window);
