@@ -158,7 +158,7 @@ QString TRegListModel::Text(int r, int column) const {
 
 void TRegListModel::DropSortKeys() {
     FKeyColumn = -1;
-    std::vector<QString>().swap(FTextKeys);
+    std::vector<std::string>().swap(FTextKeys);
     std::vector<int>().swap(FNumberKeys);
     std::vector<char>().swap(FEmptyKeys);
 }
@@ -180,8 +180,16 @@ void TRegListModel::PrepareSortKeys(int column) {
         FEmptyKeys[r] = text.isEmpty();
         if (column == colDaysRemaining)
             FNumberKeys[r] = text.toInt();
-        else
-            FTextKeys[r] = text.toCaseFolded();
+        else {
+            const QString folded = text.toCaseFolded();
+            std::string& key = FTextKeys[r];
+            key.resize(size_t(folded.size()) * 2);
+            for (qsizetype i = 0; i < folded.size(); ++i) {
+                const char16_t unit = folded[i].unicode();
+                key[size_t(i) * 2] = char(unit >> 8);
+                key[size_t(i) * 2 + 1] = char(unit & 0xFF);
+            }
+        }
     }
     FKeyColumn = column;
 }

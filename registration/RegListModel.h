@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 #include "database/modules/RegCalcFields.h"
@@ -75,7 +76,9 @@ private:
     // Days Remaining by purchase date (Julian day): a list holds few dates and many deals.
     mutable QHash<qint64, QString> FDaysOf;
     int FKeyColumn = -1;
-    std::vector<QString> FTextKeys;
+    // Folded texts as big-endian UTF-16 bytes: compared byte for byte they order as the
+    // texts' code units do, at the speed of a memory comparison.
+    std::vector<std::string> FTextKeys;
     std::vector<int> FNumberKeys;
     std::vector<char> FEmptyKeys;
     TDatabase* FDb = nullptr;

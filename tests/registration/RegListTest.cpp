@@ -259,7 +259,9 @@ TEST_F(RegListTest, SortOrdersAsTheCellRuleBothWays) {
         {{"Own1Type", "B"}, {"Plate", "a9"}, {"NotaryDate", "20261110"}},
         {{"Own1Type", "B"}, {"Own1LastName", "ADAMS B"}, {"NotaryDate", "20261201"}},
         {{"Own1Type", "B"}, {"Own1LastName", "adams"}, {"Plate", "b1"}, {"NotaryDate", "20261105"}},
-        {{"Own1Type", "B"}, {"Own1LastName", "Zed"}, {"Plate", "A10"}, {"NotaryDate", "20261217"}}};
+        {{"Own1Type", "B"}, {"Own1LastName", "Zed"}, {"Plate", "A10"}, {"NotaryDate", "20261217"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "\u00c9MILE"}, {"Plate", "\u00e9"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "\u00e9mile b"}, {"Plate", "z\u0130"}}};
     for (int i = 0; i < deals.size(); ++i)
         Deal(QStringLiteral("S%1").arg(i), deals[i]);
     TfrmRegList& list = Open();
