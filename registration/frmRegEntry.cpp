@@ -935,7 +935,7 @@ void TfrmRegEntry::ShowMakeText(const QString& code) {
 
 void TfrmRegEntry::BeforeSave() {
     SetValidationEnabled(false);
-    LocateDeal(RegFields.Control);
+    // SaveCurrentDeal, the one caller of the save, stands the tables on the deal just before.
     Dm.RegTbl.Edit();
     // Keep the plate page and the renewal page in step.
     auto text = [this](const char* name) { return Text(QString::fromLatin1(name)); };
