@@ -15,6 +15,7 @@
 #include "app/window/OptionsWiring.h"
 #include "app/window/DailyRunWiring.h"
 #include "app/window/ToolsWiring.h"
+#include "app/window/TimerWiring.h"
 #include "app/window/SenderWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         TOptionsWiring options(startup, window);
         TDailyRunWiring dailyRun(startup, window);
         TToolsWiring tools(startup, window);
+        TTimerWiring timers(startup, window);
         TSenderWiring sender(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "app/window/ChildWindows.h"
+#include "app/window/DailyTimers.h"
 #include "app/window/InfoList.h"
 #include "app/window/LogonHost.h"
 #include "app/window/LogonLoop.h"
+#include "app/window/OfflineSync.h"
 
 class QAction;
 class QComboBox;
@@ -23,6 +25,7 @@ class TSingleInstance;
 class TdmDevExpress;
 class TLogViewerForm;
 class TCfgSetup;
+struct TLogoServices;
 class TStartup;
 
 // The program's frame: a multiple-document window whose children are the lists and entry
@@ -115,6 +118,9 @@ public:
     QAction* Action(const QString& name) const;
     QTimer& DailyTimer() { return FDailyTimer; }
     QTimer& OfflineSyncTimer() { return FOfflineSyncTimer; }
+    // The daily timer's steps and the offline sync; their services are plugged in from outside.
+    TDailyTimers& DailyTimers() { return *FDailyTimers; }
+    TOfflineSync& OfflineSync() { return *FOfflineSync; }
     TdmDevExpress* DevExpress() const { return FDevExpress; }
 
     // --- seams for the services of other parts --------------------------------------------------
@@ -141,12 +147,17 @@ public:
     // recovery window (filled with the chosen control numbers); refused while a deal is open.
     void ShowTransactionList();
     void RecoverDeals(const QStringList& controls = {});
-    // The daily run (the daily timer's handler calls it when the run is due).
-    std::function<void()> DailyRun;
+    // The daily run ("Daily Maintenance", modal) returning its result, 1 when it succeeded;
+    // the daily timer calls it when the run is due.
+    std::function<int()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.
     std::function<void()> OnRestore;
     // Tools > View Logs > Communications: the communications library's own log viewer.
     std::function<void()> CommunicationsLog;
+    // "&Messages": the communications library's message viewer.
+    std::function<void()> ViewMessages;
+    // The library's logo calls for DoLogo (default: the loaded communications library).
+    std::function<TLogoServices()> LogoServices;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
 
@@ -172,7 +183,9 @@ public:
     void PostDailyRun() override;
     bool OvernightFailure() override { return FOvernightFailure; }
     void ProcessPendingMessages() override;
-    void DoLogo() override {}
+    // Fetches the company's temporary-tag logos anew (the options dialog's Refresh Logo List,
+    // the logon with custom logos).
+    void DoLogo() override;
     void ResetCompanyDatabases() override;
     void CacheCredentials(const QString& userId, const QString& cmf, const QString& password) override;
     QString Version() override;
@@ -184,9 +197,19 @@ public:
     // Lets the holder of the program's single-instance lock bring this window forward.
     bool ListenForRaise(TSingleInstance& instance);
 
-    // Help: the web-help link; the support link with the library's token.
+    // Help: the web-help link; the support link with the library's token; the live chat.
     void HelpContents();
     void OpenSupportLink();
+    void LiveChatClick();
+    // "&Messages" (and the message strip): the library's messages, then the strip shows
+    // whether more are pending.
+    void MessagesMenuClick();
+    // "&Updates": refused while a deal is open in the registration entry form.
+    void UpdatesMenuClick();
+    // "&Ostrel": the online deal service for the current company.
+    void OstrelMenuClick();
+    // While a deal is open: the information box, true.
+    bool DealOpenRefused();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -231,6 +254,8 @@ private:
     QList<QAction*> FWindowActions;
     QTimer FDailyTimer;
     QTimer FOfflineSyncTimer;
+    std::unique_ptr<TDailyTimers> FDailyTimers;
+    std::unique_ptr<TOfflineSync> FOfflineSync;
     QDateTime FNextDaily;
     TdmDevExpress* FDevExpress = nullptr;
     // The state-forms setup object, made last and kept for the run.
