@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <iostream>
 #include <memory>
 
 #include "BenchPairs.h"
@@ -20,6 +21,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "database/modules/RegRecord.h"
+#include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
 #include "registration/RegEntryServices.h"
 #include "registration/frmRegEntry.h"
@@ -89,6 +91,18 @@ struct TStation {
         services.SetInqPrint = [](int) {};
         services.GetNameInquiry = [](TInqRec&) { return false; };
         services.CompanyType = [] { return QStringLiteral("D"); };
+        // The station's decoder knows the deals' VIN, as a real one does (else every load of a
+        // new vehicle would stop at "VIN not found").
+        services.DecodeVin = [](const QString& vin, TRegVinAnswer& answer) {
+            if (vin != u"1HGCM82633A004352")
+                return false;
+            answer.CompletelyValid = true;
+            answer.Make = QStringLiteral("HOND");
+            answer.Body = QStringLiteral("4D");
+            answer.Year = QStringLiteral("2003");
+            answer.Model = QStringLiteral("ACCORD");
+            return true;
+        };
         TRegEntryServices::Set(services);
 
         Dm = std::make_unique<TRegDataModule>();
@@ -122,7 +136,7 @@ struct TStation {
         Dm->RegTbl.Edit();
         Dm->RegTbl.FieldByName("Own1LastName").SetAsString("SMITH");
         Dm->RegTbl.FieldByName("VehVIN").SetAsString("1HGCM82633A004352");
-        Dm->RegTbl.FieldByName("VehYear").SetAsString("2024");
+        Dm->RegTbl.FieldByName("VehYear").SetAsString("2003");
         Dm->RegTbl.Post();
         Dm->RegTbl.Close();
         Dm->RegtTbl2.Close();
@@ -159,6 +173,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // No box may wait for a click here: every box shown is counted and fails the run.
+    TScriptedMessages messages;
+    TMessages::Install(&messages);
     int result = 0;
     {
         TStation station;
@@ -171,9 +188,13 @@ int main(int argc, char** argv) {
         }
         auto form = std::make_unique<TfrmRegEntry>(dm);
         form->FormActivate();
-        auto* lastName = qobject_cast<QLineEdit*>(form->Control("edOwn1LastName"));
+        auto* lastName = qobject_cast<QComboBox*>(form->Control("cbOwn1LastName"));
+        if (!lastName) {
+            std::cerr << "no owner name box on the form\n";
+            return 1;
+        }
         int next = 0, edits = 0;
-        auto change = [&] { lastName->setText(QStringLiteral("SMITH%1").arg(++edits % 1000)); };
+        auto change = [&] { lastName->setEditText(QStringLiteral("SMITH%1").arg(++edits % 1000)); };
 
         TBenchPairs pairs;
         pairs.Add(TBenchPairs::Absolute(
@@ -217,6 +238,12 @@ int main(int argc, char** argv) {
         if (run != 0)
             result = run;
         form.reset();
+    }
+    TMessages::Install(nullptr);
+    if (!messages.Shown().isEmpty()) {
+        std::cerr << messages.Shown().size() << " message boxes shown, the first: "
+                  << messages.Shown().first().Text.toStdString() << '\n';
+        result = 1;
     }
     return result;
 }

@@ -1,15 +1,15 @@
-// The registration list over a company of 100,000 deals: opening the list (one pass through the
-// engine, names deciphered), a sort by Name and by Days Remaining, and a filter change, each
-// through the window's own model and proxy, against the same work done on plain SQLite rows
-// and string vectors. Interleaved pairs (BenchPairs.h); each side's median is printed too, and
-// the list's own limit is 0.3 s per step.
+// The registration list over a company of 100,000 deals (real layouts, names enciphered as the
+// desk stores them), through the window's own model and proxy: opening the list (one pass
+// through the engine and the first screen of rows drawn), a sort by Name and by Days Remaining
+// and a filter change over all columns, each on a list just opened (nothing worked out yet),
+// against an absolute 0.3 s per step, printed beside the machine yardstick.
 #include <QApplication>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <iostream>
 #include <memory>
-#include <sqlite3.h>
-#include <vector>
 
 #include "BenchPairs.h"
 #include "database/catalogue/MarlowLayouts.h"
@@ -20,11 +20,15 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
+#include "platform/Clock.h"
 #include "registration/RegListModel.h"
 
 namespace {
 
 constexpr int Deals = 100000;
+constexpr int Batch = 5000;       // rows per transaction while filling
+constexpr int ScreenRows = 40;    // rows a maximised list shows at once
+const QDate Today(2026, 12, 17);
 
 struct TStation {
     QTemporaryDir Dir;
@@ -46,61 +50,86 @@ struct TStation {
         Create(CompanyPath, {ttReg, ttReg2});
         Create(Env.TblsPath, {ttMake, ttBody});
         Module = std::make_unique<TRegDataModule>();
-        TDatabase& db = TDatabase::ForFolder(CompanyPath);
-        TTransaction transaction(db);
-        TEncTable reg;
-        reg.SetDatabase(&db);
-        reg.SetTableName("QzRegt");
-        reg.Open();
-        const char* letters = "IJPRTNOVF";
-        for (int i = 0; i < Deals; ++i) {
-            reg.Append();
-            auto set = [&reg](const char* name, const QString& value) { reg.FieldByName(name).SetAsString(value); };
-            set("Control", QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')));
-            set("TransactionStatus", QString(QLatin1Char(letters[i % 9])));
-            set("PlateTagCode", i % 10 == 0 ? "X" : "N");
-            set("Own1Type", "I");
-            set("Own1LastName", QStringLiteral("OWNER %1").arg((i * 7919) % Deals));
-            set("Own1FirstName", "ANN");
-            set("VehVIN", "1HGCM82633A004352");
-            set("Plate", QStringLiteral("P%1").arg(i));
-            if (i % 5)
-                set("NotaryDate", QDate(2026, 12, 17).addDays(-(i % 60)).toString("yyyyMMdd"));
-            set("EFTAmount", QString::number(1000 + i));
-            reg.Post();
-        }
-        transaction.Commit();
+        Fill();
     }
-    void Create(const QString& folder, std::initializer_list<int> kinds) {
+    ~TStation() {
+        Module.reset();
+        TInitEnc::Install(nullptr);
+        for (const QString& folder : {Env.DataPath, CompanyPath, Env.TblsPath})
+            TDatabase::Release(folder);
+    }
+
+    static void Create(const QString& folder, std::initializer_list<int> kinds) {
         QDir().mkpath(folder);
         TDatabase& db = TDatabase::ForFolder(folder);
         for (int kind : kinds)
             db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
     }
+
+    // Deals of every status and tag code, individual and company owners and lessees, a fifth
+    // without a purchase date and a few without a name, written the way the desk writes them.
+    void Fill() {
+        TDatabase& db = TDatabase::ForFolder(CompanyPath);
+        TEncTable reg;
+        reg.SetDatabase(&db);
+        reg.SetTableName("QzRegt");
+        reg.Open();
+        static const char* const letters = "IJPRTNOVFCEWX";
+        static const char* const codes[] = {"N", "T", "R", "X", "L"};
+        static const char* const last[] = {"SMITH", "JOHNSON", "WILLIAMS", "BROWN", "JONES", "GARCIA", "MILLER",
+                                           "DAVIS", "RODRIGUEZ", "MARTINEZ", "ACME MOTORS LLC", "ZENITH FLEET"};
+        static const char* const first[] = {"ANN", "BOB", "CARLOS", "DIANA", "ED", "FRANCES", "GUS"};
+        for (int start = 0; start < Deals; start += Batch) {
+            TTransaction transaction(db);
+            for (int i = start; i < std::min(Deals, start + Batch); ++i) {
+                const int k = (i * 7919) % Deals;
+                auto set = [&reg](const char* name, const QString& value) { reg.FieldByName(name).SetAsString(value); };
+                reg.Append();
+                set("Control", QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')));
+                set("TransactionStatus", QString(QLatin1Char(letters[k % 13])));
+                set("PlateTagCode", QLatin1String(codes[k % 5]));
+                const bool company = k % 6 == 0;
+                set("Own1Type", company ? "B" : k % 11 == 0 ? "L" : "I");
+                if (k % 97 != 0)
+                    set("Own1LastName", QStringLiteral("%1 %2").arg(QLatin1String(last[k % 12])).arg(k % 5000));
+                if (!company)
+                    set("Own1FirstName", QLatin1String(first[k % 7]));
+                if (k % 11 == 0) {
+                    set("LeaseNameType", "B");
+                    set("LeaseName", QStringLiteral("FIRST LEASING %1").arg(k % 300));
+                }
+                set("VehVIN", QStringLiteral("1HGCM8263%1").arg(k, 8, 10, QLatin1Char('0')));
+                set("Plate", QStringLiteral("P%1").arg(k, 6, 10, QLatin1Char('0')));
+                set("Sticker", QStringLiteral("S%1").arg(k % 900000));
+                if (k % 5)
+                    set("NotaryDate", Today.addDays(-(k % 60)).toString("yyyyMMdd"));
+                if (k % 3 == 0)
+                    set("EmisInsExpDate", Today.addDays(-(k % 20)).toString("yyyyMMdd"));
+                if (k % 4)
+                    set("EFTAmount", QString::number(1000 + k % 90000));
+                if (k % 9 == 0)
+                    set("LeaseMail", QString::number(k % 500));
+                if (k % 8 == 0)
+                    set("Fee4", QStringLiteral("T%1").arg(k));
+                if (k % 50 == 0)
+                    set("UnUsed", "ERROR");
+                reg.Post();
+            }
+            transaction.Commit();
+        }
+    }
 };
 
-// The reference: the same columns read with plain SQLite into string vectors.
-std::vector<std::vector<QString>> PlainRead(const QString& folder) {
-    std::vector<std::vector<QString>> rows;
-    sqlite3* db = nullptr;
-    const QString file = TDatabase::FilePathFor(folder);
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT TransactionStatus, Control, Fee4, TradeVIN, Plate, Sticker, UnUsed, VehVIN, VehRecallInd, "
-                       "NotaryDate, EmisInsExpDate, PlateTagCode, EFTAmount, LeaseMail, Own1Type, Own1LastName, "
-                       "Own1FirstName, LeaseNameType, LeaseName, LeaseFirstName FROM QzRegt ORDER BY rowid",
-                       -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<QString> row(20);
-        for (int c = 0; c < 20; ++c)
-            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)))
-                row[size_t(c)] = QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
+// What a view asks of the first screen: every column's text and each row's colour.
+void DrawFirstScreen(const TRegListProxy& proxy) {
+    static volatile qsizetype sink;
+    const int rows = std::min(ScreenRows, proxy.rowCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < TRegListModel::colCount; ++c) {
+            const QModelIndex index = proxy.index(r, c);
+            sink = proxy.data(index, Qt::DisplayRole).toString().size();
+            sink = proxy.data(index, Qt::BackgroundRole).isValid();
+        }
 }
 
 } // namespace
@@ -110,47 +139,51 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    TStation station;
-    TDatabase& db = TDatabase::ForFolder(station.CompanyPath);
-    TRegListModel model;
-    TRegListProxy proxy;
-    proxy.setDynamicSortFilter(false);
-    proxy.setSourceModel(&model);
-    model.Load(db, "QzRegt", false);
-    std::vector<std::vector<QString>> plain = PlainRead(station.CompanyPath);
-    std::vector<int> order(plain.size());
+    TFixedClock clock(QDateTime(Today, QTime(9, 30)));
+    TClock::Install(&clock);
+    int result = 0;
+    {
+        TStation station;
+        TDatabase& db = TDatabase::ForFolder(station.CompanyPath);
+        TRegListModel model;
+        TRegListProxy proxy;
+        proxy.setDynamicSortFilter(false);
+        proxy.setSourceModel(&model);
+        model.Load(db, "QzRegt", false);
+        if (model.rowCount() != Deals) {
+            std::cerr << "the list holds " << model.rowCount() << " deals\n";
+            return 1;
+        }
+        // Each step after the first starts from a list just opened: unsorted, unfiltered, no
+        // calculated cell worked out yet.
+        auto reopen = [&] {
+            proxy.setFilterRegularExpression(QRegularExpression());
+            proxy.sort(-1);
+            model.Reload();
+        };
+        // The filter as the filter bar sets it: the text taken literally, any column, any case.
+        auto filter = [&](const QString& text) { proxy.SetTextFilter(text, -1); };
+        int flip = 0;
 
-    TBenchPairs pairs;
-    pairs.Add({"open the list of 100,000 deals vs plain SQLite read", 6.0, [&] { model.Load(db, "QzRegt", false); },
-               [&] { plain = PlainRead(station.CompanyPath); }, [] {}});
-    auto plainSort = [&](int column) {
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return QString::compare(plain[size_t(a)][size_t(column)], plain[size_t(b)][size_t(column)],
-                                    Qt::CaseInsensitive) < 0;
-        });
-    };
-    pairs.Add({"sort 100,000 deals by Name vs plain sort of the names", 4.0,
-               [&] { proxy.sort(TRegListModel::colName, Qt::AscendingOrder); }, [&] { plainSort(15); },
-               [&] { proxy.sort(-1); }});
-    pairs.Add({"sort 100,000 deals by Days Remaining vs plain sort of the dates", 4.0,
-               [&] { proxy.sort(TRegListModel::colDaysRemaining, Qt::DescendingOrder); }, [&] { plainSort(9); },
-               [&] { proxy.sort(-1); }});
-    int flip = 0;
-    pairs.Add({"filter change over 100,000 deals vs plain match of the plates", 4.0,
-               [&] {
-                   proxy.setFilterKeyColumn(TRegListModel::colPlate);
-                   proxy.setFilterRegularExpression(QRegularExpression(flip++ % 2 ? "P12" : "P45",
-                                                                       QRegularExpression::CaseInsensitiveOption));
-               },
-               [&] {
-                   const QRegularExpression re(flip++ % 2 ? "P12" : "P45", QRegularExpression::CaseInsensitiveOption);
-                   int n = 0;
-                   for (const auto& row : plain)
-                       n += re.match(row[4]).hasMatch();
-                   (void)n;
-               },
-               [] {}});
-    return pairs.Run(argc, argv);
+        TBenchPairs pairs;
+        pairs.Add(TBenchPairs::Absolute("registration list: open 100,000 deals", 300, [&] {
+            model.Reload();
+            DrawFirstScreen(proxy);
+        }));
+        pairs.Add(TBenchPairs::Absolute("registration list: sort by Name", 300, [&] {
+            proxy.sort(TRegListModel::colName, Qt::AscendingOrder);
+            DrawFirstScreen(proxy);
+        }, reopen));
+        pairs.Add(TBenchPairs::Absolute("registration list: sort by Days Remaining", 300, [&] {
+            proxy.sort(TRegListModel::colDaysRemaining, Qt::DescendingOrder);
+            DrawFirstScreen(proxy);
+        }, reopen));
+        pairs.Add(TBenchPairs::Absolute("registration list: filter change, all columns", 300, [&] {
+            filter(flip++ % 2 ? QStringLiteral("smith 12") : QStringLiteral("p00451"));
+            DrawFirstScreen(proxy);
+        }, reopen));
+        result = pairs.Run(argc, argv);
+    }
+    TClock::Install(nullptr);
+    return result;
 }

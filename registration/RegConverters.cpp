@@ -38,6 +38,23 @@ QString TimeStampShown(const QString& stored) {
 }
 
 QString TimeStampStored(const QString& shown) {
+    // The usual shape is read by hand (every save reads it, and the format parser is slow);
+    // anything else, and a time the local clock skips, goes the parser's way.
+    static constexpr char16_t Shape[] = u"00/00/0000 00:00:00";
+    bool plain = shown.size() == 19;
+    for (qsizetype i = 0; plain && i < 19; ++i)
+        plain = Shape[i] == u'0' ? shown[i].isDigit() && shown[i].unicode() < 128 : shown[i] == Shape[i];
+    if (plain) {
+        auto number = [&shown](qsizetype from, qsizetype count) { return shown.mid(from, count).toInt(); };
+        const QDate date(number(6, 4), number(0, 2), number(3, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (date.isValid() && time.isValid()) {
+            const QDateTime at(date, time);
+            if (at.isValid() && at.date() == date && at.time() == time)
+                return shown.mid(6, 4) + shown.mid(0, 2) + shown.mid(3, 2) + shown.mid(11, 2) + shown.mid(14, 2) +
+                       shown.mid(17, 2);
+        }
+    }
     const QDateTime at = QDateTime::fromString(shown, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     return at.isValid() ? at.toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
 }

@@ -55,6 +55,7 @@ void TRegListModel::Load(TDatabase& db, const QString& table, bool reportFilter)
 void TRegListModel::Reload() {
     beginResetModel();
     Rows.clear();
+    DropSortKeys();
     if (FDb && FDb->TableExists(FTable)) {
         QStringList columns;
         const TTableDef def = FDb->TableDefinition(FTable);
@@ -95,7 +96,7 @@ void TRegListModel::Reload() {
             Rows.push_back(std::move(row));
         }
     }
-    FNow = TClock::Instance().Now();
+    SetNow(TClock::Instance().Now());
     endResetModel();
 }
 
@@ -127,7 +128,13 @@ void TRegListModel::Calculate(const TRow& row) const {
     row.Calc[colProcessDate] = calc.cProcessDate;
     row.Calc[colType] = calc.cType;
     row.Calc[colFees] = calc.cFees;
-    row.Calc[colDaysRemaining] = RegListRules::DaysRemaining(calc.cPurchaseDate1, FNow);
+    if (calc.cPurchaseDate1.isValid()) {
+        auto days = FDaysOf.find(calc.cPurchaseDate1.toJulianDay());
+        if (days == FDaysOf.end())
+            days = FDaysOf.insert(calc.cPurchaseDate1.toJulianDay(),
+                                  RegListRules::DaysRemaining(calc.cPurchaseDate1, FNow));
+        row.Calc[colDaysRemaining] = *days;
+    }
     row.Calc[colDocStatus] = RegListRules::DocStatusText(row.Raw[colDocStatus], calc.cType, calc.cStatus);
     row.Calculated = true;
 }
@@ -147,6 +154,54 @@ QString TRegListModel::Text(int r, int column) const {
     default:
         return row.Raw[column];
     }
+}
+
+void TRegListModel::DropSortKeys() {
+    FKeyColumn = -1;
+    std::vector<std::string>().swap(FTextKeys);
+    std::vector<int>().swap(FNumberKeys);
+    std::vector<char>().swap(FEmptyKeys);
+}
+
+void TRegListModel::PrepareSortKeys(int column) {
+    if (column == FKeyColumn)
+        return;
+    DropSortKeys();
+    if (column < 0 || column >= colCount)
+        return;
+    const size_t count = Rows.size();
+    FEmptyKeys.resize(count);
+    if (column == colDaysRemaining)
+        FNumberKeys.resize(count);
+    else
+        FTextKeys.resize(count);
+    for (size_t r = 0; r < count; ++r) {
+        const QString text = Text(int(r), column);
+        FEmptyKeys[r] = text.isEmpty();
+        if (column == colDaysRemaining)
+            FNumberKeys[r] = text.toInt();
+        else {
+            const QString folded = text.toCaseFolded();
+            std::string& key = FTextKeys[r];
+            key.resize(size_t(folded.size()) * 2);
+            for (qsizetype i = 0; i < folded.size(); ++i) {
+                const char16_t unit = folded[i].unicode();
+                key[size_t(i) * 2] = char(unit >> 8);
+                key[size_t(i) * 2 + 1] = char(unit & 0xFF);
+            }
+        }
+    }
+    FKeyColumn = column;
+}
+
+bool TRegListModel::KeyLess(int left, int right, bool ascending) const {
+    // Empty cells last in both directions, as RegListRules::LessThan.
+    const bool emptyA = FEmptyKeys[size_t(left)], emptyB = FEmptyKeys[size_t(right)];
+    if (emptyA || emptyB)
+        return emptyA && emptyB ? false : emptyA ? !ascending : ascending;
+    if (FKeyColumn == colDaysRemaining)
+        return FNumberKeys[size_t(left)] < FNumberKeys[size_t(right)];
+    return FTextKeys[size_t(left)] < FTextKeys[size_t(right)];
 }
 
 int TRegListModel::RowOf(const QString& control) const {
@@ -186,9 +241,25 @@ TRegListProxy::TRegListProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     setFilterKeyColumn(-1);
 }
 
+void TRegListProxy::sort(int column, Qt::SortOrder order) {
+    // Keys made once per row, not two texts worked out for each of the million comparisons.
+    if (auto* model = qobject_cast<TRegListModel*>(sourceModel()))
+        model->PrepareSortKeys(column);
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void TRegListProxy::SetTextFilter(const QString& text, int column) {
+    FText = text;
+    FTextPattern = QRegularExpression::escape(text);
+    setFilterKeyColumn(column);
+    setFilterRegularExpression(QRegularExpression(FTextPattern, QRegularExpression::CaseInsensitiveOption));
+}
+
 bool TRegListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
     auto* model = static_cast<const TRegListModel*>(sourceModel());
     const int column = left.column();
+    if (model->HasKeys(column))
+        return model->KeyLess(left.row(), right.row(), sortOrder() == Qt::AscendingOrder);
     return RegListRules::LessThan(model->Text(left.row(), column), model->Text(right.row(), column),
                                   sortOrder() == Qt::AscendingOrder, column == TRegListModel::colDaysRemaining);
 }
@@ -199,10 +270,17 @@ bool TRegListProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
         return true;
     auto* model = static_cast<const TRegListModel*>(sourceModel());
     const int key = filterKeyColumn();
+    // The filter bar's literal is found as text, which is what its expression matches.
+    const bool literal = !FTextPattern.isEmpty() && re.pattern() == FTextPattern &&
+                         re.patternOptions() == QRegularExpression::CaseInsensitiveOption;
+    auto matches = [&](int column) {
+        const QString text = model->Text(sourceRow, column);
+        return literal ? text.contains(FText, Qt::CaseInsensitive) : re.match(text).hasMatch();
+    };
     if (key >= 0)
-        return re.match(model->Text(sourceRow, key)).hasMatch();
+        return matches(key);
     for (int c = 0; c < TRegListModel::colCount; ++c)
-        if (re.match(model->Text(sourceRow, c)).hasMatch())
+        if (matches(c))
             return true;
     return false;
 }

@@ -935,7 +935,7 @@ void TfrmRegEntry::ShowMakeText(const QString& code) {
 
 void TfrmRegEntry::BeforeSave() {
     SetValidationEnabled(false);
-    LocateDeal(RegFields.Control);
+    // SaveCurrentDeal, the one caller of the save, stands the tables on the deal just before.
     Dm.RegTbl.Edit();
     // Keep the plate page and the renewal page in step.
     auto text = [this](const char* name) { return Text(QString::fromLatin1(name)); };
@@ -1003,9 +1003,9 @@ bool TfrmRegEntry::PackedProblems(QString& message) const {
     // Packed parts and their typed fields; a part that would shift or be cut is refused.
     struct TPack {
         const char* Column;
-        QStringList Controls;
+        std::initializer_list<const char*> Controls;
     };
-    const QList<TPack> packs{
+    static const TPack packs[] = {
         {"Own_misc1", {"cbCreateOwn3", "edOwn3CustNo", "mcbOwn3Type", "edOwn3DL", "edOwn3SSN"}},
         {"Own_misc2", {"edOwn3FirstName", "deOwn3DOBDate", "edOwn3Suffix"}},
         {"Own_misc5", {"edOwn3Address1", "edOwn3Zip", "mcbOwn3State"}},
@@ -1018,19 +1018,28 @@ bool TfrmRegEntry::PackedProblems(QString& message) const {
         {"Lsr_misc4", {"edOwn2Address2", "mcbOwn2City"}},
         {"MarlowL1", {"cbCons", "edCnsDealerNo"}},
     };
+    // The controls are found by name once; every save reads them.
+    if (FPackedControls.empty())
+        for (const TPack& pack : packs)
+            for (const char* name : pack.Controls)
+                FPackedControls.push_back(Control(QString::fromLatin1(name)));
+    size_t next = 0;
     for (const TPack& pack : packs) {
         QStringList parts;
-        for (const QString& name : pack.Controls)
-            parts << (name.startsWith(u'c') && name != u"cbCons" ? PartOf(Control(name)) : PartOf(Control(name)));
+        for (size_t i = 0; i < pack.Controls.size(); ++i)
+            parts << PartOf(FPackedControls[next++]);
         for (int i = 0; i < parts.size(); ++i)
             if (parts[i].contains(u'|')) {
-                message = QStringLiteral("The field %1 may not hold \"|\".").arg(pack.Controls[i]);
+                message = QStringLiteral("The field %1 may not hold \"|\".").arg(QLatin1String(pack.Controls.begin()[i]));
                 return true;
             }
         const QString problem = RegConverters::PackProblem(parts);
         if (!problem.isEmpty()) {
+            QStringList names;
+            for (const char* name : pack.Controls)
+                names << QString::fromLatin1(name);
             message = QStringLiteral("The fields %1 together are longer than 45 characters.")
-                          .arg(pack.Controls.join(QStringLiteral(", ")));
+                          .arg(names.join(QStringLiteral(", ")));
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "registration/RegFields.h"
 #include "registration/RegRuleView.h"
@@ -255,6 +256,7 @@ private:
     void LoadItem(const TRegControlDef& def, QWidget* control);
     void SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save);
     bool PackedProblems(QString& message) const;
+    mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in PackedProblems' order
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);

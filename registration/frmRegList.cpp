@@ -1,5 +1,7 @@
 #include "registration/frmRegList.h"
 
+#include <QTimer>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -304,11 +307,26 @@ void TfrmRegList::FactoryReset() {
 QString TfrmRegList::ShownTable() const { return FModel->Table(); }
 
 void TfrmRegList::SetTable(const QString& table) {
+    FJustRead = false;
     try {
         FModel->Load(Dm.Databases().Company(), table, UseAsReport());
+        // Creating, showing and setting the mode of the list follow one another without an
+        // event in between: the rows read by the first serve the others.
+        FJustRead = true;
+        QTimer::singleShot(0, this, [this] { FJustRead = false; });
     } catch (const EDatabaseError& e) {
         TMessages::Instance().MessageDlg(e.Message(), TMsgKind::Error, TMsgButtons::Ok);
     }
+    ApplySortIndicator();
+}
+
+void TfrmRegList::ReadIfStale(const QString& table, bool report) {
+    if (FJustRead && FModel->Table() == table && FModel->ReportFilter() == report)
+        return;
+    SetTable(table);
+}
+
+void TfrmRegList::ApplySortIndicator() {
     if (tvRegiList->horizontalHeader()->sortIndicatorSection() >= 0)
         FProxy->sort(tvRegiList->horizontalHeader()->sortIndicatorSection(),
                      tvRegiList->horizontalHeader()->sortIndicatorOrder());
@@ -325,7 +343,7 @@ void TfrmRegList::SetUseAsReport(bool value) {
         Services().SetActiveCaption(windowTitle());
     tbRptToolBar->setVisible(value);
     tbRegToolBar->setVisible(!value);
-    SetTable(CurrentTable);
+    ReadIfStale(CurrentTable, value);
     if (!value && CheckOldPendingDeals())
         TMessages::Instance().MessageDlg(
             QStringLiteral("You have registration(s) 30 days or older which must be completed as soon as possible."),
@@ -422,9 +440,7 @@ void TfrmRegList::ApplyFilter(const QString& text, int column) {
             FilterBox->removeItem(FilterBox->count() - 1);
         FilterBox->setCurrentIndex(0);
     }
-    FProxy->setFilterKeyColumn(column);
-    FProxy->setFilterRegularExpression(
-        QRegularExpression(QRegularExpression::escape(trimmed), QRegularExpression::CaseInsensitiveOption));
+    FProxy->SetTextFilter(trimmed, column);
     UpdateActions();
 }
 
@@ -471,9 +487,10 @@ void TfrmRegList::showEvent(QShowEvent* event) {
     if (!FLayoutLoaded) {
         FLayoutLoaded = true;
         if (!UseAsReport())
-            SetTable(CurrentTable);
+            ReadIfStale(CurrentTable, false);
+        // The saved layout may bring a sort order: the rows read just now are sorted by it.
         if (Services().LoadUserPref && Services().LoadUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.ini")))
-            SetTable(FModel->Table());
+            ApplySortIndicator();
     }
 }
 

@@ -87,6 +87,10 @@ private:
     QAction* MakeAction(const char* name, const QString& caption, const QString& hint, const QString& keys, QToolBar* bar);
     void BuildLinks(QToolBar* bar);
     void SetTable(const QString& table);
+    // Sorts the rows by the header's sort indicator, when it shows one.
+    void ApplySortIndicator();
+    // SetTable, unless the rows of that table in that mode were read since the last event.
+    void ReadIfStale(const QString& table, bool report);
     QString SortedCaption(bool& descending) const;
     void Warn(const QString& text);
 
@@ -104,5 +108,6 @@ private:
     QActionGroup* TableGroup = nullptr;
     QMap<QString, QAction*> Actions;
     bool FLayoutLoaded = false;
+    bool FJustRead = false;  // the rows were read and no event has run since
     bool FClosing = false;
 };

@@ -448,6 +448,8 @@ void TGenTable::PrepareCompanyTables() {
         for (int type = ttReg; type <= ttAIPostStatus; ++type)
             EnsureTable(company.Folder, type);
         EnsureIndexes(company.Folder, ttIvDetail);
+        for (int type = ttReg; type <= ttReg2Import; ++type)
+            EnsureIndexes(company.Folder, type);
         if (TDatabase::Resolve(company.Folder).TableExists(MarlowTableName(ttConsDealer)))
             ConvertTbl(company.Folder, ttConsDealer, QStringLiteral("Ver54A"), false, true, false);
         EnsureTable(company.Folder, ttQADebitFee);

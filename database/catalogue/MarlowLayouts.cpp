@@ -1345,9 +1345,16 @@ QList<TIndexDef> KindIndexes(int type) {
     case ttMake: return {PrimaryIndex("MarlowName")};
     case ttMakeMap: return {PrimaryIndex("PolkMakeCode")};
     case ttIvDetail: return {ExactIndex("IvMasterSerial", {"IvMasterID", "IvSerial"}), ExactIndex("IvStatIndex", {"IvStat"})};
-    // The temporary-tag certificate is looked up each time the clerk leaves its field.
+    // The temporary-tag certificate is looked up each time the clerk leaves its field; every
+    // deal and its companion row are found by control number (choosing a deal, saving it).
     case ttReg:
-    case ttRegPurge: return {ExactIndex("WarrantyIndex", {"Warranty"})};
+    case ttRegPurge: return {ExactIndex("WarrantyIndex", {"Warranty"}), ExactIndex("ControlIndex", {"Control"})};
+    case ttReg2:
+    case ttRegComm:
+    case ttReg2Comm:
+    case ttReg2Purge:
+    case ttRegImport:
+    case ttReg2Import: return {ExactIndex("ControlIndex", {"Control"})};
     default: return {};
     }
 }

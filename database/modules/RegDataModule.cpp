@@ -179,12 +179,15 @@ void TRegDataModule::METClose(TDataSet& ds) {
             return;
         companion->CheckBrowseMode();
         // Companion rows whose deal is gone; an empty Control pairs with an empty one, as a
-        // locate of an empty value would.
+        // locate of an empty value would. The control numbers of the deals are gathered once
+        // (a list SQLite indexes itself): a correlated search per companion row scans every
+        // deal for every row, minutes on a large company.
         TDatabase* db = companion->Database();
         if (db != nullptr && db == main->Database()) {
             IsLocalLocate = true;
-            db->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 m WHERE "
-                                       "COALESCE(m.Control, '') = COALESCE(%1.Control, ''))")
+            db->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE CASE WHEN COALESCE(Control, '') = '' "
+                                       "THEN NOT EXISTS (SELECT 1 FROM %2 WHERE COALESCE(Control, '') = '') "
+                                       "ELSE Control NOT IN (SELECT Control FROM %2 WHERE Control IS NOT NULL) END")
                             .arg(Quoted(companion->TableName()), Quoted(main->TableName())));
             IsLocalLocate = false;
         }

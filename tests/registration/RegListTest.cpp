@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -253,6 +254,80 @@ TEST_F(RegListTest, SortByDaysPutsEmptiesLastBothWays) {
     EXPECT_EQ(order(), (QStringList{"A3", "A1", "A2"}));
     list.Proxy()->sort(TRegListModel::colDaysRemaining, Qt::DescendingOrder);
     EXPECT_EQ(order(), (QStringList{"A1", "A3", "A2"}));
+}
+
+// The keys made once before a sort order the rows exactly as the cell rule orders their texts.
+TEST_F(RegListTest, SortOrdersAsTheCellRuleBothWays) {
+    const QList<QList<std::pair<QString, QString>>> deals{
+        {{"Own1Type", "B"}, {"Own1LastName", "smith"}, {"Plate", "b2"}, {"NotaryDate", "20261201"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "Adams"}, {"Plate", "B1"}},
+        {{"Own1Type", "B"}, {"Plate", "a9"}, {"NotaryDate", "20261110"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "ADAMS B"}, {"NotaryDate", "20261201"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "adams"}, {"Plate", "b1"}, {"NotaryDate", "20261105"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "Zed"}, {"Plate", "A10"}, {"NotaryDate", "20261217"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "\u00c9MILE"}, {"Plate", "\u00e9"}},
+        {{"Own1Type", "B"}, {"Own1LastName", "\u00e9mile b"}, {"Plate", "z\u0130"}}};
+    for (int i = 0; i < deals.size(); ++i)
+        Deal(QStringLiteral("S%1").arg(i), deals[i]);
+    TfrmRegList& list = Open();
+    const TRegListModel& m = *list.Model();
+    for (int column : {int(TRegListModel::colName), int(TRegListModel::colPlate), int(TRegListModel::colDaysRemaining)})
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            QList<int> expected;
+            for (int r = 0; r < m.rowCount(); ++r)
+                expected << r;
+            // Descending, the proxy asks the rule with the two rows swapped.
+            const bool ascending = order == Qt::AscendingOrder;
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return RegListRules::LessThan(m.Text(ascending ? a : b, column), m.Text(ascending ? b : a, column),
+                                              ascending, column == TRegListModel::colDaysRemaining);
+            });
+            list.Proxy()->sort(column, order);
+            QStringList shown, wanted;
+            for (int i = 0; i < m.rowCount(); ++i) {
+                shown << list.Proxy()->index(i, column).data().toString();
+                wanted << m.Text(expected[i], column);
+            }
+            EXPECT_EQ(shown, wanted) << TRegListModel::Caption(column).toStdString() << " " << int(order);
+        }
+}
+
+// The filter bar's text is found as typed: no character of it is an expression.
+TEST_F(RegListTest, FilterTakesItsTextLiterally) {
+    for (const char* plate : {"A.B", "AXB", "(1)", "O'NEIL", "a*b", "AAB"})
+        Deal(QStringLiteral("L%1").arg(QLatin1String(plate)), {{"Plate", plate}});
+    TfrmRegList& list = Open();
+    const struct {
+        const char* Text;
+        int Column;
+        QStringList Plates;
+    } cases[] = {{"a.b", TRegListModel::colPlate, {"A.B"}},
+                 {"(1", -1, {"(1)"}},
+                 {"o'n", TRegListModel::colPlate, {"O'NEIL"}},
+                 {"A*B", -1, {"a*b"}},
+                 {"ab", TRegListModel::colPlate, {"AAB"}},
+                 {"xb", TRegListModel::colControl, {"AXB"}},
+                 {"xb", TRegListModel::colName, {}}};
+    for (const auto& c : cases) {
+        list.ApplyFilter(c.Text, c.Column);
+        QStringList plates;
+        for (int i = 0; i < list.Proxy()->rowCount(); ++i)
+            plates << list.Proxy()->index(i, TRegListModel::colPlate).data().toString();
+        plates.sort();
+        EXPECT_EQ(plates, c.Plates) << c.Text;
+    }
+}
+
+// Opening shares one read of the rows, but the list set to its mode later reads them again.
+TEST_F(RegListTest, ModeSetAfterEventsReadsTheDealsAgain) {
+    Deal("A1", {});
+    TfrmRegList& list = Open();
+    list.SetUseAsReport(false);
+    EXPECT_EQ(list.Model()->rowCount(), 1);
+    Deal("A2", {});
+    QCoreApplication::processEvents();
+    list.SetUseAsReport(false);
+    EXPECT_EQ(list.Model()->rowCount(), 2);
 }
 
 TEST_F(RegListTest, FilterKeepsTheLastFive) {

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 #include "MapRuleView.h"
@@ -124,6 +125,20 @@ TEST(Converters, TimeStampRoundTripsAndRefusesNonsense) {
     EXPECT_EQ(RegConverters::TimeStampShown("20240105143005"), "01/05/2024 14:30:05");
     EXPECT_EQ(RegConverters::TimeStampStored("01/05/2024 14:30:05"), "20240105143005");
     EXPECT_EQ(RegConverters::TimeStampShown("2024"), "");
+}
+
+// The stored time stamp is what the format parser makes of the shown text, whatever its shape.
+TEST(Converters, TimeStampStoredReadsAsTheFormatParser) {
+    for (const char* shown : {"01/05/2024 14:30:05", "12/31/1999 23:59:59", "02/29/2024 00:00:00", "02/29/2023 10:00:00",
+                              "13/01/2024 10:00:00", "01/05/2024 24:00:00", "01/05/2024 14:60:05", "1/05/2024 14:30:05",
+                              "01-05-2024 14:30:05", "01/05/2024 14:30:0x", "01/05/2024 14:30:05 ", "",
+                              "03/08/2026 02:30:00", "11/01/2026 01:30:00", "\u0661\u0662/05/2024 14:30:05"}) {
+        const QString text = QString::fromUtf8(shown);
+        const QDateTime at = QDateTime::fromString(text, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+        EXPECT_EQ(RegConverters::TimeStampStored(text),
+                  at.isValid() ? at.toString(QStringLiteral("yyyyMMddHHmmss")) : QString())
+            << shown;
+    }
 }
 
 TEST(Converters, PackedPartsReadPastTheEndAsEmptyAndRefuseBarsAndOverflow) {

@@ -427,3 +427,24 @@ TEST_F(GenTable, ItemTablesMadeBeforeTheirIndexesGetThemWithTheirRows) {
     EXPECT_EQ(names, (QStringList{"IvMasterSerial", "IvStatIndex"}));
     EXPECT_EQ(Column(Db(company), "QzIvDetail", "IvSerial"), QStringList{"ABC1234"});
 }
+
+TEST_F(GenTable, DealTablesMadeBeforeTheControlIndexGetItWithTheirRows) {
+    const QString company = AddCompany(1);
+    for (int kind : {int(ttReg), int(ttReg2)}) {
+        TTableDef old = TMarlowLayouts::Layout(kind, QString());
+        old.Indexes.removeIf([](const TIndexDef& index) { return index.Name == u"ControlIndex"; });
+        Db(company).CreateTable(old);
+    }
+    Db(company).ExecSQL("INSERT INTO QzRegt (Control, Warranty) VALUES ('A0000001', 'W1')");
+    Db(company).ExecSQL("INSERT INTO QzRegt2 (Control) VALUES ('A0000001')");
+    TGenTable gen(Services);
+    gen.PrepareCompanyTables();
+    for (const char* table : {"QzRegt", "QzRegt2"}) {
+        QStringList names;
+        for (const TIndexDef& index : Db(company).TableDefinition(table).Indexes)
+            names << index.Name;
+        EXPECT_TRUE(names.contains("ControlIndex")) << table;
+        EXPECT_EQ(Column(Db(company), table, "Control"), QStringList{"A0000001"}) << table;
+    }
+    EXPECT_EQ(Column(Db(company), "QzRegt", "Warranty"), QStringList{"W1"});
+}

@@ -392,16 +392,26 @@ TEST(Layouts, VersionColumnsAndIndexes) {
         for (const TFieldDef& f : d.Fields)
             required += f.Required ? 1 : 0;
     }
-    EXPECT_EQ(indexed, 8);
+    EXPECT_EQ(indexed, 14);
     EXPECT_EQ(required, 1);
     // Deals and purged deals are looked up by temporary-tag certificate, exactly as stored.
     for (int kind : {int(ttReg), int(ttRegPurge)}) {
         const TTableDef deals = TMarlowLayouts::Layout(kind, Ver);
-        ASSERT_EQ(deals.Indexes.size(), 1);
+        ASSERT_EQ(deals.Indexes.size(), 2);
         EXPECT_EQ(deals.Indexes[0].Name, "WarrantyIndex");
         EXPECT_EQ(deals.Indexes[0].Fields, QStringList{"Warranty"});
         EXPECT_FALSE(deals.Indexes[0].CaseInsensitive);
         EXPECT_FALSE(deals.Indexes[0].Primary);
+    }
+    // Every deal table and companion table is searched by control number, exactly as stored
+    // and without uniqueness (stored rows may repeat one).
+    for (int kind = ttReg; kind <= ttReg2Import; ++kind) {
+        const TTableDef deals = TMarlowLayouts::Layout(kind, Ver);
+        ASSERT_FALSE(deals.Indexes.isEmpty()) << MarlowTableName(kind).toStdString();
+        const TIndexDef& control = deals.Indexes.back();
+        EXPECT_EQ(control.Name, "ControlIndex");
+        EXPECT_EQ(control.Fields, QStringList{"Control"});
+        EXPECT_FALSE(control.CaseInsensitive || control.Unique || control.Primary);
     }
     EXPECT_TRUE(def.Fields[0].Required);
 }

@@ -2,6 +2,9 @@
 #include "database/modules/Abort.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegCalcFields.h"
+#include "database/engine/Query.h"
+
+#include <cctype>
 
 #include <QFile>
 
@@ -37,6 +40,55 @@ TEST_F(RegDataModuleTest, ClosingTheDealTableRemovesOrphanCompanionRows) {
     EXPECT_EQ(CompanyDb().RowCount("QzRegt2", "Control = 'GONE0001'"), 0);
     EXPECT_EQ(CompanyDb().RowCount("QzRegt2Pg"), 1) << "another family's companion is not touched";
 }
+
+// Which companion rows survive the close, by how their control number pairs with the deals'.
+struct TOrphanCase {
+    const char* Behaviour;
+    QVariantList Deals;
+    QVariantList Companions;
+    QStringList Kept;  // companion controls left, NULL shown as "<null>"
+};
+
+class CompanionPairing : public TModulesTest, public ::testing::WithParamInterface<TOrphanCase> {};
+
+TEST_P(CompanionPairing, ClosingKeepsExactlyThePairedCompanionRows) {
+    const TOrphanCase& c = GetParam();
+    for (const QVariant& control : c.Deals)
+        CompanyDb().ExecSQL("INSERT INTO QzRegt (Control) VALUES (:c)", {{"c", control}});
+    for (const QVariant& control : c.Companions)
+        CompanyDb().ExecSQL("INSERT INTO QzRegt2 (Control) VALUES (:c)", {{"c", control}});
+    TRegDataModule& dm = Module();
+    dm.RegTbl.Open();
+    dm.RegTbl.Close();
+    TQuery kept;
+    kept.SetDatabase(&CompanyDb());
+    kept.SetSQL("SELECT COALESCE(Control, '<null>') FROM QzRegt2 ORDER BY rowid");
+    kept.Open();
+    QStringList controls;
+    for (kept.First(); !kept.Eof(); kept.Next())
+        controls << kept.Fields(0).AsString();
+    EXPECT_EQ(controls, c.Kept) << c.Behaviour;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegDataModuleTest, CompanionPairing,
+    ::testing::Values(
+        TOrphanCase{"a companion whose deal is gone is removed", {"A0000001", "A0000003"},
+                    {"A0000001", "GONE0001", "A0000003"}, {"A0000001", "A0000003"}},
+        TOrphanCase{"a control differing only in case belongs to no deal", {"a0000001"}, {"A0000001"},
+                    {"a0000001"}},  // the deal opened gets a companion of its own
+        TOrphanCase{"empty and NULL controls pair with a deal of either", {QVariant()}, {"", QVariant()},
+                    {"", "<null>"}},
+        TOrphanCase{"empty and NULL controls go when no deal has one", {"A0000001"}, {QVariant(), "", "A0000001"},
+                    {"A0000001"}},
+        TOrphanCase{"a companion of an empty deal table goes", {}, {"A0000001"}, {}}),
+    [](const auto& info) {
+        std::string name = info.param.Behaviour;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 TEST_F(RegDataModuleTest, EditAndPostCarryTheCompanionRowAlong) {
     Insert(CompanyDb(), "QzRegt", {{"Control", "A0000001"}});
@@ -221,6 +273,23 @@ TEST_F(RegDataModuleTest, FeesAndDatesOfTheList) {
     EXPECT_EQ(calc.cFees, QStringLiteral("$0.00"));
     EXPECT_FALSE(calc.cPurchaseDate1.isValid());
     EXPECT_EQ(TRegCalcFields::FormatFees(-250), QStringLiteral("($2.50)"));
+}
+
+// The purchase date of the list is the stored yyyymmdd read as month/day/year, also where the
+// stored text is no date.
+TEST(RegCalcFields, PurchaseDateReadsAsTheMonthDayYearText) {
+    for (const char* notary : {"20261217", "20240229", "20230229", "20261301", "20260100", "00000101", "2026121",
+                               "202612170", "2026-12-", "abcdefgh", "2026 1 7", "１２３４５６７８"}) {
+        const QString stored = QString::fromUtf8(notary);
+        const TRegCalcFields calc = TRegCalcFields::Compute([&](const char16_t* name) -> std::optional<QString> {
+            if (std::u16string_view(name) == u"NotaryDate")
+                return stored;
+            return std::nullopt;
+        });
+        EXPECT_EQ(calc.cPurchaseDate1,
+                  QDate::fromString(TRegCalcFields::MarlowDateToMDY(stored), QStringLiteral("MM/dd/yyyy")))
+            << notary;
+    }
 }
 
 TEST_F(RegDataModuleTest, OwnerIdentifierIsStoredEnciphered) {
