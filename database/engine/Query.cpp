@@ -158,7 +158,10 @@ void TQuery::RunSelect() {
     RowStart.assign(1, 0);
     RowTotal = 0;
     while (s.Step()) {
+        // Rows of wide tables are mostly NULL: those cells are skipped before any value is made.
         for (int i = 0; i < Columns; ++i) {
+            if (s.IsNull(i))
+                continue;
             QVariant v = s.Value(i);
             if (!v.isValid())
                 continue;
@@ -212,17 +215,14 @@ void TQuery::InternalBuildRows(std::vector<qint64>& rows) {
         rows.push_back(r);
 }
 
-bool TQuery::InternalLoad(qint64 row, int) {
+bool TQuery::InternalLoad(qint64 row, int col) {
+    // Only the column asked for: a report over a wide table reads a few of its columns a row.
     if (row < 0 || row >= RowTotal)
         return false;
-    size_t cell = RowStart[size_t(row)];
-    const size_t end = RowStart[size_t(row) + 1];
-    for (int i = 0; i < Columns; ++i) {
-        if (cell < end && CellColumn[cell] == i)
-            SetLoaded(i, Cells[cell++]);
-        else
-            SetLoaded(i, QVariant());
-    }
+    if (const QVariant* cell = Cell(row, col))
+        SetLoaded(col, *cell);
+    else
+        SetLoaded(col, QVariant());
     return true;
 }
 
