@@ -12,9 +12,11 @@
 #include "app/window/InquiryWiring.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
+#include "app/window/ReportWiring.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/DailyRunWiring.h"
 #include "app/window/ToolsWiring.h"
+#include "app/window/TimerWiring.h"
 #include "app/window/SenderWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/rptDummyTempTagPTM.h"
@@ -53,9 +55,11 @@ int main(int argc, char** argv) {
         TInquiryWiring inquiries(startup, window);
         TDealWiring deals(startup, window);
         TMainReports reports(startup, window);
+        TReportWiring reportCommands(startup, window, reports.Dispatcher());
         TOptionsWiring options(startup, window);
         TDailyRunWiring dailyRun(startup, window);
         TToolsWiring tools(startup, window);
+        TTimerWiring timers(startup, window);
         TSenderWiring sender(startup, window);
         window.ListenForRaise(instance);
         // The temporary-tag test card lives for the run, as the printer settings expect.

@@ -1,10 +1,15 @@
-// The registration record a send builds and the reply it parses: one rtTitle record of a
-// filled deal (main and companion row), built and parsed back, over rows held in memory
-// (target: at least 100,000 records a second) and, beside it, over the storage engine's rows
-// of the registration tables as the sender uses them.
+// The registration record a send builds and the reply it parses: rtTitle records of a filled
+// deal (main and companion row) built and parsed back. Absolute targets
+// (TBenchPairs::Absolute), printed beside the yardstick:
+// - over rows held in memory: at least 100,000 records a second (10,000 within 100 ms);
+// - over the storage engine's rows of the registration tables, as the sender uses them: the
+//   figure is reported beside; its limit (10,000 a second) only guards against the builder and
+//   parser looking every column up by name again (they ran at ~8,600 a second so).
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <memory>
+
+#include "BenchPairs.h"
 
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/engine/Database.h"
@@ -15,6 +20,8 @@
 #include "hostlink/Parse.h"
 
 namespace {
+
+constexpr int Records = 10000;
 
 // A value for every column the record carries: the widths of a busy deal.
 QString ValueOf(const QString& name, int i) {
@@ -32,26 +39,22 @@ void Fill(THostRow& main, THostRow& companion) {
     }
 }
 
-void RoundTrip(benchmark::State& state, THostRow& main, THostRow& companion, THostRow& replyMain,
-               THostRow& replyCompanion) {
-    QString text;
-    for (auto _ : state) {
-        TParse::HublinkBuildOutgoing(&main, &companion, text, rtTitle);
+// Builds and parses `Records` records; stops the program when a record fails to build, so a
+// figure is never read off work that was not done.
+void RoundTrips(const THostRow& main, const THostRow& companion, THostRow& replyMain, THostRow& replyCompanion,
+                QString& text) {
+    for (int i = 0; i < Records; ++i) {
+        QString error;
+        if (!TParse::HublinkBuildOutgoing(&main, &companion, text, rtTitle, &error))
+            qFatal("the record did not build: %s", qPrintable(error));
         TParse::HublinkParseIncoming(&replyMain, &replyCompanion, text, rtTitle);
-        benchmark::DoNotOptimize(text);
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["records/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 QStringList CompanionFields() {
     QStringList f{"Control"};
-    f << [] {
-        QStringList misc;
-        for (int i = 1; i <= 10; ++i)
-            misc << QString("Own_misc%1").arg(i) << QString("Lsr_misc%1").arg(i);
-        return misc;
-    }();
+    for (int i = 1; i <= 10; ++i)
+        f << QString("Own_misc%1").arg(i) << QString("Lsr_misc%1").arg(i);
     return f;
 }
 
@@ -63,39 +66,54 @@ QStringList MainFields() {
     return f;
 }
 
-void TitleRecordInMemory(benchmark::State& state) {
-    TMapHostRow main(MainFields()), companion(CompanionFields());
-    TMapHostRow replyMain(MainFields()), replyCompanion(CompanionFields());
-    Fill(main, companion);
-    RoundTrip(state, main, companion, replyMain, replyCompanion);
-}
-BENCHMARK(TitleRecordInMemory)->Unit(benchmark::kMicrosecond);
+// The four registration tables of one company, a new row open in each.
+struct TEngineRows {
+    QTemporaryDir Dir;
+    QString Folder = Dir.filePath("Company 1");
+    TTable Reg, Reg2, Comm, Comm2;
+    std::unique_ptr<TEngineHostRow> Main, Companion, ReplyMain, ReplyCompanion;
 
-void TitleRecordOverEngineRows(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath("Company 1");
-    QDir().mkpath(folder);
-    TDatabase& db = TDatabase::ForFolder(folder);
-    for (int kind : {ttReg, ttReg2, ttRegComm, ttReg2Comm})
-        db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
-    {
-        TTable reg, reg2, comm, comm2;
-        for (auto [t, name] : {std::pair{&reg, "QzRegt"}, {&reg2, "QzRegt2"}, {&comm, "QzRegtCm"}, {&comm2, "QzRegt2Cm"}}) {
+    TEngineRows() {
+        QDir().mkpath(Folder);
+        TDatabase& db = TDatabase::ForFolder(Folder);
+        for (int kind : {ttReg, ttReg2, ttRegComm, ttReg2Comm})
+            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+        for (auto [t, name] : {std::pair{&Reg, "QzRegt"}, {&Reg2, "QzRegt2"}, {&Comm, "QzRegtCm"}, {&Comm2, "QzRegt2Cm"}}) {
             t->SetDatabase(&db);
             t->SetTableName(name);
             t->Open();
             t->Append();
         }
-        TEngineHostRow main(reg), companion(reg2), replyMain(comm), replyCompanion(comm2);
-        Fill(main, companion);
-        RoundTrip(state, main, companion, replyMain, replyCompanion);
-        for (TTable* t : {&reg, &reg2, &comm, &comm2})
-            t->Cancel();
+        Main = std::make_unique<TEngineHostRow>(Reg);
+        Companion = std::make_unique<TEngineHostRow>(Reg2);
+        ReplyMain = std::make_unique<TEngineHostRow>(Comm);
+        ReplyCompanion = std::make_unique<TEngineHostRow>(Comm2);
+        Fill(*Main, *Companion);
     }
-    TDatabase::Release(folder);
-}
-BENCHMARK(TitleRecordOverEngineRows)->Unit(benchmark::kMicrosecond);
+    ~TEngineRows() {
+        for (TTable* t : {&Reg, &Reg2, &Comm, &Comm2}) {
+            t->Cancel();
+            t->Close();
+        }
+        TDatabase::Release(Folder);
+    }
+};
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    TBenchPairs pairs;
+    QString text;
+
+    TMapHostRow main(MainFields()), companion(CompanionFields());
+    TMapHostRow replyMain(MainFields()), replyCompanion(CompanionFields());
+    Fill(main, companion);
+    pairs.Add(TBenchPairs::Absolute("title records: 10,000 in memory", 100,
+                                    [&] { RoundTrips(main, companion, replyMain, replyCompanion, text); }));
+
+    TEngineRows engine;
+    pairs.Add(TBenchPairs::Absolute("title records: 10,000 over engine rows", 1000, [&] {
+        RoundTrips(*engine.Main, *engine.Companion, *engine.ReplyMain, *engine.ReplyCompanion, text);
+    }));
+    return pairs.Run(argc, argv);
+}

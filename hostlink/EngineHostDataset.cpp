@@ -1,5 +1,7 @@
 #include "hostlink/EngineHostDataset.h"
 
+#include <atomic>
+
 #include "database/crypto/EncDateTimeField.h"
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
@@ -11,6 +13,48 @@ QStringList DefaultEncryptFields(TDataSet& dataSet) {
     if (auto* enc = dynamic_cast<TEncTable*>(&dataSet))
         return enc->EncryptFields();
     return {};
+}
+
+QString TextOf(const TField* field) {
+    if (!field || field->IsNull())
+        return {};
+    // Dates travel as yyyymmdd whatever the display format.
+    if (field->DataType() == TFieldType::Date)
+        return field->AsDate().toString(QStringLiteral("yyyyMMdd"));
+    return field->AsString();
+}
+
+void Store(TField* field, QStringView value) {
+    if (!field)
+        return;
+    if (value.isEmpty()) {
+        field->Clear();
+    } else if (field->DataType() == TFieldType::Date) {
+        const QDate date = QDate::fromString(value.toString(), QStringLiteral("yyyyMMdd"));
+        if (date.isValid())
+            field->SetAsDate(date);
+        else
+            field->Clear();
+    } else {
+        field->SetAsString(value.toString());
+    }
+}
+
+// Compared on every record: the lists are shared until the dataset is opened again.
+bool SameColumns(const QList<TFieldDef>& a, const QList<TFieldDef>& b) {
+    if (a.size() != b.size())
+        return false;
+    if (a.constData() == b.constData())
+        return true;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].Type != b[i].Type || a[i].Name != b[i].Name)
+            return false;
+    return true;
+}
+
+quint64 NewKey() {
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 QString EntryFor(const QStringList& entries, const QString& column) {
@@ -28,32 +72,9 @@ bool TEngineHostRow::IsOpen() const { return Data.Active(); }
 
 bool TEngineHostRow::HasField(const QString& name) const { return Data.FindField(name) != nullptr; }
 
-QString TEngineHostRow::GetText(const QString& name) const {
-    TField* field = Data.FindField(name);
-    if (!field || field->IsNull())
-        return {};
-    // Dates travel as yyyymmdd whatever the display format.
-    if (field->DataType() == TFieldType::Date)
-        return field->AsDate().toString(QStringLiteral("yyyyMMdd"));
-    return field->AsString();
-}
+QString TEngineHostRow::GetText(const QString& name) const { return TextOf(Data.FindField(name)); }
 
-void TEngineHostRow::SetText(const QString& name, const QString& value) {
-    TField* field = Data.FindField(name);
-    if (!field)
-        return;
-    if (value.isEmpty()) {
-        field->Clear();
-    } else if (field->DataType() == TFieldType::Date) {
-        const QDate date = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
-        if (date.isValid())
-            field->SetAsDate(date);
-        else
-            field->Clear();
-    } else {
-        field->SetAsString(value);
-    }
-}
+void TEngineHostRow::SetText(const QString& name, const QString& value) { Store(Data.FindField(name), value); }
 
 bool TEngineHostRow::IsMemo(const QString& name) const {
     const TField* field = Data.FindField(name);
@@ -72,6 +93,30 @@ bool TEngineHostRow::IsEncryptedDate(const QString& name) const {
 QDate TEngineHostRow::DateValue(const QString& name) const {
     return TEncDateTimeField::FromText(GetText(name)).date();
 }
+
+quint64 TEngineHostRow::LayoutKey() const {
+    if (!Data.Active())
+        return 0;
+    const QList<TFieldDef>& fields = Data.Definition().Fields;
+    const bool codec = Data.Codec() != nullptr;
+    if (Key == 0 || !SameColumns(fields, SeenFields) || codec != SeenCodec ||
+        (codec && Data.CodecColumns() != SeenCodecColumns)) {
+        SeenFields = fields;
+        SeenCodec = codec;
+        SeenCodecColumns = Data.CodecColumns();
+        Key = NewKey();
+    }
+    return Key;
+}
+
+int TEngineHostRow::SlotOf(const QString& name) const {
+    const TField* field = Data.FindField(name);
+    return field ? field->Index() : -1;
+}
+
+void TEngineHostRow::AppendTextAt(int slot, QString& out) const { out += TextOf(&Data.Fields(slot)); }
+
+void TEngineHostRow::SetTextAt(int slot, QStringView value) { Store(&Data.Fields(slot), value); }
 
 TEngineHostDataset::TEngineHostDataset(TDataSet& dataSet, const QStringList& encryptFields)
     : Data(dataSet), HostRow(dataSet, encryptFields) {}

@@ -1,9 +1,12 @@
 #pragma once
 #include <QStringList>
 
+#include "database/engine/TableDef.h"
+
 #include "hostlink/HostDataset.h"
 
 class TDataSet;
+class TField;
 
 // A row of a storage-engine dataset as the host record builder and parser see it. Columns
 // under the dataset's cipher are read and written in clear; the date-kind enciphered columns
@@ -23,9 +26,20 @@ public:
     bool IsEncryptedDate(const QString& name) const override;
     QDate DateValue(const QString& name) const override;
 
+    // Slots are the dataset's field indexes. The key is renewed when the dataset's columns
+    // (names, kinds) or its codec columns are no longer those seen last.
+    quint64 LayoutKey() const override;
+    int SlotOf(const QString& name) const override;
+    void AppendTextAt(int slot, QString& out) const override;
+    void SetTextAt(int slot, QStringView value) override;
+
 private:
     TDataSet& Data;
     QStringList EncryptFields;
+    mutable quint64 Key = 0;
+    mutable QList<TFieldDef> SeenFields;
+    mutable QStringList SeenCodecColumns;
+    mutable bool SeenCodec = false;
 };
 
 // A storage-engine table as the host link uses it (list-request table, communication copies).

@@ -1,16 +1,17 @@
 #pragma once
+#include <QHash>
+#include <QList>
 #include <QMap>
-#include <QSet>
 #include <QStringList>
 
 #include "hostlink/HostRow.h"
 
 // A host row held in memory: a fixed list of columns (case-insensitive names) with text
-// values. The state-host simulator keeps its deals in these; tests use them as rows.
-// Unknown columns are not created by SetText; use AddField.
+// values. Tests and the fuzz targets use them as rows. Unknown columns are not created by
+// SetText; use AddField.
 class TMapHostRow : public THostRow {
 public:
-    TMapHostRow() = default;
+    TMapHostRow();
     TMapHostRow(const QStringList& fields, const QStringList& memoFields = DefaultMemoFields());
 
     // The memo columns of the program's layouts that open a single-value section.
@@ -28,9 +29,18 @@ public:
     // Values of the columns in field order.
     QMap<QString, QString> Values() const;
 
+    // Slots are the columns in field order. A class derived from this one may read or write by
+    // name in its own way, so it is addressed by name only.
+    quint64 LayoutKey() const override;
+    int SlotOf(const QString& name) const override { return Index.value(name.toLower(), -1); }
+    void AppendTextAt(int slot, QString& out) const override { out += Data.at(slot); }
+    void SetTextAt(int slot, QStringView value) override;
+
 private:
     QStringList Names;
-    QMap<QString, QString> Data;  // by lower-case name
-    QSet<QString> Memo;           // lower-case names
+    QList<QString> Data;        // by slot
+    QList<bool> Memo;           // by slot
+    QHash<QString, int> Index;  // lower-case name -> slot
+    quint64 Key;                // renewed whenever a column is added or turns memo
     bool Open = true;
 };

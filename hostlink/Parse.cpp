@@ -1,4 +1,7 @@
 #include "hostlink/Parse.h"
+
+#include <algorithm>
+
 #include "platform/Latin1.h"
 
 namespace {
@@ -16,20 +19,19 @@ void ChopTrailing(QString& text, QChar c) {
     text.truncate(n);
 }
 
-} // namespace
+// One row as the builder and parser address it: by slot when the row numbers its columns,
+// else by name. Row is nullptr for an absent or closed row.
+struct TRowRef {
+    const THostRow* Row = nullptr;
+    const THostRowSlots* Slots = nullptr;
 
-bool TParse::EncField(const THostRow* table, const QString& fieldName) {
-    return table && table->IsOpen() && table->HasField(fieldName) && table->IsEncrypted(fieldName);
-}
+    bool Has(qsizetype entry, const QString& name) const {
+        return Row && (Slots ? Slots->Slots[size_t(entry)] >= 0 : Row->HasField(name));
+    }
+};
 
-QString TParse::GetFieldValue(const THostRow* table, const THostRow* table2, const QString& fieldName) {
-    const THostRow* row = nullptr;
-    if (table && table->IsOpen() && table->HasField(fieldName))
-        row = table;
-    else if (table2 && table2->IsOpen() && table2->HasField(fieldName))
-        row = table2;
-    if (!row)
-        return {};
+// The value of a column the row has, as GetFieldValue gives it.
+QString ValueOf(const THostRow* row, const QString& fieldName) {
     try {
         if (!row->IsEncrypted(fieldName))
             return row->GetText(fieldName);
@@ -41,6 +43,81 @@ QString TParse::GetFieldValue(const THostRow* table, const THostRow* table2, con
     } catch (...) {
         return {};
     }
+}
+
+// Appends the same value of table entry `entry` to out; enciphered columns are few and go by
+// name.
+void AppendValue(const TRowRef& ref, qsizetype entry, const QString& fieldName, QString& out) {
+    if (!ref.Slots || ref.Slots->Encrypted[size_t(entry)]) {
+        out += ValueOf(ref.Row, fieldName);
+        return;
+    }
+    const qsizetype start = out.size();
+    try {
+        ref.Row->AppendTextAt(ref.Slots->Slots[size_t(entry)], out);
+    } catch (...) {
+        out.truncate(start);
+    }
+}
+
+void StoreAt(const TRowRef& ref, qsizetype entry, const QString& fieldName, QStringView value) {
+    THostRow* row = const_cast<THostRow*>(ref.Row);
+    if (ref.Slots)
+        row->SetTextAt(ref.Slots->Slots[size_t(entry)], value);
+    else
+        row->SetText(fieldName, value.toString());
+}
+
+bool SingleValue(const TRowRef& main, int recordType, int section) {
+    if (!main.Slots)
+        return TParse::IsSingleValueSection(main.Row, recordType, section);
+    const std::vector<char>& single = main.Slots->SingleValue;
+    return single[std::min(size_t(section), single.size() - 1)] != 0;
+}
+
+} // namespace
+
+const THostRowSlots* TParse::SlotsOf(const THostRow* row, int recordType) {
+    if (!row || !THostFieldTables::IsValidType(recordType))
+        return nullptr;
+    const quint64 key = row->LayoutKey();
+    if (key == 0)
+        return nullptr;
+    THostRowSlots& s = row->Resolved[size_t(recordType)];
+    if (s.Key == key)
+        return &s;
+    s.Key = 0;
+    const QList<THostFieldEntry>& entries = THostFieldTables::Table(recordType);
+    s.Slots.assign(size_t(entries.size()), -1);
+    s.Encrypted.assign(size_t(entries.size()), 0);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString& name = entries[i].FieldName;
+        const int slot = row->SlotOf(name);
+        if (slot < 0)
+            continue;
+        s.Slots[size_t(i)] = slot;
+        s.Encrypted[size_t(i)] = row->IsEncrypted(name) ? 1 : 0;
+    }
+    // Sections 0 to the last one, and one more standing for every section past the table.
+    const int last = entries.isEmpty() ? 0 : entries.last().Section;
+    s.SingleValue.assign(size_t(last) + 2, 0);
+    for (int section = 0; section <= last + 1; ++section)
+        s.SingleValue[size_t(section)] = IsSingleValueSection(row, recordType, section) ? 1 : 0;
+    s.Key = key;
+    return &s;
+}
+
+bool TParse::EncField(const THostRow* table, const QString& fieldName) {
+    return table && table->IsOpen() && table->HasField(fieldName) && table->IsEncrypted(fieldName);
+}
+
+QString TParse::GetFieldValue(const THostRow* table, const THostRow* table2, const QString& fieldName) {
+    const THostRow* row = nullptr;
+    if (table && table->IsOpen() && table->HasField(fieldName))
+        row = table;
+    else if (table2 && table2->IsOpen() && table2->HasField(fieldName))
+        row = table2;
+    return row ? ValueOf(row, fieldName) : QString();
 }
 
 bool TParse::SetFieldValue(THostRow* table, THostRow* table2, const QString& fieldName, const QString& value) {
@@ -77,56 +154,72 @@ bool TParse::HublinkBuildOutgoing(const THostRow* table, const THostRow* table2,
                                   QString* error) {
     if (!THostFieldTables::IsValidType(recordType))
         return true;
+    const THostRow* open = table && table->IsOpen() ? table : nullptr;
     const THostRow* second = Second(table2, recordType);
-    QString out;
+    const TRowRef main{open, SlotsOf(open, recordType)};
+    const TRowRef companion{second, SlotsOf(second, recordType)};
+    const QList<THostFieldEntry>& entries = THostFieldTables::Table(recordType);
+    // Built in place: the caller's buffer is reused when it is its own.
+    QString& out = text;
+    out.resize(0);
     int section = 1;
     int position = 1;
     bool single = false;
-    for (const THostFieldEntry& e : THostFieldTables::Table(recordType)) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const THostFieldEntry& e = entries[i];
         if (e.Section != section) {
             ChopTrailing(out, '$');
             for (; section < e.Section; ++section)
                 out += '^';
             position = 1;
-            single = IsSingleValueSection(table, recordType, section);
+            single = SingleValue(main, recordType, section);
         }
         for (; position < e.Position; ++position)
             out += '$';
-        const QString value = GetFieldValue(table, second, e.FieldName);
-        for (QChar c : value) {
-            if (c == '^' || c == '%' || (c == '$' && !single)) {
-                text.clear();
+        const TRowRef* from = main.Has(i, e.FieldName) ? &main : companion.Has(i, e.FieldName) ? &companion : nullptr;
+        const qsizetype start = out.size();
+        if (from)
+            AppendValue(*from, i, e.FieldName, out);
+        // The value is checked where it landed; a refused one empties the whole text.
+        bool wide = false;
+        for (qsizetype k = start; k < out.size(); ++k) {
+            const QChar c = out.at(k);
+            if (c == u'^' || c == u'%' || (c == u'$' && !single)) {
                 if (error)
                     *error = QString("The value of %1 holds \"%2\", which cannot be sent to the host. "
                                      "Please correct it and send again.")
                                  .arg(e.FieldName, QString(c));
+                text.clear();
                 return false;
             }
+            wide = wide || c.unicode() > 0xFF;
         }
         // The host record is 8-bit text: a character outside Latin-1 would arrive as "?".
-        const QString unstorable = TLatin1::UnstorableMessage(e.FieldName, value);
-        if (!unstorable.isEmpty()) {
-            text.clear();
+        if (wide) {
             if (error)
-                *error = unstorable + QStringLiteral(". Please correct it and send again.");
+                *error = TLatin1::UnstorableMessage(e.FieldName, out.sliced(start)) +
+                         QStringLiteral(". Please correct it and send again.");
+            text.clear();
             return false;
         }
-        out += value;
-        out += '$';
+        out += u'$';
         ++position;
     }
     ChopTrailing(out, '$');
     ChopTrailing(out, '^');
-    out += '%';
-    text = out;
+    out += u'%';
     return true;
 }
 
 void TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType) {
     if (!THostFieldTables::IsValidType(recordType))
         return;
-    THostRow* second = const_cast<THostRow*>(Second(table2, recordType));
+    const THostRow* open = table && table->IsOpen() ? table : nullptr;
+    const THostRow* second = Second(table2, recordType);
+    const TRowRef main{open, SlotsOf(open, recordType)};
+    const TRowRef companion{second, SlotsOf(second, recordType)};
     const QList<THostFieldEntry>& entries = THostFieldTables::Table(recordType);
+    const QStringView all(text);
     int section = 1;
     int position = 1;
     bool single = false;
@@ -136,33 +229,38 @@ void TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStri
     auto store = [&](qsizetype end) {
         if (end <= valueStart)
             return;  // an empty value leaves the column as it was
-        const QString value = text.mid(valueStart, end - valueStart);
         while (searchFrom < entries.size() &&
                (entries[searchFrom].Section < section ||
                 (entries[searchFrom].Section == section && entries[searchFrom].Position < position)))
             ++searchFrom;
-        if (searchFrom < entries.size() && entries[searchFrom].Section == section &&
-            entries[searchFrom].Position == position)
-            SetFieldValue(table, second, entries[searchFrom].FieldName, value);
+        if (searchFrom >= entries.size() || entries[searchFrom].Section != section ||
+            entries[searchFrom].Position != position)
+            return;
+        const QString& name = entries[searchFrom].FieldName;
+        const QStringView value = all.mid(valueStart, end - valueStart);
+        if (main.Has(searchFrom, name))
+            StoreAt(main, searchFrom, name, value);
+        else if (companion.Has(searchFrom, name))
+            StoreAt(companion, searchFrom, name, value);
     };
 
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == '%') {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all[i];
+        if (c == u'%') {
             store(i);
             return;
         }
-        if (c == '$' && !single) {
+        if (c == u'$' && !single) {
             store(i);
             ++position;
             valueStart = i + 1;
-        } else if (c == '^') {
+        } else if (c == u'^') {
             store(i);
             ++section;
             position = 1;
-            single = IsSingleValueSection(table, recordType, section);
+            single = SingleValue(main, recordType, section);
             valueStart = i + 1;
         }
     }
-    store(text.size());
+    store(all.size());
 }

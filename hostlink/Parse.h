@@ -36,4 +36,9 @@ public:
     // entry at or after the section: a memo column of the main row, not enciphered unless it
     // is Section9). Section 1 never is.
     static bool IsSingleValueSection(const THostRow* table, int recordType, int section);
+
+private:
+    // The row's resolution of the record type's table under its current LayoutKey() (made
+    // when the key changed); nullptr for a row read by name. The row must be open.
+    static const THostRowSlots* SlotsOf(const THostRow* row, int recordType);
 };

@@ -20,7 +20,7 @@
 #include "shell/QuorTypes.h"
 
 TDailyRunWiring::TDailyRunWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
-    Window.DailyRun = [this] { DailyRun(); };
+    Window.DailyRun = [this] { return DailyRun(); };
 }
 
 TDailyRunWiring::~TDailyRunWiring() { Window.DailyRun = nullptr; }
@@ -145,7 +145,7 @@ TOvernightServices TDailyRunWiring::Services() {
     return s;
 }
 
-void TDailyRunWiring::DailyRun() {
+int TDailyRunWiring::DailyRun() {
     Window.bDoingOvernight = true;
     Window.CloseAllItemClick();
     const int current = Startup.App().Company().Id();
@@ -164,10 +164,5 @@ void TDailyRunWiring::DailyRun() {
         inv->OpenPosTables();
     }
     Window.bDoingOvernight = false;
-    if (result != 1) {
-        Window.FOvernightFailure = true;
-        Window.EnableFunctions(false);
-        TMessages::Instance().MessageDlg(QStringLiteral("Failure in overnight processing - functionality disabled"),
-                                         TMsgKind::Error, TMsgButtons::Ok);
-    }
+    return result;
 }

@@ -8,7 +8,7 @@ struct TOvernightSettings;
 // Plugs the daily maintenance run into the main window: when the daily timer finds the run
 // due, the child windows and the tables they hold are closed, "Daily Maintenance" runs modally
 // over every company, and the company that was current is put back. Result 1 stores the new
-// dates; any other result disables the program's functions until the next start. Installed for
+// dates; the result goes back to the daily timer, which handles a failure. Installed for
 // the life of the object. User-interface thread only.
 class TDailyRunWiring {
 public:
@@ -19,7 +19,7 @@ public:
 
     TOvernightSettings Settings();
     TOvernightServices Services();
-    void DailyRun();
+    int DailyRun();
 
 private:
     TStartup& Startup;

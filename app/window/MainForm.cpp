@@ -157,13 +157,18 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     FNavPane->setCurrentIndex(0);
 
     FOfflineSyncTimer.setInterval(std::max(1, settings.OfflineSyncIntervalInSeconds()) * 1000);
-    if (QAction* sync = Action(QStringLiteral("SyncOffline1")))
+    FOfflineSync = std::make_unique<TOfflineSync>(FOfflineSyncTimer);
+    FOfflineSyncTimer.start();
+    if (QAction* sync = Action(QStringLiteral("SyncOffline1"))) {
         sync->setVisible(settings.ShowOfflineSyncMenu());
+        sync->setEnabled(true);
+        connect(sync, &QAction::triggered, this, [this] { FOfflineSync->TmrOfflineSyncIdleTimeCounterTimer(); });
+    }
     bReplacementTemptag = false;
     IsRegEntryScreenOpened = false;
     DropCoverSheetDocType();
 
-    FDailyTimer.setInterval(60 * 1000);
+    FDailyTimers = std::make_unique<TDailyTimers>(FDailyTimer);
     connect(&FDailyTimer, &QTimer::timeout, this, &TMainForm::DailyTimerTick);
     EnableFunctions(false);
     ActiveFormChange();
@@ -850,6 +855,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         Startup.RegDataModule()->CloseVehTbls();
     FDailyTimer.stop();
     FOfflineSyncTimer.stop();
+    FOfflineSync->IdleTimer().stop();
     FreeCacheValues();
     QMainWindow::closeEvent(event);
 }
@@ -872,16 +878,7 @@ void TMainForm::PostDailyRun() { PostUserMessage(1); }
 
 void TMainForm::ReloadNextDailyRun() { FNextDaily = Startup.Settings().NextDailyProcessingTime(); }
 
-void TMainForm::DailyTimerTick() {
-    if (!DailyRunDue())
-        return;
-    FDailyTimer.stop();
-    if (DailyRun)
-        DailyRun();
-    FNextDaily = Startup.Settings().NextDailyProcessingTime();
-    if (!FOvernightFailure)
-        FDailyTimer.start();
-}
+void TMainForm::DailyTimerTick() { FDailyTimers->MainTimerTimer(); }
 
 // --- TLogonHost ---------------------------------------------------------------------------------------------
 

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "app/window/ChildWindows.h"
+#include "app/window/DailyTimers.h"
 #include "app/window/InfoList.h"
 #include "app/window/LogonHost.h"
 #include "app/window/LogonLoop.h"
+#include "app/window/OfflineSync.h"
 
 class QAction;
 class QComboBox;
@@ -115,6 +117,9 @@ public:
     QAction* Action(const QString& name) const;
     QTimer& DailyTimer() { return FDailyTimer; }
     QTimer& OfflineSyncTimer() { return FOfflineSyncTimer; }
+    // The daily timer's steps and the offline sync; their services are plugged in from outside.
+    TDailyTimers& DailyTimers() { return *FDailyTimers; }
+    TOfflineSync& OfflineSync() { return *FOfflineSync; }
     TdmDevExpress* DevExpress() const { return FDevExpress; }
 
     // --- seams for the services of other parts --------------------------------------------------
@@ -141,8 +146,9 @@ public:
     // recovery window (filled with the chosen control numbers); refused while a deal is open.
     void ShowTransactionList();
     void RecoverDeals(const QStringList& controls = {});
-    // The daily run (the daily timer's handler calls it when the run is due).
-    std::function<void()> DailyRun;
+    // The daily run ("Daily Maintenance", modal) returning its result, 1 when it succeeded;
+    // the daily timer calls it when the run is due.
+    std::function<int()> DailyRun;
     // The Restore command; Restore is enabled only while it is plugged in and no child is open.
     std::function<void()> OnRestore;
     // Tools > View Logs > Communications: the communications library's own log viewer.
@@ -231,6 +237,8 @@ private:
     QList<QAction*> FWindowActions;
     QTimer FDailyTimer;
     QTimer FOfflineSyncTimer;
+    std::unique_ptr<TDailyTimers> FDailyTimers;
+    std::unique_ptr<TOfflineSync> FOfflineSync;
     QDateTime FNextDaily;
     TdmDevExpress* FDevExpress = nullptr;
     // The state-forms setup object, made last and kept for the run.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "external/Hublink32/CommStat.h"
 #include "external/Hublink32/HublinkAuthPrefDialog.h"
 #include "external/Hublink32/HublinkConfigDialog.h"
 #include "external/Hublink32/HublinkPasswordDialog.h"
@@ -108,7 +109,10 @@ QString AcctTablePath(const QString& cmf, const QString& code) {
 extern "C" {
 
 uint8_t HublinkMarlowHostOpen(HlBool unattended, HlIn userId, HlIn productCode) {
-    return Session().HostOpen(unattended != 0, In(userId), In(productCode));
+    const uint8_t result = Session().HostOpen(unattended != 0, In(userId), In(productCode));
+    if (result == 0)
+        TCommStat::ShowStatus(QStringLiteral("Connected to %1").arg(THublinkSettings().HostAddress()));
+    return result;
 }
 
 uint8_t HublinkMarlowHostSendRcv(char* buffer, uint16_t* length, HlIn sessionCode, HlIn tag) {
@@ -126,7 +130,10 @@ uint8_t HublinkMarlowHostSendRcv(char* buffer, uint16_t* length, HlIn sessionCod
     return result;
 }
 
-void HublinkMarlowHostClose(void) { Session().HostClose(); }
+void HublinkMarlowHostClose(void) {
+    Session().HostClose();
+    TCommStat::HideStatus();
+}
 
 HlBool HublinkMessagePending(void) {
     const THublinkSettings s;

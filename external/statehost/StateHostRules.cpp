@@ -264,6 +264,7 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         return answer;
     }
 
+    const TSimRow asked = row;
     switch (type) {
     case skTitle:
         AnswerTitle(row);
@@ -286,6 +287,11 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
     if (KeepPending) {
         KeepPending = false;
         KeepDeal(row);
+    }
+    if (type == skTitle && (scriptType == "REGT" || scriptType == "PEND" || scriptType == "PNDR" || scriptType == "RENC")) {
+        const QString status = row.GetText("TransStat").trimmed().toUpper();
+        if (status.startsWith('2') && status != "2R")
+            Queued.insert(DealKey(asked.GetText("CompanyCode"), asked.GetText("Control")), asked);
     }
     if (type == skTitle)
         Store();
@@ -358,6 +364,8 @@ void TStateHostRules::AnswerTitle(TSimRow& row) {
         return;
     }
     if (type == "RCVR") {
+        if (found == Deals.end() && RecoverQueued(row, key))
+            return;
         if (found == Deals.end()) {
             Reject(row, "TransStat", "CONTROL NUMBER NOT FOUND");
             return;
@@ -404,6 +412,38 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     KeepPending = true;
+}
+
+bool TStateHostRules::RecoverQueued(TSimRow& row, const QString& key) {
+    const auto queued = Queued.constFind(key);
+    if (queued == Queued.constEnd())
+        return false;
+    TSimRow deal = *queued;
+    Queued.erase(queued);
+    for (int i = 1; i <= 10; ++i)
+        deal.SetText(QString("Msg%1").arg(i), QString());
+    const QString type = deal.GetText("TransType").trimmed().toUpper();
+    deal.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    AnswerRegistration(deal);
+    KeepPending = false;
+    const QString status = deal.GetText("TransStat").trimmed().toUpper();
+    if (status.startsWith('0')) {
+        KeepDeal(deal);
+        const TDeal& kept = Deals[key];
+        row = kept.Main;
+        row.SetText("VehRecallInd", kept.DocStatus);
+        row.SetText("TransStat", QString("0") + kept.State);
+        for (int i = 1; i <= 10; ++i)
+            row.SetText(QString("Msg%1").arg(i), QString());
+    } else {
+        // Refused now that the host works it: the messages say why.
+        row = deal;
+        if (row.GetText("Msg1").trimmed().isEmpty())
+            row.SetText("Msg1", "REGISTRATION REJECTED");
+        row.SetText("TransStat", type == "PEND" || type == "PNDR" ? "1P" : "1R");
+    }
+    row.SetText("TransType", "RCVR");
+    return true;
 }
 
 void TStateHostRules::KeepDeal(const TSimRow& row) {

@@ -25,6 +25,10 @@
 //        holding "|" in double quotes), "@"; a new registration (N, REGT) adds its QA review
 //        fee "QAQ|<debit yyyymmdd>|<audit yyyymmdd>|A|<cents>@".
 //        Example: "TTL|33.00;REG|45.00@@QAQ|20261217|20261217|A|300@".
+//        A registration answered "host not available" ("2", but not "2R": scripted) is queued
+//        as the host's offline queue: the RCVR of its control number processes it then, keeps
+//        it when accepted and answers as for a kept deal, or answers "1P" (PEND, PNDR) or "1R"
+//        with the refusal's messages. The queue lives in memory only.
 //        BACK backs out any kept deal, BACR only a pending one: "0X" with the host's document
 //        status in VehRecallInd; else "1" NO TRANSACTION TO BACK OUT.
 //        DOCU: EmisTestType "S" asks the document status (VehRecallInd), "C" cancels it ("0"),
@@ -146,6 +150,7 @@ private:
     void AnswerTitle(TSimRow& row);
     void AnswerRegistration(TSimRow& row);
     void KeepDeal(const TSimRow& row);
+    bool RecoverQueued(TSimRow& row, const QString& key);
     QByteArray StoreText() const;
     void Store();  // rewrites the store when the deals changed
     void AnswerInquiry(TSimRow& row, bool byName);
@@ -161,6 +166,7 @@ private:
     int PageSize = 200;
     QMap<QString, TScriptCase> Script;
     QMap<QString, TDeal> Deals;  // by company/control, in key order
+    QMap<QString, TSimRow> Queued;  // registrations taken while "not available", by company/control
     QList<TPerson> SeedCustomers;
     QList<QStringList> SeedVehicles;  // VEHICLE lines, owners resolved when asked
     struct TOrderLine {

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -9,6 +11,16 @@
 #include "external/Hublink32/HublinkUsers.h"
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Process.h"
+
+namespace {
+// The library's status window as the program finds it: a shown top-level "TCommStat".
+bool CommStatShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "TCommStat") == 0)
+            return true;
+    return false;
+}
+} // namespace
 
 // The stand-in library through its exported calls, as the program loads it.
 class HublinkExportsTest : public TTempRootTest {
@@ -116,7 +128,9 @@ TEST_F(HublinkExportsTest, HostLinkOpensSendsAndCloses) {
     StartHost({"--message", "WELCOME TO THE HOST"});
     ASSERT_TRUE(Logon());
     EXPECT_EQ(Lib.MarlowHostOpen(false, "OTHER", "QZ 1.0"), 2);
+    EXPECT_FALSE(CommStatShown()) << "no link, no status window";
     ASSERT_EQ(Lib.MarlowHostOpen(false, "clerk", "QZ 1.0"), 0);
+    EXPECT_TRUE(CommStatShown()) << "the status window is up while the link is open";
     EXPECT_TRUE(Lib.MessagePending());
     QByteArray reply;
     ASSERT_EQ(Send("QZ04$COMP1$$$$$RLST^A$20261201$20261217%", reply), 1);
@@ -126,6 +140,7 @@ TEST_F(HublinkExportsTest, HostLinkOpensSendsAndCloses) {
     EXPECT_EQ(reply, "UNKNOWN RECORD CODE XX01");
     EXPECT_EQ(Send("", reply), 5);
     Lib.MarlowHostClose();
+    EXPECT_FALSE(CommStatShown());
     EXPECT_EQ(Send("QZ04$C%", reply), 4);
 }
 

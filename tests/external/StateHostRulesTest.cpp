@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "StateHostRecords.h"
 
@@ -106,6 +107,45 @@ TEST(StateHostRules, BackoutsAndDocumentHandInsCarryTheDocumentStatus) {
     EXPECT_EQ(back.GetText("TransStat"), "0X");
     EXPECT_EQ(back.GetText("VehRecallInd"), "2");
     EXPECT_EQ(title("BACR", "10000002").GetText("TransStat"), "0X");
+}
+
+TEST(StateHostRules, DealsTakenWhileNotAvailableAreWorkedWhenRecovered) {
+    TStateHostRules rules(QDate(2026, 12, 17));
+    for (const char* control : {"30000001", "30000002", "30000003", "30000004"})
+        rules.AddCase(control, {{{"TransStat", "2"}}, {}, {}, 1});
+    rules.AddCase("30000005", {{{"TransStat", "2R"}}, {}, {}, 1});
+    const char* BadVin = "1M8GDM9AXKP042789";
+    for (const auto& [control, type, vin] : {std::tuple{"30000001", "REGT", GoodVin}, std::tuple{"30000002", "PEND", GoodVin},
+                                             std::tuple{"30000003", "REGT", BadVin}, std::tuple{"30000004", "PEND", BadVin},
+                                             std::tuple{"30000005", "REGT", GoodVin}})
+        EXPECT_TRUE(Reply(rules.Answer(Registration(control, type, vin)), rtTitle).GetText("TransStat").startsWith("2"));
+    EXPECT_EQ(rules.DealCount(), 0) << "not available: nothing kept yet";
+    auto recovery = [&](const QString& control) {
+        return Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                   {"TransType", "RCVR"}, {"Control", control}})),
+                     rtTitle);
+    };
+    const struct {
+        const char* Behaviour;
+        const char* Control;
+        const char* Status;
+    } cases[] = {{"registration taken now", "30000001", "0R"},
+                 {"pending deal taken now", "30000002", "0P"},
+                 {"registration refused now", "30000003", "1R"},
+                 {"pending deal refused now", "30000004", "1P"},
+                 {"taken into reserve: never queued", "30000005", "1"}};
+    for (const auto& c : cases) {
+        const TMapHostRow r = recovery(c.Control);
+        EXPECT_EQ(r.GetText("TransStat"), c.Status) << c.Behaviour;
+        EXPECT_EQ(r.GetText("TransType"), "RCVR") << c.Behaviour;
+        if (QString(c.Status).startsWith('1') && QString(c.Status).size() == 2) {
+            EXPECT_EQ(r.GetText("VehVIN"), BadVin) << c.Behaviour << ": the refusal carries the deal";
+            EXPECT_FALSE(r.GetText("Msg1").isEmpty()) << c.Behaviour;
+        }
+    }
+    EXPECT_EQ(rules.DealCount(), 2);
+    EXPECT_EQ(recovery("30000001").GetText("TransStat"), "0R") << "kept once taken";
+    EXPECT_EQ(recovery("30000003").GetText("TransStat"), "1") << "a refused deal leaves the queue";
 }
 
 TEST(StateHostRules, KeptDealsAnswerRecoveryBackoutAndInquiries) {

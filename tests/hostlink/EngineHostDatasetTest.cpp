@@ -3,7 +3,9 @@
 #include "database/crypto/EncBase.h"
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
+#include "database/engine/ColumnCodec.h"
 #include "database/engine/Database.h"
+#include "database/engine/Table.h"
 #include "hostlink/EngineHostDataset.h"
 #include "hostlink/HostFieldTables.h"
 #include "hostlink/Parse.h"
@@ -133,4 +135,69 @@ TEST_F(EngineHostDatasetTest, FailedPostIsReportedAndDeleteAllEmptiesTheTable) {
     EXPECT_EQ(t.RecordCount(), 2);
     data.DeleteAll();
     EXPECT_EQ(Db->RowCount("ListReq"), 0);
+}
+
+// The builder and parser resolve a row's columns once per field set: a dataset reopened on
+// another layout, or given another codec, is resolved again.
+TEST_F(EngineHostDatasetTest, RowReopenedOnAnotherLayoutIsResolvedAgain) {
+    TTableDef def;
+    def.Name = "Narrow";
+    def.Fields = {{"Control", TFieldType::Alpha, 8, false, 0, false, {}},
+                  {"TransType", TFieldType::Alpha, 4, false, 0, false, {}},
+                  {"StateCode", TFieldType::Alpha, 4, false, 0, false, {}}};
+    Db->CreateTable(def);
+    TTable t;
+    t.SetDatabase(Db);
+    t.SetTableName("QzRegt");
+    t.Open();
+    t.Append();
+    TEngineHostRow row(t);
+    row.SetText("StateCode", "QZ01");
+    row.SetText("TransType", "T&R");
+    row.SetText("Control", "A0000001");
+    QString text;
+    ASSERT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, rtTitle));
+    EXPECT_TRUE(text.startsWith("QZ01$$$$$T&R")) << qPrintable(text);
+    TParse::HublinkParseIncoming(&row, nullptr, "QZ01$$$$$PEND%", rtTitle);
+    t.Cancel();
+    t.Close();
+
+    t.SetTableName("Narrow");
+    t.Open();
+    t.Append();
+    TParse::HublinkParseIncoming(&row, nullptr, "QZ03$$$$$DONE^^^^$$A0000003%", rtTitle);
+    EXPECT_EQ(t.FieldByName(u"StateCode").AsString(), "QZ03");
+    EXPECT_EQ(t.FieldByName(u"TransType").AsString(), "DONE");
+    EXPECT_EQ(t.FieldByName(u"Control").AsString(), "A0000003");
+    ASSERT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, rtTitle));
+    EXPECT_EQ(text, "QZ03$$$$$DONE^^^^$$A0000003%");
+    t.Cancel();
+}
+
+namespace {
+class TMarkCodec : public TColumnCodec {
+public:
+    QString Encode(const QString& plain) const override { return "~" + plain; }
+    QString Decode(const QString& stored) const override { return stored.mid(1); }
+};
+} // namespace
+
+TEST_F(EngineHostDatasetTest, CodecGivenAfterUseMakesTheColumnTravelTrimmed) {
+    TTable t;
+    t.SetDatabase(Db);
+    t.SetTableName("QzRegt");
+    t.Open();
+    t.Append();
+    TEngineHostRow row(t);
+    row.SetText("StateCode", "QZ01");
+    row.SetText("Own1FirstName", " ANN ");
+    auto firstName = [&] {
+        QString text;
+        EXPECT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, rtTitle));
+        return text.chopped(1).split('^').value(1).split('$').value(1).toStdString();
+    };
+    EXPECT_EQ(firstName(), " ANN ");
+    t.SetCodec(std::make_shared<TMarkCodec>(), {"Own1FirstName"});
+    EXPECT_EQ(firstName(), "ANN");
+    t.Cancel();
 }

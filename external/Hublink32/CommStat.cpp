@@ -1,0 +1,58 @@
+#include "external/Hublink32/CommStat.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TCommStat>& Window() {
+    static QPointer<TCommStat> window;
+    return window;
+}
+
+bool WidgetThread() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread();
+}
+} // namespace
+
+TCommStat::TCommStat(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("TCommStat"));
+    setWindowTitle(QStringLiteral("Communications"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* title = new QLabel(QStringLiteral("Hublink32 host link"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    FStatus = new QLabel(this);
+    FStatus->setObjectName(QStringLiteral("lblStatus"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(FStatus);
+    resize(260, 70);
+}
+
+void TCommStat::SetStatus(const QString& text) { FStatus->setText(text); }
+
+QString TCommStat::Status() const { return FStatus->text(); }
+
+void TCommStat::ShowStatus(const QString& text) {
+    if (!WidgetThread())
+        return;
+    if (!Window())
+        Window() = new TCommStat;
+    Window()->SetStatus(text);
+    Window()->show();
+    // Painted before the caller blocks on the link, without running the caller's events.
+    Window()->repaint();
+}
+
+void TCommStat::HideStatus() {
+    if (!WidgetThread() || !Window())
+        return;
+    Window()->hide();
+    delete Window().data();
+}
+
+TCommStat* TCommStat::Current() { return Window(); }

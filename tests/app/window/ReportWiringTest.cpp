@@ -1,0 +1,75 @@
+#include <QAction>
+#include <QToolBox>
+
+#include "StationFixture.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainReports.h"
+#include "app/window/MainServices.h"
+#include "app/window/ReportWiring.h"
+#include "app/window/Startup.h"
+#include "database/modules/ModuleDatabases.h"
+#include "reports/commands/ReportCommands.h"
+#include "reports/commands/frmCompleteDateRange.h"
+#include "reports/dispatch/dmReport.h"
+#include "shell/ExceptionHandling.h"
+#include "shell/Global.h"
+
+namespace {
+
+const char* const ReportActions[] = {"actBundleReports", "actCompleteReports", "actSuspenseReports",
+                                     "ActionQADebitReport"};
+
+class ReportWiringTest : public TStationTest {};
+
+TEST_F(ReportWiringTest, ReportCommandsAreOfferedAndRunOnTheMainWindowsDispatcher) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    for (const char* name : ReportActions)
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name << " is off until its commands are plugged in";
+    TMainReports reports(startup, window);
+    {
+        TReportWiring wiring(startup, window, reports.Dispatcher());
+        for (const char* name : ReportActions)
+            EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+
+        startup.Settings().SetStationType(3);
+        wiring.UpdateCompleteReports();
+        EXPECT_FALSE(window.Action("actCompleteReports")->isEnabled()) << "remote title clerk";
+        startup.Settings().SetStationType(0);
+        window.NavigationPane()->setCurrentIndex(1);  // the Reports page looks again
+        EXPECT_TRUE(window.Action("actCompleteReports")->isEnabled());
+
+        // Suspense Report on the data folder's table (empty here), then back on the company's.
+        wiring.Services().RunModal = [](QDialog& dialog) {
+            auto& range = dynamic_cast<TfrmCompleteDateRange&>(dialog);
+            range.actGenerate->trigger();
+            return range.result();
+        };
+        QStringList errors;
+        const auto old = TExceptionHandling::SetHandler([&errors](const TExceptionInfo& e) { errors << e.Message; });
+        window.Action("actSuspenseReports")->trigger();
+        TExceptionHandling::SetHandler(old);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        ASSERT_EQ(Messages.Texts().size(), 1);
+        EXPECT_TRUE(Messages.Texts().at(0).startsWith("No records found ranging between "));
+        EXPECT_EQ(reports.Dispatcher().Query.DatabaseName(), TModuleDatabases::CompanyName);
+    }
+    for (const char* name : ReportActions)
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name << " is off again without its commands";
+}
+
+TEST_F(ReportWiringTest, RecoveryForAReportWaitsForTheEntryFormToClose) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TMainReports reports(startup, window);
+    TReportWiring wiring(startup, window, reports.Dispatcher());
+    ASSERT_TRUE(window.AddToInfoList(ilRegEntryForm));
+    wiring.TransmitRecoveredDeals({"A0000001"});
+    EXPECT_EQ(Messages.Texts(), QStringList({"Please close the registration entry screen first."}));
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// The daily timer and the offline sync plugged into the started program's main window.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "StationFixture.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/DailyRunWiring.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainServices.h"
+#include "app/window/Startup.h"
+#include "app/window/TimerWiring.h"
+#include "app/window/frmUserTimerPermission.h"
+#include "database/modules/RegRecord.h"
+#include "registration/frmRegEntry.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/modules/RegDataModule.h"
+#include "database/upkeep/OvernightForm.h"
+#include "shell/Global.h"
+
+namespace {
+class TimerWiringTest : public TStationTest {
+protected:
+    void AddCompany(TStartup& startup, int id) {
+        TDatabase::ForFolder(startup.App().DataPath())
+            .ExecSQL(QStringLiteral("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (%1, 'CMF0%1', 'MOTORS %1')").arg(id));
+        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QStringLiteral("Company %1").arg(id));
+    }
+};
+
+TEST_F(TimerWiringTest, SyncOfflineItemIsHiddenWithoutItsSetting) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TTimerWiring timers(startup, window);
+    ASSERT_TRUE(window.Action("SyncOffline1"));
+    EXPECT_FALSE(window.Action("SyncOffline1")->isVisible());
+    EXPECT_TRUE(window.OfflineSyncTimer().isActive()) << "the hourly trigger runs all the same";
+}
+
+TEST_F(TimerWiringTest, SyncOfflineWaitsForTheCommunicationsWindowThenAsks) {
+    ConfigIni().SetValue("ShowOfflineSync", true, QString(), itBoolean);
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TTimerWiring timers(startup, window);
+    QAction* sync = window.Action("SyncOffline1");
+    ASSERT_TRUE(sync);
+    EXPECT_TRUE(sync->isVisible());
+    EXPECT_TRUE(sync->isEnabled());
+    EXPECT_TRUE(window.OfflineSyncTimer().isActive()) << "the hourly trigger runs from the start";
+    EXPECT_EQ(window.OfflineSyncTimer().interval(), startup.Settings().OfflineSyncIntervalInSeconds() * 1000);
+    AddCompany(startup, 1);
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TDatabase::ForFolder(startup.App().Company().CompanyPath())
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('C0000001', 'F')");
+    int asked = 0;
+    timers.RunModal = [&asked](QDialog& dialog) {
+        if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
+            ++asked;
+        return int(QDialog::Rejected);
+    };
+    QWidget status;
+    status.setObjectName("TCommStat");
+    status.show();
+    sync->trigger();
+    EXPECT_EQ(asked, 0) << "a link is open: nothing happens";
+    status.hide();
+    sync->trigger();
+    EXPECT_EQ(asked, 1) << "idle: the countdown asks";
+    EXPECT_TRUE(startup.RegDataModule()->OfflineRecordsExists()) << "Later leaves the deal for the next hour";
+}
+
+TEST_F(TimerWiringTest, ContinuingPostsAndClosesTheOpenEntryFormFirst) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TTimerWiring timers(startup, window);
+    AddCompany(startup, 1);
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TRegDataModule* dm = startup.RegDataModule();
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    dm->RegTbl.Edit();
+    dm->RegTbl.FieldByName("TransactionStatus").SetAsString("F");
+    dm->RegTbl.Post();
+    dm->RegSelList = QStringList{"A0000001"};
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    window.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    dm->RegTbl.Edit();
+    dm->RegTbl.FieldByName("Own1LastName").SetAsString("UNSAVED");
+    QStringList shown;
+    timers.RunModal = [&shown, dm](QDialog& dialog) {
+        shown << dialog.metaObject()->className();
+        if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
+            return int(QDialog::Accepted);
+        EXPECT_NE(dm->RegTbl.State(), TDataSetState::Edit) << "posted before the transmission";
+        return dialog.exec();
+    };
+    window.OfflineSync().TmrOfflineSyncIdleTimeCounterTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, (QStringList{"TfrmUserTimerPermission", "TfrmGenProgressGif"}));
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form is closed";
+    TEncTable check;
+    check.SetDatabase(&TDatabase::ForFolder(startup.App().Company().CompanyPath()));
+    check.SetTableName("QzRegt");
+    check.Open();
+    ASSERT_TRUE(check.Locate("Control", "A0000001"));
+    EXPECT_EQ(check.FieldByName("Own1LastName").AsString(), "UNSAVED") << "the edit was kept";
+    EXPECT_FALSE(window.bDoingOfflineSync);
+    EXPECT_TRUE(startup.Settings().LastTimeOfflineSyncProcessed().isValid());
+}
+
+TEST_F(TimerWiringTest, DueTickRunsTheDailyMaintenanceAndFailureDisablesTheProgram) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDailyRunWiring daily(startup, window);
+    TTimerWiring timers(startup, window);
+    AddCompany(startup, 1);
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    startup.Settings().SetLastDateProcessed(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    startup.Settings().SetNextDailyProcessingTime(QDateTime(QDate(2026, 12, 17), QTime(2, 0)));
+    window.ReloadNextDailyRun();
+    // Half a minute past the time the settings hold (they may move a stored time).
+    Clock.Set(window.NextDailyRunTime().addSecs(30));
+    window.DailyTimer().start();
+
+    // The first run succeeds; the second is made to fail by its form's result.
+    int result = 1;
+    auto* closer = new QTimer(&window);
+    QString title;
+    QObject::connect(closer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
+        if (form && form->CloseBtn()->isEnabled()) {
+            title = form->windowTitle();
+            form->done(result);
+        }
+    });
+    closer->start(10);
+    ASSERT_TRUE(window.DailyRunDue());
+    window.HandleUserMessage(1, QString());
+    EXPECT_EQ(title, "Daily Maintenance") << Messages.Texts().join("|").toStdString();
+    EXPECT_FALSE(window.FOvernightFailure);
+    EXPECT_TRUE(window.DailyTimer().isActive());
+    EXPECT_GT(window.NextDailyRunTime(), Clock.Now()) << "the next run lies ahead";
+    EXPECT_EQ(startup.App().Company().Id(), 1);
+
+    title.clear();
+    result = 2;
+    Clock.Set(window.NextDailyRunTime().addSecs(30));
+    window.HandleUserMessage(1, QString());
+    EXPECT_EQ(title, "Daily Maintenance");
+    EXPECT_TRUE(window.FOvernightFailure);
+    EXPECT_FALSE(window.DailyTimer().isActive());
+    EXPECT_FALSE(window.ToolsMenu()->isEnabled());
+    EXPECT_TRUE(Messages.Texts().contains("Failure in overnight processing - functionality disabled"));
+    closer->stop();
+}
+} // namespace
