@@ -71,15 +71,18 @@ fuzz)
     export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
     failed=()
-    for target in filter host_reply profile_ini string_resources backup_restore \
-                  deal_definition deal_records deal_decrypt deal_names deal_values; do
+    # Every target the preset built; seeds from tests/fixtures/fuzz/<target>.
+    for program in build/fuzz/fuzz/fuzz_*; do
+        [[ -f "$program" && -x "$program" ]] || continue
+        target="${program##*/fuzz_}"
         corpus="build/fuzz/corpus/$target"
         mkdir -p "$corpus" "build/fuzz/crashes/$target"
         # The deal-import readers start from the sample deal files and the shipped definitions.
-        seeds=("tests/fixtures/fuzz/$target")
+        seeds=()
+        [[ -d "tests/fixtures/fuzz/$target" ]] && seeds=("tests/fixtures/fuzz/$target")
         [[ "$target" == deal_* ]] && seeds=(tests/fixtures/deals plugins/QZ_*)
         echo "== fuzz_$target for ${seconds}s (corpus $corpus, seeds ${seeds[*]})"
-        if ! "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+        if ! "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
             -artifact_prefix="build/fuzz/crashes/$target/" "$corpus" "${seeds[@]}"; then
             failed+=("$target")
         fi

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -109,14 +110,18 @@ int main(int argc, char** argv) {
     TDatabase& db = TDatabase::ForFolder(company);
     db.CreateTable(TMarlowLayouts::Layout(ttReg, "Ver5000"));
     db.CreateTable(TMarlowLayouts::Layout(ttRegPurge, "Ver5000"));
-    {
+    // Batches of 5,000: one transaction of all rows makes the engine's write-ahead log balloon.
+    for (int start = 0; start < Rows; start += 5000) {
         TTransaction tx(db);
-        for (int i = 0; i < Rows; ++i)
+        for (int i = start; i < std::min(Rows, start + 5000); ++i)
             db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, DMVDate, Own1FirstName, Own1LastName, OwnAddress1, "
                        "OwnCity, OwnState, OwnZIP, Section9, EFTAmount, VehVIN, VehMake, VehYear, Plate) VALUES "
                        "(:c, 'J', '20261201', 'MARGARET', 'FERRIDAY', '41 ORCHARD HILL RD', 'BRAMWELL', 'QZ', '04117', "
-                       "'01|15;02|1500@TEMP@', '00151500', '1FTFW1ET9DFC10312', 'FORD', '2013', 'QZ4471')",
-                       {{"c", QStringLiteral("E%1").arg(i, 7, 10, QChar(u'0'))}});
+                       "'01|15;02|1500@TEMP@', '00151500', :v, 'FORD', '2013', :p)",
+                       {{"c", QStringLiteral("E%1").arg(i, 7, 10, QChar(u'0'))},
+                        // Rows differ in what is exported: the export's union keeps one of equal rows.
+                        {"v", QStringLiteral("1FTFW1ET9DF%1").arg(i, 6, 10, QChar(u'0'))},
+                        {"p", QStringLiteral("QZ%1").arg(i, 6, 10, QChar(u'0'))}});
         tx.Commit();
     }
     const QMap<QString, QString> codes = {{"01", "Title"}, {"02", "Plates"}};

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -56,14 +57,15 @@ struct TStation {
         TDatabase& db = TDatabase::ForFolder(Company);
         db.ExecSQL("INSERT INTO QzStations (Name) VALUES ('Main Station')");
         db.ExecSQL("INSERT INTO QzStations (Name) VALUES ('Back Lot')");
-        {
+        const char* statuses = "AAUSTMDRVX";
+        for (int s = 0; s < 10; ++s)
+            db.ExecSQL("INSERT INTO QzIvMaster (IvSelectID, IvDescription, IvTagCode, IvSerialLow, IvSerialHigh) "
+                       "VALUES (1, :d, 'RP3', 'AA00000', 'AA99999')",
+                       {{"d", QStringLiteral("SERIES %1").arg(s)}});
+        // Batches of 5,000: one transaction of all rows makes the engine's write-ahead log balloon.
+        for (int start = 0; start < Items; start += 5000) {
             TTransaction tx(db);
-            const char* statuses = "AAUSTMDRVX";
-            for (int s = 0; s < 10; ++s)
-                db.ExecSQL("INSERT INTO QzIvMaster (IvSelectID, IvDescription, IvTagCode, IvSerialLow, IvSerialHigh) "
-                           "VALUES (1, :d, 'RP3', 'AA00000', 'AA99999')",
-                           {{"d", QStringLiteral("SERIES %1").arg(s)}});
-            for (int i = 0; i < Items; ++i)
+            for (int i = start; i < std::min(Items, start + 5000); ++i)
                 db.ExecSQL("INSERT INTO QzIvDetail (IvMasterID, StationID, IvSerial, IvStat, IvModDate, IvClerk) "
                            "VALUES (:m, :st, :s, :t, '20261201', 'CLERK')",
                            {{"m", 1 + i % 10}, {"st", i % 3 == 0 ? QVariant() : QVariant(1 + i % 2)},

@@ -13,6 +13,7 @@ platewell_add_library(pw_webservices
     ${CMAKE_CURRENT_SOURCE_DIR}/DOCIMAGINGParams.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/OstrelParams.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/OstrelSignOn.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/OstrelMenuCommand.cpp
   LIBS pw_hublinkclient pw_shell pw_platform Qt6::Gui ${CMAKE_DL_LIBS})
 
 platewell_add_library(pw_webservicesforms

@@ -356,16 +356,27 @@ void TRegDocuments::GetDocumentsStatus() {
     }
 }
 
-bool TRegDocuments::DeleteDealDocuments() {
+bool TRegDocuments::DeleteDealDocuments() { return DeleteDealDocuments(Form.RegFields.Control); }
+
+bool TRegDocuments::DeleteDealDocuments(const QString& control) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString control = Form.RegFields.Control;
     TDocBundleStore::TContext context = Frame.StoreContext();
     context.RegTbl = &Form.DataModule().RegTbl;
     context.UpdateDocumentStatus = [this](int status) { UpdateDocumentStatus(status); };
     TDocBundleStore store(context);
     QString error;
-    const bool done = store.DeleteDealDocuments(control, Frame.BundleID(), error);
-    if (done)
+    bool done = false;
+    try {
+        // The frame knows the bundle only when it loaded the deal's documents; otherwise the
+        // deal's row names it, so a backout never leaves the bundle behind.
+        QString bundleId = Frame.fControlNum == control ? Frame.BundleID() : QString();
+        if (bundleId.isEmpty())
+            bundleId = store.DealColumn(control, QStringLiteral("MarlowL2")).trimmed();
+        done = store.DeleteDealDocuments(control, bundleId, error);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (done && Frame.fControlNum == control)
         Frame.sbundleID.clear();
     QApplication::restoreOverrideCursor();
     if (!done && !error.isEmpty())

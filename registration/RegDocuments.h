@@ -42,8 +42,10 @@ public:
     void SubmitDocuments();
     void ActionGetDocsStatusExecute() { GetDocumentsStatus(); }
     void GetDocumentsStatus();
-    // Removes the deal's documents (backout); false when refused or failed.
+    // Removes the documents of the shown deal, or of the deal control (backout): the bundle the
+    // frame loaded, else the one the deal's row names. False when refused or failed.
     bool DeleteDealDocuments();
+    bool DeleteDealDocuments(const QString& control);
     bool CheckDocumentsSaved();
     // Empties the deal's host messages when its documents are saved (status column "1").
     void ClearMessagesWhenDocsSaved();

@@ -29,6 +29,7 @@
 #include "registration/RegListModel.h"
 #include "registration/RegListServices.h"
 #include "reports/forms/ReportKinds.h"
+#include "shell/forms/HoverHelp.h"
 #include "shell/forms/MarlowToolBar.h"
 
 namespace {
@@ -208,6 +209,12 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
     tbRptToolBar->setVisible(false);
     SetTable(CurrentTable);
     UpdateActions();
+
+    // Every tool button of both bars shows its hover help while the pointer is over it.
+    for (QToolBar* bar : {static_cast<QToolBar*>(tbRegToolBar), static_cast<QToolBar*>(tbRptToolBar)})
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action); qobject_cast<QToolButton*>(button))
+                THoverHelp::Instance().Watch(this, button);
 }
 
 TfrmRegList::~TfrmRegList() { hLib.Free(); }
@@ -495,6 +502,7 @@ void TfrmRegList::closeEvent(QCloseEvent* event) {
     }
     FClosing = true;
     hLib.Free();
+    THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
     if (Services().SaveUserPref)
         Services().SaveUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.ini"));
     if (Services().FormClosed)

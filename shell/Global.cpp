@@ -306,8 +306,8 @@ void TGlobal::DeleteOrvinConfigData(const QString& cmf, const QString& extension
 }
 
 // Document imaging.
-QString TGlobal::OstrelOutputQueueProd() const { return PW_STR("OstrelOutputQueueProd", "QZ-OSTREL-OUTQ-PROD"); }
-QString TGlobal::OstrelOutputQueueTest() const { return PW_STR("OstrelOutputQueueTest", "QZ-OSTREL-OUTQ-TEST"); }
+QString TGlobal::OstrelOutputQueueProd() const { return PW_STR("OstrelOutputQueueProd", "5D8E2F61-3B7A-4C19-9E04-6A1F2C7B8D30"); }
+QString TGlobal::OstrelOutputQueueTest() const { return PW_STR("OstrelOutputQueueTest", "A27C4E90-1D6B-4F38-8B55-0C9E3D2A7F14"); }
 QString TGlobal::OstrelDefaultEnterpriseId() const { return PW_STR("OstrelEnterpriseId", "QZMARLOW01"); }
 bool TGlobal::SaveToFile() const { return PW_BOOL("IMGSAVETOFILE", false); }
 QString TGlobal::DOCIMAGETYPE() const { return PW_STR("DOCIMAGETYPE", "JPEG"); }
@@ -339,6 +339,8 @@ QString TGlobal::LienHolderServiceURL() const {
     return configured.isEmpty() ? LienholderURL() : configured;
 }
 void TGlobal::SetLienHolderServiceURL(const QString& value) { PW_SET("LienHolderServiceURL", value, itString); }
+QString TGlobal::MarlowFilesProdURL() const { return PW_STR("MarlowFilesProdURL", "marlowfiles/prod/").trimmed(); }
+QString TGlobal::MarlowFilesTestURL() const { return PW_STR("MarlowFilesTestURL", "marlowfiles/test/").trimmed(); }
 QString TGlobal::TblVer() const { return QStringLiteral("Ver") + CommVer().mid(1, 4); }
 
 bool TGlobal::DoWelcome() const { return DidWelcome() != QuorVersion(); }

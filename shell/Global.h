@@ -250,6 +250,9 @@ public:
     // The lienholder web service's address: the key "LienHolderServiceURL", else string 23001.
     QString LienHolderServiceURL() const;
     void SetLienHolderServiceURL(const QString& value);
+    // Base addresses of the maker's file-transfer service for the reference-table updater.
+    QString MarlowFilesProdURL() const;
+    QString MarlowFilesTestURL() const;
     QString TblVer() const;
 
     bool DoWelcome() const;

@@ -1,19 +1,25 @@
 #include "app/window/DailyRunWiring.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
+#include "app/window/QuorCatalogueServices.h"
 #include "app/window/Startup.h"
+#include "dealersys/accounting/AIAccounting.h"
 #include "database/modules/RegDataModule.h"
-#include "database/upkeep/CompanyBackup.h"
-#include "database/upkeep/DataMaintenance.h"
-#include "database/upkeep/FilePurge.h"
+#include "database/upkeep/MarlowDataUpdater.h"
 #include "database/upkeep/OvernightForm.h"
 #include "database/upkeep/OvernightRun.h"
-#include "database/upkeep/TableRepair.h"
+#include "database/upkeep/OvernightUpkeep.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/HublinkLibrary.h"
 #include "inventory/InvDM.h"
+#include "platform/Clock.h"
+#include "registration/OvernightRecovery.h"
+#include "registration/Recovery.h"
 #include "reports/dispatch/dmReport.h"
 #include "shell/Global.h"
 #include "platform/Messages.h"
@@ -35,8 +41,9 @@ TOvernightSettings TDailyRunWiring::Settings() {
     s.LogPurgeDays = g.LogPurgeDays();
     s.FilePurgeDays = g.FilePurgeDays();
     s.LogFolder = Startup.App().LogPath();
-    s.ImageDataPath = QDir(Startup.App().AppPath()).filePath(QStringLiteral("ImageData"));
-    s.NmvtisPath = QDir(Startup.App().AppPath()).filePath(QStringLiteral("NMVTIS"));
+    s.ImageDataPath = Startup.App().ImageDataPath();
+    s.NmvtisPath = Startup.App().NMVTISPath();
+    s.PostingJournal = Startup.App().LogPath() + QStringLiteral("AIPosting.jnl");
     return s;
 }
 
@@ -79,52 +86,27 @@ TOvernightServices TDailyRunWiring::Services() {
             inv->OpenPosTables();
         }
     };
-    auto folders = [&st] {
-        return TBackupFolders{st.App().DataPath(), st.App().Company().CompanyPath(), st.App().Company().Name()};
-    };
-    const auto close = s.CloseTables;
-    s.Backup = [folders, close](const QString& zip) {
-        TCompanyBackup backup(folders());
-        backup.CloseSession = close;
-        return backup.DoBackup(zip);
-    };
-    s.Restore = [folders](const QString& zip) {
-        TCompanyBackup backup(folders());
-        return backup.DoRestore(zip);
-    };
-    s.FixAll = [&st] {
-        const QString base = st.App().BaseDataPath();
-        QDir().mkpath(base);
-        const QString company = st.App().Company().CompanyPath();
-        TTableRepair repair;
-        repair.SetAltSourceDirectory(base);
-        repair.SetSourceDirectory(company);
-        repair.SetRepairTempPath(QDir(company).filePath(QStringLiteral("Repair")));
-        return repair.FixAll();
-    };
-    s.DataMaintenance = [&st] {
+    TOvernightUpkeepContext upkeep;
+    upkeep.DataPath = [&st] { return st.App().DataPath(); };
+    upkeep.CompanyPath = [&st] { return st.App().Company().CompanyPath(); };
+    upkeep.CompanyName = [&st] { return st.App().Company().Name(); };
+    upkeep.BaseDataPath = [&st] { return st.App().BaseDataPath(); };
+    upkeep.Purge = [&st] {
         TGlobal& g = st.Settings();
         TPurgeSettings p;
         p.StationType = g.StationType();
         p.RegPurgeDays = g.RegPurgeDays();
         p.InquiryPurgeDays = g.InquiryPurgeDays();
         p.InventoryPurgeDays = g.InventoryPurgeDays();
-        TDataMaintenance dm(p, &st.App().LogFile(ltDaily));
-        const QString folder = st.App().Company().CompanyPath();
-        dm.UpdateRegT(folder);
-        dm.PurgeRegTPurge(folder);
-        dm.PurgeInquiry(folder);
-        dm.PurgeInventory(folder);
-        dm.PurgeAccounting(folder);
+        return p;
     };
-    s.FilePurge = [&st] {
-        TFilePurge purge(&st.App().LogFile(ltDaily));
-        purge.DoPurge(st.App().Company().CompanyPath(), st.Settings().FilePurgeDays());
-    };
-    s.PurgeLog = [](const QString& file, const QDateTime& cutOff) {
-        TDataMaintenance dm(TPurgeSettings{});
-        dm.PurgeLog(file, cutOff);
-    };
+    upkeep.FilePurgeDays = [&st] { return st.Settings().FilePurgeDays(); };
+    upkeep.Log = &st.App().LogFile(ltDaily);
+    upkeep.CloseTables = s.CloseTables;
+    upkeep.PurgeAcct = TAIAccounting::PurgeHook();
+    upkeep.Progress = [] { QApplication::processEvents(); };
+    PlugOvernightUpkeep(s, upkeep);
+
     s.InvResync = [&st] {
         if (TInvDM* inv = st.InvDM()) {
             inv->OpenTables();
@@ -139,9 +121,59 @@ TOvernightServices TDailyRunWiring::Services() {
         report->RunBundleReports(toFile, day);
         return true;
     };
-    // Recovery runs (document status and the host's transaction list), the accounting posting
-    // and the reference-table download come from subsystems not yet in the program: left empty,
-    // the run logs them as skipped and never marks them done.
+
+    // Recovery from the host: the run's host link for the current company, the transaction list
+    // recovered per company, the document status in pass 1.
+    s.OpenHostLink = [&st] {
+        const QString code = st.App().Company().MarlowCode();
+        if (TRecoveryServices::Current().OpenHost(code, true) != 0)
+            return false;
+        THublinkLibrary::Instance().EnableMessage(code);
+        return true;
+    };
+    s.CloseHostLink = [] { TRecoveryServices::Current().CloseHost(); };
+    s.HostRecovery = [&st](int stationType, const QDate& from) {
+        // One link for every company: only the session's company code follows the company.
+        HostSetCompany(st.App().Company().MarlowCode());
+        TOvernightRecovery recovery(&st.App().LogFile(ltDaily));
+        return recovery.HostPass(stationType, from, TClock::Instance().Now().date());
+    };
+    s.DocStatusRecovery = [&st] {
+        TOvernightRecovery recovery(&st.App().LogFile(ltDaily));
+        return recovery.DocumentStatus();
+    };
+
+    // Accounting posting of the processing day, when the interface posts in the daily run.
+    s.PostingDue = [] { return TAIAccounting::OvernightPostingDue(); };
+    s.AccountingPosting = [](const QString& day) {
+        TAIAccounting::PostUnattended(day);
+        return true;
+    };
+
+    // Reference tables of the data folder, once after the last company.
+    s.UpdateReferenceTables = [&st](TLogFile* log) {
+        TMarlowDataUpdater updater(st.App().UpdatePath());
+        updater.LogFile = log;
+        updater.StateIdentifier = QStringLiteral("QZ");
+        updater.OverrideFileDateTimeComparison = true;
+        updater.ProdAddress = st.Settings().MarlowFilesProdURL();
+        updater.TestAddress = st.Settings().MarlowFilesTestURL();
+        updater.TargetFolders = {st.App().DataPath(), st.App().TblsPath()};
+        TRegDataModule* dm = st.RegDataModule();
+        updater.DataModule = [dm](const QString& name) -> TTable* {
+            if (!dm)
+                return nullptr;
+            if (name.compare(QLatin1String("dtLien"), Qt::CaseInsensitive) == 0)
+                return &dm->dtLien;
+            if (name.compare(QLatin1String("dtSuspense"), Qt::CaseInsensitive) == 0)
+                return &dm->dtSuspense;
+            return nullptr;
+        };
+        TQuorCatalogueServices catalogue(st.App(), st.Settings());
+        updater.Catalogue = &catalogue;
+        updater.ExecuteUpdate();
+    };
+    s.UpdatePending = [] { return THublinkLibrary::Instance().UpdatePending(); };
     return s;
 }
 

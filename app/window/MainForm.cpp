@@ -56,6 +56,11 @@
 #include "app/window/LoginForm.h"
 #include "app/window/LogonLink.h"
 #include "app/window/Startup.h"
+#include "app/window/LogoRefresh.h"
+#include "app/window/frmLogoUpdateMsg.h"
+#include "hostlink/OstrelMenuCommand.h"
+
+#include <QDir>
 
 namespace {
 TMainForm* TheMainForm = nullptr;
@@ -110,6 +115,7 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     CompanyEditor = [this](QWidget* parent) { RunCompanyEditor(parent); };
     MaintenanceList = [this](int selection) { MaintItemClick(selection); };
     CommunicationsLog = [] { THublinkLibrary::Instance().ViewLog(); };
+    ViewMessages = [] { THublinkLibrary::Instance().ViewMsg(); };
     TGlobal& settings = Startup.Settings();
 
     FOvernightFailure = false;
@@ -274,20 +280,21 @@ void TMainForm::BuildMenus() {
     FWindowActions << cascade << tile << arrange << minimize;
 
     QAction* ostrel = MakeAction("Ostrel1", QStringLiteral("&Ostrel"), QString());
-    ostrel->setEnabled(false);
+    connect(ostrel, &QAction::triggered, this, &TMainForm::OstrelMenuClick);
     menuBar()->addAction(ostrel);
     FMessagesAction = MakeAction("Messages1", QStringLiteral("&Messages"), QString());
-    connect(FMessagesAction, &QAction::triggered, this, [] { THublinkLibrary::Instance().ViewMsg(); });
+    connect(FMessagesAction, &QAction::triggered, this, &TMainForm::MessagesMenuClick);
     menuBar()->addAction(FMessagesAction);
     FUpdatesAction = MakeAction("Updates1", QStringLiteral("&Updates"), QStringLiteral("Check for Software Updates"));
     FUpdatesAction->setEnabled(false);
+    connect(FUpdatesAction, &QAction::triggered, this, &TMainForm::UpdatesMenuClick);
     menuBar()->addAction(FUpdatesAction);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* contents = MakeAction("Contents1", QStringLiteral("&Contents"), QString(), QKeySequence::HelpContents);
     connect(contents, &QAction::triggered, this, &TMainForm::HelpContents);
     QAction* chat = MakeAction("LiveChat1", QStringLiteral("&Live Chat"), QString());
-    chat->setEnabled(false);
+    connect(chat, &QAction::triggered, this, &TMainForm::LiveChatClick);
     QAction* support = MakeAction("SupportOnWeb1", QStringLiteral("&Marlow Support on the Web"), QString());
     connect(support, &QAction::triggered, this, &TMainForm::OpenSupportLink);
     QAction* contact = MakeAction("ContactUs1", QStringLiteral("Contact &Us"), QString());
@@ -378,7 +385,10 @@ void TMainForm::BuildNavigationPane() {
         connect(transactionList, &QAction::triggered, this, &TMainForm::ShowTransactionList);
         QAction* recover = Action(QStringLiteral("Recover1"));
         recover->setEnabled(true);
-        connect(recover, &QAction::triggered, this, [this] { RecoverDeals(); });
+        connect(recover, &QAction::triggered, this, [this] {
+            if (!DealOpenRefused())
+                RecoverDeals();
+        });
     }
     if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
         synchronize->setEnabled(Startup.InvDM() != nullptr);
@@ -388,7 +398,7 @@ void TMainForm::BuildNavigationPane() {
     QAction* dmvForms = MakeAction("actDMVForms", QStringLiteral("DMV Forms"),
                                    QStringLiteral("DMV Forms|Launch internet explorer and go to the DMV froms website"),
                                    QKeySequence(QStringLiteral("Ctrl+Alt+D")));
-    connect(dmvForms, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetDMVFormLinkURL()); });
+    connect(dmvForms, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::DMVFormsPageURL()); });
     // Ctrl+Alt+D runs DMV Forms only; Complete Report has no key of its own.
     page(QStringLiteral("Rep&orts"),
          {off(MakeAction("actCIMReports", QStringLiteral("Inventory"),
@@ -669,23 +679,28 @@ void TMainForm::OpenRegList(bool report) {
     }
 }
 
+bool TMainForm::DealOpenRefused() {
+    if (!IsRegEntryScreenOpened)
+        return false;
+    TMessages::Instance().MessageDlg(QStringLiteral("Please exit out of the deal and try again."),
+                                     TMsgKind::Information, TMsgButtons::Ok);
+    return true;
+}
+
 void TMainForm::ShowTransactionList() {
-    if (InfoList().Contains(ilRegEntryForm)) {
-        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
-                                         TMsgKind::Warning, TMsgButtons::Ok);
+    if (DealOpenRefused())
         return;
+    QStringList controls;
+    {
+        TfrmRLst dialog(this);
+        if (dialog.exec() != TfrmRLst::RecoverResult)
+            return;
+        controls = dialog.SelectedControls();
     }
-    TfrmRLst dialog(this);
-    if (dialog.exec() == TfrmRLst::RecoverResult)
-        RecoverDeals(dialog.SelectedControls());
+    RecoverDeals(controls);
 }
 
 void TMainForm::RecoverDeals(const QStringList& controls) {
-    if (InfoList().Contains(ilRegEntryForm)) {
-        TMessages::Instance().MessageDlg(QStringLiteral("Please close the registration entry screen first."),
-                                         TMsgKind::Warning, TMsgButtons::Ok);
-        return;
-    }
     try {
         TfrmRecover dialog(this);
         dialog.SetRecoverList(controls);
@@ -1032,6 +1047,56 @@ void TMainForm::LogItemClick(int kind) {
     context.Owner = this;
     context.RunModal = LogViewerRunner();
     ShowLogViewer(kind, context);
+}
+
+void TMainForm::LiveChatClick() {
+    OpenLink(TLinkURLs::LiveChatURL(Startup.App().StateCode(), FLogon->MainFormattedUserName(), MainCMF()));
+}
+
+void TMainForm::MessagesMenuClick() {
+    if (ViewMessages)
+        ViewMessages();
+    ShowMessagePanel(Startup.Link().MessagePending());
+}
+
+void TMainForm::UpdatesMenuClick() {
+    if (InfoList().Contains(ilRegEntryForm))
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Electronic software updates closed due to active registration processing"),
+            TMsgKind::Information, TMsgButtons::Ok);
+}
+
+void TMainForm::OstrelMenuClick() {
+    TOstrelMenuCommand::TContext context;
+    context.Global = &Startup.Settings();
+    context.CMF = CurrentMarlowCode();
+    context.StateCode = Startup.App().StateCode();
+    context.Region = TCacheValues::Library().GetRegion().trimmed();
+    context.OpenUrl = [](const QString& url) { return TShellOpen::OpenWebAddress(url); };
+    TOstrelMenuCommand(context).Execute();
+}
+
+void TMainForm::DoLogo() {
+    // The note is shown while the logos come; it is painted at once rather than by running the
+    // event loop, which the logon that calls this must not re-enter.
+    auto* note = new TfrmLogoUpdateMsg(this);
+    note->show();
+    note->repaint();
+    try {
+        TLogoServices services;
+        services.ListLogo = [](bool defaults) { return THublinkLibrary::Instance().ListLogo(defaults); };
+        services.GetLogo = [](const QString& id, const QString& path, bool isDefault) {
+            return THublinkLibrary::Instance().GetLogo(id, path, isDefault);
+        };
+        TPurgeSettings settings;
+        settings.StationType = Startup.Settings().StationType();
+        settings.ProgramLogoFolder = QDir(Startup.App().AppPath()).filePath(QStringLiteral("Logo"));
+        settings.DefaultLogoId = TLogoRefresh::DefaultLogoId;
+        TLogoRefresh(LogoServices ? LogoServices() : services, settings).Run(Startup.App().Company().CompanyPath());
+    } catch (...) {
+        TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
+    }
+    delete note;
 }
 
 void TMainForm::HelpContents() { OpenLink(TLinkURLs::Instance().GetWebhelpLinkURL()); }

@@ -25,6 +25,7 @@ class TSingleInstance;
 class TdmDevExpress;
 class TLogViewerForm;
 class TCfgSetup;
+struct TLogoServices;
 class TStartup;
 
 // The program's frame: a multiple-document window whose children are the lists and entry
@@ -153,6 +154,10 @@ public:
     std::function<void()> OnRestore;
     // Tools > View Logs > Communications: the communications library's own log viewer.
     std::function<void()> CommunicationsLog;
+    // "&Messages": the communications library's message viewer.
+    std::function<void()> ViewMessages;
+    // The library's logo calls for DoLogo (default: the loaded communications library).
+    std::function<TLogoServices()> LogoServices;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
 
@@ -178,7 +183,9 @@ public:
     void PostDailyRun() override;
     bool OvernightFailure() override { return FOvernightFailure; }
     void ProcessPendingMessages() override;
-    void DoLogo() override {}
+    // Fetches the company's temporary-tag logos anew (the options dialog's Refresh Logo List,
+    // the logon with custom logos).
+    void DoLogo() override;
     void ResetCompanyDatabases() override;
     void CacheCredentials(const QString& userId, const QString& cmf, const QString& password) override;
     QString Version() override;
@@ -190,9 +197,19 @@ public:
     // Lets the holder of the program's single-instance lock bring this window forward.
     bool ListenForRaise(TSingleInstance& instance);
 
-    // Help: the web-help link; the support link with the library's token.
+    // Help: the web-help link; the support link with the library's token; the live chat.
     void HelpContents();
     void OpenSupportLink();
+    void LiveChatClick();
+    // "&Messages" (and the message strip): the library's messages, then the strip shows
+    // whether more are pending.
+    void MessagesMenuClick();
+    // "&Updates": refused while a deal is open in the registration entry form.
+    void UpdatesMenuClick();
+    // "&Ostrel": the online deal service for the current company.
+    void OstrelMenuClick();
+    // While a deal is open: the information box, true.
+    bool DealOpenRefused();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -20,6 +20,7 @@
 #include "registration/Recovery.h"
 #include "registration/RegListServices.h"
 #include "registration/frmRegEntry.h"
+#include "registration/RegDocuments.h"
 #include "registration/frmRegList.h"
 #include "hostlink/HublinkLibrary.h"
 #include "reports/stateforms/DmvPrint.h"
@@ -169,6 +170,13 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         // The list under the form shows the deals as the form left them (new ones included).
         if (auto* list = window.findChild<TfrmRegList*>())
             list->Reload();
+    };
+    // A backed-out deal's documents go from the service and the station, by way of the open
+    // form's documents store.
+    reg.DeleteDealDocuments = [&window](const QString& control) {
+        auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+        if (form && form->Documents)
+            form->Documents->DeleteDealDocuments(control);
     };
     reg.LoadDocs = [&window] { return window.bLoadDocs; };
     reg.ReplacementTempTag = [&window] { return window.bReplacementTemptag; };

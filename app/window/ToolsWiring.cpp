@@ -148,7 +148,8 @@ void TToolsWiring::RestoreItemClick() {
         TMessages::Instance().MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, TMsgButtons::Ok);
     }
     TLogFile log;
-    log.SetLogFileRoot(QDir(company.CompanyPath()).filePath(QStringLiteral("LOGS")));
+    // The company's "Logs" folder, where the log viewer's Restore item reads it.
+    log.SetLogFileRoot(QDir(company.CompanyPath()).filePath(QStringLiteral("Logs")));
     QDir().mkpath(log.LogFileRoot());
     log.SetLogFileName(QStringLiteral("Restore.log"));
     log.Write(QFileInfo(file).fileName() + (ok ? QString() : QStringLiteral(" (failed)")), ok ? ltInformation : ltError);

@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <unistd.h>
 #include <optional>
 #include <zip.h>
 
@@ -162,6 +163,11 @@ bool TCompanyBackup::DoBackup(const QString& ZipName) {
     zip.Handle = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip.Handle)
         throw EUpkeepError(QStringLiteral("Unable to create the archive %1: %2").arg(zipPath, ZipOpenError(code)));
+    if (OnProgress)
+        zip_register_progress_callback_with_state(
+            zip.Handle, 0.05,
+            [](zip_t*, double done, void* self) { static_cast<TCompanyBackup*>(self)->OnProgress(done); }, nullptr,
+            this);
     for (const auto& [entry, source] : items) {
         zip_source_t* src = zip_source_file(zip.Handle, QFile::encodeName(source).constData(), 0, -1);
         if (!src || zip_file_add(zip.Handle, entry.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
@@ -218,6 +224,8 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (entry.endsWith(QLatin1Char('/')) && PlainEntry(entry.chopped(1)))
             continue;  // a folder entry; folders are made as needed
         const QString target = TargetOf(entry);
+        if (CompanyOnly && !target.isEmpty() && !entry.contains(QLatin1Char('/')))
+            continue;  // a shared data folder file: not this company's
         zip_stat_t st;
         zip_stat_init(&st);
         if (target.isEmpty() || zip_stat_index(zip.Handle, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
@@ -278,6 +286,8 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         if (!ok)
             throw EUpkeepError(QStringLiteral("Unable to extract %1 from the archive %2").arg(item.Entry, ZipName));
         extracted.append({temp, item.Target});
+        if (OnProgress)
+            OnProgress(0.5 * (k + 1) / items.size());
     }
 
     // A database is taken only when it is sound and holds the tables the station has there.
@@ -323,6 +333,8 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         }
     };
     for (int k = 0; k < extracted.size(); ++k) {
+        if (OnProgress)
+            OnProgress(0.5 + 0.5 * k / extracted.size());
         const auto& [temp, target] = extracted[k];
         const QString folder = QFileInfo(target).absolutePath();
         const QString kept = work.filePath(QStringLiteral("before-%1").arg(k));
@@ -338,8 +350,11 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
                 done.append({target, existed ? kept : QString(), true});
                 TTableUpkeep(db).RestoreSnapshot(temp);
             } else {
+                // The old file is kept by a second link (a copy where links fail) and the new one
+                // renamed over it, so the target never goes missing, even when the process dies.
                 const bool existed = QFileInfo::exists(target);
-                if (existed && std::rename(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0)
+                if (existed && ::link(QFile::encodeName(target).constData(), QFile::encodeName(kept).constData()) != 0 &&
+                    !QFile::copy(target, kept))
                     throw EUpkeepError(QStringLiteral("Unable to replace ") + target);
                 done.append({target, existed ? kept : QString(), false});
                 if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)

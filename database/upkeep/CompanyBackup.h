@@ -37,6 +37,12 @@ public:
     std::function<void()> CloseSession;
     // Free bytes on the disk of a folder (tests); the file system's figure when unset.
     std::function<qint64(const QString& folder)> FreeSpace;
+    // Progress of the work (0..1): while the archive is written and per restored entry. Lets the
+    // caller's window paint.
+    std::function<void(double done)> OnProgress;
+    // Restore puts back only the company folder (and its Printer folder); the shared data folder's
+    // files in the archive are left alone, so the other companies' state is not rolled back.
+    bool CompanyOnly = false;
 
     // Writes the archive (its folder created when missing; an archive of that name replaced).
     bool DoBackup(const QString& ZipName);

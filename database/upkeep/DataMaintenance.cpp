@@ -1,8 +1,10 @@
 #include "database/upkeep/DataMaintenance.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QFile>
+#include <QHash>
 #include "platform/PrivateFiles.h"
 
 #include "database/catalogue/MarlowTableType.h"
@@ -49,16 +51,44 @@ void TDataMaintenance::Error(const QString& text) {
         Log->Write(text, mtError);
 }
 
-void TDataMaintenance::DeleteRows(TTable& table) {
-    for (const TBookmark& mark : Marks(table)) {
+void TDataMaintenance::InBatches(TTable& table, const QList<TBookmark>& marks,
+                                 const std::function<void(const TBookmark&)>& work, const std::function<void()>& reset,
+                                 const std::function<void()>& afterBatch) {
+    const qsizetype size = std::max(1, Settings.DealBatch);
+    for (qsizetype start = 0; start < marks.size(); start += size) {
+        const QList<TBookmark> batch = marks.mid(start, size);
         try {
+            TTransaction tx(*table.Database());
+            for (const TBookmark& mark : batch)
+                work(mark);
+            tx.Commit();
+        } catch (const std::exception&) {
+            // The batch rolled back; row by row, so only the failing rows stay behind.
+            reset();
+            for (const TBookmark& mark : batch) {
+                try {
+                    TTransaction tx(*table.Database());
+                    work(mark);
+                    tx.Commit();
+                } catch (const std::exception& e) {
+                    Error(QStringLiteral("Database error: ") + Reason(e));
+                    reset();
+                }
+            }
+        }
+        if (afterBatch)
+            afterBatch();
+    }
+}
+
+void TDataMaintenance::DeleteRows(TTable& table) {
+    InBatches(
+        table, Marks(table),
+        [&](const TBookmark& mark) {
             table.GotoBookmark(mark);
             table.Delete();
-        } catch (const EDatabaseError& e) {
-            Error(QStringLiteral("Database error: ") + e.Message());
-            table.Refresh();
-        }
-    }
+        },
+        [&] { table.Refresh(); });
 }
 
 void TDataMaintenance::UpdateRegT(const QString& companyFolder) {
@@ -88,30 +118,43 @@ void TDataMaintenance::UpdateRegT(const QString& companyFolder) {
     TTable reg2, reg2Arch;
     OpenOn(reg2, companyFolder, ttReg2);
     OpenOn(reg2Arch, companyFolder, ttReg2Purge);
-    for (const TBookmark& mark : Marks(reg)) {
-        try {
-            reg.GotoBookmark(mark);
-            const QString control = reg.FieldByName("Control").AsString();
-            TTransaction tx(*reg.Database());
-            if (!arch.IsEmpty() && arch.Locate(QStringLiteral("Control"), control))
-                arch.Delete();
-            reg.LoadAllFields();
-            MoveAppendDataSetRecord(reg, arch);
-            if (reg2.Locate(QStringLiteral("Control"), control)) {
-                reg2.LoadAllFields();
-                MoveAppendDataSetRecord(reg2, reg2Arch);
-            }
-            tx.Commit();
-        } catch (const std::exception& e) {
-            // The deal stays where it was (the transaction rolled back); go on with the next.
-            Error(QStringLiteral("Database error: ") + Reason(e));
-            for (TTable* t : {&reg, &arch, &reg2, &reg2Arch}) {
-                if (t->State() != TDataSetState::Browse)
-                    t->Cancel();
-                t->Refresh();
-            }
+    // The archived copies and the companion rows are found through one pass over each table: a
+    // search per deal would read the whole table each time.
+    auto byControl = [](TTable& t) {
+        QHash<QString, TBookmark> rows;
+        for (t.First(); !t.Eof(); t.Next())
+            rows.insert(t.FieldByName("Control").AsString(), t.GetBookmark());
+        return rows;
+    };
+    const QHash<QString, TBookmark> archived = byControl(arch);
+    const QHash<QString, TBookmark> companions = byControl(reg2);
+    auto move = [&](const TBookmark& mark) {
+        reg.GotoBookmark(mark);
+        const QString control = reg.FieldByName("Control").AsString();
+        if (const auto it = archived.constFind(control); it != archived.cend()) {
+            arch.GotoBookmark(*it);
+            arch.Delete();
         }
-    }
+        reg.LoadAllFields();
+        MoveAppendDataSetRecord(reg, arch);
+        if (const auto it = companions.constFind(control); it != companions.cend()) {
+            reg2.GotoBookmark(*it);
+            reg2.LoadAllFields();
+            MoveAppendDataSetRecord(reg2, reg2Arch);
+        }
+    };
+    // A rolled-back deal stays where it was; the tables go back to browsing what is stored.
+    auto reset = [&] {
+        for (TTable* t : {&reg, &arch, &reg2, &reg2Arch}) {
+            if (t->State() != TDataSetState::Browse)
+                t->Cancel();
+            t->Refresh();
+        }
+    };
+    InBatches(reg, Marks(reg), move, reset, [&] {
+        if (OnDeal)
+            OnDeal();
+    });
 }
 
 void TDataMaintenance::PurgeRegTPurge(const QString& companyFolder) {

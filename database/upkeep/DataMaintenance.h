@@ -2,7 +2,10 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <functional>
+
+#include "database/engine/DataSet.h"
 
 class TLogFile;
 class TTable;
@@ -16,14 +19,17 @@ struct TPurgeSettings {
     int InventoryPurgeDays = 5;
     QString ProgramLogoFolder;  // the program's own "Logo" folder (default logos)
     QString DefaultLogoId;      // the edition's default logo id
+    int DealBatch = 500;        // rows moved or deleted per transaction
 };
 
 // The daily run's row purges of one company and the upkeep of its logo table and files. Every
 // table is opened on the company folder's database for one operation and closed (filters
 // cleared) before it returns, also on failure.
 //
-// A row that cannot be moved or deleted is logged ("Database error: " + reason) and skipped; the
-// pass goes on with the next row. A deal and its companion row move in one transaction. Other
+// Rows move and go in batches of DealBatch, one transaction each (a commit per row would make the
+// pass wait on the disk for every deal). A batch that fails is rolled back and done again row by
+// row, so a row that cannot be moved or deleted is logged ("Database error: " + reason) and
+// skipped while the others go on. A deal and its companion row are always in one transaction. Other
 // EDatabaseError failures (a missing table) leave the operation and reach the caller, which
 // fails the company's step. Log lines go to the daily log when one is given.
 class TDataMaintenance {
@@ -32,6 +38,8 @@ public:
 
     // The accounting interface's purge (TdmdAI.PurgeAcct) when it is enabled; empty: nothing.
     std::function<void(const QString& companyFolder)> PurgeAcct;
+    // Called after each batch the registration move has committed (progress; nothing when empty).
+    std::function<void()> OnDeal;
 
     // Finished deals ('T', 'X', 'Y') move into the archive (replacing an archived deal of the
     // same Control) with their companion rows at stations 0, 2, 3; at an F&I station every deal
@@ -66,8 +74,12 @@ public:
 private:
     void Info(const QString& text);
     void Error(const QString& text);
-    // Deletes the filtered rows of table one by one, logging and skipping failures.
+    // Deletes the filtered rows of table in batches, logging and skipping failures.
     void DeleteRows(TTable& table);
+    // Runs work over marks in batches of DealBatch, one transaction each; a failed batch is rolled
+    // back (reset puts the tables back in browse state) and done again one row at a time.
+    void InBatches(TTable& table, const QList<TBookmark>& marks, const std::function<void(const TBookmark&)>& work,
+                   const std::function<void()>& reset, const std::function<void()>& afterBatch = {});
     bool Exists(const QString& companyFolder, const QString& table);
 
     TPurgeSettings Settings;

@@ -151,6 +151,9 @@ void TOvernightForm::Execute() {
     FClose->setEnabled(true);
     FTitle->setText(QStringLiteral("Daily Processing Complete"));
     FLog->FlushTempRecords();
+    // A waiting software update is installed once the window is gone.
+    if (FRun->CloseForUpdate())
+        FClose->click();
 }
 
 void TOvernightForm::CloseBtnClick() {

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <exception>
+#include <optional>
 
+#include "database/upkeep/PostingJournal.h"
 #include "platform/Clock.h"
 #include "shell/LogFile.h"
 
@@ -67,6 +69,12 @@ int TOvernightRun::Execute() {
     if (FResult == 1) {
         FNewLast = QDateTime(TClock::Instance().Now().date(), QTime(0, 0));
         FNewNext = QDateTime(TClock::Instance().Now().date().addDays(1), S.NextDailyProcessingTime.time());
+        // The postings of earlier days are settled; only this run's day stays in the journal.
+        if (!S.PostingJournal.isEmpty())
+            TPostingJournal(S.PostingJournal)
+                .Prune((S.LastDateProcessed.isValid() ? S.LastDateProcessed.date()
+                                                      : S.NextDailyProcessingTime.date().addDays(-1))
+                           .toString(QStringLiteral("yyyyMMdd")));
     }
     if (!S.NmvtisPath.isEmpty()) {
         QDir dir(S.NmvtisPath);
@@ -79,7 +87,7 @@ int TOvernightRun::Execute() {
             Svc.OnTitle(QStringLiteral("Checking/Processing Table Data Updates"));
         Events();
         try {
-            Svc.UpdateReferenceTables();
+            Svc.UpdateReferenceTables(Log);
         } catch (const std::exception& e) {
             Error(QString::fromLocal8Bit(e.what()));
         }
@@ -262,17 +270,67 @@ void TOvernightRun::Pass3(int i) {
         Mark(osFinalBackup, i, false);
     }
 
-    if (Svc.AccountingPosting) {
-        const QDate date = S.LastDateProcessed.isValid() ? S.LastDateProcessed.date()
-                                                         : S.NextDailyProcessingTime.date().addDays(-1);
-        Info(QStringLiteral("Running Accounting Interface for ") + c.Name);
-        try {
-            Svc.AccountingPosting(date.toString(QStringLiteral("MM/dd/yyyy")));
-        } catch (const std::exception& e) {
-            Error(QString::fromLocal8Bit(e.what()));
+    Post(i);
+    Svc.ReopenTables();
+}
+
+void TOvernightRun::Post(int i) {
+    const TOvernightCompany& c = FCompanies[i];
+    if (!Svc.AccountingPosting) {
+        Info(QStringLiteral("Accounting posting not available - skipped"));
+        return;
+    }
+    if (Svc.PostingDue && !Svc.PostingDue())
+        return;
+    const QDate date = S.LastDateProcessed.isValid() ? S.LastDateProcessed.date()
+                                                     : S.NextDailyProcessingTime.date().addDays(-1);
+    const QString day = date.toString(QStringLiteral("yyyyMMdd"));
+    const QString shown = date.toString(QStringLiteral("MM/dd/yyyy"));
+    Info(QStringLiteral("Running Accounting Interface for ") + c.Name);
+    std::optional<TPostingJournal> journal;
+    if (!S.PostingJournal.isEmpty()) {
+        journal.emplace(S.PostingJournal);
+        switch (journal->State(c.Id, day)) {
+        case TPostingJournal::psDone:
+            Info(QStringLiteral("Accounting posting of %1 for %2 was done by an earlier run - not posted again")
+                     .arg(shown, c.Name));
+            return;
+        case TPostingJournal::psStarted:
+            // The program ended inside this posting: what reached the dealer's system is unknown.
+            Error(QStringLiteral("Accounting posting of %1 for %2 was interrupted by an earlier run and is not posted "
+                                 "again; check its posting status in the Accounting List")
+                      .arg(shown, c.Name));
+            return;
+        case TPostingJournal::psNone:
+            break;
+        }
+        if (!journal->MarkStarted(c.Id, day)) {
+            Error(QStringLiteral("Accounting posting for %1 not started: the journal %2 cannot be written")
+                      .arg(c.Name, S.PostingJournal));
+            return;
         }
     }
-    Svc.ReopenTables();
+    bool ok = false;
+    try {
+        ok = Svc.AccountingPosting(shown);
+    } catch (const std::exception& e) {
+        Error(QString::fromLocal8Bit(e.what()));
+    }
+    if (!ok)
+        Error(QStringLiteral("Accounting posting failed for %1").arg(c.Name));
+    // Ended either way: a failure is in the posting status rows and may be sent again by hand.
+    if (journal && !journal->MarkDone(c.Id, day))
+        Error(QStringLiteral("The journal %1 cannot be written").arg(S.PostingJournal));
+}
+
+bool TOvernightRun::CloseForUpdate() const {
+    if (FResult != 1 || !Svc.UpdatePending)
+        return false;
+    try {
+        return !Svc.UpdatePending().trimmed().isEmpty();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void TOvernightRun::PurgeImages() {

@@ -28,6 +28,7 @@ struct TOvernightSettings {
     QString LogFolder;       // the application's log folder
     QString ImageDataPath;   // dated image folders
     QString NmvtisPath;      // folder of the title-history files cleared each run
+    QString PostingJournal;  // file of the started and ended accounting postings; empty: none kept
 };
 
 // What the run needs of the program and the other subsystems. The company and table operations
@@ -58,8 +59,13 @@ struct TOvernightServices {
     std::function<void()> CloseHostLink;
     std::function<bool(const QString& yyyymmdd)> BundleReports;
     std::function<void()> InvResync;
+    // Posting of the current company's day (mm/dd/yyyy) when PostingDue says the interface posts
+    // in the daily run (unset: whenever the posting is set).
+    std::function<bool()> PostingDue;
     std::function<bool(const QString& completeDate)> AccountingPosting;
-    std::function<void()> UpdateReferenceTables;
+    std::function<void(TLogFile* log)> UpdateReferenceTables;
+    // The communications library's pending software update (empty: none).
+    std::function<QString()> UpdatePending;
     // Free bytes of a folder (tests); the file system's figure when unset.
     std::function<qint64(const QString& folder)> FreeSpace;
     std::function<bool(const QString& folder)> IsNetworkFolder;
@@ -102,6 +108,8 @@ public:
 
     QString MorningFile() const;
     QString EveningFile() const;
+    // After a successful run with a software update waiting, the window closes by itself.
+    bool CloseForUpdate() const;
 
 private:
     void RunPasses();
@@ -110,6 +118,7 @@ private:
     void Pass3(int i);
     void PurgeLogs();
     void PurgeImages();
+    void Post(int i);
     void Finish();
     void Fail(int i, int step);
     void Mark(int step, int i, bool ok);

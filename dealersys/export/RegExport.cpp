@@ -22,10 +22,20 @@ const char* const LesseeFields[] = {"LeaseFirstName", "LeaseMiddleName", "LeaseN
 const char* const LienFields[] = {"Lien1LastName", "Lien1Address", "Lien1City", "Lien1State", "Lien1ZIP",
                                   "Lien2LastName", "Lien2Address", "Lien2City", "Lien2State", "Lien2ZIP"};
 
-QString Quoted(const QString& value) {
-    QString v = value;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
+// The value in double quotes as 8-bit text, an inner double quote doubled.
+void AppendQuoted(QByteArray& out, const QString& value) {
+    const QByteArray bytes = value.toLatin1();
+    out += '"';
+    if (!bytes.contains('"')) {
+        out += bytes;
+    } else {
+        for (const char c : bytes) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 } // namespace
@@ -92,20 +102,34 @@ QString TRegExport::FormatAmount(double amount) {
 }
 
 QString TRegExport::FeeText(const QString& section9, const QMap<QString, QString>& codes) {
-    const QString fees = section9.section(QLatin1Char('@'), 0, 0);
-    const QStringList parts = fees.split(QLatin1Char(';'));
+    // Views into the text: the export runs this for every row.
+    const qsizetype at = section9.indexOf(QLatin1Char('@'));
+    const QStringView fees = at < 0 ? QStringView(section9) : QStringView(section9).left(at);
     QString text;
     int shown = 0;
-    for (int i = 0; i < 10 && i < parts.size(); ++i) {
-        if (parts[i].isEmpty())
+    int index = 0;
+    for (const QStringView part : fees.tokenize(QLatin1Char(';'))) {
+        if (index++ >= 10)
+            break;
+        if (part.isEmpty())
             continue;
-        const QString code = parts[i].section(QLatin1Char('|'), 0, 0);
+        const qsizetype bar = part.indexOf(QLatin1Char('|'));
+        const QString code = (bar < 0 ? part : part.left(bar)).toString();
+        QStringView amountText;
+        if (bar >= 0) {
+            const qsizetype next = part.indexOf(QLatin1Char('|'), bar + 1);
+            amountText = next < 0 ? part.mid(bar + 1) : part.mid(bar + 1, next - bar - 1);
+        }
         bool ok = false;
-        double amount = parts[i].section(QLatin1Char('|'), 1, 1).trimmed().toDouble(&ok);
+        double amount = amountText.trimmed().toDouble(&ok);
         if (!ok)
             amount = 0;
-        const QString display = codes.value(code, code);
-        text += QStringLiteral("%1%2:%3;").arg(shown > 0 ? QStringLiteral(" ") : QString(), display, FormatAmount(amount));
+        if (shown > 0)
+            text += QLatin1Char(' ');
+        text += codes.value(code, code);
+        text += QLatin1Char(':');
+        text += FormatAmount(amount);
+        text += QLatin1Char(';');
         ++shown;
     }
     return text;
@@ -168,13 +192,12 @@ QByteArray TRegExport::CsvText(const TTable& table) {
     QByteArray out;
     out += table.Header.join(QLatin1Char(',')).toLatin1() + "\r\n";
     for (const QStringList& row : table.Rows) {
-        QString line;
         for (int i = 0; i < row.size(); ++i) {
             if (i)
-                line += QLatin1Char(',');
-            line += Quoted(row[i]);
+                out += ',';
+            AppendQuoted(out, row[i]);
         }
-        out += line.toLatin1() + "\r\n";
+        out += "\r\n";
     }
     return out;
 }

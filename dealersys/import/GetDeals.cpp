@@ -138,6 +138,7 @@ void TfGetDeals::OpenRegTable(TEncTable& reg) {
 }
 
 void TfGetDeals::ImportDeals() {
+    KnownControls.reset();
     const QString company = TModuleEnvironment::Current().CurrentCompanyPath();
     const QString destPath = DirFile(company, MarlowTableFileName(ttRegImport));
     TEncTable import;
@@ -349,6 +350,16 @@ bool TfGetDeals::PrepareCopy(TDataSet& import, TDataSet& reg, bool& replace) {
     if (IsNull(import, "Control"))
         return false;
     const QString control = Str(import, "Control");
+    if (!KnownControls) {
+        // One pass over the table instead of a search of the whole table for every deal.
+        KnownControls.emplace();
+        for (reg.First(); !reg.Eof(); reg.Next())
+            KnownControls->insert(Str(reg, "Control"));
+    }
+    if (!KnownControls->contains(control)) {
+        KnownControls->insert(control);
+        return true;
+    }
     if (!reg.Locate(QStringLiteral("Control"), control))
         return true;
     replace = true;

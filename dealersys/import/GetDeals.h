@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,9 @@ private:
     QStringList FileList;
     TMarlowImport MarlowImport;
     std::unique_ptr<TXMLImport> XMLImport;
+    // Control numbers that may stand in the registration table (read once a run, then every
+    // number copied): a number not in it is new without searching the table.
+    std::optional<QSet<QString>> KnownControls;
 };
 
 // A run of the deal import that ended (a conversion library that cannot be used or failed).

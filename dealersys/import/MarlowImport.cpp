@@ -6,9 +6,12 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <optional>
 
 #include "database/crypto/DealFileScrambler.h"
 #include "database/engine/DataSet.h"
+#include "database/engine/Database.h"
+#include "database/engine/Transaction.h"
 #include "database/engine/DatabaseError.h"
 #include "platform/Clock.h"
 #include "shell/LocaleFormats.h"
@@ -214,16 +217,43 @@ bool TMarlowImport::ImportRecords(QByteArray& data) {
     bool allPosted = true;
     QByteArray record;
     bool tooLong = false;
-    while (NextRecord(data, pos, FieldDelimiter, RecordDelimiter, record, tooLong)) {
-        if (tooLong) {
-            LogError(QStringLiteral("Record longer than %1 bytes without a record delimiter at byte %2")
-                         .arg(RecordWindow)
-                         .arg(pos - RecordWindow));
-            return false;
+    // Rows are committed in batches: a commit of its own for every row costs a disk flush each.
+    // Whatever was posted before a failure stays stored, as row by row.
+    TDatabase* db = Table->Database();
+    std::optional<TTransaction> batch;
+    int inBatch = 0;
+    auto commit = [&] {
+        if (batch)
+            batch->Commit();
+        batch.reset();
+        inBatch = 0;
+    };
+    try {
+        while (NextRecord(data, pos, FieldDelimiter, RecordDelimiter, record, tooLong)) {
+            if (tooLong) {
+                commit();
+                LogError(QStringLiteral("Record longer than %1 bytes without a record delimiter at byte %2")
+                             .arg(RecordWindow)
+                             .arg(pos - RecordWindow));
+                return false;
+            }
+            if (db && !batch)
+                batch.emplace(*db);
+            if (!record.isEmpty() && !ImportRecord(record))
+                allPosted = false;
+            if (++inBatch >= BatchRows)
+                commit();
+            Progress(pos, data.size());
         }
-        if (!record.isEmpty() && !ImportRecord(record))
-            allPosted = false;
-        Progress(pos, data.size());
+        commit();
+    } catch (...) {
+        if (Table->State() == TDataSetState::Insert || Table->State() == TDataSetState::Edit)
+            Table->Cancel();
+        try {
+            commit();
+        } catch (const std::exception&) {
+        }
+        throw;
     }
     return allPosted;
 }

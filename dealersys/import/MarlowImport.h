@@ -28,6 +28,8 @@ public:
     using TOnProgress = std::function<void(int progress)>;
 
     static constexpr qsizetype RecordWindow = 8192;
+    // Rows committed together while a file is read.
+    static constexpr int BatchRows = 1000;
 
     TOnProgress OnProgress;
 

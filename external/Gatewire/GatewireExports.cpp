@@ -391,7 +391,7 @@ GW_API void SendToOstrel(GwOstrelParams* p) {
                 return;
             ApplyOstrel(r, TGatewireOstrel(TGatewireSettings())
                                .Send(Read(r.DealerId).trimmed(), Read(r.OstrelUserId), Read(r.VIN),
-                                     Read(r.TransactionFields), Read(r.OutputQueueGid)));
+                                     Read(r.TransactionFields), Read(r.OutputQueueGid), r.DirectOstrel != 0));
         },
         &GwOstrelParams::Messages);
 }

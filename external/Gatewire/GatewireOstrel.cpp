@@ -54,7 +54,9 @@ TGatewireOstrel::TReply TGatewireOstrel::SignOn(const QString& customerName, con
 
 TGatewireOstrel::TReply TGatewireOstrel::Send(const QString& dealerId, const QString& ostrelUserId,
                                               const QString& vin, const QString& transactionFields,
-                                              const QString& outputQueueGid) {
+                                              const QString& outputQueueGid, bool direct) {
+    if (direct && transactionFields.trimmed().isEmpty())
+        return Board(dealerId, ostrelUserId, outputQueueGid);
     TReply reply;
     QJsonParseError parseError;
     const QJsonDocument deal = QJsonDocument::fromJson(transactionFields.toUtf8(), &parseError);
@@ -80,17 +82,57 @@ TGatewireOstrel::TReply TGatewireOstrel::Send(const QString& dealerId, const QSt
         html += "<tr><th>" + it.key().toHtmlEscaped() + "</th><td>" + it.value().toVariant().toString().toHtmlEscaped() +
                 "</td></tr>\n";
     html += "</table></body></html>\n";
-    QSaveFile page(path);
-    const QByteArray bytes = html.toUtf8();
-    if (!page.open(QIODevice::WriteOnly) || page.write(bytes) != bytes.size() || !page.commit()) {
+    if (!StorePage(path, html)) {
         reply.ErrorMessage = "Unable to store the deal page";
         return reply;
     }
     reply.IsSuccessful = true;
+    reply.Url = PageUrl(path);
+    return reply;
+}
+
+TGatewireOstrel::TReply TGatewireOstrel::Board(const QString& dealerId, const QString& ostrelUserId,
+                                               const QString& outputQueueGid) {
+    TReply reply;
+    if (!IsKey(dealerId) || ostrelUserId.trimmed().isEmpty()) {
+        reply.ExceptionMessages = "Dealer id and user id are required";
+        return reply;
+    }
+    reply.Result = true;
+    if (!IsLinked(dealerId)) {
+        reply.ErrorMessage = "Dealer " + dealerId + " is not linked to Ostrel";
+        return reply;
+    }
+    const QString folder = QDir(Settings.OstrelFolder()).filePath(dealerId);
+    QDir().mkpath(folder);
+    QString html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Ostrel deals</title></head><body>\n";
+    html += "<h1>Deals of " + dealerId.toHtmlEscaped() + "</h1>\n<p>User " + ostrelUserId.toHtmlEscaped() + ", queue " +
+            outputQueueGid.toHtmlEscaped() + "</p>\n<ul>\n";
+    const QStringList deals = QDir(folder).entryList({"*.html"}, QDir::Files, QDir::Name);
+    for (const QString& deal : deals)
+        if (deal != BoardFile)
+            html += "<li><a href=\"" + deal.toHtmlEscaped() + "\">" + deal.toHtmlEscaped() + "</a></li>\n";
+    html += "</ul></body></html>\n";
+    const QString path = QDir(folder).filePath(BoardFile);
+    if (!StorePage(path, html)) {
+        reply.ErrorMessage = "Unable to store the deal board";
+        return reply;
+    }
+    reply.IsSuccessful = true;
+    reply.Url = PageUrl(path);
+    return reply;
+}
+
+bool TGatewireOstrel::StorePage(const QString& path, const QString& html) {
+    QSaveFile page(path);
+    const QByteArray bytes = html.toUtf8();
+    return page.open(QIODevice::WriteOnly) && page.write(bytes) == bytes.size() && page.commit();
+}
+
+QString TGatewireOstrel::PageUrl(const QString& path) const {
     // The page is served on loopback HTTP, as a browser reaches the real service; a file address
     // only when the server cannot start.
     const QString served = TGatewirePageServer::UrlFor(Settings.OstrelFolder(),
                                                        QDir(Settings.OstrelFolder()).relativeFilePath(path));
-    reply.Url = served.isEmpty() ? QUrl::fromLocalFile(path).toString() : served;
-    return reply;
+    return served.isEmpty() ? QUrl::fromLocalFile(path).toString() : served;
 }

@@ -69,7 +69,7 @@ const QMap<QString, TDeal>& Deals() {
         {"12345", {"EAST", {{"ErrorCode", "0"}, {"ErrorMessage", ""}, {"DealNo", "12345"}, {"Name1", "HARPER JR, ELLEN M"},
                             {"CoName1", "HARPER, SAM"}, {"CustNo", "501"}, {"FinanceSource", "77"}, {"FinInstituteCode", "77"},
                             {"Vin", "1FTEX1EP5FKD00001"}, {"Year", "2024"}, {"Make", "FORD"}, {"Mileage", "12.0"},
-                            {"DealType", "P"}, {"ContractDate", "2026-12-01"},
+                            {"DealType", "P"}, {"ContractDate", "2026-12-01"}, {"LienDate", "2026-11-28"},
                             {"Comment", "A purchase financed by the credit union of the maker group."}}}},
         {"20001", {"WEST", {{"ErrorCode", "0"}, {"ErrorMessage", ""}, {"DealNo", "20001"}, {"Name1", "ASHGROVE, PAUL"},
                             {"CustNo", "502"}, {"FinanceSource", "88"}, {"FinInstituteCode", "99"}, {"Vin", "2HGFC2F59MH510022"},

@@ -32,8 +32,11 @@ public:
 
     // The value without the 32 punctuation characters (the blank stays); keepComma leaves commas.
     static QString StripPunctuation(const QString& value, bool keepComma = false);
-    // Reads a short date of the station (TLocaleFormats); nothing when it is not one.
-    static std::optional<QDate> ShortDate(const QString& value);
+    // Reads a short date of the station (TLocaleFormats), or the same form with a two-digit year
+    // (widened by WidenYear around currentYear, this year when 0); nothing when it is neither.
+    static std::optional<QDate> ShortDate(const QString& value, int currentYear = 0);
+    // A two-digit year in the hundred years from fifty before currentYear.
+    static int WidenYear(int twoDigitYear, int currentYear);
 };
 
 } // namespace CUImport

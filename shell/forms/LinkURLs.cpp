@@ -2,6 +2,8 @@
 
 #include "shell/MarlowIniFile.h"
 
+#include <QUrl>
+
 namespace {
 // Our own hosts and the state's; kept here so a station without the link file still works.
 const QString SupportHost = QStringLiteral("https://support.marlow-dealer.example");
@@ -11,6 +13,15 @@ const QString HelpHost = QStringLiteral("https://help.marlow-dealer.example");
 const QString TitlingHost = QStringLiteral("https://titling.eastmoor.example");
 const QString InsuranceHost = QStringLiteral("https://insurance.eastmoor.example");
 const QString DmvHost = QStringLiteral("https://dmv.eastmoor.example");
+// The maker's chat service and the name its customer-record system goes by there.
+const QString ChatHost = QStringLiteral("https://chat.marlow-dealer.example");
+const QString ChatCrmName = QStringLiteral("MarlowCRM");
+// The state's forms page; the DMV Forms command always goes here, whatever the link file says.
+const QString DmvFormsPage = DmvHost + QStringLiteral("/Forms-And-Manuals");
+
+// A value for the query part: trimmed and percent-encoded, so no character of it can end the
+// value or start another parameter.
+QString QueryValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value.trimmed())); }
 
 struct TLinkDefault {
     const char* Key;
@@ -28,7 +39,7 @@ const TLinkDefault* Defaults() {
         {"NMVTIS", SupportHost + QStringLiteral("/Welcome.aspx?stateID=40")},
         {"QZIns", InsuranceHost + QStringLiteral("/Eng/Public/Queries/CoLicSrch.aspx")},
         {"QZDMVAddr", DmvHost + QStringLiteral("/Driver-Services/Drivers-License/Address-or-Name-Change")},
-        {"DMVForm", DmvHost + QStringLiteral("/Forms-And-Manuals")},
+        {"DMVForm", DmvFormsPage},
         {nullptr, QString()},
     };
     return table;
@@ -77,6 +88,19 @@ QString TLinkURLs::WithToken(const QString& link, const QString& token) {
     if (link.isEmpty())
         return QString();
     return link + QStringLiteral("&Token=") + token;
+}
+
+QString TLinkURLs::DMVFormsPageURL() { return DmvFormsPage; }
+
+QString TLinkURLs::LiveChatURL(const QString& stateCode, const QString& formattedUserName, const QString& cmf) {
+    // The name form joins its words with "+", the query's own word gap; each word is encoded apart.
+    QStringList words;
+    for (const QString& word : formattedUserName.trimmed().split(QLatin1Char('+')))
+        words << QueryValue(word);
+    return ChatHost + QStringLiteral("/ChatNoQZ/servlet/AppMain?__lFILE=LaunchNoQZ.jsp&OriginalQueue=NA+DIV-Marlow+SPT-") +
+           QueryValue(stateCode) + QStringLiteral("+1+EN+CH&custName=") + words.join(QLatin1Char('+')) +
+           QStringLiteral("&ChatNotAvailableURI=InternalChatNotAvailable.html&CRM=") + QueryValue(ChatCrmName) +
+           QStringLiteral("&customerCMF=") + QueryValue(cmf);
 }
 
 TLinkURLs& TLinkURLs::Instance() {

@@ -29,6 +29,12 @@ public:
     // The address with "&Token=" and the token appended; empty for an empty link.
     static QString WithToken(const QString& link, const QString& token);
 
+    // The state's forms page (the "DMVForm" default; the link file does not change it).
+    static QString DMVFormsPageURL();
+    // The maker's live-chat address for the user (the name form of the logon, words joined by
+    // "+") and the customer number; every inserted value is trimmed and percent-encoded.
+    static QString LiveChatURL(const QString& stateCode, const QString& formattedUserName, const QString& cmf);
+
     // The built-in default of a key ("Support", ..., "DMVForm"); empty for another name.
     static QString DefaultOf(const QString& key);
 

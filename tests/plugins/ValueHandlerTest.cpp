@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"OneDigitMonthAndDay", K::Generic, "NotaryDate", "2/3/2026", 'D', QString("20260203")},
         TValueCase{"GenericFailsOnANonDate", K::Generic, "NotaryDate", "13/45/2026", 'D', None, true},
         TValueCase{"KpxSmallDIsMmddyy", K::Kpx, "Lien1Date", "12/03/2026", 'd', QString("120326")},
+        TValueCase{"KpxSmallDReadsTheWebSuitesTwoDigitYear", K::Kpx, "Lien1Date", "11/28/26", 'd', QString("112826")},
+        TValueCase{"TwoDigitYearKeepsLeapDayOf2000", K::Generic, "NotaryDate", "02/29/00", 'D', QString("20000229")},
+        TValueCase{"TwoDigitYearOneDigitMonthAndDay", K::Generic, "NotaryDate", "2/3/26", 'D', QString("20260203")},
+        TValueCase{"ThreeDigitYearFails", K::Generic, "NotaryDate", "12/01/026", 'D', None, true},
+        TValueCase{"TwoDigitYearImpossibleDayFails", K::Kpx, "Lien1Date", "02/30/26", 'd', None, true},
+        TValueCase{"OtherOrderFails", K::Kpx, "Lien1Date", "26/11/28", 'd', None, true},
         TValueCase{"SmallDUnknownOutsideKpx", K::Generic, "Lien1Date", "12/03/2026", 'd', None},
         TValueCase{"UcsDateYear25", K::Ucs, "NotaryDate", "123125", 'D', QString("20251231")},
         TValueCase{"UcsDateYear30In2000", K::Ucs, "NotaryDate", "010130", 'D', QString("20300101")},
@@ -65,5 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"UnknownLetterIsDropped", K::Generic, "Marlow1", "TOM", 'X', None},
         TValueCase{"EmptyValueIsNeverStored", K::Generic, "VehOdom", "", 'N', None}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A two-digit year lies in the hundred years from fifty before the current one.
+TEST(ValueHandlerYears, TwoDigitYearsWidenAroundTheCurrentYear) {
+    const struct {
+        const char* Name;
+        int TwoDigits, CurrentYear, Year;
+    } cases[] = {
+        {"thisYear", 26, 2026, 2026},  {"fiftyBackIsIn", 76, 2026, 1976}, {"fiftyOneBackIsAhead", 75, 2026, 2075},
+        {"lastOfCentury", 99, 2026, 1999}, {"turnOfCentury", 0, 2026, 2000}, {"windowMoves", 76, 2027, 2076},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TValueHandler::WidenYear(c.TwoDigits, c.CurrentYear), c.Year) << c.Name;
+    TLocaleFormats::SetShortDateFormat("dd.MM.yyyy");
+    EXPECT_EQ(TValueHandler::ShortDate("28.11.26", 2026), QDate(2026, 11, 28));
+    EXPECT_EQ(TValueHandler::ShortDate("11/28/26", 2026), std::nullopt);
+    TLocaleFormats::SetShortDateFormat(QString());
+}
 
 } // namespace

@@ -1,3 +1,8 @@
+#include "shell/forms/HoverHelp.h"
+#include <QToolBar>
+#include <QToolButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -375,6 +380,39 @@ TEST_F(RegListTest, RegCardDisabledForSelectedTemporaryTag) {
 }
 
 // --- Get Deals ---------------------------------------------------------------------------------
+
+TEST_F(RegListTest, ToolButtonsShowHoverHelpUntilTheListCloses) {
+    TfrmRegList& list = Open();
+    list.show();
+    THoverHelp& help = THoverHelp::Instance();
+    help.SwitchHover(nullptr, nullptr, false);
+    int buttons = 0;
+    for (QToolBar* bar : {list.RegToolBar(), list.findChild<QToolBar*>("tbRptToolBar")}) {
+        ASSERT_NE(bar, nullptr);
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!button || !button->isEnabled())
+                continue;
+            ++buttons;
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(button, &enter);
+            EXPECT_EQ(help.Described(), button) << action->objectName().toStdString();
+            EXPECT_TRUE(help.TimersActive()) << action->objectName().toStdString();
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            EXPECT_FALSE(help.TimersActive()) << action->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 5);
+    // Closing switches a running popup off.
+    QToolButton* exit = qobject_cast<QToolButton*>(list.RegToolBar()->widgetForAction(list.Action("actExit")));
+    ASSERT_NE(exit, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(exit, &enter);
+    ASSERT_TRUE(help.TimersActive());
+    list.close();
+    EXPECT_FALSE(help.TimersActive());
+}
 
 class GetDealsTest : public RegListTest {
 protected:

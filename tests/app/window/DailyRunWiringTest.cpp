@@ -123,7 +123,7 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     });
     window.Action("Restore1")->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker WHERE Name = 'KEPT'").toInt(), 1);
-    QFile log(company + "/LOGS/Restore.log");
+    QFile log(company + "/Logs/Restore.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("manual.zip"));
 }

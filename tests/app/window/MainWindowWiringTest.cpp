@@ -504,7 +504,7 @@ TEST_F(MainWindowWiringTest, AnAddressThatCannotBeOpenedIsShownInABox) {
                  {"ContactUs1", TLinkURLs::Instance().GetContactLinkURL()},
                  {"RemoteSupport1", TLinkURLs::Instance().GetRemoteLinkURL()},
                  {"ReleaseNotes1", TLinkURLs::Instance().GetReleaseLinkURL()},
-                 {"actDMVForms", TLinkURLs::Instance().GetDMVFormLinkURL()}};
+                 {"actDMVForms", TLinkURLs::DMVFormsPageURL()}};
     for (const auto& c : cases) {
         ASSERT_FALSE(c.Address.isEmpty()) << c.Action;
         for (bool opens : {false, true}) {

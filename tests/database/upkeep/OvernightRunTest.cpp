@@ -12,6 +12,8 @@
 #include "database/upkeep/CompanyBackup.h"
 #include "database/upkeep/OvernightForm.h"
 #include "database/upkeep/OvernightRun.h"
+#include "database/upkeep/OvernightUpkeep.h"
+#include "database/upkeep/PostingJournal.h"
 #include "shell/LogFile.h"
 
 namespace {
@@ -73,17 +75,24 @@ protected:
         s.SetOvernightDone = [this](bool v) { Done[Current] = v; };
         s.CloseTables = [] {};
         s.ReopenTables = [] {};
-        s.Backup = [this](const QString& zip) {
+        // The run's own archives: the shared plumbing, with a failing backup scripted per company.
+        TOvernightUpkeepContext c;
+        c.DataPath = [this] { return DataFolder(); };
+        c.CompanyPath = [this] { return Folder(Current); };
+        c.CompanyName = [this] { return QStringLiteral("Dealer %1").arg(Current); };
+        c.BaseDataPath = [this] { return BaseFolder(); };
+        c.Purge = [] { return TPurgeSettings{}; };
+        c.FilePurgeDays = [] { return 30; };
+        PlugOvernightUpkeep(s, c);
+        s.Backup = [this, backup = s.Backup](const QString& zip) {
             if (FailBackup == Current)
                 return false;
-            TCompanyBackup b({DataFolder(), Folder(Current), "x"});
-            return b.DoBackup(zip);
+            return backup(zip);
         };
-        s.Restore = [this](const QString& zip) {
+        s.Restore = [this, restore = s.Restore](const QString& zip) {
             TDatabase::Release(Folder(Current));
-            TCompanyBackup b({DataFolder(), Folder(Current), "x"});
             Restored << Current;
-            return b.DoRestore(zip);
+            return restore(zip);
         };
         s.FixAll = [] { return true; };
         s.DataMaintenance = [this] {
@@ -313,6 +322,127 @@ TEST_F(OvernightRunTest, FormFillsItsMarksAndReturnsTheResult) {
     EXPECT_FALSE(form.MarkFailed(osDataMaintenance, 3));
     EXPECT_TRUE(form.MarkFailed(osDataMaintenance, 1));
     EXPECT_TRUE(LogText().contains("Start daily processing"));
+}
+
+
+TEST_F(OvernightRunTest, RestoreOfAFailedCompanyLeavesTheSharedDataFolderAlone) {
+    // A shared table changed during the run (another company's work) must survive the restore.
+    Fill(DataFolder(), OwnerDef("QzShared"), 1);
+    FailMaintenance = 2;
+    TOvernightServices s = Services();
+    s.DataMaintenance = [this, inner = s.DataMaintenance] {
+        if (Current == 1) {
+            TTable t;
+            t.SetDatabaseName(DataFolder());
+            t.SetTableName("QzShared");
+            t.Open();
+            t.Append();
+            t.FieldByName("Id").SetAsInteger(77);
+            t.Post();
+        }
+        inner();
+    };
+    TOvernightRun run(Settings, s, nullptr);
+    EXPECT_EQ(run.Execute(), 2);
+    EXPECT_EQ(Restored, QList<int>({2}));
+    EXPECT_EQ(Rows(2), 3);
+    EXPECT_EQ(TDatabase::ForFolder(DataFolder()).RowCount("QzShared"), 2);
+}
+
+TEST_F(OvernightRunTest, PostingIsJournalledSoNoCompanyIsPostedTwice) {
+    Settings.PostingJournal = TempPath("logs/AIPosting.jnl");
+    TPostingJournal journal(Settings.PostingJournal);
+    // An earlier run died inside company 2's posting and finished company 3's.
+    ASSERT_TRUE(journal.MarkStarted(2, "20261216"));
+    ASSERT_TRUE(journal.MarkStarted(3, "20261216"));
+    ASSERT_TRUE(journal.MarkDone(3, "20261216"));
+    TOvernightServices s = Services();
+    QStringList posted;
+    s.AccountingPosting = [&](const QString& day) {
+        posted << QStringLiteral("%1 %2").arg(Current).arg(day);
+        // Started is on disk before the posting runs.
+        EXPECT_EQ(TPostingJournal(Settings.PostingJournal).State(Current, "20261216"), TPostingJournal::psStarted);
+        return true;
+    };
+    TLogFile log;
+    log.SetLogFileName(LogFolder() + "/OvrNight.Log");
+    TOvernightRun run(Settings, s, &log);
+    EXPECT_EQ(run.Execute(), 1);
+    log.FlushTempRecords();
+    EXPECT_EQ(posted, QStringList({"1 12/16/2026"}));
+    EXPECT_EQ(journal.State(1, "20261216"), TPostingJournal::psDone);
+    const QString text = LogText();
+    EXPECT_TRUE(text.contains("Accounting posting of 12/16/2026 for Dealer 2 was interrupted by an earlier run"));
+    EXPECT_TRUE(text.contains("check its posting status in the Accounting List"));
+    EXPECT_TRUE(text.contains("Accounting posting of 12/16/2026 for Dealer 3 was done by an earlier run"));
+
+    // A posting that is not due in the daily run is neither run nor journalled.
+    posted.clear();
+    QFile::remove(Settings.PostingJournal);
+    s.PostingDue = [] { return false; };
+    TOvernightRun again(Settings, s, nullptr);
+    EXPECT_EQ(again.Execute(), 1);
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_FALSE(QFile::exists(Settings.PostingJournal));
+}
+
+TEST_F(OvernightRunTest, AFailedOrThrowingPostingEndsItsJournalLineAndKeepsTheCompany) {
+    Settings.PostingJournal = TempPath("AIPosting.jnl");
+    TOvernightServices s = Services();
+    s.AccountingPosting = [this](const QString&) -> bool {
+        if (Current == 2)
+            throw std::runtime_error("dealer system refused");
+        return Current != 3;
+    };
+    TOvernightRun run(Settings, s, nullptr);
+    EXPECT_EQ(run.Execute(), 1);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(TPostingJournal(Settings.PostingJournal).State(id, "20261216"), TPostingJournal::psDone) << id;
+}
+
+TEST_F(OvernightRunTest, ReferenceTablesGetTheDailyLogAndAPendingUpdateClosesTheWindow) {
+    struct TCase {
+        const char* Behaviour;
+        int FailCompany;
+        QString Pending;
+        bool ClosesItself;
+    };
+    const TCase cases[] = {{"SuccessWithUpdateCloses", 0, "5.1.2", true},
+                           {"SuccessWithoutUpdateWaits", 0, "  ", false},
+                           {"FailureWithUpdateWaits", 2, "5.1.2", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        for (auto& [id, done] : Done)
+            done = false;
+        FailMaintenance = c.FailCompany;
+        TOvernightServices s = Services();
+        TLogFile* given = nullptr;
+        int updates = 0;
+        s.UpdateReferenceTables = [&](TLogFile* log) {
+            given = log;
+            ++updates;
+        };
+        s.UpdatePending = [&] { return c.Pending; };
+        TOvernightForm form(Settings, s);
+        bool closed = false;
+        QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
+        // Without the update the window waits: Close is pressed after the run.
+        QTimer::singleShot(0, &form, [&] {
+            QTimer::singleShot(0, &form, [&] {
+                if (!closed)
+                    form.CloseBtn()->click();
+            });
+        });
+        int pressed = 0;
+        QObject::connect(form.CloseBtn(), &QPushButton::clicked, [&] { ++pressed; });
+        const int result = form.exec();
+        EXPECT_EQ(result, c.FailCompany ? 2 : 1);
+        EXPECT_EQ(updates, 1);
+        EXPECT_EQ(given, &form.LogFile());
+        // Pressed once: by the window itself, or by the user after the run.
+        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(form.Run().CloseForUpdate(), c.ClosesItself);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "database/catalogue/MarlowTableType.h"
 #include "database/upkeep/DataMaintenance.h"
 #include "database/upkeep/FilePurge.h"
+#include "shell/LogFile.h"
 
 namespace {
 void Touch(const QString& path, const QByteArray& bytes = "x") {
@@ -202,4 +203,37 @@ TEST_F(TPurgeTest, LogoRowsAreBackedUpAndRestoredAndTheDefaultTakesOverWithoutFi
     EXPECT_EQ(Rows(ttLogo), 1);
     EXPECT_EQ(Rows(ttLogo, "LogoId = 'QZDEF' AND Default = 'Y'"), 1);
     EXPECT_TRUE(QFile::exists(CompanyFolder() + "/Logo/QZDEF.JPG"));
+}
+
+// A batch holding a row that cannot be written is rolled back and done again row by row: only
+// that row stays behind, logged; the rows around it move or go.
+TEST_F(TPurgeTest, ARowThatFailsStaysBehindAndTheRestOfItsBatchGoesOn) {
+    for (int i = 1; i <= 5; ++i) {
+        Add(ttReg, {{"Control", QStringLiteral("C%1").arg(i)}, {"TransactionStatus", "T"}, {"DMVDate", "20261210"}});
+        Add(ttReg2, {{"Control", QStringLiteral("C%1").arg(i)}});
+        Add(ttRegPurge, {{"Control", QStringLiteral("P%1").arg(i)}, {"DMVDate", "20200101"}});
+    }
+    TDatabase& db = TDatabase::ForFolder(CompanyFolder());
+    db.ExecSQL("CREATE TRIGGER NoC2 BEFORE INSERT ON QzRegtPg WHEN NEW.Control = 'C2' BEGIN SELECT RAISE(ABORT, 'row locked'); END");
+    db.ExecSQL("CREATE TRIGGER NoP4 BEFORE DELETE ON QzRegtPg WHEN OLD.Control = 'P4' BEGIN SELECT RAISE(ABORT, 'row locked'); END");
+    TLogFile log;
+    log.SetLogFileName(TempPath("Daily.log"));
+    Settings.DealBatch = 2;
+    Settings.RegPurgeDays = 60;
+    TDataMaintenance dm(Settings, &log);
+    int batches = 0;
+    dm.OnDeal = [&] { ++batches; };
+    dm.UpdateRegT(CompanyFolder());
+    EXPECT_EQ(batches, 3);
+    EXPECT_EQ(Rows(ttReg), 1);
+    EXPECT_EQ(Rows(ttReg, "Control = 'C2'"), 1);
+    EXPECT_EQ(Rows(ttReg2, "Control = 'C2'"), 1);  // its companion stayed with it
+    EXPECT_EQ(Rows(ttReg2Purge), 4);
+    dm.PurgeRegTPurge(CompanyFolder());
+    EXPECT_EQ(Rows(ttRegPurge), 5);  // the four moved deals and P4, which could not go
+    EXPECT_EQ(Rows(ttRegPurge, "Control = 'P4'"), 1);
+    log.FlushTempRecords();
+    QFile f(TempPath("Daily.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).count("Database error: "), 2);
 }

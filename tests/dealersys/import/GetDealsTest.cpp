@@ -2,6 +2,7 @@
 
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/GetDealsRoute.h"
+#include "database/crypto/EncTable.h"
 #include "DealImportFixture.h"
 
 namespace {
@@ -184,6 +185,50 @@ TEST_F(GetDealsRun, AFailedFileIsKeptAndTheOthersDeleted) {
     Run();
     EXPECT_EQ(DealFiles(), QStringList{"bad.tst"});
     EXPECT_TRUE(QFile::exists(ImportDir + "/ImpError.log"));
+}
+
+// Rows are committed in batches while a file is read: a file longer than a batch arrives whole,
+// and a file failing after more than a batch keeps what was posted before, as row by row.
+TEST_F(GetDealsRun, FilesLongerThanABatchArriveWholeAndAFailureKeepsWhatWasPosted) {
+    const int rows = TMarlowImport::BatchRows * 2 + 5;
+    QByteArray good, bad;
+    for (int i = 0; i < rows; ++i) {
+        good += QStringLiteral("\"G%1\",\"I\",\"B\"\n").arg(i).toLatin1();
+        if (i <= TMarlowImport::BatchRows)
+            bad += QStringLiteral("\"X%1\",\"I\",\"A\"\n").arg(i).toLatin1();
+    }
+    WriteFile(ImportDir + "/good.tst", good);
+    WriteFile(ImportDir + "/bad.tst", bad + QByteArray(9000, 'x'));
+    TfGetDeals driver;
+    TEncTable import;
+    import.SetDatabaseName(Company);
+    import.SetTableName("QzRegImport");
+    TMarlowImport& importer = driver.DelimitedImporter();
+    importer.DataDefFilename = ProgramFolder() + "/IMPORT/QZ_TST.CSV";
+    importer.Table = &import;
+    importer.ImportFileName = ImportDir + "/good.tst";
+    EXPECT_TRUE(importer.Execute());
+    EXPECT_EQ(Count("QzRegImport"), rows);
+    importer.ImportFileName = ImportDir + "/bad.tst";
+    EXPECT_FALSE(importer.Execute());
+    EXPECT_EQ(Count("QzRegImport"), rows + TMarlowImport::BatchRows + 1);
+}
+
+// The copy step learns the registrations once a run: a number repeated in the files, or
+// imported again in a later run, is still found and offered for replacing.
+TEST_F(GetDealsRun, ARepeatedDealIsOfferedForReplacingInTheSameAndTheNextRun) {
+    WriteFile(ImportDir + "/a.tst", "\"A1\",\"I\",\"FIRST\"\n\"A2\",\"I\",\"OTHER\"\n\"A1\",\"I\",\"SECOND\"\n");
+    Messages.QueueAnswer(mrYes);
+    EXPECT_EQ(Run(), (QStringList{"A1", "A2", "A1"}));
+    EXPECT_EQ(Messages.Texts(), QStringList{"(A1) Registration exists!, Replace it?"});
+    EXPECT_EQ(Rows("QzRegt", {"Own1LastName"})["A1"]["Own1LastName"], "SECOND");
+    EXPECT_EQ(Count("QzRegt"), 2);
+    WriteFile(ImportDir + "/b.tst", "\"A2\",\"I\",\"THIRD\"\n");
+    Messages.Clear();
+    Messages.QueueAnswer(mrNo);
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_EQ(Messages.Texts(), QStringList{"(A2) Registration exists!, Replace it?"});
+    EXPECT_EQ(Rows("QzRegt", {"Own1LastName"})["A2"]["Own1LastName"], "OTHER");
 }
 
 TEST_F(GetDealsRun, DefaultImportTransactionType) {

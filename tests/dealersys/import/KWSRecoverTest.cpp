@@ -290,11 +290,19 @@ TEST_F(KWSRun, AgainstTheSimulatorDealsBecomeKpxFiles) {
     QByteArray lease = ReadAll(ImportDir + "/20001.kpx");
     TDealFileScrambler().ScrambleFixedKey(lease);
     EXPECT_TRUE(lease.contains("QUILL BANK,L,QUILL AUTO LEASING,500 LEDGER WAY")) << lease.toStdString();
+    // The financed deal's lien date travels as mm/dd/yy and the plug-in stores it as mmddyy.
+    QByteArray purchase = ReadAll(ImportDir + "/12345.kpx");
+    TDealFileScrambler().ScrambleFixedKey(purchase);
+    EXPECT_TRUE(purchase.contains(",11/28/26,12/01/2026")) << purchase.toStdString();
     TImportArgs args{Tables, Company, "DLR00042", ImportDir, "2.4.1", 1};
     const TImportRun run = RunImportFiles(*TFlavour::Find("KPX"), args, DefinitionFolder(), Messages);
     QStringList controls = run.Controls;
     controls.sort();
     EXPECT_EQ(controls, (QStringList{"12345", "20001", "BIG", "PAD326"}));
+    const auto rows = Rows("QzRegt", {"Lien1Date", "NotaryDate"});
+    EXPECT_EQ(rows["12345"]["Lien1Date"], "112826");
+    EXPECT_EQ(rows["12345"]["NotaryDate"], "20261201");
+    EXPECT_EQ(rows["20001"]["Lien1Date"], "");
 }
 
 TEST(KWSTyping, DealNumbersAreCapitalsWithoutPunctuationButNumberSignAndAmpersand) {

@@ -1,0 +1,62 @@
+#include "database/upkeep/OvernightUpkeep.h"
+
+#include <QDir>
+
+#include "database/upkeep/CompanyBackup.h"
+#include "database/upkeep/FilePurge.h"
+#include "database/upkeep/OvernightRun.h"
+#include "database/upkeep/TableRepair.h"
+
+void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c) {
+    auto folders = [c] { return TBackupFolders{c.DataPath(), c.CompanyPath(), c.CompanyName()}; };
+    s.Backup = [folders, c](const QString& zip) {
+        TCompanyBackup backup(folders());
+        backup.CloseSession = c.CloseTables;
+        if (c.Progress)
+            backup.OnProgress = [c](double) { c.Progress(); };
+        return backup.DoBackup(zip);
+    };
+    s.Restore = [folders, c](const QString& zip) {
+        TCompanyBackup backup(folders());
+        // The shared data folder in the morning archive holds the other companies' flags and the
+        // shared tables as they were before the run: only the failed company goes back.
+        backup.CompanyOnly = true;
+        if (c.Progress)
+            backup.OnProgress = [c](double) { c.Progress(); };
+        return backup.DoRestore(zip);
+    };
+    s.FixAll = [c] {
+        const QString base = c.BaseDataPath();
+        QDir().mkpath(base);
+        const QString company = c.CompanyPath();
+        TTableRepair repair;
+        repair.SetAltSourceDirectory(base);
+        repair.SetSourceDirectory(company);
+        repair.SetRepairTempPath(QDir(company).filePath(QStringLiteral("Repair")));
+        return repair.FixAll();
+    };
+    s.DataMaintenance = [c] {
+        TDataMaintenance dm(c.Purge(), c.Log);
+        dm.PurgeAcct = c.PurgeAcct;
+        dm.OnDeal = [c] {
+            if (c.OnDeal)
+                c.OnDeal();
+            if (c.Progress)
+                c.Progress();
+        };
+        const QString folder = c.CompanyPath();
+        dm.UpdateRegT(folder);
+        dm.PurgeRegTPurge(folder);
+        dm.PurgeInquiry(folder);
+        dm.PurgeInventory(folder);
+        dm.PurgeAccounting(folder);
+    };
+    s.FilePurge = [c] {
+        TFilePurge purge(c.Log);
+        purge.DoPurge(c.CompanyPath(), c.FilePurgeDays());
+    };
+    s.PurgeLog = [](const QString& file, const QDateTime& cutOff) {
+        TDataMaintenance dm(TPurgeSettings{});
+        dm.PurgeLog(file, cutOff);
+    };
+}

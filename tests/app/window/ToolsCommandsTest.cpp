@@ -1,0 +1,354 @@
+// The main window's Tools, Help, Messages, Updates and Ostrel commands, the logo refresh, and the
+// entry form's deal-document removal as the program wires it.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include "StationFixture.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/LogoRefresh.h"
+#include "app/window/MainForm.h"
+#include "app/window/MainServices.h"
+#include "app/window/Startup.h"
+#include "app/window/ToolsWiring.h"
+#include "app/window/frmLogoUpdateMsg.h"
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/modules/RegDataModule.h"
+#include "database/modules/RegRecord.h"
+#include "external/Gatewire/GatewireDocStore.h"
+#include "external/Gatewire/GatewireSettings.h"
+#include "external/Hublink32/HublinkSettings.h"
+#include "external/Hublink32/HublinkUsers.h"
+#include "hostlink/CacheValues.h"
+#include "hostlink/GatewireLibrary.h"
+#include "hostlink/HublinkLibrary.h"
+#include "platform/ShellOpen.h"
+#include "registration/RegEntryServices.h"
+#include "registration/frmRegEntry.h"
+#include "shell/LogViewerForm.h"
+#include "shell/ProfileIniFile.h"
+#include "shell/forms/PasswordDlg.h"
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A started station with its main window; the stand-in communications library knows CMF01 /
+// CLERK / PW1. A modal window left open by a refusal that failed is closed after a while, so a
+// broken refusal fails the test instead of hanging it.
+class ToolsCommandsTest : public TStationTest {
+protected:
+    void SetUp() override {
+        TStationTest::SetUp();
+        HublinkIni = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
+        ASSERT_TRUE(THublinkUsers(HublinkIni).AddUser("CMF01", "CLERK", "PW1"));
+        ASSERT_TRUE(Hublink.Load(BinFolder() + "/libHublink32.so")) << Hublink.ErrorText().toStdString();
+        TCacheValues::SetLibrary(&Hublink);
+        Startup = std::make_unique<TStartup>(&Link);
+        ASSERT_TRUE(Startup->Run());
+        Window = std::make_unique<TMainForm>(*Startup);
+    }
+    void TearDown() override {
+        Services.reset();
+        Window.reset();
+        Startup.reset();
+        TShellOpen::InstallOpener({});
+        TGatewireLibrary::Install(nullptr);
+        Gatewire.Unload();
+        FreeCacheValues();
+        TCacheValues::SetLibrary(nullptr);
+        Hublink.Unload();
+        TStationTest::TearDown();
+    }
+    // Company 1 (CMF01) made current with its tables.
+    QString MakeCompany() {
+        Services = std::make_unique<TMainServices>(*Startup, *Window);
+        TDatabase::ForFolder(Startup->App().DataPath())
+            .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+        const QString folder = Startup->App().DataPath() + "Company 1";
+        TEditorServices::Current().CreateCompanyTables(folder);
+        TEditorServices::Current().MakeCompanyCurrent(1);
+        return Startup->App().Company().CompanyPath();
+    }
+    static void CloseModalsLater() {
+        QTimer::singleShot(3000, qApp, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+
+    THublinkSettings HublinkIni;
+    THublinkLibrary Hublink;
+    TGatewireLibrary Gatewire;
+    std::unique_ptr<TStartup> Startup;
+    std::unique_ptr<TMainForm> Window;
+    std::unique_ptr<TMainServices> Services;
+};
+
+} // namespace
+
+// --- refusals ---------------------------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, TransactionListAndRecoverAreRefusedWhileADealIsOpen) {
+    Window->IsRegEntryScreenOpened = true;
+    for (const char* item : {"TransactionList1", "Recover1"}) {
+        Messages.Clear();
+        QAction* action = Window->Action(item);
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(action->isEnabled()) << item;
+        CloseModalsLater();
+        action->trigger();
+        ASSERT_EQ(Messages.Shown().size(), 1) << item;
+        EXPECT_EQ(Messages.Shown()[0].Text, "Please exit out of the deal and try again.") << item;
+        EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Information) << item;
+    }
+}
+
+TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
+    TToolsWiring tools(*Startup, *Window);
+    int picked = 0;
+    TToolsWiring::SetFilePickers([&](const QString&) { return ++picked, QString(); },
+                                 [&](const QString&) { return ++picked, QString(); });
+    QDialog popup;
+    popup.show();
+    const struct {
+        const char* Behaviour;
+        std::function<void()> Run;
+    } cases[] = {{"Backup", [&] { Window->Action("Backup1")->trigger(); }},
+                 {"Restore", [&] { tools.RestoreItemClick(); }},
+                 {"RebuildAll", [&] { Window->Action("RebuildAll1")->trigger(); }}};
+    for (const auto& c : cases) {
+        Messages.Clear();
+        CloseModalsLater();
+        c.Run();
+        ASSERT_EQ(Messages.Texts().size(), 1) << c.Behaviour;
+        EXPECT_TRUE(Messages.Texts()[0].startsWith("Only the main menu may be open when selecting this option."))
+            << c.Behaviour;
+    }
+    EXPECT_EQ(picked, 0) << "no file dialog opens";
+    TToolsWiring::SetFilePickers({}, {});
+}
+
+TEST_F(ToolsCommandsTest, UpdatesAreClosedWhileARegistrationIsOpen) {
+    TInfoListSet open;
+    open.Include(ilRegEntryForm);
+    Window->SetInfoList(open);
+    Window->UpdatesMenuClick();
+    EXPECT_EQ(Messages.Texts(),
+              QStringList{"Electronic software updates closed due to active registration processing"});
+    Messages.Clear();
+    Window->SetInfoList(TInfoListSet());
+    Window->UpdatesMenuClick();
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+}
+
+// --- messages, help, ostrel ---------------------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, MessagesShowTheViewerThenTheStripFollowsWhatIsPending) {
+    int viewed = 0;
+    Window->ViewMessages = [&] { ++viewed; };
+    for (bool pending : {true, false, true}) {
+        Link.Pending = pending;
+        Window->MessagesMenuClick();
+        EXPECT_EQ(!Window->MessagePanel()->isHidden(), pending);
+    }
+    EXPECT_EQ(viewed, 3);
+    // The strip does the same as the menu.
+    Window->MessagesAction()->setEnabled(true);
+    Link.Pending = false;
+    Window->MessagePanel()->click();
+    EXPECT_EQ(viewed, 4);
+    EXPECT_TRUE(Window->MessagePanel()->isHidden());
+}
+
+TEST_F(ToolsCommandsTest, LiveChatOstrelAndDmvFormsAreOffered) {
+    QList<QUrl> opened;
+    TShellOpen::InstallOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    for (const char* item : {"LiveChat1", "Ostrel1", "actDMVForms", "Messages1"})
+        ASSERT_NE(Window->Action(item), nullptr) << item;
+    EXPECT_TRUE(Window->Action("LiveChat1")->isEnabled());
+    EXPECT_TRUE(Window->Action("Ostrel1")->isEnabled());
+    Window->Action("LiveChat1")->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), "https");
+    EXPECT_EQ(opened[0].path(), "/ChatNoQZ/servlet/AppMain");
+    EXPECT_TRUE(opened[0].toString(QUrl::FullyEncoded).contains("SPT-QZ+1+EN+CH&custName="));
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+
+    // Without the web-service library the Ostrel command says so instead of opening anything.
+    opened.clear();
+    Window->Action("Ostrel1")->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join(" / ").toStdString();
+}
+
+// --- logos ---------------------------------------------------------------------------------------------
+
+TEST(LogoTriples, RowsSplitIntoIdPathAndDefault) {
+    const struct {
+        const char* Behaviour;
+        QString Row, Id, Path;
+        bool Default;
+    } cases[] = {{"DefaultLogo", "L1|/c/Logo/L1.JPG|Y", "L1", "/c/Logo/L1.JPG", true},
+                 {"OtherLogo", "L2|/c/Logo/L2.JPG|N", "L2", "/c/Logo/L2.JPG", false},
+                 {"EmptyDefaultIsNoDefault", "L3|/c/Logo/L3.JPG|", "L3", "/c/Logo/L3.JPG", false},
+                 {"OnlyCapitalYMarksADefault", "L4|p|y", "L4", "p", false},
+                 {"MissingFieldsReadEmpty", "L5", "L5", "", false}};
+    for (const auto& c : cases) {
+        const QList<TLogoTriple> triples = TLogoRefresh::Triples({c.Row});
+        ASSERT_EQ(triples.size(), 1) << c.Behaviour;
+        EXPECT_EQ(triples[0].LogoId, c.Id) << c.Behaviour;
+        EXPECT_EQ(triples[0].Path, c.Path) << c.Behaviour;
+        EXPECT_EQ(triples[0].Default, c.Default) << c.Behaviour;
+    }
+    // Rows keep their order, and a row with a stray "|" does not shift the ones after it.
+    const QList<TLogoTriple> rows = TLogoRefresh::Triples({"A|x|y|z", "B|pb|Y", "C|pc|N"});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1].LogoId, "B");
+    EXPECT_TRUE(rows[1].Default);
+    EXPECT_EQ(rows[2].LogoId, "C");
+    EXPECT_EQ(rows[2].Path, "pc");
+}
+
+TEST_F(ToolsCommandsTest, LogoRefreshFetchesTheLibrarysLogosAndFallsBackToTheBackup) {
+    const QString company = MakeCompany();
+    const QString served = HublinkIni.ServedFolder();
+    Write(served + "/Logos/Default/D1.JPG", "default one");
+    Write(served + "/Logos/Other/O1.JPG", "other one");
+    Write(served + "/Logos/Other/O2.JPG", "other two");
+    QStringList fetched;
+    Window->LogoServices = [&] {
+        TLogoServices services;
+        services.ListLogo = [&](bool defaults) { return Hublink.ListLogo(defaults); };
+        services.GetLogo = [&](const QString& id, const QString& path, bool isDefault) {
+            fetched << id + (isDefault ? "/Y" : "/N");
+            return Hublink.GetLogo(id, path, isDefault);
+        };
+        return services;
+    };
+    Window->DoLogo();
+    EXPECT_EQ(fetched, (QStringList{"D1/Y", "O1/N", "O2/N"}));
+    EXPECT_EQ(Read(company + "/Logo/D1.JPG"), "default one");
+    EXPECT_EQ(Read(company + "/Logo/O2.JPG"), "other two");
+    EXPECT_EQ(Read(company + "/Logo.bck/O1.JPG"), "other one") << "the fetched logos are kept as the backup";
+    TDatabase& db = TDatabase::ForFolder(company);
+    EXPECT_EQ(db.RowCount(MarlowTableName(ttLogo), "Default = 'Y'"), 1);
+    EXPECT_EQ(db.RowCount(MarlowTableName(ttLogo), "Default = 'N'"), 2);
+    EXPECT_EQ(Window->findChild<TfrmLogoUpdateMsg*>(), nullptr) << "the note goes when the refresh ends";
+
+    // A library that lists nothing leaves the rows of the last refresh (the backup) in place.
+    QDir(served + "/Logos").removeRecursively();
+    fetched.clear();
+    Window->DoLogo();
+    EXPECT_TRUE(fetched.isEmpty());
+    EXPECT_EQ(db.RowCount(MarlowTableName(ttLogo), QString()), 3);
+    EXPECT_EQ(Read(company + "/Logo/D1.JPG"), "default one");
+}
+
+TEST_F(ToolsCommandsTest, TheNoteShowsWhatTheRefreshIsDoing) {
+    TfrmLogoUpdateMsg note;
+    EXPECT_EQ(note.windowTitle(), "Logo Update");
+    EXPECT_EQ(note.Label1->text(), "Retrieving  Temporary Tag Logos . . .");
+}
+
+// --- deal documents of a backed-out deal ---------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, ABackedOutDealsDocumentsLeaveTheServiceAndTheStation) {
+    MakeCompany();
+    ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));
+    ASSERT_TRUE(TCacheValues::ResetValues("1.0", "CLERK", "QZ", "CMF01", "", 0, "", "PW1", "root"));
+    TCacheValues::ResetHublinkTicket(true);
+    ASSERT_TRUE(Gatewire.Load(BinFolder() + "/libGatewire.so"));
+    TGatewireLibrary::Install(&Gatewire);
+
+    const QString control = "D0000001";
+    const QString folder = Startup->App().ImageDataPath() + control;
+    Write(folder + "/A.JPEG", "page");
+    TGatewireDocStore store(TGatewireSettings(DataRoot() + "/Gatewire/Gatewire.ini").DocStoreFolder());
+    QString bundleId;
+    TGatewireDocStore::TBundle saved;
+    ASSERT_EQ(store.Save(control, bundleId, folder, {"A.JPEG"}, {"A"}, false, saved), "");
+    ASSERT_FALSE(bundleId.isEmpty());
+    TProfileIniFile(Startup->App().ImageDataIniFile()).WriteString(control, "BundleId", bundleId);
+
+    TRegDataModule* dm = Startup->RegDataModule();
+    ASSERT_NE(dm, nullptr);
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, control, 1, 0, 0);
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", control));
+    dm->RegTbl.Edit();
+    dm->RegTbl.FieldByName("MarlowL2").SetAsString(bundleId);
+    dm->RegTbl.FieldByName("VehRecallInd").SetAsString("1");
+    dm->RegTbl.Post();
+    dm->RegSelList = QStringList{control};
+    // Opened without loading documents: only the deal's row names the bundle.
+    Window->ShowRegEntryForm(false);
+    ASSERT_NE(Window->ChildWindows().Window(ilRegEntryForm), nullptr);
+
+    ASSERT_TRUE(TRegEntryServices::Current().DeleteDealDocuments);
+    TRegEntryServices::Current().DeleteDealDocuments(control);
+
+    EXPECT_FALSE(QDir(folder).exists());
+    TGatewireDocStore::TBundle left;
+    store.Status(control, bundleId, left);
+    EXPECT_TRUE(left.BundleId.isEmpty()) << "the bundle is gone from the service";
+    EXPECT_TRUE(TProfileIniFile(Startup->App().ImageDataIniFile()).ReadString(control, "BundleId").isEmpty());
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", control));
+    EXPECT_TRUE(dm->RegTbl.FieldByName("MarlowL2").AsString().isEmpty());
+    EXPECT_TRUE(dm->RegTbl.FieldByName("VehRecallInd").AsString().isEmpty());
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+}
+
+// --- restore log -----------------------------------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
+    const QString company = MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    const QString archive = company + "/Backup/round.zip";
+    TToolsWiring::SetFilePickers([&](const QString&) { return archive; }, [&](const QString&) { return archive; });
+    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
+    CloseModalsLater();
+    Window->Action("Backup1")->trigger();
+    ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
+    CloseModalsLater();
+    tools.RestoreItemClick();
+
+    QString shown;
+    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+        shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    Messages.Clear();
+    Window->Action("ViewLogRestore")->trigger();
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
+    TMainForm::SetLogViewerRunner({});
+    TPasswordDlg::SetModalRunner({});
+    TToolsWiring::SetFilePickers({}, {});
+}
