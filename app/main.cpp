@@ -2,6 +2,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/MemoryPolicy.h"
 #include "platform/SingleInstance.h"
 #include "shell/ExceptionDialog.h"
 #include "shell/ExceptionHandling.h"
@@ -22,6 +23,8 @@
 #include "app/application/CustomQuorApplication.h"
 
 int main(int argc, char** argv) {
+    // Before anything large is allocated: printed reports reuse their big buffers.
+    TMemoryPolicy::KeepLargeBlocksInHeap();
     // Whatever the program creates holds personal data: owner-only unless a writer says otherwise.
     ::umask(077);
     TGuardedApplication app(argc, argv);

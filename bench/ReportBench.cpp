@@ -18,6 +18,7 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
+#include "platform/MemoryPolicy.h"
 #include "reports/dispatch/dmReport.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportBand.h"
@@ -147,6 +148,8 @@ void CompletedReport(TStation& s) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start-up (app/main.cpp).
+    TMemoryPolicy::KeepLargeBlocksInHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;

@@ -96,7 +96,15 @@ void TQuery::InternalOpen() {
     // Fields: a column taken straight from a table keeps that table's field definition.
     TTableDef def;
     def.Name = QStringLiteral("Query");
-    QHash<QString, std::optional<TTableDef>> layouts;
+    // Each table's layout, read once, with the position after the last column found in it:
+    // "SELECT *" names a table's columns in order, so that is where the next one usually is.
+    struct TSource {
+        std::optional<TTableDef> Layout;
+        int Next = 0;
+    };
+    QHash<QString, TSource> layouts;
+    QString lastTable;
+    TSource* source = nullptr;
     for (int i = 0; i < probe.ColumnCount(); ++i) {
         TFieldDef f;
         f.Name = probe.ColumnName(i);
@@ -105,16 +113,27 @@ void TQuery::InternalOpen() {
         bool typed = false;
         if (table && origin) {
             const QString t = QString::fromUtf8(table);
-            if (!layouts.contains(t.toLower()))
-                layouts.insert(t.toLower(), TLayoutStore::Read(c, t));
-            const auto& layout = layouts[t.toLower()];
-            if (layout)
-                if (const TFieldDef* src = layout->Field(QString::fromUtf8(origin))) {
+            if (!source || t != lastTable) {
+                const QString key = t.toLower();
+                auto it = layouts.find(key);
+                if (it == layouts.end())
+                    it = layouts.insert(key, TSource{TLayoutStore::Read(c, t), 0});
+                source = &it.value();
+                lastTable = t;
+            }
+            if (const std::optional<TTableDef>& layout = source->Layout) {
+                const QString column = QString::fromUtf8(origin);
+                int at = source->Next;
+                if (at >= layout->Fields.size() || layout->Fields[at].Name.compare(column, Qt::CaseInsensitive) != 0)
+                    at = layout->FieldIndex(column);
+                if (at >= 0) {
                     const QString name = f.Name;
-                    f = *src;
+                    f = layout->Fields[at];
                     f.Name = name;
                     typed = true;
+                    source->Next = at + 1;
                 }
+            }
         }
         if (!typed) {
             const QString decl = probe.ColumnDeclType(i).toUpper();
@@ -158,7 +177,10 @@ void TQuery::RunSelect() {
     RowStart.assign(1, 0);
     RowTotal = 0;
     while (s.Step()) {
+        // Rows of wide tables are mostly NULL: those cells are skipped before any value is made.
         for (int i = 0; i < Columns; ++i) {
+            if (s.IsNull(i))
+                continue;
             QVariant v = s.Value(i);
             if (!v.isValid())
                 continue;
@@ -212,17 +234,14 @@ void TQuery::InternalBuildRows(std::vector<qint64>& rows) {
         rows.push_back(r);
 }
 
-bool TQuery::InternalLoad(qint64 row, int) {
+bool TQuery::InternalLoad(qint64 row, int col) {
+    // Only the column asked for: a report over a wide table reads a few of its columns a row.
     if (row < 0 || row >= RowTotal)
         return false;
-    size_t cell = RowStart[size_t(row)];
-    const size_t end = RowStart[size_t(row) + 1];
-    for (int i = 0; i < Columns; ++i) {
-        if (cell < end && CellColumn[cell] == i)
-            SetLoaded(i, Cells[cell++]);
-        else
-            SetLoaded(i, QVariant());
-    }
+    if (const QVariant* cell = Cell(row, col))
+        SetLoaded(col, *cell);
+    else
+        SetLoaded(col, QVariant());
     return true;
 }
 

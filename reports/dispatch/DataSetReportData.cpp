@@ -16,7 +16,7 @@ bool TDataSetReportData::Eof() const {
     return !FDataSet.Active() || FDataSet.Eof();
 }
 
-QVariant TDataSetReportData::FieldValue(const QString& name) const {
+QVariant TDataSetReportData::FieldValue(QAnyStringView name) const {
     if (!FDataSet.Active() || (FDataSet.Eof() && FDataSet.Bof()))
         return QVariant();
     TField* field = FDataSet.FindField(name);

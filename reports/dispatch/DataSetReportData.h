@@ -13,7 +13,7 @@ public:
     void First() override;
     void Next() override;
     bool Eof() const override;
-    QVariant FieldValue(const QString& name) const override;
+    QVariant FieldValue(QAnyStringView name) const override;
 
 private:
     TDataSet& FDataSet;

@@ -109,8 +109,12 @@ double TReport::BodyBottom() const {
 }
 
 void TReport::StartPage(TRun& run) {
-    Pages->PageList().append(TReportPage{PaperSize(), {}});
-    run.Page = &Pages->PageList().last();
+    QList<TReportPage>& pages = Pages->PageList();
+    pages.append(TReportPage{PaperSize(), {}});
+    run.Page = &pages.last();
+    // Pages of a report hold about as many items as the one before: room for them at once.
+    if (pages.size() > 1)
+        run.Page->Items.reserve(pages.at(pages.size() - 2).Items.size());
     ++CurrentPage;
     run.Y = ToReportUnits(TopMargin);
     // Bands at the top of a page never break the page they start.

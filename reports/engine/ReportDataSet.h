@@ -1,4 +1,5 @@
 #pragma once
+#include <QAnyStringView>
 #include <QString>
 #include <QVariant>
 
@@ -12,7 +13,8 @@ public:
     virtual void First() = 0;
     virtual void Next() = 0;
     virtual bool Eof() const = 0;
-    virtual QVariant FieldValue(const QString& name) const = 0;
+    // The name is a view: a form asking by a literal name makes no string for it.
+    virtual QVariant FieldValue(QAnyStringView name) const = 0;
 
-    QString FieldText(const QString& name) const { return FieldValue(name).toString(); }
+    QString FieldText(QAnyStringView name) const { return FieldValue(name).toString(); }
 };

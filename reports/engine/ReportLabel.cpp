@@ -18,5 +18,5 @@ void TReportLabel::Emit(QList<TReportPageItem>& items, const QPointF& origin) {
     item.Font = Font;
     item.Color = Color;
     item.Flags = int(Alignment) | (WordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-    items << item;
+    items.append(std::move(item));
 }

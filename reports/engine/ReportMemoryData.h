@@ -27,7 +27,7 @@ public:
             ++Pos;
     }
     bool Eof() const override { return Pos >= Rows.size(); }
-    QVariant FieldValue(const QString& name) const override;
+    QVariant FieldValue(QAnyStringView name) const override;
 
 private:
     QStringList Columns;

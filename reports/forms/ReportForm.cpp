@@ -11,7 +11,7 @@ TReportForm::TReportForm(TReportContext& context, const QString& caption) : FCon
 
 TReportForm::~TReportForm() = default;
 
-QString TReportForm::Field(const QString& name) const {
+QString TReportForm::Field(QAnyStringView name) const {
     return FContext.QueryData().FieldText(name);
 }
 

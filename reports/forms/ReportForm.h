@@ -1,4 +1,5 @@
 #pragma once
+#include <QAnyStringView>
 #include <QString>
 
 #include "reports/engine/Report.h"
@@ -23,7 +24,7 @@ public:
 
 protected:
     // Text of a field of the shared query's current row.
-    QString Field(const QString& name) const;
+    QString Field(QAnyStringView name) const;
     // A fixed caption label (bold when asked).
     TReportLabel* Caption(TReportBand* band, double left, double top, double width, const QString& text,
                           bool bold = false, double height = 16);

@@ -1,6 +1,7 @@
 #include "reports/forms/ReportFormat.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "database/engine/DataSet.h"
 #include "reports/engine/ReportDataSet.h"
@@ -103,12 +104,30 @@ bool TReportFormat::IsTempRegistration(TDataSet& q, QChar invType) {
 }
 
 QDate TReportFormat::MarlowDate(const QString& text) {
-    return QDate::fromString(text.trimmed().left(8), QStringLiteral("yyyyMMdd"));
+    const QString date = text.trimmed().left(8);
+    // Eight digits, as stored dates are, are read here: Qt's format parser costs more than the
+    // rest of a report line. Anything else goes through the parser.
+    if (date.size() == 8 && std::all_of(date.cbegin(), date.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        const auto number = [&date](int from, int digits) {
+            int value = 0;
+            for (int i = from; i < from + digits; ++i)
+                value = value * 10 + (date.at(i).unicode() - u'0');
+            return value;
+        };
+        const int year = number(0, 4);
+        if (year > 0)
+            return QDate(year, number(4, 2), number(6, 2));
+    }
+    return QDate::fromString(date, QStringLiteral("yyyyMMdd"));
 }
 
 QString TReportFormat::DateText(const QString& text, const QString& pattern) {
     const QDate d = MarlowDate(text);
-    return d.isValid() ? d.toString(pattern) : QString();
+    if (!d.isValid())
+        return QString();
+    if (pattern == QLatin1String("MM/dd/yyyy") && d.year() > 0)
+        return QString::asprintf("%02d/%02d/%04d", d.month(), d.day(), d.year());
+    return d.toString(pattern);
 }
 
 QString TReportFormat::Dollars(double dollars, bool withSign) {

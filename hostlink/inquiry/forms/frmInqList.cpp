@@ -1,7 +1,9 @@
 #include "hostlink/inquiry/forms/frmInqList.h"
 
+#include <algorithm>
 #include <array>
-#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -25,34 +27,73 @@ namespace {
 
 constexpr int MarkRole = Qt::UserRole + 1;
 
-// Rows compare by the case-insensitive text of the sort column, times the order.
-// Sorts without regard to case. The archive can hold 100,000 inquiries: each cell's folded
-// text is made once, not at every comparison.
+constexpr int Columns = 4;
+
+// Rows compare by the case-insensitive text of the sort column. The archive can hold 100,000
+// inquiries, so before a sort every row is given its rank in that column (rows of equal folded
+// text share one) and the sort compares ranks; a row whose text changed has lost its ranks and
+// compares by text, which orders it as its rank would.
 class TInqItem : public QTreeWidgetItem {
 public:
     static constexpr int Kind = QTreeWidgetItem::UserType + 1;
-    explicit TInqItem(QTreeWidget* view) : QTreeWidgetItem(view, Kind) {}
+    explicit TInqItem(const QStringList& texts) : QTreeWidgetItem(texts, Kind) {}
     bool operator<(const QTreeWidgetItem& other) const override {
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (other.type() != Kind || column < 0 || column >= int(Folded.size()))
-            return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
-        return Key(column) < static_cast<const TInqItem&>(other).Key(column);
+        if (other.type() == Kind && column >= 0 && column < Columns) {
+            const int mine = Rank[size_t(column)];
+            const int theirs = static_cast<const TInqItem&>(other).Rank[size_t(column)];
+            if (mine >= 0 && theirs >= 0)
+                return mine < theirs;
+        }
+        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
     }
     void setData(int column, int role, const QVariant& value) override {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            Folded.fill(std::nullopt);
+            Rank.fill(-1);
         QTreeWidgetItem::setData(column, role, value);
     }
 
-private:
-    const QString& Key(int column) const {
-        auto& key = Folded[size_t(column)];
-        if (!key)
-            key = text(column).toCaseFolded();
-        return *key;
-    }
-    mutable std::array<std::optional<QString>, 4> Folded;
+    std::array<int, Columns> Rank{-1, -1, -1, -1};
 };
+
+// Gives every item its rank by the folded text of the column; returns the number of ranks.
+int RankItems(const std::vector<TInqItem*>& items, int column) {
+    std::vector<std::pair<QString, TInqItem*>> keys;
+    keys.reserve(items.size());
+    for (TInqItem* item : items)
+        keys.emplace_back(item->text(column).toCaseFolded(), item);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int rank = -1;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i == 0 || keys[i].first != keys[i - 1].first)
+            ++rank;
+        keys[i].second->Rank[size_t(column)] = rank;
+    }
+    return rank + 1;
+}
+
+// The items in sorted order: by rank, rows of one rank keeping their order (as a stable sort).
+QList<QTreeWidgetItem*> SortedByRank(const std::vector<TInqItem*>& items, int column, int ranks, Qt::SortOrder order) {
+    std::vector<int> start(size_t(ranks) + 1, 0);
+    for (TInqItem* item : items)
+        ++start[size_t(item->Rank[size_t(column)]) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+        start[r] += start[r - 1];
+    std::vector<TInqItem*> byRank(items.size());
+    for (TInqItem* item : items)
+        byRank[size_t(start[size_t(item->Rank[size_t(column)])]++)] = item;
+    if (order == Qt::AscendingOrder)
+        return QList<QTreeWidgetItem*>(byRank.begin(), byRank.end());
+    QList<QTreeWidgetItem*> sorted;
+    sorted.reserve(qsizetype(items.size()));
+    // Descending: ranks from the highest, each rank's rows still in their own order.
+    for (int r = ranks - 1; r >= 0; --r) {
+        const int first = r == 0 ? 0 : start[size_t(r - 1)];
+        for (int i = first; i < start[size_t(r)]; ++i)
+            sorted << byRank[size_t(i)];
+    }
+    return sorted;
+}
 
 void NoSelection() {
     TMessages::Instance().MessageDlg(QStringLiteral("No inquiry records selected."), TMsgKind::Warning, TMsgButtons::Ok);
@@ -180,17 +221,34 @@ void TfrmInqList::Fill() {
     FGrid->clear();
     TTable& t = ListTbl();
     t.Open();
-    for (t.First(); !t.Eof(); t.Next()) {
-        auto* item = new TInqItem(FGrid);
-        item->setText(0, t.FieldByName("Reference").AsString());
-        item->setText(1, t.FieldByName("Request").AsString());
-        item->setText(2, InqEntryRules::RequestorCaption(t.FieldByName("Requestor").AsString()));
-        item->setText(3, InqEntryRules::TransferCaption(t.FieldByName("TransferOption").AsString()));
-        item->setData(0, MarkRole, t.FieldByName("BatchSeq").AsString());
+    const TField& reference = t.FieldByName("Reference");
+    const TField& request = t.FieldByName("Request");
+    const TField& requestor = t.FieldByName("Requestor");
+    const TField& transfer = t.FieldByName("TransferOption");
+    const TField& batch = t.FieldByName("BatchSeq");
+    // The items are made outside the list and handed to it at once, already in order: one
+    // insertion instead of a signal per row and cell.
+    std::vector<TInqItem*> items;
+    try {
+        for (t.First(); !t.Eof(); t.Next()) {
+            items.push_back(new TInqItem({reference.AsString(), request.AsString(),
+                                          InqEntryRules::RequestorCaption(requestor.AsString()),
+                                          InqEntryRules::TransferCaption(transfer.AsString())}));
+            if (const QString mark = batch.AsString(); !mark.isEmpty())
+                items.back()->setData(0, MarkRole, mark);
+        }
+    } catch (...) {
+        qDeleteAll(items);
+        throw;
     }
     t.Close();
-    if (FSortColumn >= 0)
-        FGrid->sortItems(FSortColumn, FSortOrder < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (FSortColumn >= 0 && FSortColumn < Columns) {
+        const Qt::SortOrder order = FSortOrder < 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+        FGrid->header()->setSortIndicator(FSortColumn, order);
+        FGrid->addTopLevelItems(SortedByRank(items, FSortColumn, RankItems(items, FSortColumn), order));
+    } else {
+        FGrid->addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
+    }
 }
 
 void TfrmInqList::SortByColumn(int column) {
@@ -201,6 +259,18 @@ void TfrmInqList::SortByColumn(int column) {
         FSortColumn = column;
     }
     FGrid->header()->setSortIndicatorShown(true);
+    if (column >= 0 && column < Columns) {
+        std::vector<TInqItem*> items;
+        items.reserve(size_t(FGrid->topLevelItemCount()));
+        bool ranked = true;
+        for (int i = 0; i < FGrid->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* item = FGrid->topLevelItem(i); item->type() == TInqItem::Kind) {
+                items.push_back(static_cast<TInqItem*>(item));
+                ranked = ranked && items.back()->Rank[size_t(column)] >= 0;
+            }
+        if (!ranked)
+            RankItems(items, column);
+    }
     FGrid->sortItems(column, FSortOrder < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

@@ -74,6 +74,38 @@ TEST_F(TQueryTest, RowsWithNullCellsKeepEachValueInItsColumn) {
     EXPECT_EQ(Ids(Q), QList<int>({1, 2, 3}));
 }
 
+// A row's cells are read one column at a time, when asked: columns read in any order, rows
+// visited again and a result of many rows (more cells than any one block holds) keep each
+// value with its own row and column.
+TEST_F(TQueryTest, CellsReadOneByOneStayWithTheirRowAndColumn) {
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.Open();
+    for (int id = 4; id <= 300; ++id)
+        AddOwner(t, id, QStringLiteral("OWNER %1").arg(id), id % 3 ? QStringLiteral("CITY %1").arg(id) : QString(),
+                 id % 7 ? QDate() : QDate(2000, 1, 1).addDays(id));
+    Q.SetSQL("SELECT Born, Name, Id, City FROM QzOwner WHERE Id >= 4 ORDER BY Id DESC");
+    Q.Open();
+    ASSERT_EQ(Q.RecordCount(), 297);
+    auto check = [this](int id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Q.FieldByName("City").AsString(), id % 3 ? QStringLiteral("CITY %1").arg(id) : QString());
+        EXPECT_EQ(Q.FieldByName("Id").AsInteger(), id);
+        EXPECT_EQ(Q.FieldByName("Born").IsNull(), id % 7 != 0);
+        EXPECT_EQ(Q.FieldByName("Name").AsString(), QStringLiteral("OWNER %1").arg(id));
+    };
+    for (int id = 300; id >= 4; --id, Q.Next())
+        check(id);
+    Q.Last();
+    Q.Prior();
+    check(5);
+    Q.First();
+    EXPECT_EQ(Q.FieldByName("Name").AsString(), "OWNER 300");
+    Q.MoveBy(100);
+    check(200);
+}
+
 TEST_F(TQueryTest, ExecSqlChangesRowsAndCountsThem) {
     Q.SetSQL("DELETE FROM QzOwner WHERE City = :City");
     Q.SetParam("City", "AUSTIN");

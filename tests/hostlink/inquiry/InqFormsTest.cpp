@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -339,6 +340,42 @@ TEST_F(InqFormsTest, ListShowsCaptionsAndSortsDescendingFirst) {
     list.SortByColumn(1);
     EXPECT_EQ(order(), (QStringList{"CCC", "BBB", "aaa"}));
     EXPECT_EQ(list.SortArrow(), 0);
+}
+
+// Rows of equal text (letter case aside) keep their order whichever way the column sorts, a
+// refill keeps the column and direction, and a row whose text changed sorts by its new text.
+TEST_F(InqFormsTest, ListSortKeepsTiesInOrderAndFollowsChangedText) {
+    AddInquiry("T1", "TINQ", "V", "same");
+    AddInquiry("T2", "TINQ", "V", "BBB");
+    AddInquiry("T3", "TINQ", "V", "SAME");
+    AddInquiry("T4", "TINQ", "V", "aaa");
+    AddInquiry("T5", "TINQ", "V", "Same");
+    TfrmInqList list;
+    list.FormActivate();
+    QTreeWidget* grid = list.Grid();
+    auto order = [grid] {
+        QStringList references;
+        for (int i = 0; i < grid->topLevelItemCount(); ++i)
+            references << grid->topLevelItem(i)->text(0);
+        return references;
+    };
+    ASSERT_EQ(order(), (QStringList{"T1", "T2", "T3", "T4", "T5"}));
+    list.SortByColumn(1);
+    EXPECT_EQ(order(), (QStringList{"T1", "T3", "T5", "T2", "T4"}));
+    list.SortByColumn(1);
+    EXPECT_EQ(order(), (QStringList{"T4", "T2", "T1", "T3", "T5"}));
+    list.Fill();
+    EXPECT_EQ(order(), (QStringList{"T4", "T2", "T1", "T3", "T5"})) << "a refill sorts as the list was sorted";
+    EXPECT_EQ(grid->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(grid->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    grid->topLevelItem(4)->setSelected(true);
+    QStringList selected;
+    list.GetSelectedList(selected);
+    EXPECT_EQ(selected, QStringList{"T5\tM"}) << "the ready mark comes along";
+    grid->topLevelItem(4)->setSelected(false);
+    grid->topLevelItem(0)->setText(1, "zzz");
+    list.SortByColumn(1);
+    EXPECT_EQ(order(), (QStringList{"T4", "T1", "T3", "T5", "T2"}));
 }
 
 TEST_F(InqFormsTest, SelectionSurvivesLeavingAndComingBack) {

@@ -92,6 +92,27 @@ TEST_P(TTempRegistration, Decides) {
 INSTANTIATE_TEST_SUITE_P(Cases, TTempRegistration, ::testing::ValuesIn(TempCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Stored dates are read without Qt's format parser; what they read as must not change. Every
+// month 00..13 and day 00..32 of a few years (year 0000 included), and texts that are not
+// eight digits, against the parser itself.
+TEST(ReportFormat, StoredDatesReadAsTheParserReadsThem) {
+    QStringList texts;
+    for (const char* year : {"0000", "0001", "0999", "1899", "2024", "2026", "9999"})
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day)
+                texts << QString::asprintf("%s%02d%02d", year, month, day);
+    texts << "" << "2024" << "2024031" << " 20240315 " << "20240315XYZ" << "2024-3-15" << "+2024031"
+          << "2024 315" << "２０２４０３１５" << "20240230" << "20000229" << "19000229";
+    for (const QString& text : texts) {
+        const QDate parsed = QDate::fromString(text.trimmed().left(8), QStringLiteral("yyyyMMdd"));
+        EXPECT_EQ(TReportFormat::MarlowDate(text), parsed) << qPrintable(text);
+        const QString shown = parsed.isValid() ? parsed.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+        EXPECT_EQ(TReportFormat::DateText(text), shown) << qPrintable(text);
+        const QString other = parsed.isValid() ? parsed.toString(QStringLiteral("dd.MM.yy")) : QString();
+        EXPECT_EQ(TReportFormat::DateText(text, QStringLiteral("dd.MM.yy")), other) << qPrintable(text);
+    }
+}
+
 TEST(ReportFormat, HostFeeTextSplitsFeesAndTemporaryLines) {
     EXPECT_EQ(TReportFormat::HostFees("TTL|15.00;QAQ|3.00;REG|40.00@X|Y@"), QStringList({"TTL|15.00", "REG|40.00"}));
     EXPECT_EQ(TReportFormat::HostFees("A|1;;B|2;C|3;D|4;E|5;F|6;G|7;H|8;I|9;J|10;K|11").size(), 9)
