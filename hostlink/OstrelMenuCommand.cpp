@@ -29,24 +29,9 @@ void TOstrelMenuCommand::FillParams(TOstrelParams& params) const {
     QString enterpriseId, storeId, dms;
     DealerSystemIds(enterpriseId, storeId, dms);
     const QString userId = Ctx.Global ? Ctx.Global->UserId() : QString();
-    const bool production = Ctx.Region.trimmed() == u"PROD";
-    params.UserId = userId;
-    params.Version = Ctx.Global ? Ctx.Global->QuorVersion() : QString();
-    params.TestRegion = production ? QStringLiteral("0") : QStringLiteral("1");
-    params.ShowXML = QStringLiteral("0");
-    params.StateCode = QStringLiteral("40");
-    params.CMF = Ctx.CMF;
-    params.commVersion = Ctx.Global ? Ctx.Global->CommVer() : QString();
-    params.EnterpriseId = enterpriseId;
-    params.DMS = dms;
-    params.StoreId = storeId;
-    params.CustomerType = QStringLiteral("Marlow");
+    FillOstrelCommon(params, Ctx.Global, Ctx.CMF, Ctx.Region.trimmed() == u"PROD", enterpriseId, storeId, dms);
     params.TransactionFields.clear();
     params.OstrelUserId = Ctx.StateCode + QStringLiteral("_") + Ctx.CMF + userId;
-    params.DealerId = QStringLiteral("QZ_") + Ctx.CMF;
-    params.ReturnUnchangedDeals = QStringLiteral("True");
-    if (Ctx.Global)
-        params.OutputQueueGid = production ? Ctx.Global->OstrelOutputQueueProd() : Ctx.Global->OstrelOutputQueueTest();
     params.DirectOstrel = true;
 }
 

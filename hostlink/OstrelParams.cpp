@@ -1,5 +1,7 @@
 #include "hostlink/OstrelParams.h"
 
+#include "shell/Global.h"
+
 #include "hostlink/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 
@@ -54,4 +56,23 @@ void CallSSOInOstrel(TOstrelParams& params) {
 void CallSendToOstrel(TOstrelParams& params) {
     params.ExportName = "SendToOstrel";
     params.RunInner(params.Rules());
+}
+
+void FillOstrelCommon(TOstrelParams& params, const TGlobal* global, const QString& cmf, bool production,
+                      const QString& enterpriseId, const QString& storeId, const QString& dms) {
+    params.UserId = global ? global->UserId() : QString();
+    params.Version = global ? global->QuorVersion() : QString();
+    params.TestRegion = production ? QStringLiteral("0") : QStringLiteral("1");
+    params.ShowXML = QStringLiteral("0");
+    params.StateCode = QStringLiteral("40");
+    params.CMF = cmf;
+    params.commVersion = global ? global->CommVer() : QString();
+    params.EnterpriseId = enterpriseId;
+    params.DMS = dms;
+    params.StoreId = storeId;
+    params.CustomerType = QStringLiteral("Marlow");
+    params.DealerId = QStringLiteral("QZ_") + cmf;
+    params.ReturnUnchangedDeals = QStringLiteral("True");
+    params.OutputQueueGid =
+        global ? (production ? global->OstrelOutputQueueProd() : global->OstrelOutputQueueTest()) : QString();
 }

@@ -33,3 +33,10 @@ private:
 
 void CallSSOInOstrel(TOstrelParams& params);
 void CallSendToOstrel(TOstrelParams& params);
+
+class TGlobal;
+
+// The fields every request to the online deal service carries, the same whether the main
+// window's command or a deal's export sends it; the caller adds the deal, user and mode.
+void FillOstrelCommon(TOstrelParams& params, const TGlobal* global, const QString& cmf, bool production,
+                      const QString& enterpriseId, const QString& storeId, const QString& dms);

@@ -23,25 +23,10 @@ void TOstrelExport::FillRequest(TOstrelParams& request, const QString& vin, cons
     QString enterpriseId, storeId, dms;
     GetOstrelDmsIds(enterpriseId, storeId, dms);
     const QString userId = Ctx.Global ? Ctx.Global->UserId() : QString();
-    const bool production = Ctx.Region.trimmed() == u"PROD";
-    request.UserId = userId;
-    request.Version = Ctx.Global ? Ctx.Global->QuorVersion() : QString();
-    request.TestRegion = production ? QStringLiteral("0") : QStringLiteral("1");
-    request.ShowXML = QStringLiteral("0");
-    request.StateCode = QStringLiteral("40");
-    request.CMF = Ctx.CMF;
-    request.commVersion = Ctx.Global ? Ctx.Global->CommVer() : QString();
-    request.EnterpriseId = enterpriseId;
-    request.DMS = dms;
-    request.StoreId = storeId;
-    request.CustomerType = QStringLiteral("Marlow");
+    FillOstrelCommon(request, Ctx.Global, Ctx.CMF, Ctx.Region.trimmed() == u"PROD", enterpriseId, storeId, dms);
     request.VIN = vin;
     request.TransactionFields = fields;
     request.OstrelUserId = QStringLiteral("QZ_") + Ctx.CMF + userId;
-    request.DealerId = QStringLiteral("QZ_") + Ctx.CMF;
-    request.ReturnUnchangedDeals = QStringLiteral("True");
-    request.OutputQueueGid = Ctx.Global ? (production ? Ctx.Global->OstrelOutputQueueProd() : Ctx.Global->OstrelOutputQueueTest())
-                                        : QString();
     request.DirectOstrel = false;
 }
 
