@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QFile>
+#include <QDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/OvernightForm.h"
+#include "shell/LogFile.h"
 #include "shell/Global.h"
 
 namespace {
@@ -143,12 +146,19 @@ TEST_F(TimerWiringTest, DueTickRunsTheDailyMaintenanceAndFailureDisablesTheProgr
 
     // The first run succeeds; the second is made to fail by its form's result.
     int result = 1;
+    int runResult = 0;
+    QString runLog;
     auto* closer = new QTimer(&window);
     QString title;
     QObject::connect(closer, &QTimer::timeout, [&] {
         auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
         if (form && form->CloseBtn()->isEnabled()) {
             title = form->windowTitle();
+            runResult = form->RunResult();
+            // Kept so a run that failed on its own says why.
+            QFile log(QDir(form->LogFile().LogFileRoot()).filePath(form->LogFile().LogFileName()));
+            if (log.open(QIODevice::ReadOnly))
+                runLog = QString::fromLocal8Bit(log.readAll());
             form->done(result);
         }
     });
@@ -156,6 +166,7 @@ TEST_F(TimerWiringTest, DueTickRunsTheDailyMaintenanceAndFailureDisablesTheProgr
     ASSERT_TRUE(window.DailyRunDue());
     window.HandleUserMessage(1, QString());
     EXPECT_EQ(title, "Daily Maintenance") << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(runResult, 1) << runLog.toStdString();
     EXPECT_FALSE(window.FOvernightFailure);
     EXPECT_TRUE(window.DailyTimer().isActive());
     EXPECT_GT(window.NextDailyRunTime(), Clock.Now()) << "the next run lies ahead";
