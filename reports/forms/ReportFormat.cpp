@@ -1,9 +1,9 @@
 #include "reports/forms/ReportFormat.h"
 
 #include <QLocale>
-#include <algorithm>
 
 #include "database/engine/DataSet.h"
+#include "database/engine/StoredForm.h"
 #include "reports/engine/ReportDataSet.h"
 
 namespace {
@@ -105,20 +105,10 @@ bool TReportFormat::IsTempRegistration(TDataSet& q, QChar invType) {
 
 QDate TReportFormat::MarlowDate(const QString& text) {
     const QString date = text.trimmed().left(8);
-    // Eight digits, as stored dates are, are read here: Qt's format parser costs more than the
-    // rest of a report line. Anything else goes through the parser.
-    if (date.size() == 8 && std::all_of(date.cbegin(), date.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        const auto number = [&date](int from, int digits) {
-            int value = 0;
-            for (int i = from; i < from + digits; ++i)
-                value = value * 10 + (date.at(i).unicode() - u'0');
-            return value;
-        };
-        const int year = number(0, 4);
-        if (year > 0)
-            return QDate(year, number(4, 2), number(6, 2));
-    }
-    return QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+    // Stored dates are read without Qt's format parser, which costs more than the rest of a
+    // report line; anything else still goes through it.
+    const QDate stored = TStoredForm::DateFromStored(date);
+    return stored.isValid() ? stored : QDate::fromString(date, QStringLiteral("yyyyMMdd"));
 }
 
 QString TReportFormat::DateText(const QString& text, const QString& pattern) {
