@@ -1,33 +1,13 @@
 #include "database/modules/RegCalcFields.h"
 
 #include "database/engine/DataSet.h"
+#include "database/engine/StoredForm.h"
 #include "database/modules/RegDataModule.h"
-
 
 namespace {
 using TValueOf = std::function<std::optional<QString>(const char16_t*)>;
 QString Text(const TValueOf& reg, const char16_t* name) { return reg(name).value_or(QString()); }
 bool IsNull(const TValueOf& reg, const char16_t* name) { return !reg(name).has_value(); }
-
-// "MM/dd/yyyy" read as QDate::fromString reads it; the plain digit form is taken apart by hand
-// (a list works this out for every deal, and the format parser is slow).
-QDate DateOfMDY(const QString& text) {
-    auto digits = [&text](int from, int count, int& value) {
-        value = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
-        }
-        return true;
-    };
-    int month = 0, day = 0, year = 0;
-    if (text.size() == 10 && text[2] == u'/' && text[5] == u'/' && digits(0, 2, month) && digits(3, 2, day) &&
-        digits(6, 4, year))
-        return QDate(year, month, day);
-    return QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
-}
 } // namespace
 
 QString TRegCalcFields::MarlowDateToMDY(const QString& d) {
@@ -66,8 +46,11 @@ TRegCalcFields TRegCalcFields::Compute(const TValueOf& reg) {
     }
     const QString notary = Text(reg, u"NotaryDate");
     calc.cPurchaseDate = MarlowDateToMDY(notary);
-    if (!notary.isEmpty())
-        calc.cPurchaseDate1 = DateOfMDY(calc.cPurchaseDate);
+    if (!notary.isEmpty()) {
+        // A stored date is read without Qt's format parser (a list works this out for every deal).
+        const QDate stored = TStoredForm::DateFromStored(notary);
+        calc.cPurchaseDate1 = stored.isValid() ? stored : QDate::fromString(calc.cPurchaseDate, QStringLiteral("MM/dd/yyyy"));
+    }
     calc.cProcessDate = MarlowDateToMDY(Text(reg, u"EmisInsExpDate"));
     calc.cStatus = TRegDataModule::GetTransactionStatusString(Text(reg, u"TransactionStatus"));
     calc.cType = TRegDataModule::GetTagCodeString(Text(reg, u"PlateTagCode"));
