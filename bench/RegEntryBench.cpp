@@ -193,8 +193,20 @@ int main(int argc, char** argv) {
             std::cerr << "no owner name box on the form\n";
             return 1;
         }
+        // One field of each row changes before every repetition, as the reference writes one
+        // in each: the first owner's last name (main row) and the third owner's customer number
+        // (packed and enciphered in the companion row).
+        auto* customer = qobject_cast<QLineEdit*>(form->Control("edOwn3CustNo"));
+        if (!customer) {
+            std::cerr << "no third owner's customer number on the form\n";
+            return 1;
+        }
         int next = 0, edits = 0;
-        auto change = [&] { lastName->setEditText(QStringLiteral("SMITH%1").arg(++edits % 1000)); };
+        auto change = [&] {
+            ++edits;
+            lastName->setEditText(QStringLiteral("SMITH%1").arg(edits % 1000));
+            customer->setText(QString::number(1000 + edits % 1000));
+        };
 
         TBenchPairs pairs;
         pairs.Add(TBenchPairs::Absolute(
@@ -207,10 +219,13 @@ int main(int argc, char** argv) {
             change));
 
         // The save of one changed field against the engine posting both rows of that deal.
+        // The company database is looked up once, as the form's tables hold it: looking it up by
+        // folder on every repetition (a path canonicalised on disk) is no part of a post.
+        TDatabase& company = TDatabase::ForFolder(station.CompanyPath);
         TEncTable reg, reg2;
-        reg.SetDatabase(&TDatabase::ForFolder(station.CompanyPath));
+        reg.SetDatabase(&company);
         reg.SetTableName("QzRegt");
-        reg2.SetDatabase(&TDatabase::ForFolder(station.CompanyPath));
+        reg2.SetDatabase(&company);
         reg2.SetTableName("QzRegt2");
         reg.Open();
         reg2.Open();
@@ -222,7 +237,7 @@ int main(int argc, char** argv) {
              },
              [&] {
                  const QString control = form->ControlCombo->currentText();
-                 TTransaction transaction(TDatabase::ForFolder(station.CompanyPath));
+                 TTransaction transaction(company);
                  reg.Locate("Control", control);
                  reg.Edit();
                  reg.FieldByName("Own1LastName").SetAsString(QStringLiteral("JONES%1").arg(++edits % 1000));
@@ -237,6 +252,15 @@ int main(int argc, char** argv) {
         const int run = pairs.Run(argc, argv);
         if (run != 0)
             result = run;
+        // The timed save is a real one: a last change reaches both rows.
+        change();
+        const QString control = form->ControlCombo->currentText();
+        if (!form->SaveCurrentDeal() || !reg.Locate("Control", control) || !reg2.Locate("Control", control) ||
+            reg.FieldByName("Own1LastName").AsString() != lastName->currentText() ||
+            reg2.FieldByName("Own_misc1").AsString().section(u'|', 1, 1) != customer->text()) {
+            std::cerr << "the form's save did not reach both rows of " << control.toStdString() << '\n';
+            result = 1;
+        }
         form.reset();
     }
     TMessages::Install(nullptr);

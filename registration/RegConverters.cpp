@@ -41,6 +41,8 @@ QString TimeStampStored(const QString& shown) {
     // The usual shape is read by hand (every save reads it, and the format parser is slow);
     // anything else, and a time the local clock skips, goes the parser's way.
     static constexpr char16_t Shape[] = u"00/00/0000 00:00:00";
+    if (shown.isEmpty())
+        return QString();
     bool plain = shown.size() == 19;
     for (qsizetype i = 0; plain && i < 19; ++i)
         plain = Shape[i] == u'0' ? shown[i].isDigit() && shown[i].unicode() < 128 : shown[i] == Shape[i];

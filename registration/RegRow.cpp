@@ -22,5 +22,7 @@ void TDataSetRegRow::Set(const QString& column, const QString& value) {
     TField* field = FDataSet.FindField(column);
     if (!field)
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(column));
-    field->SetAsString(value);
+    // The save rewrites whole blocks of columns; those that hold the value already stay as
+    // they are (no write, no enciphering).
+    field->SetAsStringIfChanged(value);
 }

@@ -627,6 +627,7 @@ void TfrmRegEntry::BuildLoader() {
     };
     RegLoader.OnAfterLoad = [this](TLoader*) { AfterLoad(); };
     RegLoader.OnBeforeSave = [this](TLoader*) { BeforeSave(); };
+    RegLoader.OnBeforePost = [this](TLoader*) { PackParts(); };
     RegLoader.OnAfterSave = [this](TLoader*) { AfterSave(); };
 }
 
@@ -971,63 +972,74 @@ void TfrmRegEntry::BeforeSave() {
     RegFields.Write(row);
 }
 
-void TfrmRegEntry::AfterSave() {
+namespace {
+// The packed columns and the controls whose values make their parts, owners 3 and 4 in the
+// companion row, the consolidated dealer (MarlowL1) in the main row.
+struct TPack {
+    const char* Column;
+    std::initializer_list<const char*> Controls;
+};
+const TPack Packs[] = {
+    {"Own_misc1", {"cbCreateOwn3", "edOwn3CustNo", "mcbOwn3Type", "edOwn3DL", "edOwn3SSN"}},
+    {"Own_misc2", {"edOwn3FirstName", "deOwn3DOBDate", "edOwn3Suffix"}},
+    {"Own_misc5", {"edOwn3Address1", "edOwn3Zip", "mcbOwn3State"}},
+    {"Own_misc6", {"edOwn3Address2", "mcbOwn3City"}},
+    {"Own_misc7", {"cbCreateOwn4", "edOwn4CustNo", "mcbOwn4Type", "edOwn4DL", "edOwn4SSN"}},
+    {"Own_misc8", {"edOwn4FirstName", "deOwn4DOB", "edOwn4Suffix"}},
+    {"Lsr_misc5", {"edOwn4Address1", "edOwn4Zip", "mcbOwn4State"}},
+    {"Lsr_misc2", {"edOwn4Address2", "mcbOwn4City"}},
+    {"Lsr_misc3", {"edOwn2Address1", "edOwn2Zip", "mcbOwn2State"}},
+    {"Lsr_misc4", {"edOwn2Address2", "mcbOwn2City"}},
+    {"MarlowL1", {"cbCons", "edCnsDealerNo"}},
+};
+constexpr int MainRowPack = 10;  // MarlowL1: the rest are companion-row columns
+} // namespace
+
+std::vector<QStringList> TfrmRegEntry::PackedParts() const {
+    // The controls are found by name once; every save reads them.
+    if (FPackedControls.empty())
+        for (const TPack& pack : Packs)
+            for (const char* name : pack.Controls)
+                FPackedControls.push_back(Control(QString::fromLatin1(name)));
+    std::vector<QStringList> packed;
+    packed.reserve(std::size(Packs));
+    size_t next = 0;
+    for (const TPack& pack : Packs) {
+        QStringList parts;
+        parts.reserve(qsizetype(pack.Controls.size()));
+        for (size_t i = 0; i < pack.Controls.size(); ++i)
+            parts << PartOf(FPackedControls[next++]);
+        packed.push_back(std::move(parts));
+    }
+    return packed;
+}
+
+void TfrmRegEntry::PackParts() {
+    // Rebuilt from the controls on every save, after the items, so they go out in the same
+    // post of each row: owners 2 to 4 in the companion row, the consolidated dealer and the
+    // first title brand in the main row.
     using RegConverters::Pack;
-    auto p = [this](const char* name) { return PartOf(Control(QString::fromLatin1(name))); };
+    const std::vector<QStringList> packed = PackedParts();
     Dm.RegtTbl2.Edit();
     TDataSetRegRow companion(Dm.RegtTbl2);
-    for (int n : {3, 4}) {
-        auto nm = [n](const char* pattern) { return QString::fromLatin1(pattern).arg(n).toLatin1(); };
-        const bool three = n == 3;
-        companion.Set(three ? "Own_misc1" : "Own_misc7",
-                      Pack({p(nm("cbCreateOwn%1")), p(nm("edOwn%1CustNo")), p(nm("mcbOwn%1Type")), p(nm("edOwn%1DL")),
-                            p(nm("edOwn%1SSN"))}));
-        companion.Set(three ? "Own_misc2" : "Own_misc8",
-                      Pack({p(nm("edOwn%1FirstName")), p(three ? "deOwn3DOBDate" : "deOwn4DOB"), p(nm("edOwn%1Suffix"))}));
-        companion.Set(three ? "Own_misc5" : "Lsr_misc5",
-                      Pack({p(nm("edOwn%1Address1")), p(nm("edOwn%1Zip")), p(nm("mcbOwn%1State"))}));
-        companion.Set(three ? "Own_misc6" : "Lsr_misc2", Pack({p(nm("edOwn%1Address2")), p(nm("mcbOwn%1City"))}));
-    }
-    companion.Set("Lsr_misc3", Pack({p("edOwn2Address1"), p("edOwn2Zip"), p("mcbOwn2State")}));
-    companion.Set("Lsr_misc4", Pack({p("edOwn2Address2"), p("mcbOwn2City")}));
-    Dm.RegtTbl2.Post();
+    for (int i = 0; i < MainRowPack; ++i)
+        companion.Set(QLatin1String(Packs[i].Column), Pack(packed[size_t(i)]));
     Dm.RegTbl.Edit();
     TDataSetRegRow main(Dm.RegTbl);
-    main.Set("MarlowL1", Pack({Text("cbCons"), Text("edCnsDealerNo")}));
-    main.Set("EmisStationNum", Code("cbBrand1"));
-    Dm.RegTbl.Post();
+    main.Set(QStringLiteral("MarlowL1"), Pack(packed[MainRowPack]));
+    main.Set(QStringLiteral("EmisStationNum"), Code("cbBrand1"));
+}
+
+void TfrmRegEntry::AfterSave() {
     SetValidationEnabled(true);
 }
 
 bool TfrmRegEntry::PackedProblems(QString& message) const {
-    // Packed parts and their typed fields; a part that would shift or be cut is refused.
-    struct TPack {
-        const char* Column;
-        std::initializer_list<const char*> Controls;
-    };
-    static const TPack packs[] = {
-        {"Own_misc1", {"cbCreateOwn3", "edOwn3CustNo", "mcbOwn3Type", "edOwn3DL", "edOwn3SSN"}},
-        {"Own_misc2", {"edOwn3FirstName", "deOwn3DOBDate", "edOwn3Suffix"}},
-        {"Own_misc5", {"edOwn3Address1", "edOwn3Zip", "mcbOwn3State"}},
-        {"Own_misc6", {"edOwn3Address2", "mcbOwn3City"}},
-        {"Own_misc7", {"cbCreateOwn4", "edOwn4CustNo", "mcbOwn4Type", "edOwn4DL", "edOwn4SSN"}},
-        {"Own_misc8", {"edOwn4FirstName", "deOwn4DOB", "edOwn4Suffix"}},
-        {"Lsr_misc5", {"edOwn4Address1", "edOwn4Zip", "mcbOwn4State"}},
-        {"Lsr_misc2", {"edOwn4Address2", "mcbOwn4City"}},
-        {"Lsr_misc3", {"edOwn2Address1", "edOwn2Zip", "mcbOwn2State"}},
-        {"Lsr_misc4", {"edOwn2Address2", "mcbOwn2City"}},
-        {"MarlowL1", {"cbCons", "edCnsDealerNo"}},
-    };
-    // The controls are found by name once; every save reads them.
-    if (FPackedControls.empty())
-        for (const TPack& pack : packs)
-            for (const char* name : pack.Controls)
-                FPackedControls.push_back(Control(QString::fromLatin1(name)));
-    size_t next = 0;
-    for (const TPack& pack : packs) {
-        QStringList parts;
-        for (size_t i = 0; i < pack.Controls.size(); ++i)
-            parts << PartOf(FPackedControls[next++]);
+    // A part that would shift or be cut is refused.
+    const std::vector<QStringList> packed = PackedParts();
+    for (size_t p = 0; p < packed.size(); ++p) {
+        const TPack& pack = Packs[p];
+        const QStringList& parts = packed[p];
         for (int i = 0; i < parts.size(); ++i)
             if (parts[i].contains(u'|')) {
                 message = QStringLiteral("The field %1 may not hold \"|\".").arg(QLatin1String(pack.Controls.begin()[i]));
@@ -1055,12 +1067,24 @@ bool TfrmRegEntry::LocateDeal(const QString& control) {
         Dm.RegtTbl2.Open();
     if (control.trimmed().isEmpty() || !Dm.RegTbl.Locate(QStringLiteral("Control"), control))
         return false;
+    // Moving the main row has just brought the companion row along (the data module keeps
+    // them in step, finding or adding it); it is searched only when that did not happen.
+    if (!Dm.IsLocalLocate && CompanionOn(control))
+        return true;
     if (!Dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
         Dm.RegtTbl2.Append();
         Dm.RegtTbl2.FieldByName(u"Control").SetAsString(control);
         Dm.RegtTbl2.Post();
     }
     return true;
+}
+
+bool TfrmRegEntry::CompanionOn(const QString& control) {
+    TDataSet& companion = Dm.RegtTbl2;
+    if (companion.State() != TDataSetState::Browse || (companion.Eof() && companion.Bof()))
+        return false;
+    TField* field = companion.FindField(u"Control");
+    return field && !field->IsNull() && field->AsString() == control;
 }
 
 void TfrmRegEntry::ShowDealGone(const QString& control) {
@@ -1082,7 +1106,11 @@ bool TfrmRegEntry::SaveCurrentDeal() {
     }
     TDatabase* db = Dm.RegTbl.Database();
     try {
+        // Finding the rows belongs to the save: a companion row added for the deal goes out with
+        // it, and the search reads inside the transaction the save writes in.
+        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
         if (!LocateDeal(RegFields.Control)) {
+            transaction.reset();
             const QString gone = RegFields.Control;
             ShowDealGone(gone);
             RegFields = TRegFields();
@@ -1092,7 +1120,6 @@ bool TfrmRegEntry::SaveCurrentDeal() {
             OpenIndex = -1;
             return true;
         }
-        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
         if (!RegLoader.Save())
             throw EDatabaseError(RegLoader.LastError());
         if (transaction)

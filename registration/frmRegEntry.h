@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
@@ -57,6 +58,8 @@ public:
     void FormActivate();
     void FormDeactivate();
     bool LocateDeal(const QString& control);
+    // True when the companion table stands on a row of that control number.
+    bool CompanionOn(const QString& control);
     // Saves the open deal unless its letter is E, F, T, V or W or the list is empty; false when
     // the save failed (the reason was shown and the deal stays on screen).
     bool SaveCurrentDeal();
@@ -252,11 +255,14 @@ private:
     void LoadRegFields();
     void AfterLoad();
     void BeforeSave();
+    void PackParts();
     void AfterSave();
     void LoadItem(const TRegControlDef& def, QWidget* control);
     void SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save);
     bool PackedProblems(QString& message) const;
-    mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in PackedProblems' order
+    // Each packed column's parts as the controls hold them now, in the order of the pack table.
+    std::vector<QStringList> PackedParts() const;
+    mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
@@ -298,7 +304,7 @@ private:
 
     TRegDataModule& Dm;
     std::unique_ptr<TTableDataSet> MainData, CompanionData;
-    QMap<QString, QWidget*> Controls;
+    QHash<QString, QWidget*> Controls;
     QMap<QWidget*, const TRegControlDef*> Defs;
     QWidget* Sheets[7] = {};
     TValGroup* Groups[6] = {};

@@ -1,6 +1,7 @@
 #include "database/engine/DataSet.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "database/engine/ColumnCodec.h"
 #include "database/engine/Connection.h"
@@ -183,6 +184,8 @@ void TDataSet::SetDefinition(const TTableDef& def) {
         for (int i = 0; i < def.Fields.size(); ++i)
             FieldObjs.push_back(std::make_unique<TField>(*this, i, def.Fields[i]));
         RebuildNameIndex();
+        static std::atomic<quint64> fieldSets{0};
+        FFieldsStamp = ++fieldSets;
     }
     LoadedStamp.assign(n, 0);
     Stored.assign(n, QVariant());

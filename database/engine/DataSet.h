@@ -122,6 +122,10 @@ public:
     QStringList FieldNames() const;
     // The layout the fields come from.
     const TTableDef& Definition() const { return Def; }
+    // Changes whenever the field objects are made anew (an open on another layout), never to a
+    // value another dataset had; 0 before the first open. A TField* found under one stamp stays
+    // valid while the stamp does.
+    quint64 FieldsStamp() const { return FFieldsStamp; }
 
     // --- locate ------------------------------------------------------------------------
     // Moves to the first row in the dataset's order (and filter) whose fields (names joined by
@@ -253,6 +257,7 @@ private:
     bool ModifiedFlag = false;
 
     std::vector<std::unique_ptr<TField>> FieldObjs;
+    quint64 FFieldsStamp = 0;
     std::vector<int> NameSlots;       // open-addressing table of field indexes by folded name
     std::vector<qint64> Rows;          // row ids in order; Tombstone for deleted ones
     qsizetype LiveRows = 0;

@@ -106,6 +106,27 @@ QVariant TField::StoredValue() const { return Owner->ReadStored(Idx, false); }
 
 void TField::SetAsString(const QString& value) { Owner->WriteStored(Idx, TStoredForm::TextToStored(Def, value), false); }
 
+bool TField::SetAsStringIfChanged(const QString& value) {
+    const QVariant stored = TStoredForm::TextToStored(Def, value);
+    if (Owner->St == TDataSetState::Edit && (Def.Type == TFieldType::Alpha || Def.Type == TFieldType::Memo)) {
+        // The value the row holds now: the edited one when set, else the row as read (plain text
+        // for an enciphered column). Empty text is kept as NULL, so only a true NULL matches it;
+        // a stored '' is rewritten.
+        const QVariant& now = Owner->ReadStored(Idx, true);
+        const bool nowNull = !now.isValid() || now.isNull();
+        const bool same = stored.isNull() ? nowNull
+                                          : !nowNull && now.metaType().id() == QMetaType::QString &&
+                                                *static_cast<const QString*>(now.constData()) ==
+                                                    *static_cast<const QString*>(stored.constData());
+        if (same) {
+            Owner->ModifiedFlag = true;
+            return false;
+        }
+    }
+    Owner->WriteStored(Idx, stored, false);
+    return true;
+}
+
 void TField::SetAsInteger(qint64 value) {
     Owner->WriteStored(Idx, TStoredForm::ToStored(Def, QVariant::fromValue<qlonglong>(value)), false);
 }

@@ -45,6 +45,11 @@ public:
     QVariant StoredValue() const;
 
     void SetAsString(const QString& value);
+    // SetAsString for a row being edited that leaves a text field alone when it already holds
+    // exactly that value (NULL for empty text), so a rewrite of unchanged values costs no
+    // write and no enciphering on post; the row still counts as modified. Other types, and a
+    // row being inserted, are assigned as SetAsString does. True when the value was assigned.
+    bool SetAsStringIfChanged(const QString& value);
     void SetAsInteger(qint64 value);
     void SetAsFloat(double value);
     void SetAsMoney(qint64 cents);

@@ -4,13 +4,31 @@
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Field.h"
 
+TField* TTableDataSet::Field(const QString& name) const {
+    if (FFieldsStamp != FDataSet.FieldsStamp()) {
+        FFields.clear();
+        FFieldsStamp = FDataSet.FieldsStamp();
+    }
+    const auto known = FFields.constFind(name);
+    if (known != FFields.cend())
+        return *known;
+    TField* field = FDataSet.FindField(name);
+    FFields.insert(name, field);
+    return field;
+}
+
 bool TTableDataSet::HasField(const QString& name) const {
-    return FDataSet.FindField(name) != nullptr;
+    return Field(name) != nullptr;
+}
+
+quint64 TTableDataSet::FieldsStamp() const {
+    return FDataSet.FieldsStamp();
 }
 
 bool TTableDataSet::GetFieldText(const QString& name, QString& text, QString& error) const {
     try {
-        text = FDataSet.FieldByName(name).AsString();
+        TField* field = Field(name);
+        text = field ? field->AsString() : FDataSet.FieldByName(name).AsString();
         return true;
     } catch (const EDatabaseError& e) {
         error = e.Message();
@@ -20,7 +38,8 @@ bool TTableDataSet::GetFieldText(const QString& name, QString& text, QString& er
 
 bool TTableDataSet::SetFieldText(const QString& name, const QString& text, QString& error) {
     try {
-        FDataSet.FieldByName(name).SetAsString(text);
+        TField* field = Field(name);
+        (field ? *field : FDataSet.FieldByName(name)).SetAsString(text);
         return true;
     } catch (const EDatabaseError& e) {
         error = e.Message();
@@ -29,7 +48,7 @@ bool TTableDataSet::SetFieldText(const QString& name, const QString& text, QStri
 }
 
 int TTableDataSet::FieldWidth(const QString& name) const {
-    const TField* field = FDataSet.FindField(name);
+    const TField* field = Field(name);
     return field && field->DataType() == TFieldType::Alpha ? field->Size() : 0;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
+#include <QHash>
+
 #include "shell/forms/LoaderDataSet.h"
 
 class TDataSet;
+class TField;
 
 // Puts a storage-engine dataset (a TTable, an enciphering table, an editable query) behind a
 // TLoader: fields by name as text (AsString / SetAsString), the field's Alpha width, and the
@@ -14,6 +17,7 @@ public:
     TDataSet& DataSet() const { return FDataSet; }
 
     bool HasField(const QString& name) const override;
+    quint64 FieldsStamp() const override;
     bool GetFieldText(const QString& name, QString& text, QString& error) const override;
     bool SetFieldText(const QString& name, const QString& text, QString& error) override;
     int FieldWidth(const QString& name) const override;
@@ -22,5 +26,10 @@ public:
     bool Post(QString& error) override;
 
 private:
+    // The dataset's field of that name (nullptr: none), found once while its fields stay.
+    TField* Field(const QString& name) const;
+
     TDataSet& FDataSet;
+    mutable QHash<QString, TField*> FFields;
+    mutable quint64 FFieldsStamp = 0;
 };

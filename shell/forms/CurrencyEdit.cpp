@@ -148,11 +148,16 @@ void TCurrencyEdit::ReadShownText() {
     }
     if (FImpliedDecimal && !shown.contains('.'))
         amount /= 100.0;
+    // Showing the same amount again would put back the very text it shows (every read of
+    // AsString comes here).
+    if (amount == FValue && shown == FShownText)
+        return;
     SetValue(amount);
 }
 
 void TCurrencyEdit::Redisplay() {
-    setText(FormatFloat(FDisplayFormat, FValue));
+    FShownText = FormatFloat(FDisplayFormat, FValue);
+    setText(FShownText);
 }
 
 void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {

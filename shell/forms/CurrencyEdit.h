@@ -54,6 +54,7 @@ private:
     void Redisplay();
 
     double FValue = 0;
+    QString FShownText;  // what Redisplay last showed for FValue
     QString FDisplayFormat = "$,0.00;($,0.00)";
     bool FImpliedDecimal = false;
     int FPrecision = 2;

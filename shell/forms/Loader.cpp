@@ -92,11 +92,39 @@ TLoaderDataSet* TLoader::FieldDataSet(const QString& field, QString& error) {
     return FDataSet;
 }
 
+void TLoader::CheckItemData() {
+    const quint64 stamp = FDataSet ? FDataSet->FieldsStamp() : 0;
+    const quint64 stampExt = FDataSetExt ? FDataSetExt->FieldsStamp() : 0;
+    const bool known = (!FDataSet || stamp != 0) && (!FDataSetExt || stampExt != 0);
+    if (!known || stamp != FStamp || stampExt != FStampExt)
+        FItemData.clear();
+    FStamp = stamp;
+    FStampExt = stampExt;
+}
+
+TLoaderDataSet* TLoader::ItemDataSet(int i, TLoaderControlItem* item, QString& error) {
+    const size_t at = size_t(i);
+    if (at < FItemData.size() && FItemData[at].Data && FItemData[at].Field == item->DataField()) {
+        TLoaderDataSet* data = FItemData[at].Data;
+        // As the look-up does: a field of the second dataset puts it into edit mode.
+        if (data == FDataSetExt && !data->IsEditing() && !data->Edit(error))
+            return nullptr;
+        return data;
+    }
+    TLoaderDataSet* data = FieldDataSet(item->DataField(), error);
+    if (data) {
+        if (FItemData.size() <= at)
+            FItemData.resize(at + 1);
+        FItemData[at] = {item->DataField(), data};
+    }
+    return data;
+}
+
 bool TLoader::RecordLoadedValues() {
     for (int i = 0; i < FControls.Count(); ++i) {
         TLoaderControlItem* item = FControls.Items(i);
         QString error, text;
-        TLoaderDataSet* data = FieldDataSet(item->DataField(), error);
+        TLoaderDataSet* data = ItemDataSet(i, item, error);
         if (!data || !data->GetFieldText(item->DataField(), text, error))
             return Fail(error);
         item->SetOriValue(text);
@@ -109,26 +137,28 @@ bool TLoader::Load() {
     FState = lsLoading;
     if (OnBeforeLoad)
         OnBeforeLoad(this);
+    CheckItemData();
     if (!RecordLoadedValues())
         return false;
     for (int i = 0; i < FControls.Count(); ++i) {
         TLoaderControlItem* item = FControls.Items(i);
         if (!item->DoEvents())
             continue;
+        QWidget* control = item->Control();
         if (item->OnLoad) {
-            item->OnLoad(this, item->Control(), item->DataField());
+            item->OnLoad(this, control, item->DataField());
             continue;
         }
-        if (!item->Control())
+        if (!control)
             continue;
         QString error, text;
-        TLoaderDataSet* data = FieldDataSet(item->DataField(), error);
+        TLoaderDataSet* data = ItemDataSet(i, item, error);
         if (!data || !data->GetFieldText(item->DataField(), text, error))
             return Fail(error);
-        if (!PutControlValue(item->Control(), text, error))
+        if (!PutControlValue(control, text, error))
             return Fail(error);
         if (item->Debug())
-            qDebug().noquote() << "Field:" + item->DataField() + " Value:" + text + " to:" + item->Control()->objectName();
+            qDebug().noquote() << "Field:" + item->DataField() + " Value:" + text + " to:" + control->objectName();
     }
     if (OnAfterLoad)
         OnAfterLoad(this);
@@ -146,41 +176,46 @@ bool TLoader::Save() {
         return Fail(error);
     if (FDataSet && !FDataSet->IsEditing() && !FDataSet->Edit(error))
         return Fail(error);
+    CheckItemData();
     for (int i = 0; i < FControls.Count(); ++i) {
         TLoaderControlItem* item = FControls.Items(i);
-        TLoaderDataSet* data = FieldDataSet(item->DataField(), error);
+        TLoaderDataSet* data = ItemDataSet(i, item, error);
         if (!data)
             return Fail(error);
         if (!item->DoEvents())
             continue;
+        QWidget* control = item->Control();
         if (item->OnSave) {
-            item->OnSave(this, item->Control(), item->DataField());
+            item->OnSave(this, control, item->DataField());
             continue;
         }
         bool save = true;
         QString newValue;
         if (item->OnSaveEx) {
-            item->OnSaveEx(this, item->Control(), newValue, save);
+            item->OnSaveEx(this, control, newValue, save);
         } else {
             // A binding whose control is gone has nothing to say about its field.
-            if (!item->Control())
+            if (!control)
                 continue;
-            if (!GetControlValue(item->Control(), newValue, error))
+            if (!GetControlValue(control, newValue, error))
                 return Fail(error);
         }
         if (save && newValue != item->OriValue()) {
             if (!data->SetFieldText(item->DataField(), newValue, error))
                 return Fail(error);
-            if (item->Debug() && item->Control())
-                qDebug().noquote() << "Field:" + item->DataField() + " Value:" + newValue + " to:" + item->Control()->objectName();
+            if (item->Debug() && control)
+                qDebug().noquote() << "Field:" + item->DataField() + " Value:" + newValue + " to:" + control->objectName();
         }
     }
+    if (OnBeforePost)
+        OnBeforePost(this);
     if (FDataSetExt && FDataSetExt->IsEditing() && !FDataSetExt->Post(error))
         return Fail(error);
     if (FDataSet && FDataSet->IsEditing() && !FDataSet->Post(error))
         return Fail(error);
     if (OnAfterSave)
         OnAfterSave(this);
+    CheckItemData();
     if (!RecordLoadedValues())
         return false;
     FState = lsSaved;

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "shell/forms/LoaderControls.h"
 
@@ -18,15 +19,17 @@ enum TLoaderState { lsIdle, lsLoading, lsLoaded, lsSaving, lsSaved };
 // Load and Save return false at the first failure (missing field, a value the field or the
 // control cannot take, a failed post) with the message in LastError; State then stays at
 // lsLoading or lsSaving and, in Save, nothing has been posted.
+// OnBeforePost fires in Save after the items and before the posts: fields it assigns go out
+// with the items' values in the same post of each dataset.
 class TLoader : public QObject {
     Q_OBJECT
 public:
     explicit TLoader(QObject* owner = nullptr) : QObject(owner) {}
 
     TLoaderDataSet* DataSet() const { return FDataSet; }
-    void SetDataSet(TLoaderDataSet* dataSet) { FDataSet = dataSet; }
+    void SetDataSet(TLoaderDataSet* dataSet) { FDataSet = dataSet; FItemData.clear(); }
     TLoaderDataSet* DataSetExt() const { return FDataSetExt; }
-    void SetDataSetExt(TLoaderDataSet* dataSet) { FDataSetExt = dataSet; }
+    void SetDataSetExt(TLoaderDataSet* dataSet) { FDataSetExt = dataSet; FItemData.clear(); }
     TLoaderControls& LoaderControls() { return FControls; }
     TLoaderState State() const { return FState; }
     QString LastError() const { return FLastError; }
@@ -34,6 +37,7 @@ public:
     std::function<void(TLoader*)> OnBeforeLoad;
     std::function<void(TLoader*)> OnAfterLoad;
     std::function<void(TLoader*)> OnBeforeSave;
+    std::function<void(TLoader*)> OnBeforePost;
     std::function<void(TLoader*)> OnAfterSave;
 
     bool Load();
@@ -49,12 +53,24 @@ public:
 
 private:
     TLoaderDataSet* FieldDataSet(const QString& field, QString& error);
+    // FieldDataSet for item i, answered from FItemData when the item's field was found before.
+    TLoaderDataSet* ItemDataSet(int i, TLoaderControlItem* item, QString& error);
+    // Forgets the fields' datasets when either dataset's fields may have changed since.
+    void CheckItemData();
     bool RecordLoadedValues();
     bool Fail(const QString& error);
 
     TLoaderDataSet* FDataSet = nullptr;
     TLoaderDataSet* FDataSetExt = nullptr;
     TLoaderControls FControls;
+    // Per item, the dataset its field was found in: kept while both datasets keep their fields
+    // (FieldsStamp), else for the Load or Save under way only.
+    struct TItemData {
+        QString Field;
+        TLoaderDataSet* Data = nullptr;
+    };
+    std::vector<TItemData> FItemData;
+    quint64 FStamp = 0, FStampExt = 0;
     TLoaderState FState = lsIdle;
     QString FLastError;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 // The record a TLoader moves between a form's controls and a table: fields read and written as
 // text by name, and the edit/post cycle of the current row. TMemoryDataSet is an in-memory row;
@@ -10,6 +11,9 @@ public:
     virtual ~TLoaderDataSet() = default;
 
     virtual bool HasField(const QString& name) const = 0;
+    // Changes whenever the set of fields changes, so a loader may keep which dataset holds which
+    // of its fields while it stays; 0 (the default): unknown, looked up on every load and save.
+    virtual quint64 FieldsStamp() const { return 0; }
     // The field's text as the record gives it for editing.
     virtual bool GetFieldText(const QString& name, QString& text, QString& error) const = 0;
     // Needs the record in edit or insert mode.

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
@@ -24,6 +25,11 @@ private:
 } // namespace
 
 TMapComboBox::TMapComboBox(QWidget* parent) : QComboBox(parent) {
+    // The item model of a plain combo box, watched before the combo box connects to it, so the
+    // code lookups are forgotten before the combo box reacts to any change of the items.
+    auto* items = new QStandardItemModel(0, 1, this);
+    WatchModel(items);
+    setModel(items);
     setItemDelegate(new DisplayPartDelegate(this));
     connect(this, &QComboBox::currentIndexChanged, this, &TMapComboBox::IndexChanged);
 }
@@ -41,6 +47,7 @@ void TMapComboBox::SplitItem(const QString& item, const QString& delimiter, QStr
 
 void TMapComboBox::SetDelimiter(const QString& value) {
     FDelimiter = value;
+    ForgetLookups();
     update();
 }
 
@@ -51,6 +58,7 @@ void TMapComboBox::SetDroppedWidth(int value) {
 
 void TMapComboBox::SetMapList(bool value) {
     FMapList = value;
+    ForgetLookups();
     update();
 }
 
@@ -114,28 +122,68 @@ void TMapComboBox::SetDisplayText(const QString& value) {
     }
 }
 
+void TMapComboBox::WatchModel(QAbstractItemModel* items) const {
+    for (const QMetaObject::Connection& c : FLookupsConnections)
+        disconnect(c);
+    FLookupsConnections.clear();
+    FLookupsModel = items;
+    FLookupsValid = false;
+    if (!items)
+        return;
+    // Before the change as well as after it: the combo box reacts to a change of its items
+    // (a first item selected, the shown text updated) and a handler of that may ask for a code.
+    auto forget = [this] { ForgetLookups(); };
+    FLookupsConnections = {
+        connect(items, &QAbstractItemModel::rowsAboutToBeInserted, this, forget),
+        connect(items, &QAbstractItemModel::rowsInserted, this, forget),
+        connect(items, &QAbstractItemModel::rowsAboutToBeRemoved, this, forget),
+        connect(items, &QAbstractItemModel::rowsRemoved, this, forget),
+        connect(items, &QAbstractItemModel::rowsAboutToBeMoved, this, forget),
+        connect(items, &QAbstractItemModel::rowsMoved, this, forget),
+        connect(items, &QAbstractItemModel::dataChanged, this, forget),
+        connect(items, &QAbstractItemModel::modelAboutToBeReset, this, forget),
+        connect(items, &QAbstractItemModel::modelReset, this, forget),
+        connect(items, &QAbstractItemModel::layoutAboutToBeChanged, this, forget),
+        connect(items, &QAbstractItemModel::layoutChanged, this, forget),
+    };
+}
+
+void TMapComboBox::BuildLookups() const {
+    QAbstractItemModel* items = model();
+    if (FLookupsModel != items)
+        WatchModel(items);
+    if (FLookupsValid)
+        return;
+    FCodeByDisplay.clear();
+    FIndexByCode.clear();
+    const int n = count();
+    FCodeByDisplay.reserve(n);
+    FIndexByCode.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        QString d, c;
+        GetItemParts(this, i, d, c, FDelimiter);
+        c.truncate(100);
+        if (!FCodeByDisplay.contains(d))
+            FCodeByDisplay.insert(d, c);
+        if (!FIndexByCode.contains(c))
+            FIndexByCode.insert(c, i);
+    }
+    FLookupsValid = true;
+}
+
 QString TMapComboBox::GetComboValue(const QString& displayText) const {
     if (!FMapList)
         return Text();
-    for (int i = 0; i < count(); ++i) {
-        QString d, c;
-        GetItemParts(this, i, d, c, FDelimiter);
-        if (d == displayText)
-            return c.left(100);
-    }
-    return QString();
+    BuildLookups();
+    return FCodeByDisplay.value(displayText);
 }
 
 void TMapComboBox::SetComboValue(const QString& code) {
     FSettingValue = true;
     int found = -1;
     if (FMapList) {
-        for (int i = 0; i < count() && found < 0; ++i) {
-            QString d, c;
-            GetItemParts(this, i, d, c, FDelimiter);
-            if (c.left(100) == code)
-                found = i;
-        }
+        BuildLookups();
+        found = FIndexByCode.value(code, -1);
         setCurrentIndex(found);
     } else {
         found = findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -1,5 +1,7 @@
 #pragma once
 #include <QComboBox>
+#include <QHash>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -65,6 +67,17 @@ protected:
 
 private:
     void IndexChanged(int index);
+    // Codes by display part and item positions by code, first item winning, as the scans of
+    // GetComboValue and SetComboValue find them; made again after any change of the items.
+    void BuildLookups() const;
+    void WatchModel(QAbstractItemModel* items) const;
+    void ForgetLookups() const { FLookupsValid = false; }
+
+    mutable QHash<QString, QString> FCodeByDisplay;
+    mutable QHash<QString, int> FIndexByCode;
+    mutable bool FLookupsValid = false;
+    mutable QPointer<QAbstractItemModel> FLookupsModel;
+    mutable QList<QMetaObject::Connection> FLookupsConnections;
 
     QString FDelimiter = "|";
     bool FAllowClearKey = true;

@@ -1,8 +1,22 @@
 #include "shell/forms/MemoryDataSet.h"
 
+namespace {
+quint64 NewFieldsStamp() {
+    static quint64 stamps = 0;
+    return ++stamps;
+}
+} // namespace
+
 void TMemoryDataSet::AddField(const QString& name, const QString& value, int width) {
     FValues[name] = value;
     FWidths[name] = width;
+    FFieldsStamp = NewFieldsStamp();
+}
+
+void TMemoryDataSet::SetValue(const QString& name, const QString& value) {
+    if (!FValues.contains(name))
+        FFieldsStamp = NewFieldsStamp();
+    FValues[name] = value;
 }
 
 QString TMemoryDataSet::NotFound(const QString& field) const {
@@ -52,6 +66,8 @@ bool TMemoryDataSet::Post(QString& error) {
             return false;
         }
     }
+    if (FBuffer.size() != FValues.size())
+        FFieldsStamp = NewFieldsStamp();  // a field added while editing is not in the buffer
     FValues = FBuffer;
     FEditing = false;
     ++FPosts;

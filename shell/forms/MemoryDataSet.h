@@ -18,13 +18,14 @@ public:
     // The stored (posted) value; empty for an unknown field.
     QString Value(const QString& name) const { return FValues.value(name); }
     // Changes a stored value directly, as other code writing the record would.
-    void SetValue(const QString& name, const QString& value) { FValues[name] = value; }
+    void SetValue(const QString& name, const QString& value);
     int PostCount() const { return FPosts; }
     // Names of the fields written since the last Edit, in order (one entry per write).
     const QStringList& Written() const { return FWritten; }
     void Cancel();
 
     bool HasField(const QString& name) const override { return FValues.contains(name); }
+    quint64 FieldsStamp() const override { return FFieldsStamp; }
     bool GetFieldText(const QString& name, QString& text, QString& error) const override;
     bool SetFieldText(const QString& name, const QString& text, QString& error) override;
     int FieldWidth(const QString& name) const override { return FWidths.value(name); }
@@ -36,6 +37,7 @@ private:
     QString NotFound(const QString& field) const;
 
     QString FName;
+    quint64 FFieldsStamp = 0;
     QMap<QString, QString> FValues;
     QMap<QString, QString> FBuffer;
     QMap<QString, int> FWidths;
