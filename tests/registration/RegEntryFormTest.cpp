@@ -96,6 +96,60 @@ TEST_F(TRegEntryForm, SavingALoadedDealUnchangedLeavesBothRowsAsTheyWere) {
     EXPECT_EQ(Column("A0000001", "TradeTitle"), "20240105143005");
 }
 
+// The values rebuilt from the controls after the items (owners 2 to 4, consolidated dealer,
+// first title brand) go out in the same single post of each row.
+TEST_F(TRegEntryForm, ASaveWritesEachRowOnceWithEveryPackedValue) {
+    Deal("A0000001");
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    TRegDataModule& dm = Module();
+    int mainPosts = 0, companionPosts = 0;
+    auto count = [](TDataSetEvent& event, int& posts) {
+        event = [inner = event, &posts](TDataSet& ds) {
+            ++posts;
+            if (inner)
+                inner(ds);
+        };
+    };
+    count(dm.RegTbl.Events.AfterPost, mainPosts);
+    count(dm.RegtTbl2.Events.AfterPost, companionPosts);
+
+    Map("mcbOwnNames")->SetComboValue("4");
+    Edit("edOwn1FirstName")->setText("JOHN");
+    Edit("edOwn2Address1")->setText("12 ELM ST");
+    Edit("edOwn2Address2")->setText("APT 4");
+    Edit("edOwn3CustNo")->setText("1234");
+    Map("mcbOwn4Type")->SetComboValue("I");
+    Edit("edOwn4FirstName")->setText("ZOE");
+    Combo("cbCons")->setEditText("WEST LOT");
+    Edit("edCnsDealerNo")->setText("CMF77");
+    Map("cbBrand1")->setCurrentIndex(1);
+    const QString brand = Map("cbBrand1")->CurrentCode();
+    ASSERT_FALSE(brand.isEmpty());
+    const QString ownerTwoPlace = QStringList{"12 ELM ST", Edit("edOwn2Zip")->text(), Combo("mcbOwn2State")->currentText()}.join('|');
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(mainPosts, 1);
+    EXPECT_EQ(companionPosts, 1);
+
+    EXPECT_EQ(Column("A0000001", "Own1FirstName"), "JOHN");
+    EXPECT_EQ(Column("A0000001", "Lsr_misc3", true), ownerTwoPlace);
+    EXPECT_TRUE(Column("A0000001", "Lsr_misc4", true).startsWith("APT 4|"));
+    EXPECT_EQ(Column("A0000001", "Own_misc1", true).section('|', 1, 1), "1234");
+    EXPECT_TRUE(Column("A0000001", "Own_misc8", true).startsWith("ZOE|"));
+    EXPECT_EQ(Column("A0000001", "MarlowL1"), "WEST LOT|CMF77");
+    EXPECT_EQ(Column("A0000001", "EmisStationNum"), brand);
+
+    // Shown again as saved.
+    ASSERT_TRUE(form.SelectDeal(1));
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(Edit("edOwn2Address1")->text(), "12 ELM ST");
+    EXPECT_EQ(Edit("edOwn3CustNo")->text(), "1234");
+    EXPECT_EQ(Edit("edOwn4FirstName")->text(), "ZOE");
+    EXPECT_EQ(Combo("cbCons")->currentText(), "WEST LOT");
+    EXPECT_EQ(Edit("edCnsDealerNo")->text(), "CMF77");
+    EXPECT_EQ(Map("cbBrand1")->CurrentCode(), brand);
+}
+
 TEST_F(TRegEntryForm, OldFuelCodeIsRewrittenOnTheFirstLoad) {
     Deal("A0000001", {{"VehFuel", "H"}});
     Open({"A0000001"});

@@ -1,4 +1,5 @@
 #include <QStyledItemDelegate>
+#include <functional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,47 @@ TEST_F(CodeListTest, CodeAndSelectionRoundTrip) {
     combo.setCurrentIndex(0);
     EXPECT_EQ(combo.UnmatchedCode(), "");
     EXPECT_EQ(combo.CurrentCode(), "AL");
+}
+
+// Codes are found through lookups made once per item list; every change of the items must
+// reach them, also while the combo box itself reacts to the change.
+TEST_F(CodeListTest, CodesFollowEveryChangeOfTheItems) {
+    TMapComboBox combo;
+    QStringList seen;
+    QObject::connect(&combo, &TMapComboBox::Change, [&] { seen << combo.CurrentCode(); });
+    combo.addItem("Ohio|OH");  // the first item is selected as it is added
+    EXPECT_EQ(seen, QStringList{"OH"});
+    Fill(combo);
+
+    struct Step {
+        const char* Name;
+        std::function<void()> Change;
+        const char* Code;       // SetComboValue of this code ...
+        int Index;              // ... selects this item
+        const char* Current;    // and the code read back
+    } steps[] = {
+        {"ItemAddedAtTheEnd", [&] { combo.addItem("Texas|TX"); }, "TX", 5, "TX"},
+        {"ItemInsertedInFront", [&] { combo.insertItem(0, "Utah|UT"); }, "UT", 0, "UT"},
+        {"ItemsAfterAnInsertMoveOn", [] {}, "TX", 6, "TX"},
+        {"ItemRemoved", [&] { combo.removeItem(0); }, "UT", -1, "UT"},
+        {"ItemTextChanged", [&] { combo.setItemText(1, "Alabama|AB"); }, "AB", 1, "AB"},
+        {"OldCodeOfAChangedItemIsGone", [] {}, "AL", -1, "AL"},
+        {"SameDisplayTwiceReadsTheFirstCode", [&] { combo.addItem("Alaska|AX"); }, "AX", 6, "AK"},
+        {"DelimiterChanged", [&] { combo.SetDelimiter("-"); }, "Alaska|AK", 2, "Alaska|AK"},
+        {"ListEmptiedAndRefilled",
+         [&] {
+             combo.SetDelimiter("|");
+             combo.clear();
+             combo.addItems({"Maine|ME", "Iowa|IA"});
+         },
+         "IA", 1, "IA"},
+    };
+    for (const Step& step : steps) {
+        step.Change();
+        combo.SetComboValue(step.Code);
+        EXPECT_EQ(combo.currentIndex(), step.Index) << step.Name;
+        EXPECT_EQ(combo.CurrentCode(), step.Current) << step.Name;
+    }
 }
 
 TEST_F(CodeListTest, FindItemByDisplayOrCode) {

@@ -69,6 +69,24 @@ TEST_F(CurrencyEditTest, ImpliedDecimalReadThroughAsStringWhileDigitsAreShown) {
     EXPECT_EQ(edit.AsString(), "500"); // not divided again
 }
 
+TEST_F(CurrencyEditTest, EveryReadTakesTheTextShownThen) {
+    TCurrencyEdit edit;
+    edit.SetAsString("500");
+    EXPECT_EQ(edit.text(), "$5.00");
+    EXPECT_EQ(edit.AsString(), "500");
+    EXPECT_EQ(edit.AsString(), "500");
+    edit.setText("7");
+    EXPECT_EQ(edit.AsString(), "700");
+    EXPECT_EQ(edit.text(), "$7.00");
+    edit.setText("$5.00");  // the text shown before, typed again
+    EXPECT_EQ(edit.AsString(), "500");
+    edit.SetDisplayFormat("0.00");
+    EXPECT_EQ(edit.text(), "5.00");
+    edit.setText("$5.00");
+    EXPECT_EQ(edit.AsString(), "500");
+    EXPECT_EQ(edit.text(), "5.00");
+}
+
 TEST_F(CurrencyEditTest, TextThatIsNoNumberKeepsThePreviousAmount) {
     TCurrencyEdit edit;
     edit.SetValue(7.25);

@@ -195,6 +195,69 @@ TEST_F(LoaderTest, FieldOfTheSecondDatasetWinsAndBothArePosted) {
     EXPECT_EQ(companion.PostCount(), 1);
 }
 
+// What the form writes before the posts goes out with the items' values: one post of each
+// dataset, and the loader takes the written texts as the new loaded values.
+TEST_F(LoaderTest, BeforePostWritesGoOutWithTheItemsInOnePostOfEachDataset) {
+    Form f;
+    TMemoryDataSet companion("QzRegt2");
+    companion.AddField("Packed", "A|B");
+    f.Loader.SetDataSetExt(&companion);
+    QLineEdit packed, untouched;
+    f.Loader.LoaderControls().Add(&packed, "Packed");
+    f.Loader.LoaderControls().Add(&untouched, "Untouched");
+    QStringList calls;
+    f.Loader.OnBeforeSave = [&](TLoader*) { calls << "before save"; };
+    f.Loader.OnBeforePost = [&](TLoader*) {
+        QString vin, error;
+        f.Row.GetFieldText("VehVIN", vin, error);
+        calls << "before post, VIN " + vin;
+        companion.SetFieldText("Packed", "C|D", error);
+        f.Row.SetFieldText("Untouched", "rebuilt", error);
+    };
+    f.Loader.OnAfterSave = [&](TLoader*) {
+        calls << QString("after save, posts %1 %2").arg(f.Row.PostCount()).arg(companion.PostCount());
+    };
+    ASSERT_TRUE(f.Loader.Load());
+    f.Vin.setText("2FTRX18W1XKA12345");
+    ASSERT_TRUE(f.Loader.Save());
+    EXPECT_EQ(calls, (QStringList{"before save", "before post, VIN 2FTRX18W1XKA12345", "after save, posts 1 1"}));
+    EXPECT_EQ(f.Row.PostCount(), 1);
+    EXPECT_EQ(companion.PostCount(), 1);
+    EXPECT_EQ(f.Row.Value("VehVIN"), "2FTRX18W1XKA12345");
+    EXPECT_EQ(f.Row.Value("Untouched"), "rebuilt");
+    EXPECT_EQ(companion.Value("Packed"), "C|D");
+    EXPECT_EQ(f.Loader.LoaderControls().Items(7)->OriValue(), "C|D");
+    EXPECT_EQ(f.Loader.LoaderControls().Items(8)->OriValue(), "rebuilt");
+}
+
+// The loader keeps which dataset holds each field only while both keep their fields.
+TEST_F(LoaderTest, FieldsAddedOrRenamedAfterALoadAreLookedUpAgain) {
+    Form f;
+    TMemoryDataSet companion("QzRegt2");
+    companion.AddField("Other", "x");
+    f.Loader.SetDataSetExt(&companion);
+    ASSERT_TRUE(f.Loader.Load());
+    EXPECT_EQ(f.Color.currentText(), "RED");
+
+    companion.AddField("VehColor", "BLUE");  // now the second dataset's field wins
+    ASSERT_TRUE(f.Loader.Load());
+    EXPECT_EQ(f.Color.currentText(), "BLUE");
+    f.Color.setCurrentIndex(0);
+    ASSERT_TRUE(f.Loader.Save());
+    EXPECT_EQ(companion.Value("VehColor"), "RED");
+    EXPECT_EQ(f.Row.Value("VehColor"), "RED");
+    EXPECT_EQ(f.Row.PostCount(), 1);
+
+    // An item bound to another field reads that one from then on.
+    f.Loader.LoaderControls().Items(0)->SetDataField("Untouched");
+    ASSERT_TRUE(f.Loader.Load());
+    EXPECT_EQ(f.Vin.text(), "kept");
+    f.Vin.setText("changed");
+    ASSERT_TRUE(f.Loader.Save());
+    EXPECT_EQ(f.Row.Value("Untouched"), "changed");
+    EXPECT_EQ(f.Row.Value("VehVIN"), "1FTRX18W1XKA12345");
+}
+
 TEST_F(LoaderTest, MissingFieldEndsSaveBeforeAnythingIsPosted) {
     Form f;
     ASSERT_TRUE(f.Loader.Load());

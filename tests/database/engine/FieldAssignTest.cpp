@@ -1,0 +1,109 @@
+#include "EngineFixture.h"
+
+#include "database/engine/ColumnCodec.h"
+
+namespace {
+
+// Stands in for the cipher (reversed text behind "=") and counts what it enciphers.
+class TCountingCodec : public TColumnCodec {
+public:
+    QString Encode(const QString& plain) const override {
+        ++Encoded;
+        return "=" + Reversed(plain);
+    }
+    QString Decode(const QString& stored) const override { return Reversed(stored.mid(1)); }
+    mutable int Encoded = 0;
+
+private:
+    static QString Reversed(const QString& s) {
+        QString r;
+        for (auto it = s.crbegin(); it != s.crend(); ++it)
+            r += *it;
+        return r;
+    }
+};
+
+struct TAssignCase {
+    const char* Name;
+    const char* Setup;      // SQL run on the row before it is read
+    const char* Column;
+    const char* Before;     // assigned first in the same edit (nullptr: nothing)
+    const char* Value;
+    bool Assigned;
+    const char* StoredAfter;  // the column as stored after the post (nullptr: NULL)
+};
+
+void PrintTo(const TAssignCase& c, std::ostream* os) { *os << c.Name; }
+
+class FieldAssign : public TEngineTest, public ::testing::WithParamInterface<TAssignCase> {};
+
+// One owner row: Name 'ANN', City NULL, Notes 'secret' enciphered.
+TEST_P(FieldAssign, WritesOnlyAValueTheRowDoesNotHoldYet) {
+    const TAssignCase& c = GetParam();
+    Db->CreateTable(OwnerDef());
+    Db->ExecSQL("INSERT INTO QzOwner (Id, Name, Notes) VALUES (1, 'ANN', '=terces')");
+    if (*c.Setup)
+        Db->ExecSQL(QString::fromLatin1(c.Setup));
+    auto codec = std::make_shared<TCountingCodec>();
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.SetCodec(codec, {"Notes"});
+    t.Open();
+    t.First();
+    t.Edit();
+    TField& field = t.FieldByName(QString::fromLatin1(c.Column));
+    if (c.Before)
+        field.SetAsString(QString::fromLatin1(c.Before));
+    EXPECT_EQ(field.SetAsStringIfChanged(QString::fromLatin1(c.Value)), c.Assigned);
+    EXPECT_TRUE(t.Modified());  // an edit that assigned the same value still counts as one
+    codec->Encoded = 0;
+    t.Post();
+
+    const QVariant stored =
+        Db->SelectValue(QStringLiteral("SELECT %1 FROM QzOwner WHERE Id = 1").arg(QString::fromLatin1(c.Column)));
+    if (c.StoredAfter)
+        EXPECT_EQ(stored.toString(), QString::fromLatin1(c.StoredAfter));
+    else
+        EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+    // Nothing written, nothing enciphered.
+    if (!c.Assigned && QByteArray(c.Column) == "Notes")
+        EXPECT_EQ(codec->Encoded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldAssign,
+    ::testing::Values(
+        TAssignCase{"SameTextIsLeftAlone", "", "Name", nullptr, "ANN", false, "ANN"},
+        TAssignCase{"EmptyTextOnNullIsLeftAlone", "", "City", nullptr, "", false, nullptr},
+        TAssignCase{"TextEqualOnceCutToTheWidthIsLeftAlone", "UPDATE QzOwner SET Name = 'ABCDEFGHIJ'", "Name",
+                    nullptr, "ABCDEFGHIJKL", false, "ABCDEFGHIJ"},
+        TAssignCase{"SamePlainTextOfAnEncipheredColumnIsLeftAlone", "", "Notes", nullptr, "secret", false, "=terces"},
+        TAssignCase{"OtherTextIsWritten", "", "Name", nullptr, "BOB", true, "BOB"},
+        TAssignCase{"CaseCounts", "", "Name", nullptr, "Ann", true, "Ann"},
+        TAssignCase{"EmptyTextOnAStoredEmptyStringBecomesNull", "UPDATE QzOwner SET City = ''", "City", nullptr, "",
+                    true, nullptr},
+        TAssignCase{"EmptyTextOnTextIsWrittenAsNull", "", "Name", nullptr, "", true, nullptr},
+        TAssignCase{"TheRowsValueAfterAnotherInTheSameEditIsWritten", "", "Name", "BOB", "ANN", true, "ANN"},
+        TAssignCase{"OtherPlainTextOfAnEncipheredColumnIsWritten", "", "Notes", nullptr, "hidden", true, "=neddih"},
+        TAssignCase{"ANumberIsAlwaysAssigned", "", "Id", nullptr, "1", true, "1"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TEngineTest, AssigningIfChangedOutsideAnEditRaisesAndAnInsertedRowTakesEveryValue) {
+    Db->CreateTable(OwnerDef());
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.Open();
+    AddOwner(t, 1, "ANN");
+    EXPECT_THROW(t.FieldByName("Name").SetAsStringIfChanged("BOB"), EDatabaseError);
+
+    t.Append();
+    t.FieldByName("Id").SetAsInteger(2);
+    EXPECT_TRUE(t.FieldByName("City").SetAsStringIfChanged(""));
+    EXPECT_TRUE(t.FieldByName("Name").SetAsStringIfChanged("CAL"));
+    t.Post();
+    EXPECT_EQ(Db->SelectValue("SELECT Name FROM QzOwner WHERE Id = 2").toString(), "CAL");
+}
+
+} // namespace
