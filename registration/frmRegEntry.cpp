@@ -654,7 +654,9 @@ void TfrmRegEntry::PutPart(QWidget* control, const QString& part) {
         else
             combo->setCurrentIndex(combo->findText(part.trimmed()));
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(part);
+        // The same text again would only reset the cursor (every save keeps pages in step).
+        if (edit->text() != part)
+            edit->setText(part);
     }
 }
 
