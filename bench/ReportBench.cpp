@@ -23,6 +23,7 @@
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportBand.h"
 #include "reports/engine/ReportMemoryData.h"
+#include "reports/forms/rptComplete.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ void PlainListing(const QString& file) {
 void CompletedReport(TStation& s) {
     s.Report->RootPath = s.Dir.path() + "/bench-";
     s.Report->Query.Close();
-    s.Report->Query.SetSQL("SELECT * FROM QzRegt WHERE TransactionStatus = :t ORDER BY MultiDate, Dealer, Control");
+    // The report's own columns, as its callers (bundle run, date-range command) select them.
+    s.Report->Query.SetSQL("SELECT " + TrptComplete::SelectList() +
+                           " FROM QzRegt WHERE TransactionStatus = :t ORDER BY MultiDate, Dealer, Control");
     s.Report->Query.SetParam("t", "T");
     s.Report->Query.Open();
     s.Report->ProcessReports(ptComplete, toFile);

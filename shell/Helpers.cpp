@@ -59,7 +59,8 @@ void TrimTrailingBlanks(QString& text) {
 
 int CountChar(const QString& text, QChar c) { return text.count(c, Qt::CaseInsensitive); }
 
-QString FormatDollars(double amount) { return QString::asprintf("$%.2f", amount); }
+// As "$%.2f" would print it, without parsing a format for every amount of a report.
+QString FormatDollars(double amount) { return QLatin1Char('$') + QString::number(amount, 'f', 2); }
 
 QString AddBackslash(const QString& path) {
     if (path.endsWith(QLatin1Char('/')))

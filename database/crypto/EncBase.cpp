@@ -13,13 +13,21 @@ constexpr int BlockSize = 16;
 
 using TCipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// Runs AES-128-ECB over whole blocks, no padding of OpenSSL's own.
+// The cipher fetched once (kept to the end of the program): the built-in one is looked up
+// again on every use.
+const EVP_CIPHER* Aes128Ecb() {
+    static const EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return fetched ? fetched : EVP_aes_128_ecb();
+}
+
+// Runs AES-128-ECB over whole blocks, no padding of OpenSSL's own. Each thread keeps one
+// context and keys it for every call (a walk over many rows deciphers field after field).
 bool RunEcb(const QByteArray& key, const QByteArray& in, QByteArray& out, bool encrypt) {
-    TCipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    thread_local TCipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx)
         return false;
     const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(ctx.get(), Aes128Ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
         return false;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
     out.resize(in.size() + BlockSize);

@@ -36,6 +36,41 @@ size_t NameHash(QAnyStringView name) {
     return h;
 }
 
+// Whether name is the field's name without regard to case. Names are ASCII: those are compared
+// by folding A-Z, which costs far less than Qt's full case folding; any other character, or a
+// UTF-8 name of another length, still goes through Qt's compare.
+bool SameName(QAnyStringView name, const QString& field) {
+    if (name.size() != field.size()) {
+        bool utf8 = false;
+        name.visit([&utf8](auto s) { utf8 = std::is_same_v<decltype(s), QUtf8StringView>; });
+        return utf8 && QAnyStringView::compare(name, field, Qt::CaseInsensitive) == 0;
+    }
+    bool ascii = true;
+    bool equal = true;
+    name.visit([&](auto s) {
+        const QChar* other = field.constData();
+        for (auto ch : s) {
+            char16_t u;
+            if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QChar>)
+                u = ch.unicode();
+            else if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QLatin1Char>)
+                u = ch.unicode();
+            else
+                u = static_cast<char16_t>(static_cast<unsigned char>(ch));
+            const char16_t v = (other++)->unicode();
+            if (u >= 0x80 || v >= 0x80) {
+                ascii = false;
+                return;
+            }
+            if (FoldAscii(u) != FoldAscii(v)) {
+                equal = false;
+                return;
+            }
+        }
+    });
+    return ascii ? equal : QAnyStringView::compare(name, field, Qt::CaseInsensitive) == 0;
+}
+
 using K = EDatabaseError::TKind;
 } // namespace
 
@@ -230,7 +265,7 @@ TField* TDataSet::FindField(QAnyStringView name) {
     size_t h = NameHash(name) & mask;
     while (NameSlots[h] >= 0) {
         TField* f = FieldObjs[size_t(NameSlots[h])].get();
-        if (QAnyStringView::compare(name, f->FieldName(), Qt::CaseInsensitive) == 0)
+        if (SameName(name, f->FieldName()))
             return f;
         h = (h + 1) & mask;
     }

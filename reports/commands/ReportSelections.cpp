@@ -2,6 +2,7 @@
 
 #include "database/catalogue/MarlowTableType.h"
 #include "database/engine/Query.h"
+#include "reports/forms/rptComplete.h"
 
 void TReportSelection::ApplyTo(TQuery& query) const {
     query.Close();
@@ -43,11 +44,13 @@ TReportSelection TReportSelections::Complete(TTicket kind, const QDate& from, co
     const QString where =
         " WHERE TransactionStatus = :status AND MultiDate >= :fromDate AND MultiDate <= :toDate AND " + tagTest;
     TReportSelection s;
-    s.Sql = "SELECT * FROM " + reg + where;
+    // Only the columns the report prints: the registration table has hundreds.
+    const QString columns = TrptComplete::SelectList();
+    s.Sql = "SELECT " + columns + " FROM " + reg + where;
     if (stationType == 0) {
         // NOT IN over the non-NULL numbers only: one NULL in the list would hide every purged deal.
-        s.Sql += " UNION ALL SELECT * FROM " + MarlowTableName(ttRegPurge) + where + " AND Control NOT IN (SELECT Control FROM " +
-                 reg + " WHERE Control IS NOT NULL)";
+        s.Sql += " UNION ALL SELECT " + columns + " FROM " + MarlowTableName(ttRegPurge) + where +
+                 " AND Control NOT IN (SELECT Control FROM " + reg + " WHERE Control IS NOT NULL)";
     }
     s.Sql += QStringLiteral(" ORDER BY MultiDate, Dealer, Control");
     s.Params = {{QStringLiteral("status"), QStringLiteral("T")},

@@ -27,6 +27,7 @@
 #include "reports/engine/SavedReport.h"
 #include "reports/forms/ReportForm.h"
 #include "reports/forms/ReportForms.h"
+#include "reports/forms/rptComplete.h"
 #include "reports/forms/rptMissing.h"
 #include "reports/forms/rptQADebit.h"
 #include "reports/forms/rptRegDecal.h"
@@ -332,7 +333,7 @@ void TdmReport::RunBundleReports(TDestination dest, const QString& dateStr) {
                 {{"v", "V"}, {"w", "W"}});
             voidAndMissing();
         } else if (stationType == 0 || stationType == 2) {
-            const QString base = "SELECT * FROM " + reg +
+            const QString base = "SELECT " + TrptComplete::SelectList() + " FROM " + reg +
                                  " WHERE TransactionStatus = :t AND MultiDate >= :d AND COALESCE(PlateTagCode, '') ";
             run(ptComplete, base + "<> :x ORDER BY MultiDate, Dealer, Control", {{"t", "T"}, {"d", ymd}, {"x", "X"}});
             run(ptTempTagComplete, base + "= :x ORDER BY MultiDate, Dealer, Control",

@@ -11,12 +11,14 @@ void TReportLabel::Emit(QList<TReportPageItem>& items, const QPointF& origin) {
     LastText = text;
     if (text.isEmpty())
         return;
-    TReportPageItem item;
-    item.Kind = TReportPageItem::TextItem;
-    item.Rect = PageRect(origin);
-    item.Text = text;
-    item.Font = Font;
-    item.Color = Color;
-    item.Flags = int(Alignment) | (WordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-    items.append(std::move(item));
+    // Built with its font in place: a default font first would ask the application for one.
+    items.append(TReportPageItem{.Kind = TReportPageItem::TextItem,
+                                 .Rect = PageRect(origin),
+                                 .Text = text,
+                                 .Font = Font,
+                                 .Flags = int(Alignment) | (WordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine)),
+                                 .Color = Color,
+                                 .Picture = {},
+                                 .Pen = {},
+                                 .Brush = {}});
 }

@@ -9,6 +9,23 @@
 #include "database/modules/RegDataModule.h"
 #include "shell/Helpers.h"
 
+const QStringList& TrptComplete::Columns() {
+    static const QStringList columns = {
+        // groups
+        QStringLiteral("MultiDate"), QStringLiteral("Dealer"),
+        // the three lines of a deal
+        QStringLiteral("Control"), QStringLiteral("Own1LastName"), QStringLiteral("Own1ID"),
+        QStringLiteral("PlateTagCode"), QStringLiteral("DMVDate"), QStringLiteral("UserId"),
+        QStringLiteral("MotorHomeChassis"), QStringLiteral("VehVIN"), QStringLiteral("VehYear"),
+        QStringLiteral("VehMake"), QStringLiteral("Plate"), QStringLiteral("Warranty"),
+        QStringLiteral("TradeYear"), QStringLiteral("TradeVIN"), QStringLiteral("TradeBody"),
+        QStringLiteral("EFTAmount"), QStringLiteral("TradeModel"), QStringLiteral("TradePlateType"),
+        QStringLiteral("VehWeightOverride"), QStringLiteral("Sticker")};
+    return columns;
+}
+
+QString TrptComplete::SelectList() { return Columns().join(QStringLiteral(", ")); }
+
 TrptComplete::TrptComplete(TReportContext& context, bool tempTags)
     : TReportForm(context, QStringLiteral("Complete Report")), TempTags(tempTags) {
     TReport& r = Report();

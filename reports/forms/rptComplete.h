@@ -1,4 +1,6 @@
 #pragma once
+#include <QStringList>
+
 #include "reports/forms/ReportForm.h"
 
 // The completed-transaction report of the bundle run and of the on-demand date range: the
@@ -8,6 +10,12 @@
 class TrptComplete : public TReportForm {
 public:
     explicit TrptComplete(TReportContext& context) : TrptComplete(context, false) {}
+
+    // The registration columns the form reads, either kind: its callers select these instead
+    // of every column of the wide registration table. A field read here must be listed here.
+    static const QStringList& Columns();
+    // Columns() as a select list: "Control, Dealer, ...".
+    static QString SelectList();
 
     int TotTransCount = 0, DailyTransCount = 0, GrandTransCount = 0;
     double TotTotalEFT = 0, DailyTotalEFT = 0, GrandTotalEFT = 0;

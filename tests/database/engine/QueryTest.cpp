@@ -33,6 +33,41 @@ TEST_F(TQueryTest, SelectWithParametersGivesTypedReadOnlyRows) {
     EXPECT_THROW(Q.Append(), EDatabaseError);
 }
 
+// A field is found by its name without regard to case whichever encoding the name comes in;
+// a name with letters beyond ASCII compares by Unicode case folding.
+TEST_F(TQueryTest, FieldsAreFoundByNameWithoutRegardToCaseInEveryEncoding) {
+    Q.SetSQL(QString::fromUtf8("SELECT Name AS OwnerName, City AS \"Größe\" FROM QzOwner"));
+    Q.Open();
+    enum TEnc { Latin1, Utf16, Utf8 };
+    const QString owner = QStringLiteral("OwnerName"), size = QString::fromUtf8("Größe");
+    const struct {
+        const char* Case;
+        TEnc Enc;
+        QString Name;
+        QString Field;  // empty: not found
+    } cases[] = {
+        {"ASCII, Latin-1, other case", Latin1, "ownername", owner},
+        {"ASCII, UTF-16, other case", Utf16, "OWNERNAME", owner},
+        {"ASCII, UTF-8, mixed case", Utf8, "oWnErNaMe", owner},
+        {"one letter short", Latin1, "OwnerNam", ""},
+        {"one letter more", Utf16, "OwnerNames", ""},
+        {"last letter differs", Utf8, "OwnerNamf", ""},
+        {"umlaut, UTF-16, upper case", Utf16, QString::fromUtf8("GRÖßE"), size},
+        {"umlaut, Latin-1, lower case", Latin1, QString::fromUtf8("größe"), size},
+        {"umlaut, UTF-8 (more bytes than letters)", Utf8, QString::fromUtf8("GRÖßE"), size},
+        {"spelled without umlaut", Utf16, "Groesse", ""},
+        {"umlaut differs", Utf8, QString::fromUtf8("Gräße"), ""},
+    };
+    for (const auto& c : cases) {
+        const QByteArray latin1 = c.Name.toLatin1(), utf8 = c.Name.toUtf8();
+        const QAnyStringView name = c.Enc == Latin1 ? QAnyStringView(QLatin1StringView(latin1))
+                                    : c.Enc == Utf8 ? QAnyStringView(QUtf8StringView(utf8))
+                                                    : QAnyStringView(c.Name);
+        const TField* field = Q.FindField(name);
+        EXPECT_EQ(field ? field->FieldName() : QString(), c.Field) << c.Case;
+    }
+}
+
 TEST_F(TQueryTest, AggregatesAndExpressionsTakeTheirValuesType) {
     Q.SetSQL("SELECT count(*) AS N, max(Id) AS M, 'x' || Name AS T FROM QzOwner");
     Q.Open();

@@ -2,6 +2,7 @@
 
 #include "database/modules/ModuleDatabases.h"
 #include "reports/commands/ReportSelections.h"
+#include "reports/forms/rptComplete.h"
 
 namespace {
 
@@ -112,6 +113,52 @@ TEST_F(CompleteSelectionTest, EncipheredColumnsReadInClearFromBothTables) {
     ASSERT_EQ(ids.size(), 4);
     for (const QString& id : ids)
         EXPECT_EQ(id, "C123456");
+}
+
+// The selection reads only the report's own columns; the report must print exactly what it
+// printed over every column of both tables (trade-in, audit and certificate fields included).
+TEST_F(CompleteSelectionTest, TheReportOverItsOwnColumnsPrintsAsOverEveryColumn) {
+    AddDeal("C7", {{"MultiDate", "20261211"}, {"TradeYear", "2019"}, {"TradeVIN", "TVIN123"}, {"TradeBody", "SD"},
+                   {"TradeModel", "CUST-0042"}, {"TradePlateType", "PC"}, {"VehWeightOverride", "W"}, {"Sticker", "12"},
+                   {"UserId", "CLERK7"}, {"MotorHomeChassis", "STOCK7"}, {"EFTAmount", "123456"}});
+    AddDeal("T2", {{"MultiDate", "20261212"}, {"PlateTagCode", "X"}, {"Warranty", "CERT88"}, {"Dealer", "D9"}});
+    AddPurged("P4", {{"MultiDate", "20261213"}, {"TradeModel", "PCUST-9"}, {"Own1LastName", "PURGEDOWNER"}});
+    auto preview = [this](const TReportSelection& selection, TTicket kind) {
+        TEncQuery& q = Rpt->Query;
+        q.Close();
+        q.SetDatabaseName(TModuleDatabases::CompanyName);
+        selection.ApplyTo(q);
+        q.Open();
+        Previews.clear();
+        EXPECT_EQ(Rpt->ProcessReports(kind, toWindow), rsSuccess);
+        q.Close();
+        return Previews.value(0);
+    };
+    const struct {
+        const char* Name;
+        TTicket Kind;
+        int Station;
+    } cases[] = {{"plates, single station (with purged deals)", ptOndemandC, 0},
+                 {"temporary tags, single station", ptOndemandT, 0},
+                 {"plates, central station", ptOndemandC, 1},
+                 {"temporary tags, central station", ptOndemandT, 1}};
+    for (const auto& c : cases) {
+        const TReportSelection narrow = TReportSelections::Complete(c.Kind, QDate(2026, 12, 1), QDate(2026, 12, 17), c.Station);
+        TReportSelection every = narrow;
+        every.Sql.replace(TrptComplete::SelectList(), QStringLiteral("*"));
+        ASSERT_NE(every.Sql, narrow.Sql) << c.Name;
+        const QStringList pages = preview(narrow, c.Kind);
+        ASSERT_FALSE(pages.isEmpty()) << c.Name;
+        EXPECT_EQ(pages, preview(every, c.Kind)) << c.Name;
+    }
+    const QString plates = preview(TReportSelections::Complete(ptOndemandC, QDate(2026, 12, 1), QDate(2026, 12, 17), 0),
+                                   ptOndemandC)
+                               .join("\n");
+    for (const char* text : {"TVIN123", "CUST-0042", "PCW", "CLERK7", "STOCK7", "$1234.56", "PCUST-9"})
+        EXPECT_TRUE(plates.contains(QLatin1String(text))) << text << "\n" << plates.toStdString();
+    EXPECT_TRUE(preview(TReportSelections::Complete(ptOndemandT, QDate(2026, 12, 1), QDate(2026, 12, 17), 0), ptOndemandT)
+                    .join("\n")
+                    .contains("CERT88"));
 }
 
 } // namespace
