@@ -14,8 +14,8 @@ class TDatabase;
 
 // The deals of one registration table (QzRegt or QzRegtPg) as the registration list shows
 // them: one forward pass through the engine reads the columns the list needs and keeps each
-// row compact, its shown texts (the calculated ones worked out once) side by side in one text
-// block; Days Remaining follows the clock. Read-only; Reload reads the table again.
+// row compact, its shown texts (the calculated ones worked out once) side by side in blocks of
+// text; Days Remaining follows the clock. Read-only; Reload reads the table again.
 class TRegListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
