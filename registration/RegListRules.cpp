@@ -2,13 +2,18 @@
 
 namespace RegListRules {
 
-QString DaysRemaining(const QDate& purchaseDate, const QDateTime& now) {
+std::optional<int> DaysLeft(const QDate& purchaseDate, const QDateTime& now) {
     if (!purchaseDate.isValid())
-        return QString();
+        return std::nullopt;
     // Whole days between the purchase date (midnight) and now, truncated.
     const qint64 seconds = QDateTime(purchaseDate, QTime(0, 0)).secsTo(now);
     const qint64 days = seconds / 86400;
-    return QString::number(45 - days);
+    return int(45 - days);
+}
+
+QString DaysRemaining(const QDate& purchaseDate, const QDateTime& now) {
+    const std::optional<int> days = DaysLeft(purchaseDate, now);
+    return days ? QString::number(*days) : QString();
 }
 
 TDaysStyle DaysStyle(const QString& unUsed, bool unUsedNull, const QString& daysText, const QString& statusText) {
@@ -32,7 +37,7 @@ TDaysStyle DaysStyle(const QString& unUsed, bool unUsedNull, const QString& days
 
 bool IsErrorRow(const QString& unUsed) { return unUsed == u"ERROR" || unUsed == u"WERROR"; }
 
-QString DocStatusText(const QString& value, const QString& typeText, const QString& statusText) {
+QString DocStatusText(QStringView value, QStringView typeText, QStringView statusText) {
     if (value.isEmpty())
         return typeText == u"TMPTAG" && (statusText == u"PEND" || statusText == u"READY" || statusText == u"COMPLT")
                    ? QStringLiteral("PENDING")
@@ -47,7 +52,7 @@ QString DocStatusText(const QString& value, const QString& typeText, const QStri
         return QStringLiteral("REJECTED");
     if (value == u"6")
         return QStringLiteral("SENT TO DMV");
-    return value;
+    return value.toString();
 }
 
 QString PurchaseDateText(const QDate& date) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 // The plain rules of the registration list: what a cell shows, how rows sort, which actions a
 // selection allows, and the SQL of its reports. The window and its model only apply them.
@@ -12,6 +13,8 @@ namespace RegListRules {
 
 // Days Remaining: 45 minus the whole days from the purchase date to now; empty without a date.
 QString DaysRemaining(const QDate& purchaseDate, const QDateTime& now);
+// The same as a number; nullopt without a date.
+std::optional<int> DaysLeft(const QDate& purchaseDate, const QDateTime& now);
 
 enum class TDaysStyle { None, ZeroOrLess, Within15 };
 // The warning style of a row with no error flag, a Days Remaining text and an open status.
@@ -19,7 +22,10 @@ TDaysStyle DaysStyle(const QString& unUsed, bool unUsedNull, const QString& days
 // A row whose error flag is "ERROR" or "WERROR".
 bool IsErrorRow(const QString& unUsed);
 // The Doc Status cell of a stored document status.
-QString DocStatusText(const QString& value, const QString& typeText, const QString& statusText);
+QString DocStatusText(QStringView value, QStringView typeText, QStringView statusText);
+inline QString DocStatusText(const QString& value, const QString& typeText, const QString& statusText) {
+    return DocStatusText(QStringView(value), QStringView(typeText), QStringView(statusText));
+}
 // Purchase Date cell: "MM/DD/YYYY" for a date, "  /  /    " otherwise.
 QString PurchaseDateText(const QDate& date);
 

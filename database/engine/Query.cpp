@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "database/engine/ColumnCodec.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
@@ -161,15 +162,21 @@ void TQuery::FilterChanged() {
     Loaded = true;
 }
 
-void TQuery::RunSelect() {
-    TConnection& c = Db->Connection();
-    const TCompiledFilter filter = CompiledFilter();
+QString TQuery::SelectSql(TCompiledFilter& filter) const {
+    filter = CompiledFilter();
     QString sql = Text;
     if (!filter.Empty()) {
         while (sql.trimmed().endsWith(u';'))
             sql = sql.trimmed().chopped(1);
         sql = QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(sql, QString::fromUtf8(filter.Sql));
     }
+    return sql;
+}
+
+void TQuery::RunSelect() {
+    TConnection& c = Db->Connection();
+    TCompiledFilter filter;
+    const QString sql = SelectSql(filter);
     TStatement s(c.Handle(), sql);
     BindAll(s, ParamValues, filter.Params);
     Cells.clear();
@@ -289,3 +296,114 @@ bool TQuery::InternalLocate(const std::vector<int>& cols, const QVariantList& st
 }
 
 QVariantMap TQuery::BoundParams() const { return ParamValues; }
+
+void TQuery::ReadForward(const QStringList& columns, const std::function<void(const TQueryRow&)>& onRow) {
+    if (Active())
+        Fail(QStringLiteral("%1: Cannot read forward while open").arg(DisplayName()), int(K::State));
+    const bool resolved = Db == nullptr;
+    if (resolved)
+        Db = &TDatabase::Resolve(DatabaseName());
+    // The fields and the codec as an open sets them, then no row kept: each is read, handed
+    // over and left behind.
+    struct TCloser {
+        TQuery& Q;
+        bool Resolved;
+        ~TCloser() {
+            try {
+                Q.InternalClose();
+            } catch (...) {
+            }
+            if (Resolved)
+                Q.Db = nullptr;
+        }
+    } closer{*this, resolved};
+    InternalOpen();
+    TQueryRow row;
+    row.Codec = Codec();
+    row.Cols.reserve(size_t(columns.size()));
+    for (const QString& name : columns) {
+        const TField& field = FieldByName(name);
+        TQueryRow::TCol col;
+        col.Index = field.Index();
+        col.Type = field.DataType();
+        col.OpenType = Def.Fields[col.Index].HostSection == -1;
+        col.Coded = row.Codec != nullptr && IsCodecColumn(field.FieldName());
+        row.Cols.push_back(col);
+    }
+    TCompiledFilter filter;
+    const QString sql = SelectSql(filter);
+    TStatement s(Db->Connection().Handle(), sql);
+    BindAll(s, ParamValues, filter.Params);
+    row.Stmt = s.Handle();
+    while (s.Step())
+        onRow(row);
+    s.Reset();
+}
+
+// --- TQueryRow ------------------------------------------------------------------------------
+
+bool TQueryRow::IsNull(int i) const { return sqlite3_column_type(Stmt, Cols[size_t(i)].Index) == SQLITE_NULL; }
+
+TFieldType TQueryRow::TypeOf(int i) const {
+    const TCol& col = Cols[size_t(i)];
+    if (!col.OpenType)
+        return col.Type;
+    // An expression column has no layout: its value says what it is, as the first value of an
+    // opened query settles it.
+    switch (sqlite3_column_type(Stmt, col.Index)) {
+    case SQLITE_INTEGER: return TFieldType::Integer;
+    case SQLITE_FLOAT: return TFieldType::Float;
+    default: return TFieldType::Alpha;
+    }
+}
+
+QVariant TQueryRow::Stored(int i) const {
+    const TCol& col = Cols[size_t(i)];
+    const int c = col.Index;
+    QVariant v;
+    switch (sqlite3_column_type(Stmt, c)) {
+    case SQLITE_INTEGER: v = QVariant::fromValue<qlonglong>(sqlite3_column_int64(Stmt, c)); break;
+    case SQLITE_FLOAT: v = sqlite3_column_double(Stmt, c); break;
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, c));
+        v = QString::fromUtf8(p, sqlite3_column_bytes(Stmt, c));
+        break;
+    }
+    case SQLITE_BLOB:
+        v = QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, c)), sqlite3_column_bytes(Stmt, c));
+        break;
+    default: return QVariant();
+    }
+    if (col.Coded)
+        v = Codec->Decode(v.toString());
+    return v;
+}
+
+QString TQueryRow::AsString(int i) const {
+    QString text;
+    AppendText(i, text);
+    return text;
+}
+
+bool TQueryRow::AppendText(int i, QString& out) const {
+    const TCol& col = Cols[size_t(i)];
+    const int kind = sqlite3_column_type(Stmt, col.Index);
+    if (kind == SQLITE_NULL)
+        return false;
+    const TFieldType type = TypeOf(i);
+    if (kind == SQLITE_TEXT && !col.Coded && (type == TFieldType::Alpha || type == TFieldType::Memo)) {
+        // Stored text is the field's text: no value object in between, ASCII widened in place.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, col.Index));
+        const int n = sqlite3_column_bytes(Stmt, col.Index);
+        bool ascii = true;
+        for (int k = 0; k < n; ++k)
+            ascii &= static_cast<unsigned char>(p[k]) < 0x80;
+        if (ascii)
+            out.append(QLatin1StringView(p, n));
+        else
+            out.append(QString::fromUtf8(p, n));
+        return true;
+    }
+    out.append(TStoredForm::TextOf(type, Stored(i)));
+    return true;
+}

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 #include "database/engine/DataSet.h"
@@ -17,6 +18,10 @@
 //
 // Failures raise EDatabaseError: bad SQL, an unknown table or column, a parameter without a
 // value, a busy database.
+struct sqlite3_stmt;
+class TColumnCodec;
+class TQueryRow;
+
 class TQuery : public TDataSet {
 public:
     TQuery();
@@ -34,6 +39,15 @@ public:
     qint64 ExecSQL();
     qint64 RowsAffected() const { return Affected; }
 
+    // Reads the SELECT once from first row to last without keeping its rows: each row is
+    // handed to onRow while it is being read, its columns in the order of columns (result
+    // column names, without regard to case; an unknown one raises NotFound). Values read as
+    // the fields of an open query read them (an expression column, which has no layout, by
+    // each value's own type): the codec applies to its columns (a TEncQuery asks for its
+    // cipher as an open does), the filter applies while Filtered is set. The query must be
+    // closed, and is closed again afterwards, also when onRow throws.
+    void ReadForward(const QStringList& columns, const std::function<void(const TQueryRow&)>& onRow);
+
     QString DisplayName() const override { return QStringLiteral("Query"); }
 
 protected:
@@ -49,6 +63,7 @@ protected:
 
 private:
     void RunSelect();
+    QString SelectSql(TCompiledFilter& filter) const;
     QVariantMap BoundParams() const;
 
     QString Text;
@@ -63,4 +78,32 @@ private:
     qint64 RowTotal = 0;
     const QVariant* Cell(qint64 row, int column) const;  // nullptr for NULL
     bool Loaded = false;
+};
+
+// One row of TQuery::ReadForward: the asked columns of the row being read, by their place in
+// the asked list. Valid only inside the call that hands it over.
+class TQueryRow {
+public:
+    int Count() const { return int(Cols.size()); }
+    bool IsNull(int i) const;
+    // The text TField::AsString gives for the column; empty for NULL.
+    QString AsString(int i) const;
+    // Appends that text to out; false, with nothing appended, for NULL. Plain text columns are
+    // copied from the statement straight into out.
+    bool AppendText(int i, QString& out) const;
+
+private:
+    friend class TQuery;
+    struct TCol {
+        int Index = 0;        // result column
+        TFieldType Type = TFieldType::Alpha;
+        bool OpenType = false;  // an expression column: typed by each value
+        bool Coded = false;
+    };
+    QVariant Stored(int i) const;
+    TFieldType TypeOf(int i) const;
+
+    sqlite3_stmt* Stmt = nullptr;
+    const TColumnCodec* Codec = nullptr;
+    std::vector<TCol> Cols;
 };

@@ -9,7 +9,7 @@ namespace {
 QMutex FormatLock;
 QString DateFormat = QStringLiteral("MM/dd/yyyy");
 
-bool AllDigits(const QString& s) {
+bool AllDigits(QStringView s) {
     for (QChar c : s)
         if (c < u'0' || c > u'9')
             return false;
@@ -84,7 +84,7 @@ QString TStoredForm::DateToStored(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
 }
 
-QDate TStoredForm::DateFromStored(const QString& stored) {
+QDate TStoredForm::DateFromStored(QStringView stored) {
     if (stored.size() != 8 || !AllDigits(stored))
         return QDate();
     return QDate(stored.left(4).toInt(), stored.mid(4, 2).toInt(), stored.mid(6, 2).toInt());

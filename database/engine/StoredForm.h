@@ -35,7 +35,7 @@ public:
     static void SetDateTextFormat(const QString& format);
 
     static QString DateToStored(const QDate& date);           // "" for an invalid date
-    static QDate DateFromStored(const QString& stored);       // invalid when not yyyymmdd
+    static QDate DateFromStored(QStringView stored);       // invalid when not yyyymmdd
     static QString TimeToStored(const QTime& time);
     static QTime TimeFromStored(const QString& stored);
     static QString DateTimeToStored(const QDateTime& value);

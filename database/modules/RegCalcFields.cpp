@@ -11,17 +11,62 @@ bool IsNull(const TValueOf& reg, const char16_t* name) { return !reg(name).has_v
 } // namespace
 
 QString TRegCalcFields::MarlowDateToMDY(const QString& d) {
-    return QStringLiteral("%1/%2/%3").arg(d.mid(4, 2), d.mid(6, 2), d.mid(0, 4));
+    QString text;
+    WriteMDY(text, d);
+    return text;
 }
 
 QString TRegCalcFields::FormatFees(qint64 cents) {
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    QString whole = QString::number(magnitude / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    const QString amount = QStringLiteral("$") + whole + QLatin1Char('.') +
-                           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return cents < 0 ? QStringLiteral("(") + amount + QLatin1Char(')') : amount;
+    char16_t text[40];
+    return QString(reinterpret_cast<const QChar*>(text), FeesText(cents, text));
+}
+
+qsizetype TRegCalcFields::FeesText(qint64 cents, char16_t* text) {
+    // "$1,234.50", negative amounts in parentheses; written digit by digit, no text in between.
+    const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    char16_t digits[32];
+    int n = 0;
+    quint64 whole = magnitude / 100;
+    do {
+        if (n > 0 && n % 4 == 3)
+            digits[n++] = u',';
+        digits[n++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    qsizetype at = 0;
+    if (cents < 0)
+        text[at++] = u'(';
+    text[at++] = u'$';
+    while (n > 0)
+        text[at++] = digits[--n];
+    const int fraction = int(magnitude % 100);
+    text[at++] = u'.';
+    text[at++] = char16_t(u'0' + fraction / 10);
+    text[at++] = char16_t(u'0' + fraction % 10);
+    if (cents < 0)
+        text[at++] = u')';
+    return at;
+}
+
+QDate TRegCalcFields::PurchaseDate(QStringView notary) {
+    if (notary.isEmpty())
+        return QDate();
+    // A stored date is read without Qt's format parser (a list works this out for every deal).
+    const QDate stored = TStoredForm::DateFromStored(notary);
+    if (stored.isValid())
+        return stored;
+    QString mdy;
+    WriteMDY(mdy, notary);
+    return QDate::fromString(mdy, QStringLiteral("MM/dd/yyyy"));
+}
+
+qint64 TRegCalcFields::FeeCents(bool eftNull, QStringView eftAmount, QStringView leaseMail) {
+    if (eftNull)
+        return 0;
+    qint64 cents = eftAmount.trimmed().toLongLong();
+    if (!leaseMail.isEmpty())
+        cents += leaseMail.trimmed().toLongLong();
+    return cents;
 }
 
 TRegCalcFields TRegCalcFields::Compute(TDataSet& ds) {
@@ -35,39 +80,14 @@ TRegCalcFields TRegCalcFields::Compute(TDataSet& ds) {
 
 TRegCalcFields TRegCalcFields::Compute(const TValueOf& reg) {
     TRegCalcFields calc;
-    if (IsNull(reg, u"EFTAmount")) {
-        calc.cFees = FormatFees(0);
-    } else {
-        qint64 cents = Text(reg, u"EFTAmount").trimmed().toLongLong();
-        const QString qaFee = Text(reg, u"LeaseMail");
-        if (!qaFee.isEmpty())
-            cents += qaFee.trimmed().toLongLong();
-        calc.cFees = FormatFees(cents);
-    }
+    calc.cFees = FormatFees(FeeCents(IsNull(reg, u"EFTAmount"), Text(reg, u"EFTAmount"), Text(reg, u"LeaseMail")));
     const QString notary = Text(reg, u"NotaryDate");
     calc.cPurchaseDate = MarlowDateToMDY(notary);
-    if (!notary.isEmpty()) {
-        // A stored date is read without Qt's format parser (a list works this out for every deal).
-        const QDate stored = TStoredForm::DateFromStored(notary);
-        calc.cPurchaseDate1 = stored.isValid() ? stored : QDate::fromString(calc.cPurchaseDate, QStringLiteral("MM/dd/yyyy"));
-    }
+    calc.cPurchaseDate1 = PurchaseDate(notary);
     calc.cProcessDate = MarlowDateToMDY(Text(reg, u"EmisInsExpDate"));
     calc.cStatus = TRegDataModule::GetTransactionStatusString(Text(reg, u"TransactionStatus"));
     calc.cType = TRegDataModule::GetTagCodeString(Text(reg, u"PlateTagCode"));
-
-    const QString ownType = Text(reg, u"Own1Type");
-    const QString last = Text(reg, u"Own1LastName");
-    if (ownType.startsWith(QLatin1Char('I'))) {
-        const QString first = Text(reg, u"Own1FirstName");
-        calc.cName = last.isEmpty() ? first : first.isEmpty() ? last : last + QStringLiteral(", ") + first;
-    } else if (ownType.startsWith(QLatin1Char('L')) && !Text(reg, u"LeaseNameType").isEmpty() &&
-               !Text(reg, u"LeaseName").isEmpty()) {
-        const QString leaseName = Text(reg, u"LeaseName");
-        calc.cName = Text(reg, u"LeaseNameType") != QLatin1String("I")
-                         ? leaseName
-                         : leaseName + QStringLiteral(", ") + Text(reg, u"LeaseFirstName");
-    } else {
-        calc.cName = last;
-    }
+    calc.cName = Name(Text(reg, u"Own1Type"), Text(reg, u"Own1LastName"), Text(reg, u"Own1FirstName"),
+                      Text(reg, u"LeaseNameType"), Text(reg, u"LeaseName"), Text(reg, u"LeaseFirstName"));
     return calc;
 }

@@ -15,6 +15,7 @@
 
 #include "database/engine/Query.h"
 #include "database/modules/ModulesFixture.h"
+#include "database/modules/RegCalcFields.h"
 #include "registration/DealImport.h"
 #include "registration/RegListModel.h"
 #include "registration/RegListRules.h"
@@ -290,6 +291,126 @@ TEST_F(RegListTest, SortOrdersAsTheCellRuleBothWays) {
             }
             EXPECT_EQ(shown, wanted) << TRegListModel::Caption(column).toStdString() << " " << int(order);
         }
+}
+
+// The list works each deal's cells out once while it reads the table; they must read as the
+// full calculation of the deal's row reads them.
+TEST_F(RegListTest, CellsReadAsTheFullCalculationOfTheDeal) {
+    const QList<QList<std::pair<QString, QString>>> deals{
+        {{"TransactionStatus", "R"}, {"Own1Type", "I"}, {"Own1LastName", "SMITH"}, {"Own1FirstName", "ANN"},
+         {"NotaryDate", "20261102"}, {"EmisInsExpDate", "20261105"}, {"PlateTagCode", "N"}, {"EFTAmount", "123456"},
+         {"LeaseMail", "44"}, {"VehRecallInd", "3"}},
+        {{"TransactionStatus", "P"}, {"Own1Type", "I"}, {"Own1FirstName", "BOB"}, {"EFTAmount", "-5"}},
+        {{"TransactionStatus", "T"}, {"Own1Type", "L"}, {"Own1LastName", "DOE"}, {"LeaseNameType", "I"},
+         {"LeaseName", "ROE"}, {"LeaseFirstName", "ANN"}, {"PlateTagCode", "X"}, {"NotaryDate", "20261217"}},
+        {{"TransactionStatus", "N"}, {"Own1Type", "L"}, {"Own1LastName", "DOE"}, {"LeaseNameType", "B"},
+         {"LeaseName", "ACME LEASING"}, {"PlateTagCode", "ZZ"}, {"NotaryDate", "2026111"}, {"VehRecallInd", "Q"}},
+        {{"TransactionStatus", "Q"}, {"Own1Type", "B"}, {"Own1LastName", "\u00c9MILE \u0141\u00d3D\u0179"},
+         {"NotaryDate", "20261345"}, {"EmisInsExpDate", "2026"}, {"EFTAmount", " 99999 "}, {"LeaseMail", "x"}},
+        {{"Own1Type", "L"}, {"Own1LastName", "DOE"}, {"LeaseName", "ROE"}, {"UnUsed", "ERROR"}, {"EFTAmount", "0"}},
+        {},
+    };
+    for (int i = 0; i < deals.size(); ++i)
+        Deal(QStringLiteral("K%1").arg(i), deals[i]);
+    TfrmRegList& list = Open();
+    const TRegListModel& m = *list.Model();
+    ASSERT_EQ(m.rowCount(), deals.size());
+    TQuery reg;
+    reg.SetDatabase(&CompanyDb());
+    reg.SetSQL("SELECT * FROM QzRegt ORDER BY rowid");
+    reg.Open();
+    int r = 0;
+    for (reg.First(); !reg.Eof(); reg.Next(), ++r) {
+        const TRegCalcFields calc = TRegCalcFields::Compute(reg);
+        const QString control = reg.FieldByName("Control").AsString();
+        SCOPED_TRACE(control.toStdString());
+        EXPECT_EQ(m.Text(r, TRegListModel::colControl), control);
+        EXPECT_EQ(m.Text(r, TRegListModel::colName), calc.cName);
+        EXPECT_EQ(m.Text(r, TRegListModel::colStatus), calc.cStatus);
+        EXPECT_EQ(m.Text(r, TRegListModel::colType), calc.cType);
+        EXPECT_EQ(m.Text(r, TRegListModel::colFees), calc.cFees);
+        EXPECT_EQ(m.Text(r, TRegListModel::colProcessDate), calc.cProcessDate);
+        EXPECT_EQ(m.Text(r, TRegListModel::colPurchaseDate), PurchaseDateText(calc.cPurchaseDate1));
+        EXPECT_EQ(m.Text(r, TRegListModel::colDaysRemaining), DaysRemaining(calc.cPurchaseDate1, Now));
+        EXPECT_EQ(m.Text(r, TRegListModel::colDocStatus),
+                  DocStatusText(reg.FieldByName("VehRecallInd").AsString(), calc.cType, calc.cStatus));
+        EXPECT_EQ(m.Text(r, TRegListModel::colUnused), reg.FieldByName("UnUsed").AsString());
+        // The single values alone give what the whole calculation gives.
+        auto text = [&](const char* name) { return reg.FieldByName(name).AsString(); };
+        EXPECT_EQ(TRegCalcFields::Name(text("Own1Type"), text("Own1LastName"), text("Own1FirstName"),
+                                       text("LeaseNameType"), text("LeaseName"), text("LeaseFirstName")),
+                  calc.cName);
+        EXPECT_EQ(TRegCalcFields::PurchaseDate(text("NotaryDate")), calc.cPurchaseDate1);
+    }
+    EXPECT_EQ(r, deals.size());
+}
+
+// Any-column matching searches every row's cells at once; it finds what a cell-by-cell search
+// finds: never a text that runs from one cell into the next, the calculated cells and Days
+// Remaining included, case folded beyond ASCII, for short texts and long ones.
+TEST_F(RegListTest, FilterFindsWhatACellByCellSearchFinds) {
+    for (int i = 0; i < 12; ++i)
+        Deal(QStringLiteral("M%1").arg(i),
+             {{"TransactionStatus", i % 2 ? "R" : "P"}, {"Own1Type", "B"},
+              {"Own1LastName", i == 3 ? QStringLiteral("\u00c9MILE HOLT") : QStringLiteral("OWNER %1").arg(i)},
+              {"Plate", QStringLiteral("AB%1").arg(i)}, {"Sticker", QStringLiteral("CD%1").arg(i)},
+              {"VehVIN", QStringLiteral("1HGCM8263%1").arg(i, 8, 10, QLatin1Char('0'))},
+              {"NotaryDate", QDate(2026, 12, 1).addDays(-i).toString("yyyyMMdd")},
+              {"EFTAmount", QString::number(100000 + i * 1111)}});
+    TfrmRegList& list = Open();
+    const TRegListModel& m = *list.Model();
+    const QStringList texts{"b1",     "1cd",  "ab1",   "\u00e9mile", "emile",   "ready", "$1,0",  "11/2",
+                            "16",     "-",    "m1",    "owner 1",     "8263000", "x",     "0000011", "m11",
+                            "\u00c9", "ab11", "OWNER 11", "19", "b1cd1", "1 cd"};
+    for (const QString& text : texts)
+        for (int column = -1; column < TRegListModel::colCount; ++column) {
+            list.ApplyFilter(text, column);
+            QStringList shown, wanted;
+            for (int i = 0; i < list.Proxy()->rowCount(); ++i)
+                shown << list.Proxy()->index(i, TRegListModel::colControl).data().toString();
+            for (int r = 0; r < m.rowCount(); ++r) {
+                bool found = false;
+                for (int c = 0; c < TRegListModel::colCount; ++c)
+                    if (column < 0 || c == column)
+                        found = found || m.Text(r, c).contains(text, Qt::CaseInsensitive);
+                if (found)
+                    wanted << m.Text(r, TRegListModel::colControl);
+            }
+            shown.sort();
+            wanted.sort();
+            EXPECT_EQ(shown, wanted) << text.toStdString() << " in column " << column;
+        }
+    list.ApplyFilter("b1cd1");  // "AB1" and "CD1" sit side by side, in two cells
+    EXPECT_EQ(list.Proxy()->rowCount(), 0);
+}
+
+// Sorting keeps the current deal and the selection on the same deals, and sorting on no
+// column gives the rows back in table order.
+TEST_F(RegListTest, SortKeepsTheCurrentDealAndUnsortedIsTableOrder) {
+    for (const char* name : {"DELTA", "ALPHA", "CHARLIE", "BRAVO"})
+        Deal(QStringLiteral("N%1").arg(QLatin1String(name)), {{"Own1Type", "B"}, {"Own1LastName", name}});
+    TfrmRegList& list = Open();
+    QTableView* grid = list.Grid();
+    const QModelIndex charlie = list.Proxy()->index(2, TRegListModel::colControl);
+    grid->selectionModel()->setCurrentIndex(charlie, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto order = [&] {
+        QStringList controls;
+        for (int i = 0; i < list.Proxy()->rowCount(); ++i)
+            controls << list.Proxy()->index(i, TRegListModel::colControl).data().toString();
+        return controls;
+    };
+    for (Qt::SortOrder direction : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        list.Proxy()->sort(TRegListModel::colName, direction);
+        EXPECT_EQ(order(), direction == Qt::AscendingOrder
+                               ? QStringList({"NALPHA", "NBRAVO", "NCHARLIE", "NDELTA"})
+                               : QStringList({"NDELTA", "NCHARLIE", "NBRAVO", "NALPHA"}));
+        EXPECT_EQ(grid->currentIndex().siblingAtColumn(TRegListModel::colControl).data().toString(), "NCHARLIE");
+        const QModelIndexList selected = grid->selectionModel()->selectedRows(TRegListModel::colControl);
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0].data().toString(), "NCHARLIE");
+    }
+    list.Proxy()->sort(-1);
+    EXPECT_EQ(order(), (QStringList{"NDELTA", "NALPHA", "NCHARLIE", "NBRAVO"}));
 }
 
 // The filter bar's text is found as typed: no character of it is an expression.

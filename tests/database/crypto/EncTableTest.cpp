@@ -209,3 +209,36 @@ TEST_F(EncTableTest, DateColumnsOfKindDGetACalcView) {
 }
 
 } // namespace
+
+// A forward read of an encrypting query reads listed Memo columns in clear, leaves columns the
+// layout keeps as plain text as they are stored, and lets the cipher go afterwards.
+TEST_F(EncTableTest, ForwardReadOfAQueryFollowsTheCipherRules) {
+    for (const char* table : {"QzRegt", "QzRegtPg"}) {
+        TEncTable t;
+        t.SetDatabase(Db);
+        t.SetTableName(QString::fromLatin1(table));
+        t.Open();
+        AddRow(t, "C1", QStringLiteral("555-12"));
+        t.Append();
+        t.FieldByName(u"Control").SetAsString(QStringLiteral("C2"));
+        t.Post();
+    }
+    const struct {
+        const char* Table;
+        bool Enciphered;
+    } cases[] = {{"QzRegt", true}, {"QzRegtPg", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Table);
+        EXPECT_EQ(TEncBase::IsStoredForm(Raw(QString::fromLatin1(c.Table), "Own1ID").toString()), c.Enciphered);
+        TEncQuery q;
+        q.SetDatabase(Db);
+        q.SetSQL(QStringLiteral("SELECT Control, Own1ID, Own1LastName FROM %1 ORDER BY Control").arg(c.Table));
+        QStringList read;
+        q.ReadForward({QStringLiteral("Own1ID"), QStringLiteral("Control")}, [&](const TQueryRow& row) {
+            read << row.AsString(1) + "=" + (row.IsNull(0) ? QStringLiteral("<null>") : row.AsString(0));
+        });
+        EXPECT_EQ(read, (QStringList{"C1=555-12", "C2=<null>"}));
+        EXPECT_EQ(q.EncBase(), nullptr);
+        EXPECT_FALSE(q.Active());
+    }
+}

@@ -230,3 +230,110 @@ TEST_F(TEngineTest, CodecColumnsAreEncodedOnWriteAndDecodedOnRead) {
     t.First();
     EXPECT_THROW(t.FieldByName("Notes").AsString(), EDatabaseError);
 }
+
+// --- forward read ---------------------------------------------------------------------------
+
+// Each row handed over by a forward read reads as the same row of the opened query: typed
+// fields in their text form, NULL cells, expression columns, parameters and the filter.
+TEST_F(TQueryTest, ReadForwardGivesTheRowsAnOpenQueryGives) {
+    {
+        TTable t;
+        t.SetDatabase(Db.get());
+        t.SetTableName("QzOwner");
+        t.Open();
+        AddOwner(t, 4, QString::fromUtf8("\xc3\x89MILE"), QString::fromUtf8("\xc5\x81\xc3\xb3" "d\xc5\xba"));
+        t.First();
+        t.Edit();
+        t.FieldByName("Active").SetAsBoolean(true);
+        t.FieldByName("Fee").SetAsMoney(123456);
+        t.FieldByName("Notes").SetAsString("long note");
+        t.Post();
+    }
+    const struct {
+        const char* Name;
+        const char* Sql;
+        const char* Filter;
+    } cases[] = {
+        {"every type and NULL cells", "SELECT * FROM QzOwner ORDER BY Id", nullptr},
+        {"expressions typed by their values",
+         "SELECT Id * 2 AS Twice, 'x' || Name AS Tagged, NULL AS NoValue, Id / 2.0 AS Half, Born FROM QzOwner", nullptr},
+        {"a parameter", "SELECT Id, Name FROM QzOwner WHERE City = :City ORDER BY Name", nullptr},
+        {"the filter", "SELECT Id, Name, City FROM QzOwner", "City = 'AUSTIN'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQuery open;
+        open.SetDatabase(Db.get());
+        open.SetSQL(c.Sql);
+        open.SetParam("City", "AUSTIN");
+        if (c.Filter) {
+            open.SetFilter(c.Filter);
+            open.SetFiltered(true);
+        }
+        open.Open();
+        QStringList columns = open.FieldNames();
+        QList<QStringList> wanted;
+        for (open.First(); !open.Eof(); open.Next()) {
+            QStringList row;
+            for (const QString& name : columns)
+                row << (open.FieldByName(name).IsNull() ? QStringLiteral("<null>") : open.FieldByName(name).AsString());
+            wanted << row;
+        }
+        open.Close();
+
+        TQuery forward;
+        forward.SetDatabase(Db.get());
+        forward.SetSQL(c.Sql);
+        forward.SetParam("City", "AUSTIN");
+        if (c.Filter) {
+            forward.SetFilter(c.Filter);
+            forward.SetFiltered(true);
+        }
+        std::reverse(columns.begin(), columns.end());  // any order of the columns asked
+        QList<QStringList> read;
+        forward.ReadForward(columns, [&](const TQueryRow& row) {
+            EXPECT_EQ(row.Count(), columns.size());
+            QStringList values;
+            for (int i = row.Count() - 1; i >= 0; --i) {
+                QString appended = QStringLiteral("+");
+                const bool set = row.AppendText(i, appended);
+                EXPECT_EQ(set, !row.IsNull(i));
+                EXPECT_EQ(appended, QStringLiteral("+") + row.AsString(i));
+                values << (row.IsNull(i) ? QStringLiteral("<null>") : row.AsString(i));
+            }
+            read << values;
+        });
+        EXPECT_FALSE(forward.Active());
+        EXPECT_FALSE(wanted.isEmpty());
+        EXPECT_EQ(read, wanted);
+    }
+}
+
+TEST_F(TQueryTest, ReadForwardOfNoRowsUnknownColumnsAndFailingCallers) {
+    int calls = 0;
+    Q.SetSQL("SELECT Id FROM QzOwner WHERE Id > 99");
+    Q.ReadForward({"Id"}, [&](const TQueryRow&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(Q.Active());
+
+    Q.SetSQL("SELECT Id, Name FROM QzOwner");
+    try {
+        Q.ReadForward({"Id", "City"}, [&](const TQueryRow&) { ++calls; });
+        ADD_FAILURE() << "an unknown column was read";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Kind(), EDatabaseError::TKind::NotFound);
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(Q.Active());
+
+    // A caller that gives up halfway leaves the query closed and usable.
+    EXPECT_THROW(Q.ReadForward({"Name"}, [&](const TQueryRow&) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(Q.Active());
+    Q.Open();
+    EXPECT_EQ(Q.RecordCount(), 3);
+    // Not while open: the open rows stay as they are.
+    EXPECT_THROW(Q.ReadForward({"Name"}, [&](const TQueryRow&) { ++calls; }), EDatabaseError);
+    EXPECT_TRUE(Q.Active());
+    EXPECT_EQ(calls, 0);
+}

@@ -5,6 +5,7 @@
 #include "database/engine/Query.h"
 
 #include <cctype>
+#include <limits>
 
 #include <QFile>
 
@@ -273,6 +274,24 @@ TEST_F(RegDataModuleTest, FeesAndDatesOfTheList) {
     EXPECT_EQ(calc.cFees, QStringLiteral("$0.00"));
     EXPECT_FALSE(calc.cPurchaseDate1.isValid());
     EXPECT_EQ(TRegCalcFields::FormatFees(-250), QStringLiteral("($2.50)"));
+}
+
+// Fees are dollars and cents with thousands grouped, negative amounts in parentheses.
+TEST(RegCalcFields, FeesTextGroupsThousandsAndBracketsNegatives) {
+    const struct {
+        qint64 Cents;
+        const char* Text;
+    } cases[] = {{0, "$0.00"},           {5, "$0.05"},           {99, "$0.99"},
+                 {100, "$1.00"},         {99999, "$999.99"},     {100000, "$1,000.00"},
+                 {123456, "$1,234.56"},  {-123456, "($1,234.56)"}, {100000000, "$1,000,000.00"},
+                 {-1, "($0.01)"},        {std::numeric_limits<qint64>::max(), "$92,233,720,368,547,758.07"},
+                 {std::numeric_limits<qint64>::min(), "($92,233,720,368,547,758.08)"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TRegCalcFields::FormatFees(c.Cents), QString::fromLatin1(c.Text)) << c.Cents;
+        QString appended = QStringLiteral("x");
+        TRegCalcFields::WriteFees(appended, c.Cents);
+        EXPECT_EQ(appended, QStringLiteral("x") + QString::fromLatin1(c.Text));
+    }
 }
 
 // The purchase date of the list is the stored yyyymmdd read as month/day/year, also where the
