@@ -628,6 +628,9 @@ void TfrmRegEntry::BuildLoader() {
     RegLoader.OnAfterLoad = [this](TLoader*) { AfterLoad(); };
     RegLoader.OnBeforeSave = [this](TLoader*) { BeforeSave(); };
     RegLoader.OnBeforePost = [this](TLoader*) { PackParts(); };
+    // The after-save handler writes nothing and the rows store what is assigned: the values
+    // saved are taken as they go out, not read back.
+    RegLoader.SetRecordBeforePost(true);
     RegLoader.OnAfterSave = [this](TLoader*) { AfterSave(); };
 }
 

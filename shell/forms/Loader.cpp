@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QHash>
 
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/ControlText.h"
@@ -10,20 +11,49 @@
 #include "shell/forms/LoaderDataSet.h"
 #include "shell/forms/MapComboBox.h"
 
+namespace {
+enum class TControlKind { Map, Combo2, Combo, Date, Money, Other };
+
+// The kind of a control by the table above, found once per control class (the casts walk the
+// class chain on every call, and a save reads every bound control). Widgets live on the GUI
+// thread only.
+TControlKind KindOf(QWidget* control) {
+    static QHash<const QMetaObject*, TControlKind> kinds;
+    const QMetaObject* meta = control->metaObject();
+    const auto known = kinds.constFind(meta);
+    if (known != kinds.cend())
+        return *known;
+    TControlKind kind = TControlKind::Other;
+    if (qobject_cast<TMapComboBox*>(control))
+        kind = TControlKind::Map;
+    else if (qobject_cast<TCombo2Box*>(control))
+        kind = TControlKind::Combo2;
+    else if (qobject_cast<QComboBox*>(control))
+        kind = TControlKind::Combo;
+    else if (qobject_cast<TDateMaskEdit*>(control))
+        kind = TControlKind::Date;
+    else if (qobject_cast<TCurrencyEdit*>(control))
+        kind = TControlKind::Money;
+    kinds.insert(meta, kind);
+    return kind;
+}
+} // namespace
+
 bool TLoader::GetControlValue(QWidget* control, QString& value, QString& error) {
-    if (auto* map = qobject_cast<TMapComboBox*>(control)) {
-        value = map->CurrentCode();
+    switch (control ? KindOf(control) : TControlKind::Other) {
+    case TControlKind::Map:
+        value = static_cast<TMapComboBox*>(control)->CurrentCode();
         return true;
-    }
-    if (auto* combo2 = qobject_cast<TCombo2Box*>(control)) {
+    case TControlKind::Combo2: {
+        auto* combo2 = static_cast<TCombo2Box*>(control);
         value = combo2->currentIndex() >= 0 ? combo2->currentText() : QString();
         return true;
     }
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        value = combo->currentText();
+    case TControlKind::Combo:
+        value = static_cast<QComboBox*>(control)->currentText();
         return true;
-    }
-    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+    case TControlKind::Date: {
+        auto* date = static_cast<TDateMaskEdit*>(control);
         QDate d;
         if (!date->TryAsDateTime(d)) {
             error = QString("Invalid input value: %1").arg(date->displayText());
@@ -32,36 +62,43 @@ bool TLoader::GetControlValue(QWidget* control, QString& value, QString& error) 
         value = TDateMaskEdit::DateToMarlowStr(d);
         return true;
     }
-    if (auto* money = qobject_cast<TCurrencyEdit*>(control)) {
-        value = money->AsString();
+    case TControlKind::Money:
+        value = static_cast<TCurrencyEdit*>(control)->AsString();
         return true;
+    case TControlKind::Other:
+        break;
     }
     value = GetControlText(control);
     return true;
 }
 
 bool TLoader::PutControlValue(QWidget* control, const QString& value, QString& error) {
-    if (auto* map = qobject_cast<TMapComboBox*>(control)) {
-        map->SetComboValue(value);
+    switch (control ? KindOf(control) : TControlKind::Other) {
+    case TControlKind::Map:
+        static_cast<TMapComboBox*>(control)->SetComboValue(value);
         return true;
-    }
-    if (auto* combo2 = qobject_cast<TCombo2Box*>(control)) {
+    case TControlKind::Combo2: {
+        auto* combo2 = static_cast<TCombo2Box*>(control);
         combo2->setCurrentIndex(combo2->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive));
         return true;
     }
-    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
-        if (!date->SetAsMarlowString(value)) {
+    case TControlKind::Date:
+        if (!static_cast<TDateMaskEdit*>(control)->SetAsMarlowString(value)) {
             error = QString("'%1' is not a valid date").arg(value);
             return false;
         }
         return true;
-    }
-    if (auto* money = qobject_cast<TCurrencyEdit*>(control)) {
+    case TControlKind::Money: {
+        auto* money = static_cast<TCurrencyEdit*>(control);
         if (value.isEmpty())
             money->Clear();
         else
             money->SetAsString(value);
         return true;
+    }
+    case TControlKind::Combo:
+    case TControlKind::Other:
+        break;
     }
     SetControlText(control, value);
     return true;
@@ -128,6 +165,18 @@ bool TLoader::RecordLoadedValues() {
         if (!data || !data->GetFieldText(item->DataField(), text, error))
             return Fail(error);
         item->SetOriValue(text);
+    }
+    return true;
+}
+
+bool TLoader::ReadLoadedValues(std::vector<QString>& texts) {
+    texts.assign(size_t(FControls.Count()), QString());
+    for (int i = 0; i < FControls.Count(); ++i) {
+        TLoaderControlItem* item = FControls.Items(i);
+        QString error;
+        TLoaderDataSet* data = ItemDataSet(i, item, error);
+        if (!data || !data->GetFieldText(item->DataField(), texts[size_t(i)], error))
+            return Fail(error);
     }
     return true;
 }
@@ -209,6 +258,9 @@ bool TLoader::Save() {
     }
     if (OnBeforePost)
         OnBeforePost(this);
+    std::vector<QString> saved;
+    if (FRecordBeforePost && !ReadLoadedValues(saved))
+        return false;
     if (FDataSetExt && FDataSetExt->IsEditing() && !FDataSetExt->Post(error))
         return Fail(error);
     if (FDataSet && FDataSet->IsEditing() && !FDataSet->Post(error))
@@ -216,8 +268,18 @@ bool TLoader::Save() {
     if (OnAfterSave)
         OnAfterSave(this);
     CheckItemData();
-    if (!RecordLoadedValues())
+    if (FRecordBeforePost && saved.size() == size_t(FControls.Count())) {
+        // The posts stored what was read; the look-ups still leave the second dataset in edit
+        // mode as a record of the values does.
+        for (int i = 0; i < FControls.Count(); ++i) {
+            TLoaderControlItem* item = FControls.Items(i);
+            if (!ItemDataSet(i, item, error))
+                return Fail(error);
+            item->SetOriValue(saved[size_t(i)]);
+        }
+    } else if (!RecordLoadedValues()) {
         return false;
+    }
     FState = lsSaved;
     return true;
 }

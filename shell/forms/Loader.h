@@ -31,6 +31,13 @@ public:
     TLoaderDataSet* DataSetExt() const { return FDataSetExt; }
     void SetDataSetExt(TLoaderDataSet* dataSet) { FDataSetExt = dataSet; FItemData.clear(); }
     TLoaderControls& LoaderControls() { return FControls; }
+    // Off (the default): Save records the loaded values again by reading the fields after the
+    // posts and OnAfterSave. On: it reads them from the record just before the posts (after
+    // OnBeforePost) and takes them once both posts have succeeded; for forms whose OnAfterSave
+    // writes nothing and whose datasets store exactly what was assigned, it saves reading the
+    // rows back.
+    bool RecordBeforePost() const { return FRecordBeforePost; }
+    void SetRecordBeforePost(bool value) { FRecordBeforePost = value; }
     TLoaderState State() const { return FState; }
     QString LastError() const { return FLastError; }
 
@@ -58,6 +65,8 @@ private:
     // Forgets the fields' datasets when either dataset's fields may have changed since.
     void CheckItemData();
     bool RecordLoadedValues();
+    // The field text of every item, as RecordLoadedValues reads it, into texts.
+    bool ReadLoadedValues(std::vector<QString>& texts);
     bool Fail(const QString& error);
 
     TLoaderDataSet* FDataSet = nullptr;
@@ -71,6 +80,7 @@ private:
     };
     std::vector<TItemData> FItemData;
     quint64 FStamp = 0, FStampExt = 0;
+    bool FRecordBeforePost = false;
     TLoaderState FState = lsIdle;
     QString FLastError;
 };

@@ -258,6 +258,47 @@ TEST_F(LoaderTest, FieldsAddedOrRenamedAfterALoadAreLookedUpAgain) {
     EXPECT_EQ(f.Row.Value("VehVIN"), "1FTRX18W1XKA12345");
 }
 
+// Taking the saved values as they go out gives the loaded values that reading them back gives.
+TEST_F(LoaderTest, SavedValuesTakenBeforeThePostsAreThoseReadBackAfterThem) {
+    for (const bool before : {false, true}) {
+        Form f;
+        TMemoryDataSet companion("QzRegt2");
+        companion.AddField("VehColor", "RED");
+        f.Loader.SetDataSetExt(&companion);
+        f.Loader.SetRecordBeforePost(before);
+        f.Loader.OnBeforePost = [&](TLoader*) {
+            QString error;
+            f.Row.SetFieldText("VehBody", "2D", error);  // a field bound to a control, written by the form
+        };
+        ASSERT_TRUE(f.Loader.Load());
+        f.Vin.setText("2FTRX18W1XKA12345");
+        f.Color.setCurrentIndex(1);
+        ASSERT_TRUE(f.Loader.Save()) << before;
+        QStringList ori;
+        for (int i = 0; i < f.Loader.LoaderControls().Count(); ++i)
+            ori << f.Loader.LoaderControls().Items(i)->OriValue();
+        EXPECT_EQ(ori, (QStringList{"2FTRX18W1XKA12345", "2D", "FORD", "BLUE", "20210704", "1234550", "Y"})) << before;
+        EXPECT_EQ(f.Row.Value("VehBody"), "2D");
+        EXPECT_EQ(companion.Value("VehColor"), "BLUE");
+        EXPECT_TRUE(companion.IsEditing()) << before;  // as the look-up of its fields leaves it
+    }
+}
+
+// A save whose post fails keeps the loaded values, so the next save writes the changes again.
+TEST_F(LoaderTest, AFailedPostKeepsTheLoadedValuesWhenTheyAreTakenBeforeThePosts) {
+    Form f;
+    f.Loader.SetRecordBeforePost(true);
+    ASSERT_TRUE(f.Loader.Load());
+    f.Color.setCurrentIndex(1);
+    f.Vin.setText("1FTRX18W1XKA123456789");  // too long for its field: the post fails
+    EXPECT_FALSE(f.Loader.Save());
+    EXPECT_EQ(f.Loader.LoaderControls().Items(3)->OriValue(), "RED");
+    f.Row.Cancel();
+    f.Vin.setText("1FTRX18W1XKA12345");
+    ASSERT_TRUE(f.Loader.Save());
+    EXPECT_EQ(f.Row.Value("VehColor"), "BLUE");
+}
+
 TEST_F(LoaderTest, MissingFieldEndsSaveBeforeAnythingIsPosted) {
     Form f;
     ASSERT_TRUE(f.Loader.Load());
