@@ -965,7 +965,9 @@ void TfrmRegEntry::BeforeSave() {
         set("edPlate", text("edPlateNew"));
         if (!Code("mcbPlateTagCode").isEmpty())
             RegFields.PlateTagCode = Code("mcbPlateTagCode");
-        set("edVin", text("edVehVIN").left(4));
+        // The renewal page's VIN is bound to the same column: it takes the whole VIN (its
+        // length limit is one for typing), or its save would cut the stored VIN.
+        set("edVin", text("edVehVIN"));
     }
     // What the exit handlers keep in the record.
     RegFields.VehMake = RegEntryRules::TextInParentheses(text("cbVehMake")).left(19);

@@ -150,6 +150,24 @@ TEST_F(TRegEntryForm, ASaveWritesEachRowOnceWithEveryPackedValue) {
     EXPECT_EQ(Map("cbBrand1")->CurrentCode(), brand);
 }
 
+// The renewal page's VIN edit is bound to VehVIN too and limits typing to 4 characters: a save
+// of another deal kind keeps the whole VIN, at the first save and every one after.
+TEST_F(TRegEntryForm, SavesKeepTheWholeVinAlthoughTheRenewalPageShowsIt) {
+    Deal("A0000001", {{"VehVIN", "1FTRX18W1XKA12345"}});
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    for (const char* name : {"JOHN", "JACK"}) {
+        Edit("edOwn1FirstName")->setText(name);
+        ASSERT_TRUE(form.SaveCurrentDeal());
+        EXPECT_EQ(Column("A0000001", "VehVIN"), "1FTRX18W1XKA12345") << name;
+        EXPECT_EQ(Column("A0000001", "Own1FirstName"), name);
+    }
+    ASSERT_TRUE(form.SelectDeal(1));
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(Edit("edVehVIN")->text(), "1FTRX18W1XKA12345");
+    EXPECT_EQ(Column("A0000001", "VehVIN"), "1FTRX18W1XKA12345");
+}
+
 TEST_F(TRegEntryForm, OldFuelCodeIsRewrittenOnTheFirstLoad) {
     Deal("A0000001", {{"VehFuel", "H"}});
     Open({"A0000001"});
