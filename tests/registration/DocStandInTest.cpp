@@ -206,6 +206,9 @@ TEST_F(TDocsStandIn, AServiceFileNameThatIsNoPlainNameIsSkipped) {
     Frame().bbSaveImagesClick();
     ASSERT_TRUE(Frame().FDocsSavedSucessfully);
     ASSERT_TRUE(GatewireIni.SetValue("DocImageService/GetFileName", "../../outside.JPEG"));
+    // Saved before the service's last update: the pages come from the service, whether or not
+    // the save and its local note fell within one second.
+    TProfileIniFile(Program + "ImageData.Ini").WriteString("D0000005", "BundleDT", "2000-01-01 00:00:00");
     ASSERT_TRUE(Frame().LoadDocImage("D0000005"));
     EXPECT_EQ(Frame().Pages->Count(), 1);
 }
