@@ -300,8 +300,29 @@ QMenu* TfrmRegList::HeaderMenu() {
 }
 
 void TfrmRegList::FactoryReset() {
-    if (Services().LoadUserPref)
-        Services().LoadUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.dft"));
+    if (Services().LoadUserPref && Services().LoadUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.dft")))
+        ShowRestoredFilter();
+}
+
+void TfrmRegList::ShowRestoredFilter() {
+    // A layout brings back the filter bar's literal as its escaped pattern, matched with case;
+    // it is put back into the bar so the list says what it is filtered by and matches as the bar does.
+    const QString pattern = FProxy->filterRegularExpression().pattern();
+    const int column = FProxy->filterKeyColumn();
+    const int at = FilterColumn->findData(column);
+    FilterColumn->setCurrentIndex(at >= 0 ? at : 0);
+    QString literal;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'\\' && i + 1 < pattern.size()) {
+            ++i;
+            literal += pattern[i] == u'0' ? QChar(0) : pattern[i];
+        } else {
+            literal += pattern[i];
+        }
+    }
+    if (literal.trimmed().isEmpty())
+        FilterBox->setEditText(QString());
+    ApplyFilter(literal, FilterColumn->currentData().toInt());
 }
 
 QString TfrmRegList::ShownTable() const { return FModel->Table(); }
@@ -489,8 +510,10 @@ void TfrmRegList::showEvent(QShowEvent* event) {
         if (!UseAsReport())
             ReadIfStale(CurrentTable, false);
         // The saved layout may bring a sort order: the rows read just now are sorted by it.
-        if (Services().LoadUserPref && Services().LoadUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.ini")))
+        if (Services().LoadUserPref && Services().LoadUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.ini"))) {
             ApplySortIndicator();
+            ShowRestoredFilter();
+        }
     }
 }
 

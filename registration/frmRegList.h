@@ -84,6 +84,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Puts a filter that a loaded layout brought back into the filter bar.
+    void ShowRestoredFilter();
     QAction* MakeAction(const char* name, const QString& caption, const QString& hint, const QString& keys, QToolBar* bar);
     void BuildLinks(QToolBar* bar);
     void SetTable(const QString& table);

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include "shell/forms/HoverHelp.h"
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 #include "registration/RegListModel.h"
 #include "registration/RegListRules.h"
 #include "registration/RegListServices.h"
+#include "shell/forms/DmDevExpress.h"
 #include "registration/frmRegList.h"
 #include "reports/forms/ReportKinds.h"
 
@@ -437,6 +439,53 @@ TEST_F(RegListTest, FilterTakesItsTextLiterally) {
         plates.sort();
         EXPECT_EQ(plates, c.Plates) << c.Text;
     }
+}
+
+// A filter the saved layout brings back shows in the filter bar and matches as the bar does
+// (without regard to case), also through a factory reset to a layout without one.
+TEST_F(RegListTest, FilterOfASavedLayoutShowsInTheBarAndMatchesAsTheBar) {
+    Deal("S1", {{"TransactionStatus", "F"}});
+    Deal("S2", {{"TransactionStatus", "P"}, {"Plate", "A.B"}});
+    TdmDevExpress prefs(TempPath("prefs"));
+    Services.LoadUserPref = [&prefs](QTableView* tv, const QString& view, const QString& file) {
+        return prefs.LoadUserPref(tv, view, file);
+    };
+    Services.SaveUserPref = [&prefs](QTableView* tv, const QString& view, const QString& file) {
+        return prefs.SaveUserPref(tv, view, file);
+    };
+    TRegListServices::Set(Services);
+    const struct {
+        const char* Text;
+        int Column;
+        QString Control;
+    } cases[] = {{"offline", -1, "S1"}, {"a.b", TRegListModel::colPlate, "S2"}};
+    for (const auto& c : cases) {
+        {
+            TfrmRegList& first = Open();
+            first.show();  // the layout is read when the list is first shown
+            first.ApplyFilter(c.Text, c.Column);
+            ASSERT_EQ(first.Proxy()->rowCount(), 1) << c.Text;
+            ASSERT_TRUE(prefs.SaveUserPref(first.Grid(), "REGILIST", "userprefs.ini"));
+            delete List;
+            List = nullptr;
+        }
+        TfrmRegList& list = Open();
+        list.show();
+        ASSERT_EQ(list.Proxy()->rowCount(), 1) << c.Text;
+        EXPECT_EQ(list.Proxy()->index(0, TRegListModel::colControl).data().toString(), c.Control);
+        auto* box = list.findChild<QComboBox*>("FilterBox");
+        auto* column = list.findChild<QComboBox*>("FilterColumn");
+        ASSERT_TRUE(box && column);
+        EXPECT_EQ(box->currentText(), c.Text);
+        EXPECT_EQ(column->currentData().toInt(), c.Column);
+        delete List;
+        List = nullptr;
+    }
+    TfrmRegList& list = Open();
+    list.show();
+    list.FactoryReset();
+    EXPECT_EQ(list.Proxy()->rowCount(), 2) << "the designed layout has no filter";
+    EXPECT_TRUE(list.findChild<QComboBox*>("FilterBox")->currentText().isEmpty());
 }
 
 // Opening shares one read of the rows, but the list set to its mode later reads them again.
