@@ -1,5 +1,7 @@
 #include "registration/frmRegList.h"
 
+#include <QApplication>
+
 #include <QTimer>
 
 #include <QAction>
@@ -525,6 +527,11 @@ void TfrmRegList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter in the filter bar sets the filter; it passes the key on but opens nothing.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (FilterBox->isAncestorOf(focus) || focus == FilterBox || FilterColumn->isAncestorOf(focus) ||
+                      focus == FilterColumn))
+            return;
         OpenSelectedDeals();
         return;
     }

@@ -1,3 +1,6 @@
+#include <QLineEdit>
+#include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include "shell/forms/HoverHelp.h"
 #include <QToolBar>
@@ -554,6 +557,27 @@ TEST_F(RegListTest, OpenHandsTheSelectionOver) {
     EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
     list.actTransmitExecute();  // the entry form's list goes
     EXPECT_EQ(Calls.last(), "Transmit");
+}
+
+TEST_F(RegListTest, EnterInTheFilterBarFiltersAndOpensNothing) {
+    Deal("I0000001", {{"TransactionStatus", "I"}, {"Plate", "ABC"}});
+    Deal("I0000002", {{"TransactionStatus", "I"}, {"Plate", "XYZ"}});
+    TfrmRegList& list = Open();
+    list.show();
+    QApplication::setActiveWindow(&list);
+    list.SelectControls({"I0000001"});
+    auto* box = list.findChild<QComboBox*>("FilterBox");
+    ASSERT_TRUE(box && box->lineEdit());
+    box->lineEdit()->setFocus();
+    box->lineEdit()->setText("abc");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(list.Proxy()->rowCount(), 1) << "the filter is set";
+    EXPECT_TRUE(Calls.isEmpty()) << "no deal was opened";
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+    list.Grid()->setFocus();
+    list.SelectControls({"I0000001"});
+    QTest::keyClick(list.Grid(), Qt::Key_Return);
+    EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"}) << "Enter on the list opens the selection";
 }
 
 TEST_F(RegListTest, ChangeControlNumberRenamesBothRowsAndRemarksItems) {
