@@ -658,6 +658,9 @@ void TMainForm::ShowRegEntryForm(bool p_LoadDocs) {
     if (!form)
         return;
     form->show();
+    // The form takes the list's hand-over when it is first activated; a main window that is not
+    // the active window (no window manager, another program in front) sends no activation.
+    form->FormActivate();
     IsRegEntryScreenOpened = true;
 }
 

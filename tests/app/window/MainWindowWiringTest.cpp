@@ -577,3 +577,37 @@ TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItC
     QCoreApplication::processEvents();
     EXPECT_EQ(list->Model()->rowCount(), before + 1);
 }
+
+// Open on the list hands the selection over even when the main window is not the active
+// window (no activation reaches the entry form then).
+TEST_F(MainWindowWiringTest, OpenFromTheListLoadsTheSelectedDealsWithoutAnActivation) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TRegDataModule* dm = startup.RegDataModule();
+    ASSERT_NE(dm, nullptr);
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000002", 1, 0, 0);
+    window.OpenRegList(false);
+    auto* list = window.findChild<TfrmRegList*>();
+    ASSERT_NE(list, nullptr);
+    list->Reload();
+    ASSERT_EQ(list->Model()->rowCount(), 2);
+    ASSERT_FALSE(window.isActiveWindow());
+    list->SelectControls({"A0000002"});
+    ASSERT_TRUE(list->OpenSelectedDeals());
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ControlCombo->count(), 1);
+    EXPECT_EQ(form->ControlCombo->currentText(), "A0000002");
+    EXPECT_EQ(dm->RegTbl.FieldByName("Control").AsString(), "A0000002") << "the deal is loaded";
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
+}
