@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "BenchPairs.h"
+#include "BenchTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
@@ -58,10 +59,10 @@ struct TStation {
         Env.RegProcType = [] { return 0; };
         TModuleEnvironment::Set(Env);
         TInitEnc::Install(&Init);
-        Create(Env.DataPath, {ttCompany, ttOwner, ttLien, ttDealer, ttInsco, ttInvSel});
-        Create(CompanyPath, {ttReg, ttReg2, ttRegComm, ttReg2Comm, ttInquiry, ttInqReg, ttInqArchive,
+        CreateLayoutTables(Env.DataPath, {ttCompany, ttOwner, ttLien, ttDealer, ttInsco, ttInvSel});
+        CreateLayoutTables(CompanyPath, {ttReg, ttReg2, ttRegComm, ttReg2Comm, ttInquiry, ttInqReg, ttInqArchive,
                              ttDefaultTemplates, ttDefaults, ttConsDealer, ttQADebitFee});
-        Create(Env.TblsPath, {ttMake, ttBody});
+        CreateLayoutTables(Env.TblsPath, {ttMake, ttBody});
         TDatabase::ForFolder(Env.TblsPath).CreateTable(TMarlowLayouts::ZipCodesLayout());
 
         const QString bin = TPlatformFolders::ProgramFolder() + "/../bin";
@@ -116,13 +117,6 @@ struct TStation {
         TInitEnc::Install(nullptr);
         for (const QString& folder : {Env.DataPath, CompanyPath, Env.TblsPath})
             TDatabase::Release(folder);
-    }
-
-    static void Create(const QString& folder, std::initializer_list<int> kinds) {
-        QDir().mkpath(folder);
-        TDatabase& db = TDatabase::ForFolder(folder);
-        for (int kind : kinds)
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
     }
 
     // One deal made the way the desk makes it, copied row for row into Deals deals (both rows),

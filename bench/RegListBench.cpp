@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BenchPairs.h"
+#include "BenchTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
@@ -46,9 +47,9 @@ struct TStation {
         Env.CompanyId = [] { return 1; };
         TModuleEnvironment::Set(Env);
         TInitEnc::Install(&Init);
-        Create(Env.DataPath, {ttCompany});
-        Create(CompanyPath, {ttReg, ttReg2});
-        Create(Env.TblsPath, {ttMake, ttBody});
+        CreateLayoutTables(Env.DataPath, {ttCompany});
+        CreateLayoutTables(CompanyPath, {ttReg, ttReg2});
+        CreateLayoutTables(Env.TblsPath, {ttMake, ttBody});
         Module = std::make_unique<TRegDataModule>();
         Fill();
     }
@@ -57,13 +58,6 @@ struct TStation {
         TInitEnc::Install(nullptr);
         for (const QString& folder : {Env.DataPath, CompanyPath, Env.TblsPath})
             TDatabase::Release(folder);
-    }
-
-    static void Create(const QString& folder, std::initializer_list<int> kinds) {
-        QDir().mkpath(folder);
-        TDatabase& db = TDatabase::ForFolder(folder);
-        for (int kind : kinds)
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
     }
 
     // Deals of every status and tag code, individual and company owners and lessees, a fifth

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "BenchPairs.h"
+#include "BenchTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/crypto/InitEnc.h"
 #include "database/engine/Database.h"
@@ -37,9 +38,9 @@ struct TStation {
         Env.CompanyId = [] { return 1; };
         TModuleEnvironment::Set(Env);
         TInitEnc::Install(&Init);
-        Create(Env.DataPath, {ttCompany});
-        Create(CompanyPath, {ttReg, ttReg2, ttRegPurge, ttReg2Purge});
-        Create(Env.TblsPath, {ttMake, ttBody});
+        CreateLayoutTables(Env.DataPath, {ttCompany});
+        CreateLayoutTables(CompanyPath, {ttReg, ttReg2, ttRegPurge, ttReg2Purge});
+        CreateLayoutTables(Env.TblsPath, {ttMake, ttBody});
         Module = std::make_unique<TRegDataModule>();
         TDatabase& db = TDatabase::ForFolder(CompanyPath);
         TTransaction transaction(db);
@@ -57,11 +58,6 @@ struct TStation {
         Module.reset();
         for (const QString& folder : {Env.DataPath, CompanyPath, Env.TblsPath})
             TDatabase::Release(folder);
-    }
-    static void Create(const QString& folder, std::initializer_list<int> kinds) {
-        QDir().mkpath(folder);
-        for (int kind : kinds)
-            TDatabase::ForFolder(folder).CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
     }
 
     bool RawOnFile(const char* certificate) const {

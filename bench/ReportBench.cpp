@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "BenchPairs.h"
+#include "BenchTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
@@ -53,10 +54,10 @@ struct TStation {
         Env.CompanyId = [] { return 1; };
         TModuleEnvironment::Set(Env);
         TInitEnc::Install(&Init);
-        Create(Env.DataPath, {ttCompany, ttInsco});
-        Create(CompanyPath, {ttReg, ttReg2, ttRegComm, ttReg2Comm, ttIvMaster, ttIvDetail, ttQADebitFee, ttLogo,
+        CreateLayoutTables(Env.DataPath, {ttCompany, ttInsco});
+        CreateLayoutTables(CompanyPath, {ttReg, ttReg2, ttRegComm, ttReg2Comm, ttIvMaster, ttIvDetail, ttQADebitFee, ttLogo,
                              ttConsDealer});
-        Create(Env.TblsPath, {ttMake, ttBody});
+        CreateLayoutTables(Env.TblsPath, {ttMake, ttBody});
         Module = std::make_unique<TRegDataModule>();
         TDatabase& db = TDatabase::ForFolder(CompanyPath);
         TTransaction transaction(db);
@@ -102,12 +103,6 @@ struct TStation {
         Report.reset();
         Module.reset();
         TInitEnc::Install(nullptr);
-    }
-    static void Create(const QString& folder, std::initializer_list<int> kinds) {
-        QDir().mkpath(folder);
-        TDatabase& db = TDatabase::ForFolder(folder);
-        for (int kind : kinds)
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
     }
 };
 

@@ -216,7 +216,6 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
             auto* entry = window.findChild<TfrmRegEntry*>();
             if (!entry)
                 return;
-            entry->FormActivate();  // takes the hand-over when it has not yet
             if (QAction* action = entry->Actions.value(QLatin1String(name)); action && action->isEnabled())
                 action->trigger();
         };

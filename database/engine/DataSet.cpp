@@ -15,19 +15,22 @@ constexpr qint64 Tombstone = std::numeric_limits<qint64>::min() + 1;
 
 inline char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
+// A character of any QAnyStringView encoding as a UTF-16 unit (UTF-8 bytes as they are).
+template <typename TChar>
+char16_t CodeUnit(TChar ch) {
+    if constexpr (std::is_same_v<TChar, QChar> || std::is_same_v<TChar, QLatin1Char>)
+        return ch.unicode();
+    else
+        return static_cast<char16_t>(static_cast<unsigned char>(ch));
+}
+
 // Hash of a name over its ASCII letters folded to lower case; other characters are left out so
 // every encoding of a name hashes alike (the compare afterwards is exact).
 size_t NameHash(QAnyStringView name) {
     size_t h = 1469598103934665603ull;
     name.visit([&](auto s) {
         for (auto ch : s) {
-            char16_t u;
-            if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QChar>)
-                u = ch.unicode();
-            else if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QLatin1Char>)
-                u = ch.unicode();
-            else
-                u = static_cast<char16_t>(static_cast<unsigned char>(ch));
+            const char16_t u = CodeUnit(ch);
             if (u < 0x80) {
                 h ^= FoldAscii(u);
                 h *= 1099511628211ull;
@@ -51,13 +54,7 @@ bool SameName(QAnyStringView name, const QString& field) {
     name.visit([&](auto s) {
         const QChar* other = field.constData();
         for (auto ch : s) {
-            char16_t u;
-            if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QChar>)
-                u = ch.unicode();
-            else if constexpr (std::is_same_v<std::decay_t<decltype(ch)>, QLatin1Char>)
-                u = ch.unicode();
-            else
-                u = static_cast<char16_t>(static_cast<unsigned char>(ch));
+            const char16_t u = CodeUnit(ch);
             const char16_t v = (other++)->unicode();
             if (u >= 0x80 || v >= 0x80) {
                 ascii = false;

@@ -62,6 +62,13 @@ protected:
         TCacheValues::SetLibrary(&Hublink);
         Link.LastPassword = "PW1";
     }
+    // Company 1 ("MOTORS 1") with its tables, made the current company.
+    static void MakeFirstCompanyCurrent(TStartup& startup) {
+        TDatabase::ForFolder(startup.App().DataPath())
+            .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+        TEditorServices::Current().MakeCompanyCurrent(1);
+    }
     void TearDown() override {
         TMainForm::SetLoginFormRunner({});
         FreeCacheValues();
@@ -233,10 +240,7 @@ TEST_F(MainWindowWiringTest, PurchaseOrderAndInventoryReportsOpenFromTheMenus) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup);
 
     QAction* order = window.Action("actPurchaseOrder");
     ASSERT_NE(order, nullptr);
@@ -282,10 +286,7 @@ TEST_F(MainWindowWiringTest, ToolsSynchronizeRecountsTheInventoryAndSaysSo) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup);
     QAction* synchronize = window.Action("Synchronize1");
     ASSERT_NE(synchronize, nullptr);
     ASSERT_TRUE(synchronize->isEnabled());
@@ -370,10 +371,7 @@ TEST_F(MainWindowWiringTest, NothingCanBeEditedWhileNoUserIsLoggedOn) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup);
     TDatabase::ForFolder(startup.App().DataPath() + "Company 1")
         .ExecSQL("INSERT INTO QzDfTmpl (Id, Description) VALUES (1, 'STANDARD')");
     auto logon = [&] {
@@ -556,10 +554,7 @@ TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItC
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup);
     window.OpenRegList(false);
     auto* list = window.findChild<TfrmRegList*>();
     ASSERT_NE(list, nullptr);
@@ -585,10 +580,7 @@ TEST_F(MainWindowWiringTest, OpenFromTheListLoadsTheSelectedDealsWithoutAnActiva
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup);
     TRegDataModule* dm = startup.RegDataModule();
     ASSERT_NE(dm, nullptr);
     dm->RegTbl.Open();
