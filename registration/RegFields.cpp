@@ -32,13 +32,13 @@ QString* Member(TRegName& name, int i) {
 void LoadName(const TRegRow& row, const TNameColumns& cols, TRegName& name) {
     for (int i = 0; i < 8; ++i)
         if (*cols.Cols[i])
-            *Member(name, i) = row.Text(QString::fromLatin1(cols.Cols[i]));
+            *Member(name, i) = row.Text(QLatin1StringView(cols.Cols[i]));
 }
 
 void WriteName(TRegRow& row, const TNameColumns& cols, const TRegName& name) {
     for (int i = 0; i < 8; ++i)
         if (*cols.Cols[i])
-            row.Set(QString::fromLatin1(cols.Cols[i]), *Member(const_cast<TRegName&>(name), i));
+            row.Set(QLatin1StringView(cols.Cols[i]), *Member(const_cast<TRegName&>(name), i));
 }
 
 void LoadAddress(const TRegRow& row, int lien, TRegAddress& address) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAnyStringView>
 #include <QMap>
 #include <QString>
 
@@ -7,24 +8,24 @@ class TDataSet;
 // One row of the registration tables as the entry form's plain rules read and write it:
 // columns by name as text. TDataSetRegRow puts a table (its current row, in edit mode for
 // Set) behind it; TMapRegRow is an in-memory row for the rules' tests. A column the row does
-// not have reads empty and NULL.
+// not have reads empty and NULL. Column names are views: a literal name costs no copy.
 class TRegRow {
 public:
     virtual ~TRegRow() = default;
-    virtual bool Has(const QString& column) const = 0;
-    virtual QString Text(const QString& column) const = 0;
-    virtual bool IsNull(const QString& column) const = 0;
-    virtual void Set(const QString& column, const QString& value) = 0;
+    virtual bool Has(QAnyStringView column) const = 0;
+    virtual QString Text(QAnyStringView column) const = 0;
+    virtual bool IsNull(QAnyStringView column) const = 0;
+    virtual void Set(QAnyStringView column, const QString& value) = 0;
 };
 
 class TDataSetRegRow : public TRegRow {
 public:
     explicit TDataSetRegRow(TDataSet& dataSet) : FDataSet(dataSet) {}
-    bool Has(const QString& column) const override;
-    QString Text(const QString& column) const override;
-    bool IsNull(const QString& column) const override;
+    bool Has(QAnyStringView column) const override;
+    QString Text(QAnyStringView column) const override;
+    bool IsNull(QAnyStringView column) const override;
     // Raises EDatabaseError when the row is not in edit mode or the column is missing.
-    void Set(const QString& column, const QString& value) override;
+    void Set(QAnyStringView column, const QString& value) override;
 
 private:
     TDataSet& FDataSet;
@@ -33,10 +34,10 @@ private:
 // Columns never set are NULL; names are compared without regard to case.
 class TMapRegRow : public TRegRow {
 public:
-    bool Has(const QString&) const override { return true; }
-    QString Text(const QString& column) const override { return Values.value(column.toLower()); }
-    bool IsNull(const QString& column) const override { return !Values.contains(column.toLower()); }
-    void Set(const QString& column, const QString& value) override { Values[column.toLower()] = value; }
+    bool Has(QAnyStringView) const override { return true; }
+    QString Text(QAnyStringView column) const override { return Values.value(column.toString().toLower()); }
+    bool IsNull(QAnyStringView column) const override { return !Values.contains(column.toString().toLower()); }
+    void Set(QAnyStringView column, const QString& value) override { Values[column.toString().toLower()] = value; }
 
     QMap<QString, QString> Values;
 };

@@ -46,6 +46,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -1026,7 +1027,10 @@ void TfrmRegEntry::PackParts() {
     // post of each row: owners 2 to 4 in the companion row, the consolidated dealer and the
     // first title brand in the main row.
     using RegConverters::Pack;
-    const std::vector<QStringList> packed = PackedParts();
+    std::vector<QStringList> read;
+    if (!FSavePacked)
+        read = PackedParts();
+    const std::vector<QStringList>& packed = FSavePacked ? *FSavePacked : read;
     Dm.RegtTbl2.Edit();
     TDataSetRegRow companion(Dm.RegtTbl2);
     for (int i = 0; i < MainRowPack; ++i)
@@ -1041,9 +1045,8 @@ void TfrmRegEntry::AfterSave() {
     SetValidationEnabled(true);
 }
 
-bool TfrmRegEntry::PackedProblems(QString& message) const {
+bool TfrmRegEntry::PackedProblems(const std::vector<QStringList>& packed, QString& message) {
     // A part that would shift or be cut is refused.
-    const std::vector<QStringList> packed = PackedParts();
     for (size_t p = 0; p < packed.size(); ++p) {
         const TPack& pack = Packs[p];
         const QStringList& parts = packed[p];
@@ -1106,11 +1109,15 @@ bool TfrmRegEntry::SaveCurrentDeal() {
     if (In(RegFields.TransactionStatus, {"E", "F", "T", "V", "W"}))
         return true;
     QString problem;
-    if (PackedProblems(problem)) {
+    // The parts checked are the parts written: the controls are read once.
+    const std::vector<QStringList> packed = PackedParts();
+    if (PackedProblems(packed, problem)) {
         TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + problem, TMsgKind::Error,
                                          TMsgButtons::Ok);
         return false;
     }
+    FSavePacked = &packed;
+    const auto forget = qScopeGuard([this] { FSavePacked = nullptr; });
     TDatabase* db = Dm.RegTbl.Database();
     try {
         // Finding the rows belongs to the save: a companion row added for the deal goes out with

@@ -259,10 +259,13 @@ private:
     void AfterSave();
     void LoadItem(const TRegControlDef& def, QWidget* control);
     void SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save);
-    bool PackedProblems(QString& message) const;
+    // Whether packed parts would not come back as given (a "|", over 45 characters), with why.
+    static bool PackedProblems(const std::vector<QStringList>& packed, QString& message);
     // Each packed column's parts as the controls hold them now, in the order of the pack table.
     std::vector<QStringList> PackedParts() const;
     mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
+    // While a save runs: the parts it checked, which its post writes.
+    const std::vector<QStringList>* FSavePacked = nullptr;
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);

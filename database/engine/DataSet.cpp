@@ -839,14 +839,29 @@ void TDataSet::Delete() {
 
 // --- field values ---------------------------------------------------------------------------
 
+bool TDataSet::KeepsDecoded(size_t col, const QVariant& stored) const {
+    // Deciphering is dear and a row read again mostly holds what it held: a coded value stored
+    // exactly as before keeps the clear text found for it.
+    return CodecPtr && CodecMask[col] && DecodedStamp[col] != 0 && DecodedStamp[col] == LoadedStamp[col] &&
+           Stored[col] == stored;
+}
+
 void TDataSet::SetLoaded(int col, const QVariant& stored) {
-    Stored[size_t(col)] = stored;
-    LoadedStamp[size_t(col)] = RowStamp;
+    const size_t c = size_t(col);
+    const bool keep = KeepsDecoded(c, stored);
+    Stored[c] = stored;
+    LoadedStamp[c] = RowStamp;
+    if (keep)
+        DecodedStamp[c] = RowStamp;
 }
 
 void TDataSet::SetLoaded(int col, QVariant&& stored) {
-    Stored[size_t(col)] = std::move(stored);
-    LoadedStamp[size_t(col)] = RowStamp;
+    const size_t c = size_t(col);
+    const bool keep = KeepsDecoded(c, stored);
+    Stored[c] = std::move(stored);
+    LoadedStamp[c] = RowStamp;
+    if (keep)
+        DecodedStamp[c] = RowStamp;
 }
 
 const QVariant& TDataSet::ReadStored(int col, bool decode) {
@@ -912,6 +927,8 @@ void TDataSet::SetCodec(std::shared_ptr<const TColumnCodec> codec, const QString
     CodecCols = CodecPtr ? columns : QStringList();
     RebuildCodecMask();
     ++RowStamp;
+    // Clear texts found by the codec before are not this codec's.
+    DecodedStamp.assign(DecodedStamp.size(), 0);
 }
 
 bool TDataSet::IsCodecColumn(const QString& name) const {

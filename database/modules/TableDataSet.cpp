@@ -47,6 +47,31 @@ bool TTableDataSet::SetFieldText(const QString& name, const QString& text, QStri
     }
 }
 
+int TTableDataSet::FieldIndex(const QString& name) const {
+    const TField* field = Field(name);
+    return field ? field->Index() : -1;
+}
+
+bool TTableDataSet::GetFieldTextAt(int index, QString& text, QString& error) const {
+    try {
+        text = FDataSet.Fields(index).AsString();
+        return true;
+    } catch (const EDatabaseError& e) {
+        error = e.Message();
+        return false;
+    }
+}
+
+bool TTableDataSet::SetFieldTextAt(int index, const QString& text, QString& error) {
+    try {
+        FDataSet.Fields(index).SetAsString(text);
+        return true;
+    } catch (const EDatabaseError& e) {
+        error = e.Message();
+        return false;
+    }
+}
+
 int TTableDataSet::FieldWidth(const QString& name) const {
     const TField* field = Field(name);
     return field && field->DataType() == TFieldType::Alpha ? field->Size() : 0;

@@ -20,6 +20,9 @@ public:
     quint64 FieldsStamp() const override;
     bool GetFieldText(const QString& name, QString& text, QString& error) const override;
     bool SetFieldText(const QString& name, const QString& text, QString& error) override;
+    int FieldIndex(const QString& name) const override;
+    bool GetFieldTextAt(int index, QString& text, QString& error) const override;
+    bool SetFieldTextAt(int index, const QString& text, QString& error) override;
     int FieldWidth(const QString& name) const override;
     bool IsEditing() const override;
     bool Edit(QString& error) override;

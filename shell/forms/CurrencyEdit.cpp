@@ -141,7 +141,13 @@ bool TCurrencyEdit::ParseAmount(const QString& text, double& amount) {
 void TCurrencyEdit::ReadShownText() {
     const QString shown = text();
     double amount = 0;
-    if (!ParseAmount(shown, amount)) {
+    // Every read of AsString comes here, mostly to the text parsed last time.
+    if (shown == FParsedText && !FParsedText.isNull()) {
+        amount = FParsedAmount;
+    } else if (ParseAmount(shown, amount)) {
+        FParsedText = shown;
+        FParsedAmount = amount;
+    } else {
         QApplication::beep();
         Redisplay();
         return;

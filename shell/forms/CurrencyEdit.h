@@ -55,6 +55,8 @@ private:
 
     double FValue = 0;
     QString FShownText;  // what Redisplay last showed for FValue
+    QString FParsedText;   // the text ParseAmount read last, and the amount it gave
+    double FParsedAmount = 0;
     QString FDisplayFormat = "$,0.00;($,0.00)";
     bool FImpliedDecimal = false;
     int FPrecision = 2;

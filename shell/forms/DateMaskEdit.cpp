@@ -32,7 +32,17 @@ void TDateMaskEdit::SetSuppressDays(bool value) {
 QString TDateMaskEdit::DateToMarlowStr(const QDate& date) {
     if (!date.isValid())
         return QString();
-    return date.toString("yyyyMMdd");
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return date.toString("yyyyMMdd");
+    // Every bound date edit is read on each save; the locale's formatter is far dearer.
+    const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                           date.month() / 10, date.month() % 10, date.day() / 10, date.day() % 10};
+    QString text(8, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int d : digits)
+        *out++ = QChar(u'0' + d);
+    return text;
 }
 
 QDate TDateMaskEdit::MarlowStrToDate(const QString& text, bool* ok) {
@@ -100,23 +110,29 @@ bool TDateMaskEdit::IsNull() const {
 }
 
 bool TDateMaskEdit::IsEmpty() const {
-    const QString digits = Stripped(text());
-    if (digits.isEmpty())
-        return true;
-    if (FAllowZeroDate) {
-        for (QChar c : digits)
-            if (c != '0')
-                return false;
-        return true;
+    return IsEmptyText(text());
+}
+
+bool TDateMaskEdit::IsEmptyText(const QString& text) const {
+    // Empty: nothing but blanks and slashes, or (when a zero date is allowed) zeros among them.
+    bool any = false;
+    for (QChar c : text) {
+        if (c == ' ' || c == '/')
+            continue;
+        if (!FAllowZeroDate || c != '0')
+            return false;
+        any = true;
     }
-    return false;
+    return !any || FAllowZeroDate;
 }
 
 bool TDateMaskEdit::TryAsDateTime(QDate& date) const {
     date = QDate();
-    if (IsEmpty())
+    // A masked edit builds its text on every call: read it once.
+    const QString shown = text();
+    if (IsEmptyText(shown))
         return true;
-    return ParseText(text(), date);
+    return ParseText(shown, date);
 }
 
 QDate TDateMaskEdit::AsDateTime() const {

@@ -63,6 +63,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // IsEmpty for the text given.
+    bool IsEmptyText(const QString& text) const;
     bool ParseText(const QString& text, QDate& date) const;
     QString Format(const QDate& date) const;
 

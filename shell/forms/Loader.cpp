@@ -12,6 +12,11 @@
 #include "shell/forms/MapComboBox.h"
 
 namespace {
+// Equal texts; a text and its copy share their characters, which answers without comparing.
+bool SameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 enum class TControlKind { Map, Combo2, Combo, Date, Money, Other };
 
 // The kind of a control by the table above, found once per control class (the casts walk the
@@ -141,7 +146,7 @@ void TLoader::CheckItemData() {
 
 TLoaderDataSet* TLoader::ItemDataSet(int i, TLoaderControlItem* item, QString& error) {
     const size_t at = size_t(i);
-    if (at < FItemData.size() && FItemData[at].Data && FItemData[at].Field == item->DataField()) {
+    if (at < FItemData.size() && FItemData[at].Data && SameText(FItemData[at].Field, item->DataField())) {
         TLoaderDataSet* data = FItemData[at].Data;
         // As the look-up does: a field of the second dataset puts it into edit mode.
         if (data == FDataSetExt && !data->IsEditing() && !data->Edit(error))
@@ -152,9 +157,19 @@ TLoaderDataSet* TLoader::ItemDataSet(int i, TLoaderControlItem* item, QString& e
     if (data) {
         if (FItemData.size() <= at)
             FItemData.resize(at + 1);
-        FItemData[at] = {item->DataField(), data};
+        FItemData[at] = {item->DataField(), data, data->FieldIndex(item->DataField())};
     }
     return data;
+}
+
+bool TLoader::GetItemText(int i, TLoaderControlItem* item, TLoaderDataSet* data, QString& text, QString& error) const {
+    const int index = FItemData[size_t(i)].Index;
+    return index >= 0 ? data->GetFieldTextAt(index, text, error) : data->GetFieldText(item->DataField(), text, error);
+}
+
+bool TLoader::SetItemText(int i, TLoaderControlItem* item, TLoaderDataSet* data, const QString& text, QString& error) {
+    const int index = FItemData[size_t(i)].Index;
+    return index >= 0 ? data->SetFieldTextAt(index, text, error) : data->SetFieldText(item->DataField(), text, error);
 }
 
 bool TLoader::RecordLoadedValues() {
@@ -162,7 +177,7 @@ bool TLoader::RecordLoadedValues() {
         TLoaderControlItem* item = FControls.Items(i);
         QString error, text;
         TLoaderDataSet* data = ItemDataSet(i, item, error);
-        if (!data || !data->GetFieldText(item->DataField(), text, error))
+        if (!data || !GetItemText(i, item, data, text, error))
             return Fail(error);
         item->SetOriValue(text);
     }
@@ -175,7 +190,7 @@ bool TLoader::ReadLoadedValues(std::vector<QString>& texts) {
         TLoaderControlItem* item = FControls.Items(i);
         QString error;
         TLoaderDataSet* data = ItemDataSet(i, item, error);
-        if (!data || !data->GetFieldText(item->DataField(), texts[size_t(i)], error))
+        if (!data || !GetItemText(i, item, data, texts[size_t(i)], error))
             return Fail(error);
     }
     return true;
@@ -202,7 +217,7 @@ bool TLoader::Load() {
             continue;
         QString error, text;
         TLoaderDataSet* data = ItemDataSet(i, item, error);
-        if (!data || !data->GetFieldText(item->DataField(), text, error))
+        if (!data || !GetItemText(i, item, data, text, error))
             return Fail(error);
         if (!PutControlValue(control, text, error))
             return Fail(error);
@@ -250,7 +265,7 @@ bool TLoader::Save() {
                 return Fail(error);
         }
         if (save && newValue != item->OriValue()) {
-            if (!data->SetFieldText(item->DataField(), newValue, error))
+            if (!SetItemText(i, item, data, newValue, error))
                 return Fail(error);
             if (item->Debug() && control)
                 qDebug().noquote() << "Field:" + item->DataField() + " Value:" + newValue + " to:" + control->objectName();
@@ -259,6 +274,8 @@ bool TLoader::Save() {
     if (OnBeforePost)
         OnBeforePost(this);
     std::vector<QString> saved;
+    // The hook may have changed the datasets' fields: positions found before then are dropped.
+    CheckItemData();
     if (FRecordBeforePost && !ReadLoadedValues(saved))
         return false;
     if (FDataSetExt && FDataSetExt->IsEditing() && !FDataSetExt->Post(error))

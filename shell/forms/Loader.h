@@ -62,6 +62,10 @@ private:
     TLoaderDataSet* FieldDataSet(const QString& field, QString& error);
     // FieldDataSet for item i, answered from FItemData when the item's field was found before.
     TLoaderDataSet* ItemDataSet(int i, TLoaderControlItem* item, QString& error);
+    // The text of item i's field, and its assignment, through the field's position when the
+    // dataset gave one; item i must have been looked up by ItemDataSet, which answered data.
+    bool GetItemText(int i, TLoaderControlItem* item, TLoaderDataSet* data, QString& text, QString& error) const;
+    bool SetItemText(int i, TLoaderControlItem* item, TLoaderDataSet* data, const QString& text, QString& error);
     // Forgets the fields' datasets when either dataset's fields may have changed since.
     void CheckItemData();
     bool RecordLoadedValues();
@@ -72,11 +76,13 @@ private:
     TLoaderDataSet* FDataSet = nullptr;
     TLoaderDataSet* FDataSetExt = nullptr;
     TLoaderControls FControls;
-    // Per item, the dataset its field was found in: kept while both datasets keep their fields
-    // (FieldsStamp), else for the Load or Save under way only.
+    // Per item, the dataset its field was found in and the field's position there (-1: by
+    // name): kept while both datasets keep their fields (FieldsStamp), else for the Load or Save
+    // under way only.
     struct TItemData {
         QString Field;
         TLoaderDataSet* Data = nullptr;
+        int Index = -1;
     };
     std::vector<TItemData> FItemData;
     quint64 FStamp = 0, FStampExt = 0;

@@ -21,7 +21,7 @@ class TLoaderControlItem : public QObject, public TMarlowCollectionItem {
 public:
     QWidget* Control() const { return FControl; }
     void SetControl(QWidget* control) { FControl = control; }
-    QString DataField() const { return FDataField; }
+    const QString& DataField() const { return FDataField; }
     // Also sets Name when Name is empty.
     void SetDataField(const QString& field);
     QString Name() const { return FName; }
@@ -31,7 +31,7 @@ public:
     bool DoEvents() const { return FDoEvents; }
     void SetDoEvents(bool value) { FDoEvents = value; }
     // The field's text as it was at the last load or save.
-    QString OriValue() const { return FOriValue; }
+    const QString& OriValue() const { return FOriValue; }
     void SetOriValue(const QString& value) { FOriValue = value; }
     bool Debug() const { return FDebug; }
     void SetDebug(bool value) { FDebug = value; }

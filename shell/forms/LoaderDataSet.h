@@ -18,6 +18,25 @@ public:
     virtual bool GetFieldText(const QString& name, QString& text, QString& error) const = 0;
     // Needs the record in edit or insert mode.
     virtual bool SetFieldText(const QString& name, const QString& text, QString& error) = 0;
+    // A dataset with a known FieldsStamp may also give its fields by position, saving the name's
+    // look-up: FieldIndex is the position of the named field (-1: none, or no positions offered),
+    // valid while FieldsStamp stays; the At calls then act as the by-name calls on that field.
+    virtual int FieldIndex(const QString& name) const {
+        Q_UNUSED(name);
+        return -1;
+    }
+    virtual bool GetFieldTextAt(int index, QString& text, QString& error) const {
+        Q_UNUSED(index);
+        Q_UNUSED(text);
+        error = QStringLiteral("Fields are not offered by position");
+        return false;
+    }
+    virtual bool SetFieldTextAt(int index, const QString& text, QString& error) {
+        Q_UNUSED(index);
+        Q_UNUSED(text);
+        error = QStringLiteral("Fields are not offered by position");
+        return false;
+    }
     // The field's width in characters; 0 when it has none (numbers, memos) or is unknown.
     virtual int FieldWidth(const QString& name) const = 0;
     // True while editing or inserting.

@@ -11,8 +11,13 @@ public:
         ++Encoded;
         return "=" + Reversed(plain);
     }
-    QString Decode(const QString& stored) const override { return Reversed(stored.mid(1)); }
+    QString Decode(const QString& stored) const override {
+        ++Decoded;
+        return Prefix + Reversed(stored.mid(1));
+    }
     mutable int Encoded = 0;
+    mutable int Decoded = 0;
+    QString Prefix;  // put before every clear text: tells two codecs apart
 
 private:
     static QString Reversed(const QString& s) {
@@ -104,6 +109,53 @@ TEST_F(TEngineTest, AssigningIfChangedOutsideAnEditRaisesAndAnInsertedRowTakesEv
     EXPECT_TRUE(t.FieldByName("Name").SetAsStringIfChanged("CAL"));
     t.Post();
     EXPECT_EQ(Db->SelectValue("SELECT Name FROM QzOwner WHERE Id = 2").toString(), "CAL");
+}
+
+// A coded column keeps its clear text across reads only while the row stores the same text.
+TEST_F(TEngineTest, ACodedColumnReadAgainGivesTheClearTextOfWhatIsStoredNow) {
+    Db->CreateTable(OwnerDef());
+    Db->ExecSQL("INSERT INTO QzOwner (Id, Name, Notes) VALUES (1, 'ANN', '=terces')");
+    Db->ExecSQL("INSERT INTO QzOwner (Id, Name, Notes) VALUES (2, 'BOB', '=rehto')");
+    auto codec = std::make_shared<TCountingCodec>();
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.SetCodec(codec, {"Notes"});
+    t.Open();
+    auto notesOf = [&](int id) {
+        EXPECT_TRUE(t.Locate("Id", id));
+        return t.FieldByName("Notes").AsString();
+    };
+    EXPECT_EQ(notesOf(1), "secret");
+    EXPECT_EQ(notesOf(2), "other");
+    EXPECT_EQ(notesOf(1), "secret");
+    EXPECT_EQ(codec->Decoded, 3);  // another row in between: deciphered again
+    EXPECT_EQ(notesOf(1), "secret");
+    t.Refresh();
+    EXPECT_EQ(t.FieldByName("Notes").AsString(), "secret");
+    EXPECT_EQ(codec->Decoded, 3);  // the same row storing the same text
+
+    // Another writer changes the row, and changes it back.
+    Db->ExecSQL("UPDATE QzOwner SET Notes = '=wen' WHERE Id = 1");
+    EXPECT_EQ(notesOf(1), "new");
+    Db->ExecSQL("UPDATE QzOwner SET Notes = '=terces' WHERE Id = 1");
+    EXPECT_EQ(notesOf(1), "secret");
+    // This dataset's own post.
+    t.Edit();
+    t.FieldByName("Notes").SetAsString("posted");
+    t.Post();
+    EXPECT_EQ(notesOf(1), "posted");
+    Db->ExecSQL("UPDATE QzOwner SET Notes = NULL WHERE Id = 1");
+    EXPECT_TRUE(t.Locate("Id", 1));
+    EXPECT_TRUE(t.FieldByName("Notes").IsNull());
+
+    // Another codec reads the same stored text its own way.
+    Db->ExecSQL("UPDATE QzOwner SET Notes = '=terces' WHERE Id = 1");
+    EXPECT_EQ(notesOf(1), "secret");
+    auto other = std::make_shared<TCountingCodec>();
+    other->Prefix = "2:";
+    t.SetCodec(other, {"Notes"});
+    EXPECT_EQ(notesOf(1), "2:secret");
 }
 
 } // namespace

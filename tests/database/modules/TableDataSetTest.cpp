@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -90,6 +91,52 @@ TEST_F(TableDataSetTest, EngineErrorsComeBackAsMessages) {
     error.clear();
     EXPECT_FALSE(data.SetFieldText("OwnName", "X", error)); // not editing
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(data.FieldIndex("Nope"), -1);
+    error.clear();
+    EXPECT_FALSE(data.GetFieldTextAt(99, text, error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(data.SetFieldTextAt(data.FieldIndex("OwnName"), "X", error)); // not editing
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The loader keeps where each field stands; a table reopened with its columns in another order
+// moves them, and every value still goes to its own column.
+TEST_F(TableDataSetTest, FieldsMovedByAnotherLayoutAreFoundAgain) {
+    TTableDataSet data(Table);
+    QLineEdit id, name;
+    TDateMaskEdit born;
+    TLoader loader;
+    loader.SetDataSet(&data);
+    loader.SetRecordBeforePost(true);
+    loader.LoaderControls().Add(&id, "OwnerId");
+    loader.LoaderControls().Add(&name, "OwnName");
+    loader.LoaderControls().Add(&born, "OwnDOB");
+    ASSERT_TRUE(loader.Load()) << loader.LastError().toStdString();
+    EXPECT_EQ(data.FieldIndex("OwnName"), 1);
+    name.setText("JONES");
+    ASSERT_TRUE(loader.Save()) << loader.LastError().toStdString();
+
+    Table.Close();
+    Db->ExecSQL("ALTER TABLE QzOwner RENAME TO QzOld");
+    TTableDef def = Db->TableDefinition("QzOld");
+    def.Name = "QzOwner";
+    std::reverse(def.Fields.begin(), def.Fields.end());
+    Db->CreateTable(def);
+    Db->ExecSQL("INSERT INTO QzOwner (OwnerId, OwnName, OwnDOB, OwnFee) SELECT OwnerId, OwnName, OwnDOB, OwnFee FROM QzOld");
+    Table.Open();
+    EXPECT_EQ(data.FieldIndex("OwnName"), 2);
+
+    born.setText("04/01/1980");
+    ASSERT_TRUE(loader.Save()) << loader.LastError().toStdString();
+    EXPECT_EQ(Table.FieldByName("OwnName").AsString(), "JONES");
+    EXPECT_EQ(Table.FieldByName("OwnDOB").AsString(), "19800401");
+    EXPECT_EQ(Table.FieldByName("OwnFee").AsString(), "4500");
+    EXPECT_EQ(Table.FieldByName("OwnerId").AsString(), "1");
+    name.setText("BROWN");
+    ASSERT_TRUE(loader.Save()) << loader.LastError().toStdString();
+    EXPECT_EQ(Db->SelectValue("SELECT OwnName FROM QzOwner").toString(), "BROWN");
+    EXPECT_EQ(Db->SelectValue("SELECT OwnDOB FROM QzOwner").toString(), "19800401");
 }
 
 } // namespace

@@ -85,6 +85,16 @@ TEST_F(CurrencyEditTest, EveryReadTakesTheTextShownThen) {
     edit.setText("$5.00");
     EXPECT_EQ(edit.AsString(), "500");
     EXPECT_EQ(edit.text(), "5.00");
+    // The amount set in between does not stand for a text read before.
+    edit.setText("8");
+    EXPECT_EQ(edit.AsString(), "800");
+    edit.SetValue(6);
+    edit.setText("8");
+    EXPECT_EQ(edit.AsString(), "800");
+    edit.setText("x");
+    EXPECT_EQ(edit.AsString(), "0");
+    edit.setText("8");
+    EXPECT_EQ(edit.AsString(), "800");
 }
 
 TEST_F(CurrencyEditTest, TextThatIsNoNumberKeepsThePreviousAmount) {

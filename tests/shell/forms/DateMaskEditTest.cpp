@@ -126,6 +126,39 @@ TEST_F(DateMaskEditTest, InvalidDateRestoresTheTextOfEntryAndReportsIt) {
     TControlError::SetHandler(nullptr);
 }
 
+TEST_F(DateMaskEditTest, StoredDatesAreEightDigitsOverEveryYear) {
+    for (const QDate& date : {QDate(1, 1, 1), QDate(9, 2, 3), QDate(999, 12, 31), QDate(1000, 1, 1),
+                              QDate(1899, 12, 30), QDate(2024, 2, 29), QDate(9999, 12, 31)})
+        EXPECT_EQ(TDateMaskEdit::DateToMarlowStr(date), date.toString("yyyyMMdd")) << date.toString().toStdString();
+    EXPECT_EQ(TDateMaskEdit::DateToMarlowStr(QDate(999, 1, 2)), "09990102");
+}
+
+TEST_F(DateMaskEditTest, WhatCountsAsNoDate) {
+    struct Case {
+        const char* Text;
+        bool Empty;           // zero dates not allowed
+        bool EmptyZeroAllowed;
+    } cases[] = {
+        {"", true, true},
+        {"  /  /    ", true, true},
+        {"00/00/0000", false, true},
+        {"0 /  /    ", false, true},
+        {"01/00/0000", false, false},
+        {"  /  /2024", false, false},
+        {"07/04/2021", false, false},
+    };
+    for (const Case& c : cases) {
+        TDateMaskEdit edit;
+        edit.setText(c.Text);
+        EXPECT_EQ(edit.IsEmpty(), c.Empty) << c.Text;
+        edit.SetAllowZeroDate(true);
+        EXPECT_EQ(edit.IsEmpty(), c.EmptyZeroAllowed) << c.Text;
+        QDate date(2000, 1, 1);
+        EXPECT_EQ(edit.TryAsDateTime(date), c.EmptyZeroAllowed || QByteArray(c.Text) == "07/04/2021") << c.Text;
+        EXPECT_EQ(date, QByteArray(c.Text) == "07/04/2021" ? QDate(2021, 7, 4) : QDate()) << c.Text;
+    }
+}
+
 TEST_F(DateMaskEditTest, EmptyAndZeroEntries) {
     TDateMaskEdit edit;
     EXPECT_TRUE(edit.IsNull());
