@@ -41,20 +41,26 @@ void WriteName(TRegRow& row, const TNameColumns& cols, const TRegName& name) {
             row.Set(QLatin1StringView(cols.Cols[i]), *Member(const_cast<TRegName&>(name), i));
 }
 
+// Address, city, state and ZIP of lien 1 and lien 2.
+constexpr const char* AddressCols[2][4] = {{"Lien1Address", "Lien1City", "Lien1State", "Lien1ZIP"},
+                                           {"Lien2Address", "Lien2City", "Lien2State", "Lien2ZIP"}};
+constexpr const char* MsgCols[10] = {"Msg1", "Msg2", "Msg3", "Msg4", "Msg5",
+                                     "Msg6", "Msg7", "Msg8", "Msg9", "Msg10"};
+
 void LoadAddress(const TRegRow& row, int lien, TRegAddress& address) {
-    const QString p = QStringLiteral("Lien%1").arg(lien);
-    address.Address1 = row.Text(p + "Address");
-    address.City = row.Text(p + "City");
-    address.State = row.Text(p + "State");
-    address.Zip = row.Text(p + "ZIP");
+    const auto& cols = AddressCols[lien - 1];
+    address.Address1 = row.Text(QLatin1StringView(cols[0]));
+    address.City = row.Text(QLatin1StringView(cols[1]));
+    address.State = row.Text(QLatin1StringView(cols[2]));
+    address.Zip = row.Text(QLatin1StringView(cols[3]));
 }
 
 void WriteAddress(TRegRow& row, int lien, const TRegAddress& address) {
-    const QString p = QStringLiteral("Lien%1").arg(lien);
-    row.Set(p + "Address", address.Address1);
-    row.Set(p + "City", address.City);
-    row.Set(p + "State", address.State);
-    row.Set(p + "ZIP", address.Zip);
+    const auto& cols = AddressCols[lien - 1];
+    row.Set(QLatin1StringView(cols[0]), address.Address1);
+    row.Set(QLatin1StringView(cols[1]), address.City);
+    row.Set(QLatin1StringView(cols[2]), address.State);
+    row.Set(QLatin1StringView(cols[3]), address.Zip);
 }
 
 QString Cut(const QString& text, int width) { return text.left(width); }
@@ -100,7 +106,7 @@ void TRegFields::Load(const TRegRow& row) {
     Warranty = Cut(row.Text("Warranty"), 8);
     VehGVW = Cut(row.Text("VehGVW"), 6);
     for (int i = 0; i < 10; ++i)
-        Msgs[i] = Cut(row.Text(QStringLiteral("Msg%1").arg(i + 1)), 80);
+        Msgs[i] = Cut(row.Text(QLatin1StringView(MsgCols[i])), 80);
     Version = Cut(row.Text("Version"), 5);
     Dealer = Cut(row.Text("Dealer"), 10);
     Marlow2 = Cut(row.Text("Marlow2"), 8);
@@ -152,5 +158,5 @@ void TRegFields::Write(TRegRow& row) const {
     if (DocStatus != 0)
         row.Set("VehRecallInd", QString::number(DocStatus));
     for (int i = 0; i < 10; ++i)
-        row.Set(QStringLiteral("Msg%1").arg(i + 1), Msgs[i]);
+        row.Set(QLatin1StringView(MsgCols[i]), Msgs[i]);
 }

@@ -243,12 +243,24 @@ void TDataSet::RebuildNameIndex() {
     size_t cap = 8;
     while (cap < FieldObjs.size() * 2)
         cap <<= 1;
-    NameSlots.assign(cap, -1);
+    NameSlots.assign(cap, TNameSlot{-1, 0});
+    FoldedAt.clear();
+    FoldedNames.clear();
     for (size_t i = 0; i < FieldObjs.size(); ++i) {
-        size_t h = NameHash(FieldObjs[i]->FieldName()) & (cap - 1);
-        while (NameSlots[h] >= 0)
+        const QString& fieldName = FieldObjs[i]->FieldName();
+        const size_t hash = NameHash(fieldName);
+        size_t h = hash & (cap - 1);
+        while (NameSlots[h].Index >= 0)
             h = (h + 1) & (cap - 1);
-        NameSlots[h] = int(i);
+        NameSlots[h] = {int(i), quint32(hash >> 32)};
+        TFoldedName folded{quint32(FoldedNames.size()), quint32(fieldName.size())};
+        for (QChar c : fieldName)
+            if (c.unicode() >= 0x80)
+                folded.At = NotAscii;
+        if (folded.At != NotAscii)
+            for (QChar c : fieldName)
+                FoldedNames.push_back(FoldAscii(c.unicode()));
+        FoldedAt.push_back(folded);
     }
 }
 
@@ -261,13 +273,44 @@ TField& TDataSet::Fields(int index) {
 TField* TDataSet::FindField(QAnyStringView name) {
     if (NameSlots.empty())
         return nullptr;
+    // The name folded once while hashing (as NameHash does); a short ASCII name, as every
+    // field's is, is then compared against the folded names alone.
+    constexpr qsizetype Short = 64;
+    char16_t folded[Short];
+    qsizetype size = 0;
+    bool plain = true;
+    size_t hash = 1469598103934665603ull;
+    name.visit([&](auto s) {
+        for (auto ch : s) {
+            const char16_t u = CodeUnit(ch);
+            if (u >= 0x80) {
+                plain = false;
+                continue;
+            }
+            const char16_t f = FoldAscii(u);
+            hash ^= f;
+            hash *= 1099511628211ull;
+            if (size < Short)
+                folded[size] = f;
+            ++size;
+        }
+    });
+    plain = plain && size <= Short;
     const size_t mask = NameSlots.size() - 1;
-    size_t h = NameHash(name) & mask;
-    while (NameSlots[h] >= 0) {
-        TField* f = FieldObjs[size_t(NameSlots[h])].get();
-        if (SameName(name, f->FieldName()))
-            return f;
-        h = (h + 1) & mask;
+    const quint32 tag = quint32(hash >> 32);
+    for (size_t h = hash & mask; NameSlots[h].Index >= 0; h = (h + 1) & mask) {
+        if (NameSlots[h].Tag != tag)
+            continue;
+        const size_t index = size_t(NameSlots[h].Index);
+        const TFoldedName& known = FoldedAt[index];
+        if (plain && known.At != NotAscii) {
+            if (known.Size == quint32(size) &&
+                std::equal(folded, folded + size, FoldedNames.begin() + known.At))
+                return FieldObjs[index].get();
+            continue;
+        }
+        if (SameName(name, FieldObjs[index]->FieldName()))
+            return FieldObjs[index].get();
     }
     return nullptr;
 }

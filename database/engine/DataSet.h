@@ -260,7 +260,21 @@ private:
 
     std::vector<std::unique_ptr<TField>> FieldObjs;
     quint64 FFieldsStamp = 0;
-    std::vector<int> NameSlots;       // open-addressing table of field indexes by folded name
+    // Field look-up by name: an open-addressing table of field indexes by folded name, each with
+    // bits of the name's hash that rule most other fields out unseen; and the ASCII names folded
+    // to lower case back to back, so comparing one reads no field object.
+    struct TNameSlot {
+        int Index;
+        quint32 Tag;
+    };
+    struct TFoldedName {
+        quint32 At;    // in FoldedNames; NotAscii: the name has other characters
+        quint32 Size;
+    };
+    static constexpr quint32 NotAscii = 0xffffffffu;
+    std::vector<TNameSlot> NameSlots;
+    std::vector<TFoldedName> FoldedAt;
+    std::vector<char16_t> FoldedNames;
     std::vector<qint64> Rows;          // row ids in order; Tombstone for deleted ones
     qsizetype LiveRows = 0;
     bool RowsValid = false;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QHash>
+#include <QLineEdit>
 
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/ControlText.h"
@@ -17,7 +18,7 @@ bool SameText(const QString& a, const QString& b) {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
-enum class TControlKind { Map, Combo2, Combo, Date, Money, Other };
+enum class TControlKind { Map, Combo2, Combo, Date, Money, Line, Other };
 
 // The kind of a control by the table above, found once per control class (the casts walk the
 // class chain on every call, and a save reads every bound control). Widgets live on the GUI
@@ -39,13 +40,21 @@ TControlKind KindOf(QWidget* control) {
         kind = TControlKind::Date;
     else if (qobject_cast<TCurrencyEdit*>(control))
         kind = TControlKind::Money;
+    else if (qobject_cast<QLineEdit*>(control))
+        kind = TControlKind::Line;
     kinds.insert(meta, kind);
     return kind;
 }
-} // namespace
 
-bool TLoader::GetControlValue(QWidget* control, QString& value, QString& error) {
-    switch (control ? KindOf(control) : TControlKind::Other) {
+// KindOf, noted on the item so a save need not look at the control's class again.
+TControlKind KindOf(TLoaderControlItem* item, QWidget* control) {
+    if (item->ControlKind() < 0)
+        item->SetControlKind(int(KindOf(control)));
+    return TControlKind(item->ControlKind());
+}
+
+bool ReadControl(QWidget* control, TControlKind kind, QString& value, QString& error) {
+    switch (kind) {
     case TControlKind::Map:
         value = static_cast<TMapComboBox*>(control)->CurrentCode();
         return true;
@@ -70,11 +79,19 @@ bool TLoader::GetControlValue(QWidget* control, QString& value, QString& error) 
     case TControlKind::Money:
         value = static_cast<TCurrencyEdit*>(control)->AsString();
         return true;
+    case TControlKind::Line:
+        value = static_cast<QLineEdit*>(control)->text();
+        return true;
     case TControlKind::Other:
         break;
     }
     value = GetControlText(control);
     return true;
+}
+} // namespace
+
+bool TLoader::GetControlValue(QWidget* control, QString& value, QString& error) {
+    return ReadControl(control, control ? KindOf(control) : TControlKind::Other, value, error);
 }
 
 bool TLoader::PutControlValue(QWidget* control, const QString& value, QString& error) {
@@ -102,6 +119,7 @@ bool TLoader::PutControlValue(QWidget* control, const QString& value, QString& e
         return true;
     }
     case TControlKind::Combo:
+    case TControlKind::Line:
     case TControlKind::Other:
         break;
     }
@@ -261,7 +279,7 @@ bool TLoader::Save() {
             // A binding whose control is gone has nothing to say about its field.
             if (!control)
                 continue;
-            if (!GetControlValue(control, newValue, error))
+            if (!ReadControl(control, KindOf(item, control), newValue, error))
                 return Fail(error);
         }
         if (save && newValue != item->OriValue()) {

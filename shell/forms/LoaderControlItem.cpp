@@ -2,6 +2,19 @@
 
 #include "shell/forms/LoaderControls.h"
 
+void TLoaderControlItem::SetControl(QWidget* control) {
+    if (control == FControl)
+        return;
+    disconnect(FControlGone);
+    FControl = control;
+    FControlKind = -1;
+    if (control)
+        FControlGone = connect(control, &QObject::destroyed, this, [this] {
+            FControl = nullptr;
+            FControlKind = -1;
+        });
+}
+
 void TLoaderControlItem::SetDataField(const QString& field) {
     FDataField = field;
     if (FName.isEmpty())

@@ -1,6 +1,5 @@
 #pragma once
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -20,7 +19,10 @@ class TLoaderControlItem : public QObject, public TMarlowCollectionItem {
     Q_OBJECT
 public:
     QWidget* Control() const { return FControl; }
-    void SetControl(QWidget* control) { FControl = control; }
+    void SetControl(QWidget* control);
+    // What the loader found the control to be (-1: not yet looked at); forgotten with the control.
+    int ControlKind() const { return FControlKind; }
+    void SetControlKind(int kind) { FControlKind = kind; }
     const QString& DataField() const { return FDataField; }
     // Also sets Name when Name is empty.
     void SetDataField(const QString& field);
@@ -41,7 +43,11 @@ public:
     TLoadSaveEvent OnSaveEx;
 
 private:
-    QPointer<QWidget> FControl;
+    // A plain pointer, cleared when the control is destroyed: a save reads every item's control,
+    // and a guarded pointer would visit its own block for each.
+    QWidget* FControl = nullptr;
+    QMetaObject::Connection FControlGone;
+    int FControlKind = -1;
     QString FDataField;
     QString FName;
     bool FDoEvents = true;

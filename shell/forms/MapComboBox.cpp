@@ -159,6 +159,8 @@ void TMapComboBox::BuildLookups() const {
     const int n = count();
     FCodeByDisplay.reserve(n);
     FIndexByCode.reserve(n);
+    QStringList displays;
+    displays.reserve(n);
     for (int i = 0; i < n; ++i) {
         QString d, c;
         GetItemParts(this, i, d, c, FDelimiter);
@@ -167,7 +169,13 @@ void TMapComboBox::BuildLookups() const {
             FCodeByDisplay.insert(d, c);
         if (!FIndexByCode.contains(c))
             FIndexByCode.insert(c, i);
+        displays << d;
     }
+    // What GetComboValue answers for each item's shown text (the first code of equal texts).
+    FCodeOfIndex.clear();
+    FCodeOfIndex.reserve(n);
+    for (const QString& d : displays)
+        FCodeOfIndex << FCodeByDisplay.value(d);
     FLookupsValid = true;
 }
 
@@ -196,8 +204,16 @@ void TMapComboBox::SetComboValue(const QString& code) {
 }
 
 QString TMapComboBox::CurrentCode() const {
-    if (currentIndex() < 0 && !FUnmatchedCode.isEmpty())
+    const int index = currentIndex();
+    if (index < 0 && !FUnmatchedCode.isEmpty())
         return FUnmatchedCode;
+    // A list that cannot be typed into shows its current item's text: the code is known by the
+    // item's place (a form reads every code on each save).
+    if (FMapList && index >= 0 && !isEditable()) {
+        BuildLookups();
+        if (index < FCodeOfIndex.size())
+            return FCodeOfIndex[index];
+    }
     return GetComboValue(DisplayText());
 }
 

@@ -75,6 +75,7 @@ private:
 
     mutable QHash<QString, QString> FCodeByDisplay;
     mutable QHash<QString, int> FIndexByCode;
+    mutable QStringList FCodeOfIndex;  // CurrentCode of each item, by place
     mutable bool FLookupsValid = false;
     mutable QPointer<QAbstractItemModel> FLookupsModel;
     mutable QList<QMetaObject::Connection> FLookupsConnections;

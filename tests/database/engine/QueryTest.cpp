@@ -36,7 +36,10 @@ TEST_F(TQueryTest, SelectWithParametersGivesTypedReadOnlyRows) {
 // A field is found by its name without regard to case whichever encoding the name comes in;
 // a name with letters beyond ASCII compares by Unicode case folding.
 TEST_F(TQueryTest, FieldsAreFoundByNameWithoutRegardToCaseInEveryEncoding) {
-    Q.SetSQL(QString::fromUtf8("SELECT Name AS OwnerName, City AS \"Größe\" FROM QzOwner"));
+    // Two names longer than the short names compared in one piece, alike up to their last letter.
+    const QString longA = QString(70, u'n') + "A", longB = QString(70, u'n') + "B";
+    Q.SetSQL(QString::fromUtf8("SELECT Name AS OwnerName, City AS \"Größe\", Id AS %1, Id AS %2 FROM QzOwner")
+                 .arg(longA, longB));
     Q.Open();
     enum TEnc { Latin1, Utf16, Utf8 };
     const QString owner = QStringLiteral("OwnerName"), size = QString::fromUtf8("Größe");
@@ -57,6 +60,10 @@ TEST_F(TQueryTest, FieldsAreFoundByNameWithoutRegardToCaseInEveryEncoding) {
         {"umlaut, UTF-8 (more bytes than letters)", Utf8, QString::fromUtf8("GRÖßE"), size},
         {"spelled without umlaut", Utf16, "Groesse", ""},
         {"umlaut differs", Utf8, QString::fromUtf8("Gräße"), ""},
+        {"long name, other case", Utf16, longA.toUpper(), longA},
+        {"long name differing in its last letter", Latin1, longB.toLower(), longB},
+        {"long name one letter short", Utf8, longA.left(70), ""},
+        {"long name with another last letter", Utf16, QString(70, u'n') + "C", ""},
     };
     for (const auto& c : cases) {
         const QByteArray latin1 = c.Name.toLatin1(), utf8 = c.Name.toUtf8();

@@ -386,6 +386,28 @@ TEST_F(LoaderTest, FreedControlIsForgottenAndItsFieldLeftAlone) {
     EXPECT_EQ(f.Row.Value("Untouched"), "kept");
 }
 
+// The loader notes what kind of control an item has; another control put in its place is read
+// as what it is.
+TEST_F(LoaderTest, AControlPutInPlaceOfAnotherIsReadAsItsOwnKind) {
+    Form f;
+    ASSERT_TRUE(f.Loader.Load());
+    TLoaderControlItem* date = f.Loader.LoaderControls().Items(4);
+    auto* plain = new QLineEdit;
+    plain->setText("19990101");
+    date->SetControl(plain);
+    ASSERT_TRUE(f.Loader.Save()) << f.Loader.LastError().toStdString();
+    EXPECT_EQ(f.Row.Value("PurchaseDate"), "19990101");
+
+    TDateMaskEdit other;
+    other.SetAsDateTime(QDate(2000, 2, 3));
+    date->SetControl(&other);
+    ASSERT_TRUE(f.Loader.Save()) << f.Loader.LastError().toStdString();
+    EXPECT_EQ(f.Row.Value("PurchaseDate"), "20000203");
+    // The control it had before goes; the item keeps its own.
+    delete plain;
+    EXPECT_EQ(date->Control(), &other);
+}
+
 TEST_F(LoaderTest, ItemNamesShowControlAndField) {
     TLoaderControls controls;
     QLineEdit edit;
