@@ -28,6 +28,14 @@ private:
     }
 };
 
+// Opens the owner table with its Notes column enciphered by codec.
+void OpenOwners(TTable& t, TDatabase* db, std::shared_ptr<TCountingCodec> codec) {
+    t.SetDatabase(db);
+    t.SetTableName("QzOwner");
+    t.SetCodec(std::move(codec), {"Notes"});
+    t.Open();
+}
+
 struct TAssignCase {
     const char* Name;
     const char* Setup;      // SQL run on the row before it is read
@@ -51,10 +59,7 @@ TEST_P(FieldAssign, WritesOnlyAValueTheRowDoesNotHoldYet) {
         Db->ExecSQL(QString::fromLatin1(c.Setup));
     auto codec = std::make_shared<TCountingCodec>();
     TTable t;
-    t.SetDatabase(Db.get());
-    t.SetTableName("QzOwner");
-    t.SetCodec(codec, {"Notes"});
-    t.Open();
+    OpenOwners(t, Db.get(), codec);
     t.First();
     t.Edit();
     TField& field = t.FieldByName(QString::fromLatin1(c.Column));
@@ -118,10 +123,7 @@ TEST_F(TEngineTest, ACodedColumnReadAgainGivesTheClearTextOfWhatIsStoredNow) {
     Db->ExecSQL("INSERT INTO QzOwner (Id, Name, Notes) VALUES (2, 'BOB', '=rehto')");
     auto codec = std::make_shared<TCountingCodec>();
     TTable t;
-    t.SetDatabase(Db.get());
-    t.SetTableName("QzOwner");
-    t.SetCodec(codec, {"Notes"});
-    t.Open();
+    OpenOwners(t, Db.get(), codec);
     auto notesOf = [&](int id) {
         EXPECT_TRUE(t.Locate("Id", id));
         return t.FieldByName("Notes").AsString();
