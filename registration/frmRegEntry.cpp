@@ -551,6 +551,10 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
         // Pasted or typed text passes the key filters as a whole.
         const TRegControlDef* d = &def;
         connect(edit, &QLineEdit::textEdited, this, [edit, d](const QString& text) {
+            // A masked edit (a date) takes only what its mask allows, and its text holds the
+            // mask's separators, which a digits-only filter would strip and so clear the edit.
+            if (!edit->inputMask().isEmpty())
+                return;
             const QString filtered = RegEntryRules::FilterText(text, d->Name, d->Key);
             if (filtered != text) {
                 const int pos = edit->cursorPosition() - int(text.size() - filtered.size());

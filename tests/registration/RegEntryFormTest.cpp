@@ -225,6 +225,32 @@ TEST_F(TRegEntryForm, PastedTextPassesTheKeyFilter) {
     EXPECT_EQ(ssn->text(), "1234");
 }
 
+// A date is keyed digit after digit into its mask; the key filter that keeps pasted text to
+// digits must not take the mask's own slashes for pasted ones.
+TEST_F(TRegEntryForm, DatesAreKeyedIntoTheirMasksAndSaved) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    QLineEdit* purchased = Edit("deNotaryDate");
+    ASSERT_NE(purchased, nullptr);
+    purchased->setEnabled(true);
+    purchased->setFocus();
+    purchased->setCursorPosition(0);
+    QTest::keyClicks(purchased, "12012026");
+    EXPECT_EQ(purchased->text(), "12/01/2026");
+    QLineEdit* odometer = Edit("edVehOdom");
+    ASSERT_NE(odometer, nullptr);
+    odometer->setEnabled(true);
+    odometer->setFocus();
+    QTest::keyClicks(odometer, "12a5");
+    EXPECT_EQ(odometer->text(), "125");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "NotaryDate"), "20261201");
+    EXPECT_EQ(Column("A0000001", "VehOdom"), "125");
+}
+
 TEST_F(TRegEntryForm, ClosingReleasesTheStockOfUnsentDealsButNotOfReservedOnes) {
     Deal("A0000001");
     Deal("A0000002", {{"TransactionStatus", "O"}, {"Plate", "PL1"}, {"PlateType", "RP"}, {"Sticker", "ST1"},
