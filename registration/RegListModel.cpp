@@ -491,6 +491,10 @@ void TRegListProxy::SetTextFilter(const QString& text, int column) {
     FTextPattern = QRegularExpression::escape(text);
     setFilterKeyColumn(column);
     setFilterRegularExpression(QRegularExpression(FTextPattern, QRegularExpression::CaseInsensitiveOption));
+    // Without dynamic sorting the rows a filter lets in again are put at the end: they are
+    // sorted in as the list stands sorted.
+    if (sortColumn() >= 0)
+        sort(sortColumn(), sortOrder());
 }
 
 bool TRegListProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {

@@ -491,6 +491,43 @@ TEST_F(RegListTest, FilterOfASavedLayoutShowsInTheBarAndMatchesAsTheBar) {
     EXPECT_TRUE(list.findChild<QComboBox*>("FilterBox")->currentText().isEmpty());
 }
 
+// A saved layout that sorts and filters: once the filter is taken off, every deal stands in
+// the sort order, those the filter hid as well as those it showed.
+TEST_F(RegListTest, DealsAFilterOfASavedLayoutHidStandInItsSortOrderOnceItIsCleared) {
+    int n = 0;
+    for (const char* status : {"P", "F", "R", "I", "F", "P", "R", "F"})
+        Deal(QStringLiteral("A%1").arg(++n), {{"TransactionStatus", status}});
+    TdmDevExpress prefs(TempPath("prefs"));
+    Services.LoadUserPref = [&prefs](QTableView* tv, const QString& view, const QString& file) {
+        return prefs.LoadUserPref(tv, view, file);
+    };
+    TRegListServices::Set(Services);
+    auto statuses = [](TfrmRegList& list) {
+        QStringList shown;
+        for (int i = 0; i < list.Proxy()->rowCount(); ++i)
+            shown << list.Proxy()->index(i, TRegListModel::colStatus).data().toString();
+        return shown;
+    };
+    {
+        TfrmRegList& first = Open();
+        first.show();
+        first.Grid()->sortByColumn(TRegListModel::colStatus, Qt::AscendingOrder);
+        first.ApplyFilter("offline", -1);
+        ASSERT_EQ(first.Proxy()->rowCount(), 3);
+        ASSERT_TRUE(prefs.SaveUserPref(first.Grid(), "REGILIST", "userprefs.ini"));
+        delete List;
+        List = nullptr;
+    }
+    TfrmRegList& list = Open();
+    list.show();
+    ASSERT_EQ(list.Proxy()->rowCount(), 3);
+    list.ApplyFilter("", -1);
+    QStringList sorted = statuses(list);
+    ASSERT_EQ(sorted.size(), 8);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(statuses(list), sorted);
+}
+
 // Opening shares one read of the rows, but the list set to its mode later reads them again.
 TEST_F(RegListTest, ModeSetAfterEventsReadsTheDealsAgain) {
     Deal("A1", {});
