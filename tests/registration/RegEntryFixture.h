@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -112,6 +113,16 @@ protected:
         Form = new TfrmRegEntry(dm);
         Form->FormActivate();
         return *Form;
+    }
+
+    // Deal A0000001 alone in a shown, active form, on the page given: as a clerk keys it.
+    TfrmRegEntry& OpenShown(TRegPage page) {
+        Deal("A0000001");
+        TfrmRegEntry& form = Open({"A0000001"});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.RegEntryPageControl->setCurrentIndex(int(page));
+        return form;
     }
 
     QString Column(const QString& control, const QString& column, bool companion = false) {

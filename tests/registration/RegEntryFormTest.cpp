@@ -228,11 +228,7 @@ TEST_F(TRegEntryForm, PastedTextPassesTheKeyFilter) {
 // A date is keyed digit after digit into its mask; the key filter that keeps pasted text to
 // digits must not take the mask's own slashes for pasted ones.
 TEST_F(TRegEntryForm, DatesAreKeyedIntoTheirMasksAndSaved) {
-    Deal("A0000001");
-    TfrmRegEntry& form = Open({"A0000001"});
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
     QLineEdit* purchased = Edit("deNotaryDate");
     ASSERT_NE(purchased, nullptr);
     purchased->setEnabled(true);
@@ -288,11 +284,7 @@ class ZipLookup : public TRegEntryTest, public ::testing::WithParamInterface<TZi
 
 TEST_P(ZipLookup, FillsCityAndStateFromTheTypedZip) {
     const TZipCase& c = GetParam();
-    Deal("A0000001");
-    TfrmRegEntry& form = Open({"A0000001"});
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Owner));
+    OpenShown(TRegPage::Owner);
     QLineEdit* zip = Edit("edOwnResZip");
     zip->setEnabled(true);
     zip->setFocus();
@@ -421,11 +413,7 @@ TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
 }
 
 TEST_F(TRegEntryForm, TabFromTheLastControlOfAPageShowsTheNextPage) {
-    Deal("A0000001");
-    TfrmRegEntry& form = Open({"A0000001"});
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
     QWidget* last = nullptr;
     for (const QString& name : form.PageControls(TRegPage::Vehicle)) {
         QWidget* c = form.Control(name);
