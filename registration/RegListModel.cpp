@@ -457,7 +457,7 @@ QVariant TRegListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole) {
         const size_t r = size_t(index.row());
         const QStringView unused = Cell(r, colUnused);
-        if (unused == u"ERROR" || unused == u"WERROR")
+        if (RegListRules::IsErrorRow(unused))
             return ErrorColor;
         switch (RegListRules::DaysStyle(unused.toString(), FUnusedNull[r], DaysText(r), Cell(r, colStatus).toString())) {
         case RegListRules::TDaysStyle::ZeroOrLess: return ZeroDaysColor;

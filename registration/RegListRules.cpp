@@ -35,7 +35,7 @@ TDaysStyle DaysStyle(const QString& unUsed, bool unUsedNull, const QString& days
     return TDaysStyle::None;
 }
 
-bool IsErrorRow(const QString& unUsed) { return unUsed == u"ERROR" || unUsed == u"WERROR"; }
+bool IsErrorRow(QStringView unUsed) { return unUsed == u"ERROR" || unUsed == u"WERROR"; }
 
 QString DocStatusText(QStringView value, QStringView typeText, QStringView statusText) {
     if (value.isEmpty())

@@ -20,7 +20,7 @@ enum class TDaysStyle { None, ZeroOrLess, Within15 };
 // The warning style of a row with no error flag, a Days Remaining text and an open status.
 TDaysStyle DaysStyle(const QString& unUsed, bool unUsedNull, const QString& daysText, const QString& statusText);
 // A row whose error flag is "ERROR" or "WERROR".
-bool IsErrorRow(const QString& unUsed);
+bool IsErrorRow(QStringView unUsed);
 // The Doc Status cell of a stored document status.
 QString DocStatusText(QStringView value, QStringView typeText, QStringView statusText);
 inline QString DocStatusText(const QString& value, const QString& typeText, const QString& statusText) {

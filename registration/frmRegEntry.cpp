@@ -1031,17 +1031,14 @@ void TfrmRegEntry::PackParts() {
     // post of each row: owners 2 to 4 in the companion row, the consolidated dealer and the
     // first title brand in the main row.
     using RegConverters::Pack;
-    std::vector<QStringList> read;
-    if (!FSavePacked)
-        read = PackedParts();
-    const std::vector<QStringList>& packed = FSavePacked ? *FSavePacked : read;
+    const std::vector<QStringList> packed = FSavePacked ? *FSavePacked : PackedParts();
     Dm.RegtTbl2.Edit();
     TDataSetRegRow companion(Dm.RegtTbl2);
     for (int i = 0; i < MainRowPack; ++i)
         companion.Set(QLatin1String(Packs[i].Column), Pack(packed[size_t(i)]));
     Dm.RegTbl.Edit();
     TDataSetRegRow main(Dm.RegTbl);
-    main.Set(QStringLiteral("MarlowL1"), Pack(packed[MainRowPack]));
+    main.Set(QLatin1String(Packs[MainRowPack].Column), Pack(packed[MainRowPack]));
     main.Set(QStringLiteral("EmisStationNum"), Code("cbBrand1"));
 }
 

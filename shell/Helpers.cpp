@@ -5,6 +5,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/SingleInstance.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -61,6 +62,39 @@ int CountChar(const QString& text, QChar c) { return text.count(c, Qt::CaseInsen
 
 // As "$%.2f" would print it, without parsing a format for every amount of a report.
 QString FormatDollars(double amount) { return QLatin1Char('$') + QString::number(amount, 'f', 2); }
+
+namespace {
+QString DateDigits(const QDate& date, bool monthFirst) {
+    if (!date.isValid())
+        return QString();
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return date.toString(monthFirst ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("yyyyMMdd"));
+    QString text(monthFirst ? 10 : 8, Qt::Uninitialized);
+    QChar* out = text.data();
+    auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = QChar(u'0' + value % 10);
+        out += width;
+    };
+    if (monthFirst) {
+        put(date.month(), 2);
+        *out++ = u'/';
+        put(date.day(), 2);
+        *out++ = u'/';
+        put(year, 4);
+    } else {
+        put(year, 4);
+        put(date.month(), 2);
+        put(date.day(), 2);
+    }
+    return text;
+}
+} // namespace
+
+QString DateYmd(const QDate& date) { return DateDigits(date, false); }
+
+QString DateMdy(const QDate& date) { return DateDigits(date, true); }
 
 QString AddBackslash(const QString& path) {
     if (path.endsWith(QLatin1Char('/')))

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class QDate;
 class TProfileIniFile;
 
 // Small stateless routines every subsystem shares: fields of delimited text, stripping and
@@ -24,6 +25,11 @@ void TrimTrailingBlanks(QString& text);
 int CountChar(const QString& text, QChar c);
 // "$%.2f": "$5.00", "$1234.50", "$-2.00".
 QString FormatDollars(double amount);
+// A date as "yyyyMMdd" and as "MM/dd/yyyy", written digit by digit (forms, lists and reports write
+// many, and a format parser costs far more); a year outside 1-9999 as Qt writes it; "" for an
+// invalid date.
+QString DateYmd(const QDate& date);
+QString DateMdy(const QDate& date);
 // The path with the path delimiter appended unless it already ends in one; empty gives "/".
 QString AddBackslash(const QString& path);
 // Creates the folder and its missing parents; false when it does not exist afterwards.

@@ -24,50 +24,35 @@ char16_t CodeUnit(TChar ch) {
         return static_cast<char16_t>(static_cast<unsigned char>(ch));
 }
 
-// Hash of a name over its ASCII letters folded to lower case; other characters are left out so
-// every encoding of a name hashes alike (the compare afterwards is exact).
-size_t NameHash(QAnyStringView name) {
-    size_t h = 1469598103934665603ull;
-    name.visit([&](auto s) {
-        for (auto ch : s) {
-            const char16_t u = CodeUnit(ch);
-            if (u < 0x80) {
-                h ^= FoldAscii(u);
-                h *= 1099511628211ull;
-            }
-        }
-    });
-    return h;
-}
+// A name as field look-up compares it: its ASCII characters folded to lower case and hashed
+// (other characters are left out, so every encoding of a name hashes alike), the first
+// ShortName of them kept in Folded. Plain: ASCII only and no longer than ShortName, so Folded
+// holds all of it and an exact compare of two folded names decides.
+constexpr qsizetype ShortName = 64;
+struct TFoldedView {
+    size_t Hash = 1469598103934665603ull;
+    char16_t Folded[ShortName];
+    qsizetype Size = 0;
+    bool Plain = true;
 
-// Whether name is the field's name without regard to case. Names are ASCII: those are compared
-// by folding A-Z, which costs far less than Qt's full case folding; any other character, or a
-// UTF-8 name of another length, still goes through Qt's compare.
-bool SameName(QAnyStringView name, const QString& field) {
-    if (name.size() != field.size()) {
-        bool utf8 = false;
-        name.visit([&utf8](auto s) { utf8 = std::is_same_v<decltype(s), QUtf8StringView>; });
-        return utf8 && QAnyStringView::compare(name, field, Qt::CaseInsensitive) == 0;
+    explicit TFoldedView(QAnyStringView name) {
+        name.visit([this](auto s) {
+            for (auto ch : s) {
+                const char16_t u = CodeUnit(ch);
+                if (u >= 0x80) {
+                    Plain = false;
+                    continue;
+                }
+                const char16_t f = FoldAscii(u);
+                Hash = (Hash ^ f) * 1099511628211ull;
+                if (Size < ShortName)
+                    Folded[Size] = f;
+                ++Size;
+            }
+        });
+        Plain = Plain && Size <= ShortName;
     }
-    bool ascii = true;
-    bool equal = true;
-    name.visit([&](auto s) {
-        const QChar* other = field.constData();
-        for (auto ch : s) {
-            const char16_t u = CodeUnit(ch);
-            const char16_t v = (other++)->unicode();
-            if (u >= 0x80 || v >= 0x80) {
-                ascii = false;
-                return;
-            }
-            if (FoldAscii(u) != FoldAscii(v)) {
-                equal = false;
-                return;
-            }
-        }
-    });
-    return ascii ? equal : QAnyStringView::compare(name, field, Qt::CaseInsensitive) == 0;
-}
+};
 
 using K = EDatabaseError::TKind;
 } // namespace
@@ -247,20 +232,14 @@ void TDataSet::RebuildNameIndex() {
     FoldedAt.clear();
     FoldedNames.clear();
     for (size_t i = 0; i < FieldObjs.size(); ++i) {
-        const QString& fieldName = FieldObjs[i]->FieldName();
-        const size_t hash = NameHash(fieldName);
-        size_t h = hash & (cap - 1);
+        const TFoldedView name(FieldObjs[i]->FieldName());
+        size_t h = name.Hash & (cap - 1);
         while (NameSlots[h].Index >= 0)
             h = (h + 1) & (cap - 1);
-        NameSlots[h] = {int(i), quint32(hash >> 32)};
-        TFoldedName folded{quint32(FoldedNames.size()), quint32(fieldName.size())};
-        for (QChar c : fieldName)
-            if (c.unicode() >= 0x80)
-                folded.At = NotAscii;
-        if (folded.At != NotAscii)
-            for (QChar c : fieldName)
-                FoldedNames.push_back(FoldAscii(c.unicode()));
-        FoldedAt.push_back(folded);
+        NameSlots[h] = {int(i), quint32(name.Hash >> 32)};
+        FoldedAt.push_back({name.Plain ? quint32(FoldedNames.size()) : NotPlain, quint32(name.Size)});
+        if (name.Plain)
+            FoldedNames.insert(FoldedNames.end(), name.Folded, name.Folded + name.Size);
     }
 }
 
@@ -273,43 +252,21 @@ TField& TDataSet::Fields(int index) {
 TField* TDataSet::FindField(QAnyStringView name) {
     if (NameSlots.empty())
         return nullptr;
-    // The name folded once while hashing (as NameHash does); a short ASCII name, as every
-    // field's is, is then compared against the folded names alone.
-    constexpr qsizetype Short = 64;
-    char16_t folded[Short];
-    qsizetype size = 0;
-    bool plain = true;
-    size_t hash = 1469598103934665603ull;
-    name.visit([&](auto s) {
-        for (auto ch : s) {
-            const char16_t u = CodeUnit(ch);
-            if (u >= 0x80) {
-                plain = false;
-                continue;
-            }
-            const char16_t f = FoldAscii(u);
-            hash ^= f;
-            hash *= 1099511628211ull;
-            if (size < Short)
-                folded[size] = f;
-            ++size;
-        }
-    });
-    plain = plain && size <= Short;
+    // Plain names, as every field's is, are compared folded, reading no field object; any
+    // other goes through Qt's compare.
+    const TFoldedView view(name);
     const size_t mask = NameSlots.size() - 1;
-    const quint32 tag = quint32(hash >> 32);
-    for (size_t h = hash & mask; NameSlots[h].Index >= 0; h = (h + 1) & mask) {
+    const quint32 tag = quint32(view.Hash >> 32);
+    for (size_t h = view.Hash & mask; NameSlots[h].Index >= 0; h = (h + 1) & mask) {
         if (NameSlots[h].Tag != tag)
             continue;
         const size_t index = size_t(NameSlots[h].Index);
         const TFoldedName& known = FoldedAt[index];
-        if (plain && known.At != NotAscii) {
-            if (known.Size == quint32(size) &&
-                std::equal(folded, folded + size, FoldedNames.begin() + known.At))
-                return FieldObjs[index].get();
-            continue;
-        }
-        if (SameName(name, FieldObjs[index]->FieldName()))
+        const bool same = view.Plain && known.At != NotPlain
+                              ? known.Size == quint32(view.Size) &&
+                                    std::equal(view.Folded, view.Folded + view.Size, FoldedNames.begin() + known.At)
+                              : QAnyStringView::compare(name, FieldObjs[index]->FieldName(), Qt::CaseInsensitive) == 0;
+        if (same)
             return FieldObjs[index].get();
     }
     return nullptr;
@@ -889,14 +846,7 @@ bool TDataSet::KeepsDecoded(size_t col, const QVariant& stored) const {
            Stored[col] == stored;
 }
 
-void TDataSet::SetLoaded(int col, const QVariant& stored) {
-    const size_t c = size_t(col);
-    const bool keep = KeepsDecoded(c, stored);
-    Stored[c] = stored;
-    LoadedStamp[c] = RowStamp;
-    if (keep)
-        DecodedStamp[c] = RowStamp;
-}
+void TDataSet::SetLoaded(int col, const QVariant& stored) { SetLoaded(col, QVariant(stored)); }
 
 void TDataSet::SetLoaded(int col, QVariant&& stored) {
     const size_t c = size_t(col);

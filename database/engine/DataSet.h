@@ -261,17 +261,17 @@ private:
     std::vector<std::unique_ptr<TField>> FieldObjs;
     quint64 FFieldsStamp = 0;
     // Field look-up by name: an open-addressing table of field indexes by folded name, each with
-    // bits of the name's hash that rule most other fields out unseen; and the ASCII names folded
-    // to lower case back to back, so comparing one reads no field object.
+    // bits of the name's hash that rule most other fields out unseen; and the short ASCII names
+    // folded to lower case back to back, so comparing one reads no field object.
     struct TNameSlot {
         int Index;
         quint32 Tag;
     };
     struct TFoldedName {
-        quint32 At;    // in FoldedNames; NotAscii: the name has other characters
+        quint32 At;    // in FoldedNames; NotPlain: not kept folded (other characters, or long)
         quint32 Size;
     };
-    static constexpr quint32 NotAscii = 0xffffffffu;
+    static constexpr quint32 NotPlain = 0xffffffffu;
     std::vector<TNameSlot> NameSlots;
     std::vector<TFoldedName> FoldedAt;
     std::vector<char16_t> FoldedNames;

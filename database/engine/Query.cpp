@@ -334,7 +334,7 @@ void TQuery::ReadForward(const QStringList& columns, const std::function<void(co
     const QString sql = SelectSql(filter);
     TStatement s(Db->Connection().Handle(), sql);
     BindAll(s, ParamValues, filter.Params);
-    row.Stmt = s.Handle();
+    row.Statement = &s;
     while (s.Step())
         onRow(row);
     s.Reset();
@@ -342,7 +342,9 @@ void TQuery::ReadForward(const QStringList& columns, const std::function<void(co
 
 // --- TQueryRow ------------------------------------------------------------------------------
 
-bool TQueryRow::IsNull(int i) const { return sqlite3_column_type(Stmt, Cols[size_t(i)].Index) == SQLITE_NULL; }
+bool TQueryRow::IsNull(int i) const {
+    return sqlite3_column_type(Statement->Handle(), Cols[size_t(i)].Index) == SQLITE_NULL;
+}
 
 TFieldType TQueryRow::TypeOf(int i) const {
     const TCol& col = Cols[size_t(i)];
@@ -350,7 +352,7 @@ TFieldType TQueryRow::TypeOf(int i) const {
         return col.Type;
     // An expression column has no layout: its value says what it is, as the first value of an
     // opened query settles it.
-    switch (sqlite3_column_type(Stmt, col.Index)) {
+    switch (sqlite3_column_type(Statement->Handle(), col.Index)) {
     case SQLITE_INTEGER: return TFieldType::Integer;
     case SQLITE_FLOAT: return TFieldType::Float;
     default: return TFieldType::Alpha;
@@ -359,22 +361,8 @@ TFieldType TQueryRow::TypeOf(int i) const {
 
 QVariant TQueryRow::Stored(int i) const {
     const TCol& col = Cols[size_t(i)];
-    const int c = col.Index;
-    QVariant v;
-    switch (sqlite3_column_type(Stmt, c)) {
-    case SQLITE_INTEGER: v = QVariant::fromValue<qlonglong>(sqlite3_column_int64(Stmt, c)); break;
-    case SQLITE_FLOAT: v = sqlite3_column_double(Stmt, c); break;
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, c));
-        v = QString::fromUtf8(p, sqlite3_column_bytes(Stmt, c));
-        break;
-    }
-    case SQLITE_BLOB:
-        v = QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, c)), sqlite3_column_bytes(Stmt, c));
-        break;
-    default: return QVariant();
-    }
-    if (col.Coded)
+    QVariant v = Statement->Value(col.Index);
+    if (col.Coded && v.isValid())
         v = Codec->Decode(v.toString());
     return v;
 }
@@ -387,14 +375,15 @@ QString TQueryRow::AsString(int i) const {
 
 bool TQueryRow::AppendText(int i, QString& out) const {
     const TCol& col = Cols[size_t(i)];
-    const int kind = sqlite3_column_type(Stmt, col.Index);
+    sqlite3_stmt* stmt = Statement->Handle();
+    const int kind = sqlite3_column_type(stmt, col.Index);
     if (kind == SQLITE_NULL)
         return false;
     const TFieldType type = TypeOf(i);
     if (kind == SQLITE_TEXT && !col.Coded && (type == TFieldType::Alpha || type == TFieldType::Memo)) {
         // Stored text is the field's text: no value object in between, ASCII widened in place.
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, col.Index));
-        const int n = sqlite3_column_bytes(Stmt, col.Index);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col.Index));
+        const int n = sqlite3_column_bytes(stmt, col.Index);
         bool ascii = true;
         for (int k = 0; k < n; ++k)
             ascii &= static_cast<unsigned char>(p[k]) < 0x80;

@@ -18,8 +18,8 @@
 //
 // Failures raise EDatabaseError: bad SQL, an unknown table or column, a parameter without a
 // value, a busy database.
-struct sqlite3_stmt;
 class TColumnCodec;
+class TStatement;
 class TQueryRow;
 
 class TQuery : public TDataSet {
@@ -103,7 +103,7 @@ private:
     QVariant Stored(int i) const;
     TFieldType TypeOf(int i) const;
 
-    sqlite3_stmt* Stmt = nullptr;
+    const TStatement* Statement = nullptr;
     const TColumnCodec* Codec = nullptr;
     std::vector<TCol> Cols;
 };

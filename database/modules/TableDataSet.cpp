@@ -4,21 +4,22 @@
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Field.h"
 
-TField* TTableDataSet::Field(const QString& name) const {
-    if (FFieldsStamp != FDataSet.FieldsStamp()) {
-        FFields.clear();
-        FFieldsStamp = FDataSet.FieldsStamp();
+namespace {
+// Runs an engine call; its error comes back as false with the message.
+template <typename TCall>
+bool Engine(QString& error, TCall&& call) {
+    try {
+        call();
+        return true;
+    } catch (const EDatabaseError& e) {
+        error = e.Message();
+        return false;
     }
-    const auto known = FFields.constFind(name);
-    if (known != FFields.cend())
-        return *known;
-    TField* field = FDataSet.FindField(name);
-    FFields.insert(name, field);
-    return field;
 }
+} // namespace
 
 bool TTableDataSet::HasField(const QString& name) const {
-    return Field(name) != nullptr;
+    return FDataSet.FindField(name) != nullptr;
 }
 
 quint64 TTableDataSet::FieldsStamp() const {
@@ -26,54 +27,28 @@ quint64 TTableDataSet::FieldsStamp() const {
 }
 
 bool TTableDataSet::GetFieldText(const QString& name, QString& text, QString& error) const {
-    try {
-        TField* field = Field(name);
-        text = field ? field->AsString() : FDataSet.FieldByName(name).AsString();
-        return true;
-    } catch (const EDatabaseError& e) {
-        error = e.Message();
-        return false;
-    }
+    return Engine(error, [&] { text = FDataSet.FieldByName(name).AsString(); });
 }
 
 bool TTableDataSet::SetFieldText(const QString& name, const QString& text, QString& error) {
-    try {
-        TField* field = Field(name);
-        (field ? *field : FDataSet.FieldByName(name)).SetAsString(text);
-        return true;
-    } catch (const EDatabaseError& e) {
-        error = e.Message();
-        return false;
-    }
+    return Engine(error, [&] { FDataSet.FieldByName(name).SetAsString(text); });
 }
 
 int TTableDataSet::FieldIndex(const QString& name) const {
-    const TField* field = Field(name);
+    const TField* field = FDataSet.FindField(name);
     return field ? field->Index() : -1;
 }
 
 bool TTableDataSet::GetFieldTextAt(int index, QString& text, QString& error) const {
-    try {
-        text = FDataSet.Fields(index).AsString();
-        return true;
-    } catch (const EDatabaseError& e) {
-        error = e.Message();
-        return false;
-    }
+    return Engine(error, [&] { text = FDataSet.Fields(index).AsString(); });
 }
 
 bool TTableDataSet::SetFieldTextAt(int index, const QString& text, QString& error) {
-    try {
-        FDataSet.Fields(index).SetAsString(text);
-        return true;
-    } catch (const EDatabaseError& e) {
-        error = e.Message();
-        return false;
-    }
+    return Engine(error, [&] { FDataSet.Fields(index).SetAsString(text); });
 }
 
 int TTableDataSet::FieldWidth(const QString& name) const {
-    const TField* field = Field(name);
+    const TField* field = FDataSet.FindField(name);
     return field && field->DataType() == TFieldType::Alpha ? field->Size() : 0;
 }
 
@@ -82,21 +57,9 @@ bool TTableDataSet::IsEditing() const {
 }
 
 bool TTableDataSet::Edit(QString& error) {
-    try {
-        FDataSet.Edit();
-        return true;
-    } catch (const EDatabaseError& e) {
-        error = e.Message();
-        return false;
-    }
+    return Engine(error, [&] { FDataSet.Edit(); });
 }
 
 bool TTableDataSet::Post(QString& error) {
-    try {
-        FDataSet.Post();
-        return true;
-    } catch (const EDatabaseError& e) {
-        error = e.Message();
-        return false;
-    }
+    return Engine(error, [&] { FDataSet.Post(); });
 }

@@ -1,10 +1,7 @@
 #pragma once
-#include <QHash>
-
 #include "shell/forms/LoaderDataSet.h"
 
 class TDataSet;
-class TField;
 
 // Puts a storage-engine dataset (a TTable, an enciphering table, an editable query) behind a
 // TLoader: fields by name as text (AsString / SetAsString), the field's Alpha width, and the
@@ -29,10 +26,5 @@ public:
     bool Post(QString& error) override;
 
 private:
-    // The dataset's field of that name (nullptr: none), found once while its fields stay.
-    TField* Field(const QString& name) const;
-
     TDataSet& FDataSet;
-    mutable QHash<QString, TField*> FFields;
-    mutable quint64 FFieldsStamp = 0;
 };

@@ -5,6 +5,7 @@
 #include "database/engine/DataSet.h"
 #include "database/engine/StoredForm.h"
 #include "reports/engine/ReportDataSet.h"
+#include "shell/Helpers.h"
 
 namespace {
 
@@ -115,15 +116,8 @@ QString TReportFormat::DateText(const QString& text, const QString& pattern) {
     const QDate d = MarlowDate(text);
     if (!d.isValid())
         return QString();
-    if (pattern == QLatin1String("MM/dd/yyyy") && d.year() > 0 && d.year() <= 9999) {
-        // Digit by digit: a report line formats several dates and a format parser costs more.
-        const int month = d.month(), day = d.day(), year = d.year();
-        const char16_t text[10] = {char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'/',
-                                   char16_t(u'0' + day / 10),   char16_t(u'0' + day % 10),   u'/',
-                                   char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
-                                   char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10)};
-        return QString(reinterpret_cast<const QChar*>(text), 10);
-    }
+    if (pattern == QLatin1String("MM/dd/yyyy"))
+        return DateMdy(d);
     return d.toString(pattern);
 }
 

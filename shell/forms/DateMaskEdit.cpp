@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "platform/Clock.h"
+#include "shell/Helpers.h"
 #include "shell/forms/ControlError.h"
 
 namespace {
@@ -30,19 +31,7 @@ void TDateMaskEdit::SetSuppressDays(bool value) {
 }
 
 QString TDateMaskEdit::DateToMarlowStr(const QDate& date) {
-    if (!date.isValid())
-        return QString();
-    const int year = date.year();
-    if (year < 1 || year > 9999)
-        return date.toString("yyyyMMdd");
-    // Every bound date edit is read on each save; the locale's formatter is far dearer.
-    const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
-                           date.month() / 10, date.month() % 10, date.day() / 10, date.day() % 10};
-    QString text(8, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (int d : digits)
-        *out++ = QChar(u'0' + d);
-    return text;
+    return DateYmd(date);
 }
 
 QDate TDateMaskEdit::MarlowStrToDate(const QString& text, bool* ok) {

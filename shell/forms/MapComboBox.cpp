@@ -157,10 +157,10 @@ void TMapComboBox::BuildLookups() const {
     FCodeByDisplay.clear();
     FIndexByCode.clear();
     const int n = count();
+    FCodeOfIndex.clear();
     FCodeByDisplay.reserve(n);
     FIndexByCode.reserve(n);
-    QStringList displays;
-    displays.reserve(n);
+    FCodeOfIndex.reserve(n);
     for (int i = 0; i < n; ++i) {
         QString d, c;
         GetItemParts(this, i, d, c, FDelimiter);
@@ -169,13 +169,9 @@ void TMapComboBox::BuildLookups() const {
             FCodeByDisplay.insert(d, c);
         if (!FIndexByCode.contains(c))
             FIndexByCode.insert(c, i);
-        displays << d;
-    }
-    // What GetComboValue answers for each item's shown text (the first code of equal texts).
-    FCodeOfIndex.clear();
-    FCodeOfIndex.reserve(n);
-    for (const QString& d : displays)
+        // What GetComboValue answers for the item's shown text: the first code of equal texts.
         FCodeOfIndex << FCodeByDisplay.value(d);
+    }
     FLookupsValid = true;
 }
 

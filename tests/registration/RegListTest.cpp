@@ -67,8 +67,8 @@ TEST(RegListRulesTest, NoDateNoDaysAndErrorFlagSuppressesStyle) {
     EXPECT_EQ(DaysRemaining(QDate(), Now), "");
     EXPECT_EQ(DaysStyle("ERROR", false, "0", "READY"), TDaysStyle::None);
     EXPECT_EQ(DaysStyle("", false, "0", "READY"), TDaysStyle::None);  // an empty flag is not null
-    EXPECT_TRUE(IsErrorRow("WERROR"));
-    EXPECT_FALSE(IsErrorRow("error"));
+    EXPECT_TRUE(IsErrorRow(u"WERROR"));
+    EXPECT_FALSE(IsErrorRow(u"error"));
 }
 
 TEST(RegListRulesTest, DocStatusTexts) {

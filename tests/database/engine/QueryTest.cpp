@@ -269,14 +269,17 @@ TEST_F(TQueryTest, ReadForwardGivesTheRowsAnOpenQueryGives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        auto prepare = [&](TQuery& q) {
+            q.SetDatabase(Db.get());
+            q.SetSQL(c.Sql);
+            q.SetParam("City", "AUSTIN");
+            if (c.Filter) {
+                q.SetFilter(c.Filter);
+                q.SetFiltered(true);
+            }
+        };
         TQuery open;
-        open.SetDatabase(Db.get());
-        open.SetSQL(c.Sql);
-        open.SetParam("City", "AUSTIN");
-        if (c.Filter) {
-            open.SetFilter(c.Filter);
-            open.SetFiltered(true);
-        }
+        prepare(open);
         open.Open();
         QStringList columns = open.FieldNames();
         QList<QStringList> wanted;
@@ -289,13 +292,7 @@ TEST_F(TQueryTest, ReadForwardGivesTheRowsAnOpenQueryGives) {
         open.Close();
 
         TQuery forward;
-        forward.SetDatabase(Db.get());
-        forward.SetSQL(c.Sql);
-        forward.SetParam("City", "AUSTIN");
-        if (c.Filter) {
-            forward.SetFilter(c.Filter);
-            forward.SetFiltered(true);
-        }
+        prepare(forward);
         std::reverse(columns.begin(), columns.end());  // any order of the columns asked
         QList<QStringList> read;
         forward.ReadForward(columns, [&](const TQueryRow& row) {

@@ -2,6 +2,7 @@
 #include "shell/Helpers.h"
 #include "shell/ProfileIniFile.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace {
@@ -69,6 +70,18 @@ TEST(TextHelpersTest, FormatDollars) {
         {5, "$5.00"}, {1234.5, "$1234.50"}, {-2, "$-2.00"}, {0.005, "$0.01"}, {1000000, "$1000000.00"}};
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(FormatDollars(amount), text) << amount;
+}
+
+// Dates written digit by digit read as Qt writes them, for every year.
+TEST(TextHelpersTest, DatesAsDigits) {
+    for (const QDate& date : {QDate(1, 1, 1), QDate(9, 2, 3), QDate(999, 12, 31), QDate(2024, 2, 29),
+                              QDate(9999, 12, 31), QDate(10000, 1, 2), QDate(-5, 6, 7)}) {
+        EXPECT_EQ(DateYmd(date), date.toString("yyyyMMdd")) << date.toString().toStdString();
+        EXPECT_EQ(DateMdy(date), date.toString("MM/dd/yyyy")) << date.toString().toStdString();
+    }
+    EXPECT_EQ(DateMdy(QDate(2021, 7, 4)), "07/04/2021");
+    EXPECT_EQ(DateYmd(QDate()), "");
+    EXPECT_EQ(DateMdy(QDate()), "");
 }
 
 TEST(TextHelpersTest, AddBackslashAddsOneDelimiter) {
