@@ -312,6 +312,8 @@ void TRegDataModule::DefTemplateTblNewRecord(TDataSet& ds) {
 void TRegDataModule::GetDefaultsList(QList<std::pair<QString, int>>& list) {
     if (!DefTemplateTbl.Active())
         DefTemplateTbl.Open();
+    else
+        DefTemplateTbl.Refresh();  // templates saved through another dataset since it was opened
     const TBookmark mark = DefTemplateTbl.GetBookmark();
     for (DefTemplateTbl.First(); !DefTemplateTbl.Eof(); DefTemplateTbl.Next())
         list.append({DefTemplateTbl.FieldByName(u"Description").AsString(),

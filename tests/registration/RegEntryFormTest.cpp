@@ -412,6 +412,39 @@ TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
     EXPECT_EQ(vin, "1HGCM826?3A??????");
 }
 
+// Templates saved one after another in a session each take an id of their own, and the list
+// of templates (the New dialog's) shows every one.
+TEST_F(TRegEntryForm, TemplatesSavedOneAfterAnotherTakeTheirOwnIds) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    QList<std::pair<QString, int>> listed;
+    Module().GetDefaultsList(listed);  // the template list is open before the saves
+    EXPECT_TRUE(listed.isEmpty());
+    Edit("edVehVIN")->setText("1HGCM82633A004352");
+    Messages.QueueInput("first");
+    form.SaveAsTemplate();
+    Edit("edVehVIN")->setText("2T1BURHEXJC043821");
+    Messages.QueueInput("second");
+    form.SaveAsTemplate();
+
+    listed.clear();
+    Module().GetDefaultsList(listed);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].first, "FIRST");
+    EXPECT_EQ(listed[1].first, "SECOND");
+    EXPECT_NE(listed[0].second, listed[1].second);
+    auto vinOf = [&](int id) {
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL("SELECT DefaultValue FROM QzDefault WHERE TemplateId = :id AND FieldName = 'VehVIN'");
+        q.SetParam("id", id);
+        q.Open();
+        return q.FieldByName(u"DefaultValue").AsString();
+    };
+    EXPECT_EQ(vinOf(listed[0].second), "1HGCM826?3A??????");
+    EXPECT_EQ(vinOf(listed[1].second), "2T1BURHE?JC??????");
+}
+
 TEST_F(TRegEntryForm, TabFromTheLastControlOfAPageShowsTheNextPage) {
     TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
     QWidget* last = nullptr;
