@@ -1312,6 +1312,8 @@ void TfrmRegEntry::ShowMessages() {
     MessagesListBox->clear();
     MessagesListBox->addItems(RegEntryRules::MessageLines(RegFields.Msgs));
     MessagesListBox->setVisible(MessagesListBox->count() > 0);
+    if (auto* panel = qobject_cast<QGroupBox*>(MessagesPanel))
+        panel->setTitle(MessagesListBox->count() > 0 ? QStringLiteral("MESSAGES") : QStringLiteral("NO MESSAGES"));
     MessagesPanel->setFixedHeight(MessagesListBox->count() > 0 ? 12 * MessagesListBox->count() + 12 + 40 : 28);
 }
 

@@ -189,7 +189,10 @@ void TfrmRegEntry::ApplyBackoutResult() {
     Dm.RegTbl.Edit();
     Dm.RegTbl.FieldByName(u"TransactionStatus").SetAsString(letter);
     Dm.RegTbl.FieldByName(u"TransType").SetAsString(transType);
-    for (const char16_t* column : {u"EFTAmount", u"TitleFee", u"RegFee", u"Warranty", u"RegCertFee", u"RetiredCode"})
+    // The host's fee answer (fee list and QA fee) goes with the fees, so neither the Plate page
+    // nor the list shows the fees of the backed-out send.
+    for (const char16_t* column : {u"EFTAmount", u"TitleFee", u"RegFee", u"Warranty", u"RegCertFee", u"RetiredCode",
+                                   u"Section9", u"LeaseMail"})
         Dm.RegTbl.FieldByName(column).SetAsString(QString());
     Dm.RegTbl.Post();
     const int at = ControlCombo->findText(RegFields.Control);

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTableView>
@@ -498,6 +500,11 @@ void TfrmRegList::FormDeactivate() {
 }
 
 bool TfrmRegList::event(QEvent* event) {
+    // As an MDI child the list is activated by the area (see showEvent): the main window's own
+    // activation, which reaches every widget when a message box closes, would drop the rows the
+    // clerk has just selected.
+    if (FMdiHooked && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        return QWidget::event(event);
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     else if (event->type() == QEvent::WindowDeactivate && !FClosing)
@@ -507,6 +514,20 @@ bool TfrmRegList::event(QEvent* event) {
 
 void TfrmRegList::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea() && !FMdiHooked) {
+        FMdiHooked = true;
+        FMdiActive = frame->mdiArea()->activeSubWindow() == frame;
+        connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow* now) {
+            // The area lets go of its child while the main window itself is not active.
+            if ((now == frame) == FMdiActive || (!now && !isActiveWindow()))
+                return;
+            FMdiActive = now == frame;
+            if (FMdiActive)
+                FormActivate();
+            else if (!FClosing)
+                FormDeactivate();
+        });
+    }
     if (!FLayoutLoaded) {
         FLayoutLoaded = true;
         if (!UseAsReport())
@@ -613,10 +634,18 @@ void TfrmRegList::actDeleteExecute() {
         Warn(NoneSelected);
         return;
     }
+    // Rows the list may not delete are named before the question, and with none left there is
+    // nothing to ask.
+    const RegListRules::TDeletePlan plan = RegListRules::PlanDelete(rows);
+    if (plan.Refused)
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Selected record(s) must be individually deleted through the registration entry screen."),
+            TMsgKind::Information, TMsgButtons::Ok);
+    if (plan.Controls.isEmpty())
+        return;
     if (TMessages::Instance().MessageDlg(QStringLiteral("Delete selected title and registration record?"),
                                          TMsgKind::Confirmation, TMsgButtons::OkCancel) != mrOk)
         return;
-    const RegListRules::TDeletePlan plan = RegListRules::PlanDelete(rows);
     tvRegiList->clearSelection();
     try {
         for (const QString& control : plan.Controls)
@@ -627,10 +656,6 @@ void TfrmRegList::actDeleteExecute() {
     Reload();
     if (Dm.RegTbl.Active())
         Dm.RegTbl.Refresh();
-    if (plan.Refused)
-        TMessages::Instance().MessageDlg(
-            QStringLiteral("Selected record(s) must be individually deleted through the registration entry screen."),
-            TMsgKind::Information, TMsgButtons::Ok);
 }
 
 void TfrmRegList::ChangeControlNumber() {

@@ -112,4 +112,7 @@ private:
     bool FLayoutLoaded = false;
     bool FJustRead = false;  // the rows were read and no event has run since
     bool FClosing = false;
+    // In the main window's MDI area: whether the list is the area's active child window.
+    bool FMdiHooked = false;
+    bool FMdiActive = false;
 };

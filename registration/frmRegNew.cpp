@@ -390,6 +390,7 @@ void TfrmRegNew::DoneClick(bool fromPreload) {
         } else {
             TRegRecord::InitRegRecord(Dm.RegTbl, Dm.RegtTbl2, control, SelectedTemplateId(), type, ProcIndex());
         }
+        KeepPreloadVin(control);
     } catch (const std::exception& e) {
         if (Dm.RegTbl.State() != TDataSetState::Browse)
             Dm.RegTbl.Cancel();
@@ -400,6 +401,20 @@ void TfrmRegNew::DoneClick(bool fromPreload) {
     if (s.PutNextControl)
         s.PutNextControl(control);
     done(QDialog::Accepted);
+}
+
+void TfrmRegNew::KeepPreloadVin(const QString& control) {
+    // A VIN the clerk gave is not lost when no inquiry brought the vehicle: it fills a deal
+    // without one (or with a template's pattern of "?").
+    const QString vin = edtVIN->text().trimmed().toUpper();
+    if (vin.isEmpty() || !Dm.RegTbl.Locate(QStringLiteral("Control"), control))
+        return;
+    const QString current = Dm.RegTbl.FieldByName(u"VehVIN").AsString().trimmed();
+    if (!current.isEmpty() && !current.contains(u'?'))
+        return;
+    Dm.RegTbl.Edit();
+    Dm.RegTbl.FieldByName(u"VehVIN").SetAsString(vin);
+    Dm.RegTbl.Post();
 }
 
 void TfrmRegNew::done(int result) {

@@ -38,6 +38,8 @@ public:
     void PreloadClick();
     // The Done logic; fromPreload when a successful preload runs it.
     void DoneClick(bool fromPreload = false);
+    // Writes the VIN of the preload box into the new deal when it has none.
+    void KeepPreloadVin(const QString& control);
 
     QRadioButton* rbDealType[5] = {};
     QLineEdit* ControlNumberBox = nullptr;

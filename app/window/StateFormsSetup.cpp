@@ -1,7 +1,6 @@
 #include "app/window/StateFormsSetup.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <cstdlib>
 
 #include "app/application/Company.h"
@@ -14,19 +13,12 @@
 #include "shell/StringResources.h"
 
 namespace {
-// County names of the edition's code table ("01,Alder"), else the number.
+// County names of the edition's code table ("01,Alder").
 QString CountyName(TModuleHandle library, int number) {
-    if (library > 32) {
-        QStringList items;
+    QStringList items;
+    if (library > 32 && number > 0)
         LoadStringListRes(library, QStringLiteral("QZCOUNTYTBL"), QStringLiteral("STRINGLIST"), false, ',', items);
-        for (const QString& item : items) {
-            const qsizetype cut = item.indexOf(QRegularExpression(QStringLiteral("[,=]")));
-            bool ok = false;
-            if (cut > 0 && item.left(cut).trimmed().toInt(&ok) == number && ok)
-                return item.mid(cut + 1).trimmed();
-        }
-    }
-    return QString::number(number);
+    return TStateFormsServices::CountyText(number, items);
 }
 
 QString WithSlash(const QString& path) { return path.endsWith('/') ? path : path + '/'; }

@@ -394,7 +394,9 @@ bool TAIAcctgTrans::ValidateUserID() {
         EnableOK(true);
     if (answer && !userName.trimmed().isEmpty() && OpenInterfaceRow(kpx)) {
         const QString login = userName.trimmed() + TdmdAI::Suffix;
-        if (kpx.FieldByName("LoginName").AsString().trimmed() != login) {
+        // The DMS's name only fills a user name the clerk left empty; one the clerk entered stays.
+        const QString current = kpx.FieldByName("LoginName").AsString().trimmed();
+        if (current.isEmpty() || current == TdmdAI::Suffix) {
             kpx.Edit();
             kpx.FieldByName("LoginName").SetAsString(login);
             kpx.Post();

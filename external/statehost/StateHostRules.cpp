@@ -334,6 +334,8 @@ void TStateHostRules::AnswerTitle(TSimRow& row) {
         found->State = 'X';
         found->Main.SetText("TransStat", "0X");
         row.SetText("TransStat", "0X");
+        // The backed-out transaction no longer stands: no transaction id goes back with it.
+        row.SetText("Fee4", QString());
         row.SetText("VehRecallInd", found->DocStatus);
         return;
     }
@@ -574,7 +576,7 @@ QList<TStateHostRules::TVehicle> TStateHostRules::KnownVehicles() const {
     for (const QStringList& f : SeedVehicles) {
         auto field = [&f](int i) { return i < f.size() ? f[i].trimmed() : QString(); };
         TVehicle v{field(1), field(2), field(3), field(4), field(5), field(6), field(7), field(8), field(9), field(10),
-                   {}, {}};
+                   false, {}, {}};
         for (const QString& custNo : field(11).split(',', Qt::SkipEmptyParts))
             if (const TPerson* p = SeedPerson(custNo))
                 v.Owners << *p;
@@ -587,7 +589,7 @@ QList<TStateHostRules::TVehicle> TStateHostRules::KnownVehicles() const {
         const TSimRow& m = d.Main;
         auto t = [&m](const char* name) { return m.GetText(name).trimmed(); };
         TVehicle v{t("VehVIN"), t("Plate"), t("TitleNum"), t("VehYear"), t("VehMake"), t("VehBody"), t("VehType"),
-                   t("VehEmptyWeight"), t("VehOdom"), QString(), {}, {}};
+                   t("VehEmptyWeight"), t("VehOdom"), t("TradeToName"), t("VehicleStatus") == "N", {}, {}};
         auto owner = [&](const char* n) {
             const QString prefix = QString("Own%1").arg(n);
             TPerson p;
@@ -659,7 +661,10 @@ void TStateHostRules::AnswerInquiry(TSimRow& row, bool byName) {
         // The reading goes in Odometer; CurOdometer is its status code ("A": actual miles).
         row.SetText("Odometer", v.Odometer);
         row.SetText("CurOdometer", v.Odometer.isEmpty() ? QString() : QStringLiteral("A"));
-        row.SetText("EmisStatus", v.Emission);
+        // The inquiry layout carries the model description in EmisStatus and the new-vehicle
+        // flag in RegClassCode.
+        row.SetText("EmisStatus", v.Model);
+        row.SetText("RegClassCode", v.New ? QStringLiteral("Y") : QStringLiteral("N"));
         row.SetText("OwnType1", o1.Type + "|" + o2.Type);
         row.SetText("OwnLine1", NameLine(o1.First, o1.Middle, o1.Last, o1.Suffix, o1.Type == "C"));
         row.SetText("OwnLine2", o2.Last.isEmpty() ? QString() : NameLine(o2.First, o2.Middle, o2.Last, o2.Suffix, o2.Type == "C"));

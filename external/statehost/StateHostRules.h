@@ -30,7 +30,8 @@
 //        it when accepted and answers as for a kept deal, or answers "1P" (PEND, PNDR) or "1R"
 //        with the refusal's messages. The queue lives in memory only.
 //        BACK backs out any kept deal, BACR only a pending one: "0X" with the host's document
-//        status in VehRecallInd; else "1" NO TRANSACTION TO BACK OUT.
+//        status in VehRecallInd and an empty transaction id (Fee4); else "1" NO TRANSACTION TO
+//        BACK OUT.
 //        DOCU: EmisTestType "S" asks the document status (VehRecallInd), "C" cancels it ("0"),
 //        anything else hands a bundle in (LienA1MiddleName): review "2" with Msg2
 //        "DOCUMENT BUNDLE <id> count: <n> successfull"; a second hand-in while in review answers
@@ -46,7 +47,9 @@
 //        OwnLine6/OwnLine7 the owners' customer numbers, OwnType2 "t|" with lessee 1 in
 //        OwnLine9 "first|middle", OwnLine3 "last|suffix" and Lien2Status "custno|"; Title,
 //        License, ModelYear, MakeBody "make|body|type", VIN, Weight, Odometer (the reading),
-//        CurOdometer (its status, "A" actual), EmisStatus.
+//        CurOdometer (its status, "A" actual), EmisStatus the model description and RegClassCode
+//        "Y" for a new vehicle, "N" for a used one (a seed vehicle is used; a kept deal is new
+//        when its VehicleStatus is "N").
 //        A name answer lists every matching customer in Section9: entries ended by "~", each
 //        of 22 "|" fields (customer number, type "I" or "C" for a company, first, middle,
 //        last - a company's name -, suffix, date of birth, FID, fee indicator, street 1 and 2,
@@ -108,7 +111,7 @@ public:
     // Reads a seed file of fictional customers and vehicles that inquiries find besides the
     // kept deals. One record a line, fields separated by "|"; blank lines and "#" lines skipped:
     //   CUSTOMER|custno|type|first|middle|last|suffix|dob|fid|dl|ssn|street1|street2|city|state|zip|county
-    //   VEHICLE|vin|plate|title|year|make|body|type|weight|odometer|emission|owner custno[,custno2][|lessee custno]
+    //   VEHICLE|vin|plate|title|year|make|body|type|weight|odometer|model|owner custno[,custno2][|lessee custno]
     // False with the line's number in error for a line it cannot read.
     bool LoadSeed(const QString& path, QString* error = nullptr);
     void AddCase(const QString& key, const TScriptCase& scriptCase) { Script.insert(key.trimmed().toUpper(), scriptCase); }
@@ -135,7 +138,8 @@ private:
             County;
     };
     struct TVehicle {
-        QString VIN, Plate, Title, Year, Make, Body, Type, Weight, Odometer, Emission;
+        QString VIN, Plate, Title, Year, Make, Body, Type, Weight, Odometer, Model;
+        bool New = false;
         QList<TPerson> Owners;
         QList<TPerson> Lessees;
     };

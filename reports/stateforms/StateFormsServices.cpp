@@ -1,5 +1,7 @@
 #include "reports/stateforms/StateFormsServices.h"
 
+#include <QRegularExpression>
+
 #include "database/crypto/EncQuery.h"
 
 TStateFormsServices& TStateFormsServices::Instance() {
@@ -15,9 +17,22 @@ TStateFormsServices& TStateFormsServices::Instance() {
             static TEncQuery query;
             return query;
         };
-        s.CountyName = [](int n) { return QString::number(n); };
+        s.CountyName = [](int n) { return CountyText(n); };
         s.StateCode = [] { return QString(); };
         return s;
     }();
     return services;
+}
+
+QString TStateFormsServices::CountyText(int number, const QStringList& table) {
+    if (number <= 0)
+        return QString();
+    static const QRegularExpression separator(QStringLiteral("[,=]"));
+    for (const QString& item : table) {
+        const qsizetype cut = item.indexOf(separator);
+        bool ok = false;
+        if (cut > 0 && item.left(cut).trimmed().toInt(&ok) == number && ok)
+            return item.mid(cut + 1).trimmed();
+    }
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }

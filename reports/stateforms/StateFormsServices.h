@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TEncQuery;
@@ -17,10 +18,14 @@ struct TStateFormsServices {
     std::function<bool()> PrintUTAForm;
     // The report dispatcher's shared query (default: one query of this subsystem).
     std::function<TEncQuery&()> ReportQuery;
-    // A county's name by number (default: the number).
+    // A county's text by number (default: CountyText without a table).
     std::function<QString(int)> CountyName;
     // The edition's two-letter state code (default empty).
     std::function<QString()> StateCode;
 
     static TStateFormsServices& Instance();
+    // The text a form prints for a county number: the name of its "01,Alder" entry in the code
+    // table, else the number as the two-digit code; empty for 0, which is what a deal without a
+    // county reads as.
+    static QString CountyText(int number, const QStringList& table = {});
 };

@@ -17,8 +17,8 @@ protected:
                    "CUSTOMER|C1|I|ANN|B|LEE|JR|19800412||L1234567|900112222|12 HARBOR LN||LAKEVIEW|QZ|55501|01\n"
                    "CUSTOMER|C2|I|JOHN|Q|PUBLIC|JR|19751103||P7654321||400 MILL RD|APT 2|RIVERTON|QZ|55502|02\n"
                    "CUSTOMER|C3|C|||ACMEWORKS LLC|||820001234|||1 FACTORY WAY||IRONBRIDGE|QZ|55510|05\n"
-                   "VEHICLE|1HGCM82633A004352|QZA1001|QZ0000001001|2003|HOND|4D|PC|3197|148220|PASSED|C1|\n"
-                   "VEHICLE|1FTFW1ET9DFC10312|QZT2002|QZ0000002002|2013|FORD|PK|TK|4942|98110|PASSED|C2,C1|C3\n");
+                   "VEHICLE|1HGCM82633A004352|QZA1001|QZ0000001001|2003|HOND|4D|PC|3197|148220|ACCORD EX|C1|\n"
+                   "VEHICLE|1FTFW1ET9DFC10312|QZT2002|QZ0000002002|2013|FORD|PK|TK|4942|98110|F150 XLT|C2,C1|C3\n");
         seed.close();
         QString error;
         ASSERT_TRUE(Rules.LoadSeed(seed.fileName(), &error)) << error.toStdString();
@@ -122,6 +122,32 @@ TEST_F(StateHostInquiry, AcceptedDealAnswersByItsVin) {
     EXPECT_EQ(r.GetText("MakeBody"), "TOYT|4D|PC");
     EXPECT_TRUE(r.GetText("OwnLine2").isEmpty());
     EXPECT_EQ(Name("C", "C9").GetText("Section9").section('|', 0, 4), "C9|I|MARIA||GOMEZ");
+}
+
+// The title report prints EmisStatus as "Model Desc:" and RegClassCode "N" as "New Vehicle: NO",
+// and the vehicle copy puts EmisStatus into the deal's model.
+TEST_F(StateHostInquiry, TitleAnswerGivesTheModelAndWhetherTheVehicleIsNew) {
+    const TMapHostRow seeded = Title("P", "QZT2002");
+    EXPECT_EQ(seeded.GetText("EmisStatus"), "F150 XLT");
+    EXPECT_EQ(seeded.GetText("RegClassCode"), "N") << "a titled seed vehicle is used";
+
+    const struct {
+        const char* Behaviour;
+        const char* VehicleStatus;
+        const char* RegClassCode;
+    } cases[] = {{"NewDeal", "N", "Y"}, {"UsedDeal", "U", "N"}, {"NoStatus", "", "N"}};
+    int control = 40000010;
+    for (const auto& c : cases) {
+        const QString vin = c.VehicleStatus == QString("N") ? "2T1BURHEXJC043821" : "1HGCM82633A004352";
+        Rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "REGT"},
+                                      {"Control", QString::number(++control)}, {"VehVIN", vin},
+                                      {"PlateTagCode", "N"}, {"VehicleStatus", c.VehicleStatus},
+                                      {"TradeToName", "CAMRY SE"}, {"Own1LastName", "GOMEZ"}}));
+        const TMapHostRow r = Title("V", vin);
+        EXPECT_EQ(r.GetText("Status"), "0") << c.Behaviour;
+        EXPECT_EQ(r.GetText("RegClassCode"), c.RegClassCode) << c.Behaviour;
+        EXPECT_EQ(r.GetText("EmisStatus"), "CAMRY SE") << c.Behaviour;
+    }
 }
 
 TEST(StateHostSeed, UnreadableLineIsNamed) {

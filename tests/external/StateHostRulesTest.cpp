@@ -103,9 +103,11 @@ TEST(StateHostRules, BackoutsAndDocumentHandInsCarryTheDocumentStatus) {
     EXPECT_EQ(again.GetText("TransStat"), "1");
     EXPECT_EQ(again.GetText("Msg1"), "9999F DUPLICATE DOCUMENT/S FOUND");
     EXPECT_EQ(title("BACR", "10000001").GetText("TransStat"), "1");  // registered, not pending
-    const TMapHostRow back = title("BACK", "10000001");
+    // The program asks with the deal as it stands, its transaction id included.
+    const TMapHostRow back = title("BACK", "10000001", {{"Fee4", "100000001"}});
     EXPECT_EQ(back.GetText("TransStat"), "0X");
     EXPECT_EQ(back.GetText("VehRecallInd"), "2");
+    EXPECT_EQ(back.GetText("Fee4"), "") << "the backed-out send's transaction id does not come back";
     EXPECT_EQ(title("BACR", "10000002").GetText("TransStat"), "0X");
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -138,6 +139,33 @@ TEST_F(TRegCommands, AReturnedDealLosesFeesCertificateAndLink) {
     EXPECT_EQ(Column("A0000001", "TransType"), "REGT");
     for (const char* column : {"EFTAmount", "Warranty", "RegCertFee"})
         EXPECT_EQ(Column("A0000001", column), "") << column;
+}
+
+TEST_F(TRegCommands, ABackedOutDealShowsNoFeesOfTheBackedOutSend) {
+    StockDeal("A0000001", "T", "N", "S");
+    SetRow("A0000001", {{"Section9", "TTL|33.00;REG|45.00@@QAQ|20261217|20261217|A|300@"}, {"LeaseMail", "300"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    EXPECT_GT(form.lbFees->count(), 0);
+    form.actDeleteExecute();
+    EXPECT_EQ(Column("A0000001", "TransactionStatus"), "P");
+    for (const char* column : {"EFTAmount", "Section9", "LeaseMail"})
+        EXPECT_EQ(Column("A0000001", column), "") << column;
+    EXPECT_EQ(form.lbFees->count(), 0);
+}
+
+// The message panel's caption says "NO MESSAGES" only while it lists none.
+TEST_F(TRegCommands, TheMessageCaptionFollowsTheMessages) {
+    Deal("A0000001", {{"Msg1", "0123 VIN NOT ON FILE"}});
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    auto* panel = qobject_cast<QGroupBox*>(form.MessagesPanel);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(form.MessagesListBox->count(), 1);
+    EXPECT_EQ(panel->title(), "MESSAGES");
+    form.ControlCombo->setCurrentIndex(1);
+    form.ControlComboChange();
+    EXPECT_EQ(form.MessagesListBox->count(), 0);
+    EXPECT_EQ(panel->title(), "NO MESSAGES");
 }
 
 TEST_F(TRegCommands, TheLastDealDeletedClosesTheForm) {

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -559,15 +561,66 @@ TEST_F(RegListTest, DeleteOfMixedSelectionTakesCompanionsAndTellsOnce) {
     Deal("P0000001", {{"TransactionStatus", "P"}});
     TfrmRegList& list = Open();
     list.SelectControls({"I0000001", "N0000001", "P0000001"});
-    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrOk);  // the refusal
+    Messages.QueueAnswer(mrOk);  // the question
     list.actDeleteExecute();
     EXPECT_EQ(Count("QzRegt", "I0000001") + Count("QzRegt2", "I0000001"), 0);
     EXPECT_EQ(Count("QzRegt", "N0000001") + Count("QzRegt2", "N0000001"), 0);
     EXPECT_EQ(Count("QzRegt", "P0000001") + Count("QzRegt2", "P0000001"), 2);
-    EXPECT_EQ(Messages.Texts(), (QStringList{"Delete selected title and registration record?",
-                                             "Selected record(s) must be individually deleted through the "
-                                             "registration entry screen."}));
+    EXPECT_EQ(Messages.Texts(), (QStringList{"Selected record(s) must be individually deleted through the "
+                                             "registration entry screen.",
+                                             "Delete selected title and registration record?"}));
     EXPECT_EQ(list.Model()->rowCount(), 1);
+}
+
+// Nothing the list may delete: the clerk is told so and not asked.
+TEST_F(RegListTest, DeleteOfOnlyProcessedRowsTellsWithoutAsking) {
+    Deal("P0000001", {{"TransactionStatus", "P"}});
+    Deal("T0000001", {{"TransactionStatus", "T"}});
+    TfrmRegList& list = Open();
+    list.SelectControls({"P0000001", "T0000001"});
+    list.actDeleteExecute();
+    EXPECT_EQ(Messages.Texts(), (QStringList{"Selected record(s) must be individually deleted through the "
+                                             "registration entry screen."}));
+    EXPECT_EQ(Count("QzRegt", "P0000001") + Count("QzRegt", "T0000001"), 2);
+    EXPECT_EQ(list.Model()->rowCount(), 2);
+}
+
+// In the main window's MDI area the selection lives as long as the list is the active child
+// window: a message box coming and going (the main window losing and regaining activation)
+// keeps the selected rows highlighted; switching to another child window hands them over.
+TEST_F(RegListTest, SelectionSurvivesTheMainWindowsActivationInTheMdiArea) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    Deal("I0000002", {{"TransactionStatus", "J"}});
+    QWidget main;
+    auto* area = new QMdiArea(&main);
+    area->resize(800, 600);
+    List = new TfrmRegList(Module());
+    QMdiSubWindow* frame = area->addSubWindow(List);
+    QMdiSubWindow* other = area->addSubWindow(new QWidget);
+    main.show();
+    frame->show();
+    other->show();
+    QApplication::setActiveWindow(&main);
+    area->setActiveSubWindow(frame);
+    Module().RegSelList.clear();
+    List->SelectControls({"I0000002"});
+    ASSERT_EQ(List->SelectedRows().size(), 1);
+
+    QWidget box;  // a message box takes the activation and gives it back
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QApplication::setActiveWindow(&main);
+    EXPECT_EQ(List->SelectedRows().size(), 1) << "the selected row stays highlighted";
+    EXPECT_TRUE(Module().RegSelList.isEmpty());
+
+    area->setActiveSubWindow(other);
+    EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"}) << "leaving the list hands the selection over";
+    EXPECT_TRUE(List->SelectedRows().isEmpty());
+    area->setActiveSubWindow(frame);
+    EXPECT_FALSE(Module().RegSelListWritten) << "activating the list again";
+    List->setParent(nullptr);  // the fixture frees the list
+    delete frame;
 }
 
 TEST_F(RegListTest, DeleteAndOpenWithNothingSelectedWarn) {

@@ -323,4 +323,49 @@ TEST_F(TRegSendForm, PreloadSendsTheTitleWithoutItsPrefixAndRefusesCancelAfterwa
     EXPECT_TRUE(Messages.Texts().contains(TfrmRegNew::CancelRefused));
 }
 
+// A VIN given in the dialog reaches the Vehicle page whether or not an inquiry brought the
+// vehicle; a VIN an inquiry brought is not overwritten.
+TEST_F(TRegSendForm, TheDialogsVinReachesTheVehiclePage) {
+    const QString typed = "2T1BURHEXJC043821";
+    struct {
+        const char* Behaviour;
+        bool Preload;           // the inquiry was sent (and failed) before Done
+        const char* Existing;   // the deal's VIN before Done ("-": no deal yet)
+        const char* Expected;
+    } cases[] = {
+        {"DoneAlone", false, "-", "2T1BURHEXJC043821"},
+        {"DoneAfterAFailedPreload", true, "-", "2T1BURHEXJC043821"},
+        {"OwnerPreloadMadeTheDeal", false, "", "2T1BURHEXJC043821"},
+        {"TemplatePattern", false, "2T1BURHE?JC??????", "2T1BURHEXJC043821"},
+        {"InquiryBroughtTheVin", false, "1HGCM82633A004352", "1HGCM82633A004352"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString control = QStringLiteral("V000000%1").arg(++n);
+        if (QString(c.Existing) != "-")
+            Deal(control, {{"VehVIN", c.Existing}});
+        Services.PreloadInquiries = [](TTable& inq, QStringList& refs) {
+            for (const QString& r : refs) {
+                inq.Locate("Reference", r);
+                inq.Edit();
+                inq.FieldByName(u"Status").SetAsString("1");
+                inq.FieldByName(u"Msg1").SetAsString("NO RECORD FOUND");
+                inq.Post();
+            }
+            return true;
+        };
+        Services.ShowMessageList = [](const QStringList&) {};
+        TRegEntryServices::Set(Services);
+        TfrmRegNew d(Module());
+        d.ControlNumberBox->setText(control);
+        d.edtVIN->setText(typed.toLower());
+        if (c.Preload) {
+            d.PreloadClick();
+            EXPECT_EQ(Column(control, "Control"), "<missing>") << c.Behaviour;
+        }
+        d.DoneClick();
+        EXPECT_EQ(Column(control, "VehVIN"), c.Expected) << c.Behaviour;
+    }
+}
+
 } // namespace

@@ -110,7 +110,7 @@ TForm Reg101() {
     text("Vin", "Vehicle identification number", 230, {"Vehicle", "Vin", "", "", "", "VehVIN", "", "Normal"});
     text("Make", "Make", 270, {"Vehicle", "Make", "", "", "", "VehMake", "", "Normal"});
     text("Plate", "Plate", 310, {"Vehicle", "Plate", "", "", "", "Plate", "", "Normal"});
-    text("NewUsed", "New or used", 350, {"Vehicle", "NewUsed", "", "", "", "VehCond", "", "VehType"});
+    text("NewUsed", "New or used", 350, {"Vehicle", "NewUsed", "", "", "", "VehicleStatus", "", "VehType"});
     return f;
 }
 

@@ -106,8 +106,27 @@ TEST_F(PostingTest, ADayIsPostedToWipWithItsAmounts) {
     EXPECT_TRUE(DmsLogText().contains("AI_PST_DETAIL 20261216 01*B20261216*1001 posted 1250 -1250"));
     EXPECT_EQ(Messages.Unanswered(), 0);
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
-    // The DMS user name comes back as the login name with its suffix.
-    EXPECT_EQ(AI->tblKpxAcctgIntrfc.FieldByName("LoginName").AsString(), "DMSCLERK*Marlow");
+    // The user name the clerk entered stays, whatever name the DMS answers with.
+    EXPECT_EQ(AI->tblKpxAcctgIntrfc.FieldByName("LoginName").AsString(), "Clerk*Marlow");
+}
+
+// Only a user name left empty takes the DMS's name, with its suffix.
+TEST_F(PostingTest, AnEmptyUserNameTakesTheDmsName) {
+    StartDms();
+    for (const char* blank : {"", "*Marlow"}) {
+        AddKpxRecord(Dms.Port(), "S", 1);
+        TTable& t = AI->tblKpxAcctgIntrfc;
+        t.First();
+        t.Edit();
+        t.FieldByName("LoginName").SetAsString(blank);
+        t.Post();
+        TAIAcctgTrans job(*AI, Lib);
+        job.AcctInterfaceProcessType = aiPost;
+        job.CompleteDate = "12/16/2026";
+        job.DoAICommTransactions();
+        t.First();
+        EXPECT_EQ(t.FieldByName("LoginName").AsString(), "DMSCLERK*Marlow") << blank;
+    }
 }
 
 TEST_F(PostingTest, PostToAccountingAndTheSameDayTwiceLeavesOneRow) {

@@ -6,6 +6,9 @@
 #include "reports/stateforms/KVBuilder2.h"
 #include "reports/stateforms/KVList.h"
 #include "reports/stateforms/PdfInfo.h"
+#include "reports/stateforms/StateFormsServices.h"
+#include "reports/stateforms/StateFormsText.h"
+#include "reports/stateforms/formset/FormSetWriter.h"
 
 namespace {
 class KVBuilderTest : public TDealStationTest {
@@ -37,7 +40,7 @@ protected:
         Errors.clear();
         builder.OnError = [this](const QString& e) { Errors << e; };
         builder.OnDecrypt = &TDmvPrint::ReadDealField;
-        builder.OnHelpCounty = [](int n) { return QStringLiteral("County %1").arg(n); };
+        builder.OnHelpCounty = County;
         builder.OnAcquired = [](TEncQuery&, const QString&) { return QStringLiteral("P"); };
         builder.OnDecodeDL = [](TEncQuery& q, const QString& c) { return q.FieldByName(c).AsString() + "9"; };
         builder.StateCode = "IL";
@@ -63,6 +66,7 @@ protected:
         return rows;
     }
     QStringList Errors;
+    std::function<QString(int)> County = [](int n) { return QStringLiteral("County %1").arg(n); };
 };
 
 struct TRuleCase {
@@ -261,6 +265,43 @@ TEST_F(KVBuilderTest, BadDatesAndCounties) {
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Build({Row("B", "DateStd", "", "NotaryDate"), Row("C", "County", "", "OwnCounty")}), "B=|C=County 0");
     EXPECT_EQ(Errors.size(), 2);
+}
+
+// The REG-101 of the form set the build ships, with the program's own county text.
+TEST_F(KVBuilderTest, ShippedRegistrationFormShowsCountyAndNewOrUsed) {
+    ASSERT_TRUE(TFormSetWriter::Write(ProgramFolder()));
+    QStringList rows;
+    ASSERT_TRUE(TStateFormsText::ReadLines(ProgramFolder() + "/DMVForms/Sources/REG101.rptd", rows));
+    rows.removeFirst();
+    County = [](int n) { return TStateFormsServices::CountyText(n, {"01,Alder", "02,Brackenridge"}); };
+    const struct {
+        const char* Behaviour;
+        const char* County;
+        const char* Status;
+        const char* Pairs;
+    } cases[] = {
+        {"NewVehicleInCountyOne", "01", "N", "County=Alder|NewUsed=NEW"},
+        {"UsedVehicle", "02", "U", "County=Brackenridge|NewUsed=USED"},
+        {"CountyMissingFromTheTable", "7", "U", "County=07|NewUsed=USED"},
+        {"NoCountyOnTheDeal", "", "N", "County=|NewUsed=NEW"},
+    };
+    for (const auto& c : cases) {
+        SetDeal({{"OwnCounty", c.County}, {"VehicleStatus", c.Status}, {"VehCond", ""}});
+        QStringList pairs;
+        for (const QString& pair : Build(rows).split('|'))
+            if (pair.startsWith("County=") || pair.startsWith("NewUsed="))
+                pairs << pair;
+        EXPECT_EQ(pairs.join('|'), c.Pairs) << c.Behaviour;
+        EXPECT_TRUE(Errors.isEmpty()) << c.Behaviour;
+    }
+}
+
+TEST(StateFormsCounty, TextOfACountyNumber) {
+    EXPECT_EQ(TStateFormsServices::CountyText(0, {"00,Nowhere"}), "") << "a deal without a county";
+    EXPECT_EQ(TStateFormsServices::CountyText(1), "01");
+    EXPECT_EQ(TStateFormsServices::CountyText(1, {"01=Alder"}), "Alder");
+    EXPECT_EQ(TStateFormsServices::CountyText(12, {"01,Alder"}), "12");
+    EXPECT_EQ(TStateFormsServices::Instance().CountyName(0), "");
 }
 
 TEST_F(KVBuilderTest, MissingDealRowReadsEmptyAndMissingCompanyTableFails) {
