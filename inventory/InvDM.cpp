@@ -71,10 +71,11 @@ TInvDM::TInvDM(QObject* parent) : QObject(parent), Databases(TModuleDatabases::A
     IvMaskTbl.SetDatabaseName(data);
     IvMaskTbl.SetTableName(MarlowTableName(ttInvMask));
 
-    // A work line without description is not stored.
+    // A work line without description is not stored: its pending insert or edit is cancelled,
+    // so the order's other actions go on rather than meeting the same refusal again.
     NivaPosWipTbl.Events.BeforePost = [](TDataSet& ds) {
         if (ds.FieldByName("IvDescription").AsString().isEmpty())
-            throw EDatabaseError(QStringLiteral("An order line needs a description"), EDatabaseError::TKind::BadValue);
+            ds.Cancel();
     };
     auto posChanged = [this](TDataSet& ds) {
         if (!TInvServices::Current().IsDailyRun())

@@ -159,6 +159,8 @@ QStringList TDealImport::GetDeals() {
             LoadImportPlugin(ext, controls);
             if (ext == u"XLS") {
                 spreadsheet = true;
+                // Only what this import brings is stamped and opened, never an earlier run's deals.
+                Dm.XLSControlList.clear();
                 if (s.ImportXls)
                     s.ImportXls(TModuleEnvironment::Current().CurrentCompanyPath(), Get(s.ImportDialogSelection));
                 else
@@ -176,10 +178,12 @@ QStringList TDealImport::GetDeals() {
     DecodeImportedVins(controls);
     // The status letters as the deals now stand, for the entry form's list.
     Dm.RegSelStatus.clear();
-    for (const QString& control : controls)
-        Dm.RegSelStatus << (Dm.RegTbl.Locate(QStringLiteral("Control"), control)
-                                ? int(Dm.RegTbl.FieldByName(u"TransactionStatus").AsString().left(1).at(0).unicode())
-                                : 0);
+    for (const QString& control : controls) {
+        const QString letter = Dm.RegTbl.Locate(QStringLiteral("Control"), control)
+                                   ? Dm.RegTbl.FieldByName(u"TransactionStatus").AsString()
+                                   : QString();
+        Dm.RegSelStatus << (letter.isEmpty() ? 0 : int(letter.at(0).unicode()));
+    }
     return controls;
 }
 

@@ -122,6 +122,18 @@ void TRegDocuments::UpdateDocumentStatus(int status) {
         break;
     default: break;
     }
+    // A voided deal's documents are neither saved, deleted, added nor submitted any more.
+    const bool voided = Form.RegFields.TransactionStatus.startsWith(u'Y');
+    if (voided) {
+        Frame.bbSaveImages->setEnabled(false);
+        Frame.bbDelete->setEnabled(false);
+        if (submit)
+            submit->setEnabled(false);
+        if (docsStatus)
+            docsStatus->setEnabled(false);
+    }
+    Frame.bbFile->setEnabled(!voided);
+    Frame.bbScan->setEnabled(!voided);
     Form.ApplyEnableRules();
     Form.RevalidateControls(
         {"mcbVehStatus", "mcbTitleState", "edPrevTitleNumber", "mcbVehOdomStatus", "edVehOdom", "deVehOdomDate",
@@ -163,7 +175,7 @@ bool TRegDocuments::CheckDocumentsSaved() {
         Form.RegEntryPageControl->setTabIcon(
             page, Form.style()->standardIcon(saved ? QStyle::SP_DialogSaveButton : QStyle::SP_FileIcon));
     if (QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs")))
-        submit->setEnabled(saved);
+        submit->setEnabled(saved && !Form.RegFields.TransactionStatus.startsWith(u'Y'));
     return saved;
 }
 

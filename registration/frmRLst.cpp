@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "database/modules/ModuleEnvironment.h"
@@ -14,6 +15,7 @@
 #include "platform/Messages.h"
 #include "registration/Recovery.h"
 #include "shell/forms/DateMaskEdit.h"
+#include "shell/forms/HoverHelp.h"
 #include "shell/forms/MarlowToolBar.h"
 
 TfrmRLst::TfrmRLst(QWidget* parent) : TValForm(parent) {
@@ -32,6 +34,11 @@ TfrmRLst::TfrmRLst(QWidget* parent) : TValForm(parent) {
     actExit = make("actExit", QStringLiteral("E&xit"), QStringLiteral("Close|Click to close the inquiry list"),
                    "Ctrl+Alt+X");
     layout->addWidget(bar);
+    // Every tool button shows its hover help while the pointer is over it.
+    for (QAction* action : bar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            THoverHelp::Instance().Watch(this, button);
+    connect(this, &QDialog::finished, this, [] { THoverHelp::Instance().SwitchHover(nullptr, nullptr, false); });
 
     auto* dates = new QFormLayout;
     FromDate = new TDateMaskEdit(this);

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "database/engine/DatabaseError.h"
@@ -15,6 +16,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "platform/Messages.h"
 #include "registration/Recovery.h"
+#include "shell/forms/HoverHelp.h"
 #include "shell/forms/MarlowToolBar.h"
 
 namespace {
@@ -58,6 +60,11 @@ TfrmRecover::TfrmRecover(QWidget* parent) : TValForm(parent) {
                        QStringLiteral("Send|Connect and process the selected transactions through Marlow"),
                        "Ctrl+Alt+T");
     layout->addWidget(bar);
+    // Every tool button shows its hover help while the pointer is over it.
+    for (QAction* action : bar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            THoverHelp::Instance().Watch(this, button);
+    connect(this, &QDialog::finished, this, [] { THoverHelp::Instance().SwitchHover(nullptr, nullptr, false); });
     RcvrGrid = new QTableWidget(0, 2, this);
     RcvrGrid->setObjectName(QStringLiteral("RcvrGrid"));
     RcvrGrid->setHorizontalHeaderLabels({QStringLiteral("Control #"), QStringLiteral("Recovery Status")});

@@ -23,6 +23,7 @@
 #include "registration/frmRegNew.h"
 #include "registration/frmStatusNew.h"
 #include "registration/RegText.h"
+#include "shell/forms/HoverHelp.h"
 #include "shell/forms/Combo2Box.h"
 #include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -119,6 +120,10 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     btnTransmit = qobject_cast<QToolButton*>(ToolBar->widgetForAction(Actions["actTransmit"]));
     if (btnTransmit)
         btnTransmit->setObjectName(QStringLiteral("btnTransmit"));
+    // Every tool button shows its hover help while the pointer is over it.
+    for (QAction* action : ToolBar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
+            THoverHelp::Instance().Watch(this, button);
 
     auto* sheetBar = new QWidget(this);
     auto* sheetLayout = new QHBoxLayout(sheetBar);
@@ -260,9 +265,18 @@ QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent)
         control = combo;
         break;
     }
-    case TRegKind::Map:
-        control = new TMapComboBox(parent);
+    case TRegKind::Map: {
+        auto* map = new TMapComboBox(parent);
+        if (def.Name == u"mcbOwnConnect" || def.Name == u"mcbLesseeConnect") {
+            // The connector is typed: a typed word is completed to AND or OR (ValChange).
+            map->setEditable(true);
+            map->setInsertPolicy(QComboBox::NoInsert);
+            map->setCompleter(nullptr);
+            map->SetAutoDropDown(false);
+        }
+        control = map;
         break;
+    }
     case TRegKind::State:
         control = new QComboBox(parent);
         break;
@@ -1355,6 +1369,12 @@ void TfrmRegEntry::SetUpPages() {
     const bool docs = RegFields.SalvageTitleOnly ||
                       (RegFields.PlateTagCode != u"X" && In(RegFields.TransactionStatus, {"P", "T", "R", "Y"}) && !fni);
     RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
+    // Only a deal not yet sent changes its processing; never a renewal, never at the F&I station.
+    Actions["actType"]->setEnabled(!fni && !renewal && In(RegFields.TransactionStatus.left(1), {"I", "N", "J", "O"}));
+    // A voided deal is closed: it is neither sent nor printed (its documents lock with it).
+    const bool voided = RegFields.TransactionStatus.startsWith(u'Y');
+    Actions["actTransmit"]->setEnabled(!voided);
+    Actions["actDMVForms"]->setEnabled(!voided && bool(Services().PrintDmvForms));
     RegEntryPageControl->setCurrentIndex(int(renewal ? TRegPage::Renewal : TRegPage::Owner));
     setWindowTitle(renewal ? RenewalCaption : EntryCaption);
     if (Services().SetActiveCaption)
@@ -1611,7 +1631,8 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
         revalidate({"edUSDOT", "cbIssueTempTag", "edCetificate", "edVehVIN"});
     } else if (name == u"mcbOwnConnect" || (name == u"mcbLesseeConnect" && sender->hasFocus())) {
         auto* combo = static_cast<QComboBox*>(sender);
-        if (combo->isEditable()) {
+        // Only what the clerk typed is completed; an item chosen from the list stays as it is.
+        if (combo->isEditable() && combo->lineEdit()->isModified()) {
             const QString fixed = RegEntryRules::Connector(combo->currentText());
             if (fixed != combo->currentText())
                 combo->setEditText(fixed);
@@ -2265,6 +2286,7 @@ void TfrmRegEntry::closeEvent(QCloseEvent* event) {
             return;
         }
         CloseDocuments();
+        THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
         IsClosing = true;
         ReleaseUnsentInventory();
         ControlCombo->clear();
@@ -2583,7 +2605,7 @@ void TfrmRegEntry::ReloadControlList() {
 }
 
 void TfrmRegEntry::actTypeExecute() {
-    if (!RunActiveControlExit())
+    if (!Actions["actType"]->isEnabled() || !RunActiveControlExit())
         return;
     TfrmStatusNew dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
@@ -2626,6 +2648,8 @@ void TfrmRegEntry::actRemoveExecute() {
 }
 
 void TfrmRegEntry::actRegEntryDMVFormsExecute() {
+    if (!Actions["actDMVForms"]->isEnabled())
+        return;
     if (ControlCombo->count() > 0 && !SaveCurrentDeal())
         return;
     if (Services().PrintDmvForms && !RegFields.Control.isEmpty())

@@ -50,7 +50,7 @@ void TfrmRegEntry::DocumentsDealLoaded() {
         submit->setVisible(false);
         status->setVisible(false);
     }
-    Actions.value(QStringLiteral("actSendToOstrel"))->setEnabled(OpenIndex >= 0);
+    Actions.value(QStringLiteral("actSendToOstrel"))->setEnabled(OpenIndex >= 0 && !RegFields.TransactionStatus.startsWith(u'Y'));
     StartDocumentLoader();
     if (page >= 0 && RegEntryPageControl->currentIndex() == page)
         Documents->StartDocumentProgress();
@@ -96,7 +96,7 @@ QString TfrmRegEntry::BuildDealFieldsText() const {
 }
 
 void TfrmRegEntry::actSendToOstrelExecute() {
-    if (OpenIndex < 0)
+    if (OpenIndex < 0 || !Actions.value(QStringLiteral("actSendToOstrel"))->isEnabled())
         return;
     // A deal that could not be saved is not sent as it was before the clerk's changes.
     if (!SaveCurrentDeal())

@@ -508,7 +508,9 @@ bool TfrmRegList::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     else if (event->type() == QEvent::WindowDeactivate && !FClosing)
-        FormDeactivate();
+        // Any window takes the activation, a message box of the list's own too: the selection
+        // is handed to the entry form only when a deal is opened from it (OpenSelectedDeals).
+        tvRegiList->clearSelection();
     return QWidget::event(event);
 }
 
@@ -692,8 +694,8 @@ void TfrmRegList::ChangeControlNumber() {
         case TRegDataModule::TRenameResult::NotFound: break;
         case TRegDataModule::TRenameResult::Renamed: {
             // Items reserved for an incomplete or pending deal follow it to its new number.
-            const QChar letter = FModel->Text(r, TRegListModel::colTransactionStatus).left(1).at(0);
-            if (QStringLiteral("IJNO").contains(letter) && Services().ReserveItem) {
+            // A deal without a letter has never been sent: its items follow it like an incomplete one's.
+            if ((status.isEmpty() || QStringLiteral("IJNO").contains(status.at(0))) && Services().ReserveItem) {
                 TQuery query;
                 query.SetDatabase(&Dm.Databases().Company());
                 query.SetSQL(QStringLiteral("SELECT Plate, PlateType, Sticker, TradeAmount FROM QzRegt WHERE Control = :c"));

@@ -21,7 +21,7 @@ class TRegListProxy;
 // shows all current deals with the registration tool bar; report mode shows pending, ready and
 // completed deals with the report tool bar. The window never edits a deal itself beyond delete
 // and rename: the entry form does, and the list hands it its selection through the data
-// module's RegSelList when it is deactivated. A child window of the main window (kind
+// module's RegSelList when a deal is opened from it. A child window of the main window (kind
 // ilRegForm). User-interface thread only.
 class TfrmRegList : public QWidget {
     Q_OBJECT
@@ -55,6 +55,7 @@ public:
 
     // --- activation hand-over ---
     void FormActivate();
+    // Appends the selection to RegSelList for the entry form and clears it.
     void FormDeactivate();
     void GetSelectedList(QStringList& list, QList<int>& letters) const;
 

@@ -200,8 +200,24 @@ TfrmRegNew::TfrmRegNew(TRegDataModule& dm, QWidget* parent) : TValForm(parent), 
         Dm.SetCurrentDefaultTemplateName(DefaultsCombo->currentText());
     });
 
-    ControlNumberBox->setText(s.NextControl ? s.NextControl().left(8) : QString());
+    ControlNumberBox->setText(ProposedControl());
     ControlNumberChange();
+}
+
+QString TfrmRegNew::ProposedControl() {
+    const TRegEntryServices& s = Services();
+    QString proposed = s.NextControl ? s.NextControl().left(8) : QString();
+    // A number a deal already has is never offered: the numbering moves past it.
+    for (int guard = 0; guard < 10000 && RowExists(proposed); ++guard) {
+        if (!s.PutNextControl)
+            return QString();
+        s.PutNextControl(proposed);
+        const QString next = s.NextControl ? s.NextControl().left(8) : QString();
+        if (next == proposed)
+            return QString();
+        proposed = next;
+    }
+    return RowExists(proposed) ? QString() : proposed;
 }
 
 int TfrmRegNew::DealType() const {
@@ -296,6 +312,7 @@ void TfrmRegNew::PreloadClick() {
     if (s.SetInqPrint)
         s.SetInqPrint(irNone);
     const QString control = ControlNumber();
+    const bool existedBefore = RowExists(control);
     TEncTable& inq = Dm.InqPreTbl;
     bool ok = false;
     try {
@@ -353,6 +370,9 @@ void TfrmRegNew::PreloadClick() {
         TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
     }
     inq.Close();
+    // Only a row that appeared with this preload is the dialog's own to rewrite at Done.
+    if (!existedBefore && RowExists(control))
+        PreloadedControl = control;
     if (s.SetInqPrint)
         s.SetInqPrint(inqPrint);
     PreloadBtn->setEnabled(false);
@@ -366,12 +386,26 @@ void TfrmRegNew::PreloadClick() {
 void TfrmRegNew::DoneClick(bool fromPreload) {
     const TRegEntryServices& s = Services();
     s.SetSetting(QStringLiteral("LastTemplateUsed"), SelectedTemplateId());
+    // Leaving the number box may already have chosen to load the existing deal.
+    if (result() == ResultIgnore)
+        return;
     const QString control = ControlNumber();
     if (control.isEmpty())
         return;
     const int type = DealType();
+    const bool preloaded = !PreloadedControl.isEmpty() && control == PreloadedControl;
+    if (!preloaded && RowExists(control)) {
+        // Another deal has this number: it is loaded as it is or another number is keyed.
+        if (TMessages::Instance().MessageDlg(ExistsQuestion, TMsgKind::Confirmation, TMsgButtons::YesNo) == mrYes) {
+            done(ResultIgnore);
+        } else {
+            ControlNumberBox->clear();
+            ControlNumberBox->setFocus();
+        }
+        return;
+    }
     try {
-        if (RowExists(control)) {
+        if (preloaded && RowExists(control)) {
             // The preload made the row; it takes the deal type's values now.
             const TRegSendRules::TDealTypeValues v = TRegSendRules::DealTypeValues(type, ProcIndex() == 1);
             TEncTable& reg = Dm.RegTbl;
@@ -420,7 +454,7 @@ void TfrmRegNew::KeepPreloadVin(const QString& control) {
 void TfrmRegNew::done(int result) {
     if (result == QDialog::Rejected) {
         Cancelling = false;
-        if (RowExists(ControlNumber())) {
+        if (!PreloadedControl.isEmpty() && ControlNumber() == PreloadedControl && RowExists(PreloadedControl)) {
             TMessages::Instance().MessageDlg(CancelRefused, TMsgKind::Warning, TMsgButtons::Ok);
             return;
         }

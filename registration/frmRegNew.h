@@ -73,6 +73,8 @@ private:
     void ApplyProcessing();
     void PreloadFieldsChanged(QLineEdit* edited);
     bool RowExists(const QString& control);
+    // The company's next number, past numbers already taken by deals.
+    QString ProposedControl();
 
     TRegDataModule& Dm;
     int RememberedType = 0;
@@ -80,4 +82,6 @@ private:
     int RememberedInquiry = 0;
     int DefaultProc = 1;
     bool Cancelling = false;
+    // The control number whose row this dialog's own preload made ("" when none).
+    QString PreloadedControl;
 };

@@ -173,6 +173,9 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
                                   startup.Settings().ImportDir(), env.CurrentCommVer(), env.CurrentRegProcType());
     };
     route.RunSpreadsheet = [](const QString& columns) {
+        // The list names this run's deals only; an earlier run's stay as they are.
+        if (TRegDataModule* module = TRegDataModule::Instance())
+            module->XLSControlList.clear();
         const QStringList controls =
             TdlgImportXLS::ExecuteImportXLS(TModuleEnvironment::Current().CurrentCompanyPath(), {}, columns);
         if (TRegDataModule* module = TRegDataModule::Instance()) {

@@ -725,6 +725,9 @@ void TDataSet::Post() {
     if (St != TDataSetState::Edit && St != TDataSetState::Insert)
         return;
     Fire(Events.BeforePost);
+    // A before-post hook may cancel the pending change: then there is nothing to post.
+    if (St != TDataSetState::Edit && St != TDataSetState::Insert)
+        return;
     for (int c : RequiredCols) {
         const TField* f = FieldObjs[size_t(c)].get();
         const QVariant v = ReadStored(f->Index(), false);

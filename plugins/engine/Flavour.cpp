@@ -127,6 +127,7 @@ TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, cons
             engine.OnAfterPost = [&, controlCheck](TEncTable& staging, TEncTable& registrations, bool& result) {
                 result = handlers.AfterPost(staging, registrations, engine.OneStep(), controlCheck);
             };
+            engine.OnRecordDone = [&](bool stored) { handlers.RecordDone(stored); };
             engine.OnMoveData = [&, value](TEncTable& staging, const QString& field, const QByteArray& text, QChar letter) {
                 handlers.StoreValue(value, staging, field, text, letter);
             };

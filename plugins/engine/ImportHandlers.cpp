@@ -62,4 +62,10 @@ bool TImportHandlers::AfterPost(TEncTable& staging, TEncTable& registrations, bo
     return true;
 }
 
+void TImportHandlers::RecordDone(bool stored) {
+    if (!stored && State.Controls.size() > Kept)
+        State.Controls.resize(Kept);
+    Kept = State.Controls.size();
+}
+
 } // namespace CUImport

@@ -18,7 +18,7 @@ class TImportVinDecoder;
 class TImportHandlers {
 public:
     TImportHandlers(TImportState& state, TMessages& messages, TImportVinDecoder* decoder)
-        : State(state), Messages(messages), Decoder(decoder) {}
+        : State(state), Messages(messages), Decoder(decoder), Kept(state.Controls.size()) {}
 
     // Converts a value (TValueHandler) and stores it into its field of the staging record. A
     // database error while storing (a field the table lacks) shows "Unable to write to import
@@ -35,6 +35,10 @@ public:
     // REY's check for a control number first.
     bool AfterPost(TEncTable& staging, TEncTable& registrations, bool oneStep, bool controlCheck);
 
+    // A record ended: a record that was undone (its copy rolled back) takes its control number
+    // off the list again, so the list names only deals that were stored.
+    void RecordDone(bool stored);
+
 private:
     bool MayExist(const QString& control, TEncTable& registrations);
 
@@ -45,6 +49,7 @@ private:
     // deal is not searched for row by row.
     QSet<QString> Known;
     bool KnownRead = false;
+    qsizetype Kept = 0;  // the list's length after the last record that was kept
 };
 
 } // namespace CUImport

@@ -313,6 +313,18 @@ void TMarlowImport::CancelEdits() {
 
 void TMarlowImport::ImportRecord(const QByteArray& record) {
     TTransaction transaction(*FTable->Database());
+    try {
+        ImportRecordIn(transaction, record);
+    } catch (...) {
+        if (OnRecordDone)
+            OnRecordDone(false);
+        throw;
+    }
+    if (OnRecordDone)
+        OnRecordDone(true);
+}
+
+void TMarlowImport::ImportRecordIn(TTransaction& transaction, const QByteArray& record) {
     bool appended = true;
     if (OnAppend) {
         OnAppend(*FTable, appended);

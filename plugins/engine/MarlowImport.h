@@ -11,6 +11,7 @@
 
 class TEncTable;
 class TMessages;
+class TTransaction;
 
 namespace CUImport {
 
@@ -73,6 +74,8 @@ public:
     TImportTableBEvent OnBeforePost;
     TImportTableAEvent OnAfterPost;
     TImportFieldEvent OnMoveData;
+    // After each record: stored True when its savepoint was kept, False when the record was undone.
+    std::function<void(bool stored)> OnRecordDone;
     TPickFile PickFile;
 
     // The whole run.
@@ -90,6 +93,7 @@ private:
     QStringList ChooseFiles();
     bool ImportOneFile(const QString& file);
     void ImportRecord(const QByteArray& record);
+    void ImportRecordIn(TTransaction& transaction, const QByteArray& record);
     void FillDelimited(const QByteArray& record);
     void FillFixed(const QByteArray& record);
     void PostRecord();

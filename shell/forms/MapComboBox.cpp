@@ -189,6 +189,8 @@ void TMapComboBox::SetComboValue(const QString& code) {
         BuildLookups();
         found = FIndexByCode.value(code, -1);
         setCurrentIndex(found);
+        if (isEditable())
+            ShowDisplayPart(found);
     } else {
         found = findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive);
         setCurrentIndex(found);
@@ -227,7 +229,17 @@ void TMapComboBox::Clear() {
     FUnmatchedCode.clear();
 }
 
+void TMapComboBox::ShowDisplayPart(int index) {
+    QString display, code;
+    GetItemParts(this, index, display, code, FDelimiter);
+    if (currentText() != display)
+        setEditText(display);
+}
+
 void TMapComboBox::IndexChanged(int index) {
+    // An editable list shows the chosen item's display part in its edit, not the item with its code.
+    if (FMapList && isEditable() && index >= 0)
+        ShowDisplayPart(index);
     if (!FSettingValue)
         FUnmatchedCode.clear();
     if (index == FCacheIndex && index >= 0)

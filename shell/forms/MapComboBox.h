@@ -67,6 +67,7 @@ protected:
 
 private:
     void IndexChanged(int index);
+    void ShowDisplayPart(int index);
     // Codes by display part and item positions by code, first item winning, as the scans of
     // GetComboValue and SetComboValue find them; made again after any change of the items.
     void BuildLookups() const;

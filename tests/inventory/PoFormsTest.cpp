@@ -266,6 +266,21 @@ TEST_F(PoFormsTest, PagesAndTheirExits) {
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(PoFormsTest, ALineWithoutDescriptionDoesNotJamTheCreatePage) {
+    TfrmPoMain& w = Open();
+    w.CreatePoExecute();
+    TTable& wip = Dm->NivaPosWipTbl;
+    wip.Append();
+    wip.FieldByName("IvTagCode").SetAsString("TL2");
+    wip.FieldByName("IvCount").SetAsInteger(5);
+    EXPECT_NO_THROW(w.CreateExitExecute());
+    EXPECT_EQ(wip.State(), TDataSetState::Browse);
+    EXPECT_EQ(CompanyDb().RowCount("NivaPosWip"), 0);
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone);
+    EXPECT_NO_THROW(w.CreatePoExecute());
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgCreate);
+}
+
 TEST_F(PoFormsTest, AStationThatDoesNotOrderHasOnlyExit) {
     StationType = 1;
     TfrmPoMain& w = Open();

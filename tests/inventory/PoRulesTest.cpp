@@ -114,6 +114,27 @@ TEST_F(PoRulesTest, AddItemOffersOnlyTypesWithoutALine) {
     EXPECT_FALSE(rules.DeleteEnabled());
 }
 
+TEST_F(PoRulesTest, ALineWithoutDescriptionIsCancelledNotStored) {
+    TPoCreateRules rules(*Dm);
+    ASSERT_TRUE(rules.AppendLine("YEAR DECAL 2027"));
+    TTable& wip = Dm->NivaPosWipTbl;
+    wip.First();
+    wip.Edit();
+    wip.FieldByName("IvDescription").SetAsString("");
+    wip.FieldByName("IvCount").SetAsInteger(9);
+    EXPECT_NO_THROW(wip.Post());
+    EXPECT_EQ(wip.State(), TDataSetState::Browse);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvDescription FROM NivaPosWip").toString(), "YEAR DECAL 2027");
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvCount FROM NivaPosWip").toInt(), 0);
+    wip.Append();
+    wip.FieldByName("IvTagCode").SetAsString("TL2");
+    wip.FieldByName("IvCount").SetAsInteger(5);
+    EXPECT_NO_THROW(wip.Post());
+    EXPECT_EQ(wip.State(), TDataSetState::Browse);
+    EXPECT_EQ(CompanyDb().RowCount("NivaPosWip"), 1);
+    EXPECT_NO_THROW(rules.DeleteZeroLines());
+}
+
 TEST_F(PoRulesTest, OrderQuantityChecks) {
     Level("P12", 10, 100, 12);
     Level("P0", 0, 100, 0);

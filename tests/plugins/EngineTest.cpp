@@ -180,6 +180,18 @@ TEST_F(ImportEngine, ReplacementOfAnExistingRegistration) {
     }
 }
 
+TEST_F(ImportEngine, ADealWhoseCopyWasUndoneIsNotListed) {
+    // The registrations table refuses the second deal's copy: that record is undone whole.
+    TDatabase::ForFolder(Company).ExecSQL(
+        "CREATE TRIGGER RefuseCopy BEFORE INSERT ON QzRegt WHEN NEW.Control = 'GN100002' "
+        "BEGIN SELECT RAISE(ABORT, 'copy refused'); END");
+    CopyFixture("GEN", "DEALS01.GEN");
+    const TImportRun run = Run("GEN");
+    EXPECT_EQ(ControlsIn("QzRegt"), QStringList{"GN100001"});
+    EXPECT_EQ(run.Controls, QStringList{"GN100001"});
+    EXPECT_EQ(run.FailedFiles.size(), 1);
+}
+
 TEST_F(ImportEngine, OneStepModeNeverDeletesARegistration) {
     QString gen = QString::fromLatin1(ReadAll(DefinitionFolder() + "/QZ_GEN.CSV"));
     gen.replace("#10,1,0,", "#10,1,1,");

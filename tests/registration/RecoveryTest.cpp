@@ -1,7 +1,10 @@
 #include <QMap>
 #include <QQueue>
 #include <QAction>
+#include <QCoreApplication>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "database/engine/Query.h"
@@ -10,7 +13,9 @@
 #include "hostlink/HostDataset.h"
 #include "registration/InvConvert.h"
 #include "registration/Recovery.h"
+#include "registration/frmRLst.h"
 #include "registration/frmRecover.h"
+#include "shell/forms/HoverHelp.h"
 
 // --- code conversion ---------------------------------------------------------------------------
 
@@ -340,6 +345,47 @@ protected:
         Module();  // names the company database
     }
 };
+
+// Each enabled tool button of a recovery window shows hover help; closing the window ends it.
+static void ExpectHoverUntilClosed(QDialog& window) {
+    THoverHelp& help = THoverHelp::Instance();
+    help.SwitchHover(nullptr, nullptr, false);
+    QToolButton* last = nullptr;
+    int buttons = 0;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!button || !button->isEnabled())
+                continue;
+            ++buttons;
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(button, &enter);
+            EXPECT_EQ(help.Described(), button) << action->objectName().toStdString();
+            EXPECT_TRUE(help.TimersActive()) << action->objectName().toStdString();
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            EXPECT_FALSE(help.TimersActive()) << action->objectName().toStdString();
+            last = button;
+        }
+    EXPECT_GE(buttons, 3);
+    ASSERT_NE(last, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(last, &enter);
+    ASSERT_TRUE(help.TimersActive());
+    window.reject();
+    EXPECT_FALSE(help.TimersActive());
+}
+
+TEST_F(RecoverFormTest, ToolButtonsOfBothWindowsShowHoverHelp) {
+    {
+        TfrmRecover recover;
+        recover.show();
+        ExpectHoverUntilClosed(recover);
+    }
+    TfrmRLst list;
+    list.show();
+    ExpectHoverUntilClosed(list);
+}
 
 TEST_F(RecoverFormTest, CreatingEmptiesTheCommunicationTables) {
     Ask("OLD00001");

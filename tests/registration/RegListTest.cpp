@@ -649,6 +649,64 @@ TEST_F(RegListTest, OpenHandsTheSelectionOver) {
     EXPECT_EQ(Calls.last(), "Transmit");
 }
 
+// A message box that takes the activation while it is up and gives it back, as a real one does.
+class TActivatingMessages : public TScriptedMessages {
+public:
+    QWidget* Back = nullptr;
+
+protected:
+    int Show(const QString& text, TMsgKind kind, TMsgButtons buttons, int defaultResult,
+             const QString& caption) override {
+        QWidget box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        const int result = TScriptedMessages::Show(text, kind, buttons, defaultResult, caption);
+        if (Back)
+            QApplication::setActiveWindow(Back);
+        return result;
+    }
+};
+
+TEST_F(RegListTest, OnlyOpeningHandsTheSelectionToTheEntryForm) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    Deal("P0000001", {{"TransactionStatus", "P"}});
+    Deal("I0000002", {{"TransactionStatus", "I"}});
+    TfrmRegList& list = Open();
+    list.show();
+    QApplication::setActiveWindow(&list);
+    Module().RegSelList.clear();
+    Module().RegSelStatus.clear();
+    TActivatingMessages boxes;
+    boxes.Back = &list;
+    struct TRestore {
+        TMessages* Old;
+        ~TRestore() { TMessages::Install(Old); }
+    } restore{TMessages::Install(&boxes)};
+    list.SelectControls({"I0000001", "P0000001"});
+    boxes.QueueAnswer(mrOk);
+    list.actDeleteExecute();  // the pending deal is refused and stays
+    EXPECT_EQ(Count("QzRegt", "I0000001"), 0);
+    EXPECT_EQ(Count("QzRegt", "P0000001"), 1);
+    EXPECT_TRUE(Module().RegSelList.isEmpty()) << Module().RegSelList.join(",").toStdString();
+    list.SelectControls({"I0000002"});
+    EXPECT_TRUE(list.OpenSelectedDeals());
+    EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"});
+    EXPECT_EQ(Module().RegSelStatus, QList<int>{'I'});
+}
+
+TEST_F(RegListTest, RenamingADealWithoutALetterMovesItsItemsToo) {
+    Deal("E0000001", {{"Plate", "PL9"}, {"PlateType", "PC"}});
+    TfrmRegList& list = Open();
+    list.AskControlNumber = [](const QString&, QString& value) {
+        value = "E0000002";
+        return true;
+    };
+    list.SelectControls({"E0000001"});
+    list.ChangeControlNumber();
+    EXPECT_EQ(Count("QzRegt", "E0000002"), 1);
+    EXPECT_EQ(Reserved, QStringList{"PL9/PC/E0000002"});
+}
+
 TEST_F(RegListTest, EnterInTheFilterBarFiltersAndOpensNothing) {
     Deal("I0000001", {{"TransactionStatus", "I"}, {"Plate", "ABC"}});
     Deal("I0000002", {{"TransactionStatus", "I"}, {"Plate", "XYZ"}});
@@ -861,6 +919,46 @@ TEST_F(GetDealsTest, ModesAndRefusals) {
     list.actGetDealsExecute();
     EXPECT_EQ(Messages.Texts(),
               QStringList{"The deal import extension \"../X\" is not valid: only letters and digits are allowed."});
+}
+
+TEST_F(GetDealsTest, ADealWithoutALetterIsListedWithoutOne) {
+    Deal("G0000001", {{"TransactionStatus", "J"}});
+    Deal("G0000002", {});
+    Deals("G0000001\nG0000002\n");
+    Open().actGetDealsExecute();
+    EXPECT_EQ(Module().RegSelList, (QStringList{"G0000001", "G0000002"}));
+    EXPECT_EQ(Module().RegSelStatus, (QList<int>{'J', 0}));
+}
+
+TEST_F(GetDealsTest, ASpreadsheetImportThatBringsNothingLeavesEarlierDealsAlone) {
+    Deal("S0000001", {{"TransactionStatus", "I"}});
+    QStringList sheet{"S0000001"};
+    // The spreadsheet side replaces the data module's list only when it imported something.
+    Import.ImportXls = [this, &sheet](const QString&, const QString&) {
+        if (!sheet.isEmpty())
+            Module().XLSControlList = sheet;
+    };
+    TRegImportServices::Set(Import);
+    Ext = "XLS";
+    TfrmRegList& list = Open();
+    list.actGetDealsExecute();
+    EXPECT_EQ(TransTyped, QStringList{"S0000001"});
+    ASSERT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
+    // The deal is sent meanwhile; the next import finds no new rows.
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("UPDATE QzRegt SET TransactionStatus = 'T', MsgInd = 'SENT' WHERE Control = 'S0000001'");
+    q.ExecSQL();
+    sheet.clear();
+    Module().RegSelList.clear();
+    list.actGetDealsExecute();
+    EXPECT_EQ(TransTyped, QStringList{"S0000001"}) << "the sent deal was not typed again";
+    EXPECT_EQ(Calls.size(), 1) << "nothing was opened";
+    EXPECT_TRUE(Module().RegSelList.isEmpty());
+    q.SetSQL("SELECT MsgInd, TransactionStatus FROM QzRegt WHERE Control = 'S0000001'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MsgInd").AsString(), "SENT");
+    EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "T");
 }
 
 TEST(DealImportModeTest, FirstMatchWins) {

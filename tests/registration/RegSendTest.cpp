@@ -368,4 +368,69 @@ TEST_F(TRegSendForm, TheDialogsVinReachesTheVehiclePage) {
     }
 }
 
+TEST_F(TRegSendForm, DoneOnANumberInUseAsksAndNeverRewritesThatDeal) {
+    Deal("A0000001", {{"TransactionStatus", "T"}, {"TransType", "REGT"}, {"PlateTagCode", "X"}});
+    Deal("A0000002");
+    Open({"A0000002"});
+    auto unchanged = [this] {
+        EXPECT_EQ(Column("A0000001", "TransactionStatus"), "T");
+        EXPECT_EQ(Column("A0000001", "TransType"), "REGT");
+        EXPECT_EQ(Column("A0000001", "PlateTagCode"), "X");
+    };
+    // No: the number is emptied for another one; the clerk cancels.
+    Messages.QueueAnswer(mrNo);
+    bool stayedOpen = false;
+    WhenModal([&stayedOpen](TfrmRegNew& d) {
+        d.ControlNumberBox->setText("A0000001");
+        d.DoneBtn->click();
+        stayedOpen = d.isVisible() && d.ControlNumberBox->text().isEmpty();
+        d.CancelBtn->click();
+    });
+    Form->actNewExecute();
+    EXPECT_TRUE(stayedOpen);
+    unchanged();
+    EXPECT_EQ(Listed(), QStringList{"A0000002"});
+    // Yes: the deal is loaded as it stands.
+    Messages.QueueAnswer(mrYes);
+    WhenModal([](TfrmRegNew& d) {
+        d.ControlNumberBox->setText("A0000001");
+        d.DoneBtn->click();
+    });
+    Form->actNewExecute();
+    EXPECT_EQ(Form->ControlCombo->currentText(), "A0000001");
+    unchanged();
+    EXPECT_EQ(Messages.Texts().count(TfrmRegNew::ExistsQuestion), 2);
+    EXPECT_TRUE(PutNext.isEmpty()) << "no number was used up";
+}
+
+TEST_F(TRegSendForm, TheProposedNumberSkipsNumbersInUseAndCancelStaysFree) {
+    QString next = "N0000042";
+    Services.NextControl = [&next] { return next; };
+    Services.PutNextControl = [this, &next](const QString& used) {
+        PutNext << used;
+        if (used == next)
+            next = QStringLiteral("N%1").arg(used.mid(1).toInt() + 1, 7, 10, QLatin1Char('0'));
+    };
+    TRegEntryServices::Set(Services);
+    Deal("N0000042", {{"TransactionStatus", "T"}});
+    Deal("N0000043", {{"TransactionStatus", "P"}});
+    {
+        TfrmRegNew d(Module());
+        EXPECT_EQ(d.ControlNumberBox->text(), "N0000044");
+        EXPECT_EQ(PutNext, (QStringList{"N0000042", "N0000043"}));
+        // Another deal's number in the box is no preload of this dialog: Cancel is not refused.
+        d.ControlNumberBox->setText("N0000042");
+        d.done(QDialog::Rejected);
+        EXPECT_EQ(d.result(), int(QDialog::Rejected));
+        EXPECT_FALSE(Messages.Texts().contains(TfrmRegNew::CancelRefused));
+    }
+    // Numbering that does not move on proposes nothing rather than a number in use.
+    next = "N0000042";
+    Services.PutNextControl = [](const QString&) {};
+    TRegEntryServices::Set(Services);
+    TfrmRegNew d(Module());
+    EXPECT_TRUE(d.ControlNumberBox->text().isEmpty());
+    EXPECT_EQ(Column("N0000042", "TransactionStatus"), "T");
+}
+
 } // namespace

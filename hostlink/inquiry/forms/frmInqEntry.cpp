@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -562,13 +563,12 @@ void TfrmInqEntry::TransmitInquiries() {
     FToolBar->setEnabled(false);
     FMessages->clear();
     FTransmitting = true;
-    try {
-        TInqHost::SendToHost(Tbl(), send, false);
-    } catch (...) {
+    // The tool bar comes back however the send, the reload or the title-history request ends.
+    const auto restore = qScopeGuard([this] {
         FTransmitting = false;
         FToolBar->setEnabled(true);
-        throw;
-    }
+    });
+    TInqHost::SendToHost(Tbl(), send, false);
     FTransmitting = false;
     for (int i = int(FControls.size()) - 1; i >= 0; --i)
         if (!Tbl().Locate("Reference", FControls[i])) {
@@ -592,7 +592,6 @@ void TfrmInqEntry::TransmitInquiries() {
         else
             TTitleHistory::Request(vin, force, context);
     }
-    FToolBar->setEnabled(true);
 }
 
 void TfrmInqEntry::DropControl(int index) {

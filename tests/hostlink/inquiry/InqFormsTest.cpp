@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "InquiryFixture.h"
@@ -290,6 +291,27 @@ TEST_F(InqFormsTest, AnsweredVinInquiryLeavesRunsTheTitleHistoryAndClosesTheForm
     EXPECT_TRUE(form.Controls().isEmpty());
     QTRY_VERIFY(Entry.isNull());
     EXPECT_TRUE(CompanyChoice) << "closing gives the company box back";
+}
+
+TEST_F(InqFormsTest, AFailedTitleHistoryRequestGivesTheToolBarBack) {
+    StartHost();
+    AddInquiry("E7", "TINQ", "V", "1HGCM82633A004352", "V", "E7");
+    Module().InqTbl.Locate("Reference", "E7");
+    Module().InqTbl.Edit();
+    Module().InqTbl.FieldByName("Lien1Status").SetAsString("YY");
+    Module().InqTbl.Post();
+    TInquiryFormServices s = TInquiryFormServices::Current();
+    s.RequestTitleHistory = [](const QString&, bool, const TTitleHistoryContext&) -> QString {
+        throw std::runtime_error("title-history service down");
+    };
+    TInquiryFormServices::Set(s);
+    TfrmInqEntry& form = OpenEntry({"E7"});
+    ASSERT_EQ(form.ReadyCount(), 1);
+    EXPECT_THROW(form.actTransmitExecute(), std::runtime_error);  // the application's handler shows it
+    auto* bar = form.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_TRUE(Holds(Module().InqArchTbl, "E7")) << "the answered inquiry went its way";
 }
 
 TEST_F(InqFormsTest, DeletingTheOnlyInquiryClosesTheForm) {

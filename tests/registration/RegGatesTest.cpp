@@ -1,0 +1,183 @@
+// What the entry form lets a clerk do with a deal, by the deal's letter and kind.
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "RegEntryFixture.h"
+#include "registration/frameDocImaging.h"
+#include "shell/forms/HoverHelp.h"
+#include "shell/QuorTypes.h"
+
+namespace {
+
+class TRegGates : public TRegEntryTest {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        Services.PrintDmvForms = [this](const QString& control) { Printed << control; };
+        TRegEntryServices::Set(Services);
+    }
+
+    struct TGates {
+        bool Type, Transmit, Ostrel, DmvForms, Documents;
+    };
+    // What the shown deal offers: the document buttons count only on a Documents page that is shown.
+    TGates Gates(TfrmRegEntry& form) const {
+        const TframeDocImaging* frame = form.frameDocImaging1;
+        const bool page = form.RegEntryPageControl->isTabVisible(int(TRegPage::Documents));
+        return {form.Actions["actType"]->isEnabled(), form.Actions["actTransmit"]->isEnabled(),
+                form.Actions["actSendToOstrel"]->isEnabled(), form.Actions["actDMVForms"]->isEnabled(),
+                page && frame->bbSaveImages->isEnabled() && frame->bbDelete->isEnabled() && frame->bbFile->isEnabled() &&
+                    frame->bbScan->isEnabled()};
+    }
+
+    QStringList Printed;
+};
+
+TEST_F(TRegGates, EveryActionFollowsTheLetterOfTheShownDeal) {
+    struct Case {
+        const char* Behaviour;
+        const char* Letter;
+        const char* TagCode;
+        TGates Want;
+    } cases[] = {
+        {"two-step first step", "I", "N", {true, true, true, true, false}},
+        {"two-step first step ready", "N", "N", {true, true, true, true, false}},
+        {"one-step", "J", "N", {true, true, true, true, false}},
+        {"one-step ready", "O", "N", {true, true, true, true, false}},
+        {"pending at the host", "P", "N", {false, true, true, true, true}},
+        {"pending ready", "R", "N", {false, true, true, true, true}},
+        {"correction", "C", "N", {false, true, true, true, false}},
+        {"backout", "X", "N", {false, true, true, true, false}},
+        {"voided", "Y", "N", {false, false, false, false, false}},
+        {"complete", "T", "N", {false, true, true, true, true}},
+        {"offline", "E", "N", {false, true, true, true, false}},
+        {"offline ready", "F", "N", {false, true, true, true, false}},
+        {"reserved", "V", "N", {false, true, true, true, false}},
+        {"reserved complete", "W", "N", {false, true, true, true, false}},
+        {"renewal not yet sent", "J", "S", {false, true, true, true, false}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString control = QStringLiteral("G%1").arg(++n, 7, 10, QLatin1Char('0'));
+        Deal(control, {{"TransactionStatus", c.Letter}, {"PlateTagCode", c.TagCode}});
+        TfrmRegEntry& form = Open({control});
+        const TGates got = Gates(form);
+        EXPECT_EQ(got.Type, c.Want.Type) << c.Behaviour;
+        EXPECT_EQ(got.Transmit, c.Want.Transmit) << c.Behaviour;
+        EXPECT_EQ(got.Ostrel, c.Want.Ostrel) << c.Behaviour;
+        EXPECT_EQ(got.DmvForms, c.Want.DmvForms) << c.Behaviour;
+        EXPECT_EQ(got.Documents, c.Want.Documents) << c.Behaviour;
+        delete Form.data();
+    }
+}
+
+TEST_F(TRegGates, TheFnIStationNeverTypesADeal) {
+    Services.StationType = [] { return int(stFnI); };
+    TRegEntryServices::Set(Services);
+    Deal("A0000001", {{"TransactionStatus", "I"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    EXPECT_FALSE(form.Actions["actType"]->isEnabled());
+    EXPECT_TRUE(form.Actions["actTransmit"]->isEnabled());
+}
+
+TEST_F(TRegGates, AVoidedDealLocksItsSavedDocumentsAndTheLockGoesWithIt) {
+    Deal("Y0000001", {{"TransactionStatus", "Y"}, {"VehRecallInd", "1"}});
+    Deal("P0000001", {{"TransactionStatus", "P"}, {"VehRecallInd", "1"}});
+    TfrmRegEntry& form = Open({"Y0000001", "P0000001"});
+    QAction* submit = form.Actions["actSubmitDocs"];
+    EXPECT_FALSE(submit->isVisible() && submit->isEnabled());
+    EXPECT_FALSE(form.frameDocImaging1->bbSaveImages->isEnabled());
+    form.actRegEntryDMVFormsExecute();  // reached without the button: still nothing printed
+    EXPECT_TRUE(Printed.isEmpty());
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_TRUE(submit->isVisible() && submit->isEnabled());
+    EXPECT_TRUE(form.frameDocImaging1->bbSaveImages->isEnabled());
+    EXPECT_TRUE(form.frameDocImaging1->bbFile->isEnabled());
+    EXPECT_TRUE(form.frameDocImaging1->bbScan->isEnabled());
+    EXPECT_TRUE(form.Actions["actTransmit"]->isEnabled());
+    form.actRegEntryDMVFormsExecute();
+    EXPECT_EQ(Printed, QStringList{"P0000001"});
+}
+
+TEST_F(TRegGates, ATypedConnectorWordBecomesAndOrOr) {
+    OpenShown(TRegPage::Owner);
+    TMapComboBox* connector = Map("mcbOwnConnect");
+    ASSERT_TRUE(connector->isEditable());
+    connector->setEnabled(true);
+    struct {
+        const char* Typed;
+        const char* Shown;
+        const char* Code;
+    } cases[] = {{"A", "AND", "A"}, {"and", "AND", "A"}, {"O", "OR", "O"}, {"or", "OR", "O"}, {"X", "X", ""}};
+    for (const auto& c : cases) {
+        connector->lineEdit()->clear();
+        QTest::keyClicks(connector->lineEdit(), QString::fromLatin1(c.Typed));
+        EXPECT_EQ(connector->currentText(), c.Shown) << c.Typed;
+        EXPECT_EQ(connector->CurrentCode(), c.Code) << c.Typed;
+    }
+    // Chosen from the list or loaded, a connector shows as it is.
+    connector->setCurrentIndex(TMapComboBox::FindItem(connector, QString(), "W"));
+    EXPECT_EQ(connector->currentText(), "AND/OR");
+    EXPECT_EQ(connector->CurrentCode(), "W");
+    connector->SetComboValue("O");
+    EXPECT_EQ(connector->currentText(), "OR");
+    connector->SetComboValue("O");
+    EXPECT_EQ(connector->currentText(), "OR");
+}
+
+TEST_F(TRegGates, TheFocusedLesseeConnectorCompletesATypedWord) {
+    Deal("L0000001", {{"Own1Type", "L"}, {"LeaseNames", "2"}});
+    TfrmRegEntry& form = Open({"L0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Lessee));
+    TMapComboBox* connector = Map("mcbLesseeConnect");
+    ASSERT_TRUE(connector->isEditable());
+    connector->setEnabled(true);
+    connector->setFocus();
+    ASSERT_TRUE(connector->hasFocus());
+    QTest::keyClicks(connector->lineEdit(), "o");
+    EXPECT_EQ(connector->currentText(), "OR");
+    EXPECT_EQ(connector->CurrentCode(), "O");
+}
+
+// Hover help on every tool button of a window, switched off when the window closes.
+void ExpectHoverOnToolButtons(QWidget& window, const std::function<void()>& close) {
+    THoverHelp& help = THoverHelp::Instance();
+    help.SwitchHover(nullptr, nullptr, false);
+    int buttons = 0;
+    QToolButton* last = nullptr;
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        for (QAction* action : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            if (!button || !button->isEnabled())
+                continue;
+            ++buttons;
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(button, &enter);
+            EXPECT_EQ(help.Described(), button) << action->objectName().toStdString();
+            EXPECT_TRUE(help.TimersActive()) << action->objectName().toStdString();
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            EXPECT_FALSE(help.TimersActive()) << action->objectName().toStdString();
+            last = button;
+        }
+    EXPECT_GE(buttons, 3);
+    ASSERT_NE(last, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(last, &enter);
+    ASSERT_TRUE(help.TimersActive());
+    close();
+    EXPECT_FALSE(help.TimersActive());
+}
+
+TEST_F(TRegGates, EntryFormToolButtonsShowHoverHelp) {
+    TfrmRegEntry& form = OpenShown(TRegPage::Owner);
+    ExpectHoverOnToolButtons(form, [&form] { form.actExitExecute(); });
+}
+
+} // namespace
