@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 
+#include <QHash>
+#include <algorithm>
 #include <libxml/parser.h>
+#include <libxml/entities.h>
 #include <libxml/xmlreader.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -64,6 +67,60 @@ struct TQuietXml {
         xsltSetGenericErrorFunc(nullptr, nullptr);
     }
 };
+
+// A deal file and the transformation's result are a few kilobytes a deal; entity references
+// that would expand either past this are a hostile file, refused before anything expands them.
+constexpr qint64 MaxExpandedBytes = 16 * 1024 * 1024;
+
+// The text a node stands for once every entity reference in it is expanded (as xsl:value-of
+// would), counted without expanding; stops counting past the limit.
+qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, QHash<const void*, qint64>& entities, int depth) {
+    if (depth > 64)
+        return MaxExpandedBytes + 1;
+    qint64 total = 0;
+    for (xmlNodePtr n = node; n && total <= MaxExpandedBytes; n = n->next) {
+        switch (n->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            total += n->content ? qint64(xmlStrlen(n->content)) : 0;
+            break;
+        case XML_ENTITY_REF_NODE: {
+            xmlEntityPtr entity = xmlGetDocEntity(doc, n->name);
+            if (!entity)
+                break;
+            auto found = entities.constFind(entity);
+            if (found == entities.constEnd()) {
+                entities.insert(entity, MaxExpandedBytes + 1);  // a loop counts as too much
+                const qint64 size = entity->children
+                                        ? ExpandedSize(entity->children, doc, entities, depth + 1)
+                                        : (entity->content ? qint64(xmlStrlen(entity->content)) : 0);
+                found = entities.insert(entity, size);
+            }
+            total += *found;
+            break;
+        }
+        case XML_ELEMENT_NODE:
+            for (xmlAttrPtr a = n->properties; a && total <= MaxExpandedBytes; a = a->next)
+                total += ExpandedSize(a->children, doc, entities, depth + 1);
+            total += ExpandedSize(n->children, doc, entities, depth + 1);
+            break;
+        default:
+            break;
+        }
+    }
+    return std::min(total, MaxExpandedBytes + 1);
+}
+
+// The folder a stylesheet's document() may read from, for the running transformation.
+thread_local QString ReadFolder;
+
+int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path) {
+    if (!path || ReadFolder.isEmpty())
+        return 0;
+    const QString file = QFileInfo(QString::fromUtf8(path)).canonicalFilePath();
+    const QString folder = QFileInfo(ReadFolder).canonicalFilePath();
+    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/')) ? 1 : 0;
+}
 
 QString DirFile(const QString& dir, const QString& name) {
     return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
@@ -198,7 +255,7 @@ bool TXMLImport::Execute() {
     if (CompanyId <= 0)
         return false;
     QString error;
-    const auto result = TransformXSLT(xml, Config.ImportXSLTFile, &error);
+    const auto result = TransformXSLT(xml, Config.ImportXSLTFile, &error, Config.ImportDir);
     if (!result) {
         LogError(QStringLiteral("XSLT: ") + error);
         return false;
@@ -265,8 +322,10 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
     return xml;
 }
 
-std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const QString& stylesheetPath, QString* error) {
+std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const QString& stylesheetPath, QString* error,
+                                                    const QString& readFolder) {
     TQuietXml quiet;
+    ReadFolder = readFolder.isEmpty() ? QFileInfo(stylesheetPath).absolutePath() : readFolder;
     const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA;
     QFile sheetFile(stylesheetPath);
     if (!sheetFile.open(QIODevice::ReadOnly)) {
@@ -290,12 +349,23 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
         return std::nullopt;
     }
     std::optional<QByteArray> result;
+    xmlResetLastError();
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, options);
+    QHash<const void*, qint64> entities;
     if (!doc) {
-        if (error)
+        if (error) {
             *error = QStringLiteral("The translated deal is not XML");
+            if (const xmlError* e = xmlGetLastError(); e && e->message)
+                *error += QStringLiteral(": ") + QString::fromUtf8(e->message).trimmed();
+        }
+    } else if (ExpandedSize(doc->children, doc, entities, 0) > MaxExpandedBytes) {
+        if (error)
+            *error = QStringLiteral("The deal file was refused: its entity references expand to more than %1 MB")
+                         .arg(MaxExpandedBytes / (1024 * 1024));
+        xmlFreeDoc(doc);
     } else {
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, CheckRead);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
@@ -317,8 +387,15 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
             xmlFree(buffer);
             xmlFreeDoc(out);
         }
+        bool tooLarge = false;
+        if (result && result->size() > MaxExpandedBytes) {
+            result.reset();
+            tooLarge = true;
+        }
         if (!result && error)
-            *error = QStringLiteral("The transformation failed");
+            *error = tooLarge ? QStringLiteral("The transformed deal was refused: it is larger than %1 MB")
+                                    .arg(MaxExpandedBytes / (1024 * 1024))
+                              : QStringLiteral("The transformation failed");
         if (ctxt)
             xsltFreeTransformContext(ctxt);
         xsltFreeSecurityPrefs(prefs);

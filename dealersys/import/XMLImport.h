@@ -51,10 +51,12 @@ public:
     static void BlankQuotedDelimiters(QByteArray& line, char fieldDelimiter, char recordDelimiter, bool fieldsQuoted);
     // Month-day-year digits to text with slashes ("12172026" -> "12/17/2026").
     static QString DateToText(const QString& digits);
-    // The XSLT step on a text; nothing when the stylesheet or the document cannot be read or
-    // the transformation fails.
+    // The XSLT step on a text; nothing when the stylesheet or the document cannot be read, the
+    // document's entity references would expand past 16 MB, the transformation fails or its
+    // result is over 16 MB. document() may read only files inside readFolder (by default the
+    // stylesheet's folder).
     static std::optional<QByteArray> TransformXSLT(const QByteArray& xml, const QString& stylesheetPath,
-                                                  QString* error = nullptr);
+                                                  QString* error = nullptr, const QString& readFolder = {});
     // Scans an XSLT result and posts one row per REGT element; false when it is not XML.
     bool ScanXML(const QByteArray& xml, QString* error = nullptr);
     // Removes every character of the short or long punctuation set.

@@ -648,8 +648,6 @@ void THostSend::ApplyStored(const QString& control) {
 QStringList THost::ApplyStoredReplies() {
     TRegDataModule& dm = Dm();
     QStringList settled;
-    if (!dm.RegTbl.Database())
-        return settled;
     EnsureOpen(dm.RegTbl);
     EnsureOpen(dm.RegCommTbl);
     EnsureOpen(dm.RegCommTbl2);

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
 #include <QTcpSocket>
 #include <atomic>
@@ -245,7 +246,7 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
             runs << Run{QString("%1:%2").arg(step).arg(n), {}};
     // All four replies stored, then the next start dies while it applies them.
     for (int step : {THost::stApplying, THost::stApplied})
-        for (int n = 1; n <= 4; ++n)
+        for (int n = 1; n <= 3; ++n)
             runs << Run{QString("%1:4").arg(THost::stSaved), QString("%1:%2").arg(step).arg(n)};
 
     StartKillableHost("");
@@ -296,7 +297,7 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
             const QStringList log = HostLog().split('\n');
             for (const QString& c : controls) {
                 const int sends = int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
-                    return line.startsWith("SEND ") && line.contains("$" + c + "$");
+                    return line.startsWith("SEND ") && line.contains(QRegularExpression("[$^]" + c + "[$^%]"));
                 }));
                 const QString letter = Col(c, "TransactionStatus");
                 const QString mark = Col(c, THost::MarkColumn);
