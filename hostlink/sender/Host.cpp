@@ -143,6 +143,8 @@ QString ReplyFault(TDataSet& reply, const QString& control) {
     const QString text = HostExchangeText();
     if (!text.endsWith(u'%'))
         return QStringLiteral("reply without its closing \"%\"");
+    if (const QString fault = HostReplyFault(); !fault.isEmpty())
+        return QStringLiteral("reply whose ") + fault;
     if (Text(reply, "TransStat").trimmed().isEmpty())
         return QStringLiteral("reply without a host status");
     if (code != u"QZ01")
@@ -875,9 +877,10 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
             TEngineHostDataset reply(r), reply2(r2);
             QString errText;
             const int sent = HostSendReceive(errText, &reply, &reply, &reply2, &reply2, rtTitle, rtTitle);
-            if (sent == 1 && !HostExchangeText().endsWith(u'%')) {
-                LogError(QStringLiteral("Document status reply of %1 dropped: no closing \"%\", %2 bytes")
-                             .arg(controlNum)
+            if (sent == 1 && (!HostExchangeText().endsWith(u'%') || !HostReplyFault().isEmpty())) {
+                LogError(QStringLiteral("Document status reply of %1 dropped: %2, %3 bytes")
+                             .arg(controlNum,
+                                  HostReplyFault().isEmpty() ? QStringLiteral("no closing \"%\"") : HostReplyFault())
                              .arg(HostExchangeText().size()));
                 result = QStringLiteral("Failed");
             } else if (sent == 1) {
