@@ -180,8 +180,52 @@ void TXMLImport::ClearLoggingFolder() const {
 }
 
 void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content) const {
-    if (!Config.ImportXMLLogging)
-        return;
+    if (Config.ImportXMLLogging)
+        PendingCopies << std::pair<QString, QByteArray>(name, content);
+}
+
+QStringList TXMLImport::OwnerIdentifiers(const QByteArray& result) {
+    static const QStringList columns{QStringLiteral("Own1ID"), QStringLiteral("Own2Id"), QStringLiteral("Lease1Id"),
+                                     QStringLiteral("Lease2Id")};
+    QStringList values;
+    TQuietXml quiet;
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(result.constData(), int(result.size()), "result.xml", nullptr, XML_PARSE_NONET);
+    if (!reader)
+        return values;
+    bool inIdentifier = false;
+    while (xmlTextReaderRead(reader) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader)));
+            inIdentifier = !xmlTextReaderIsEmptyElement(reader) && columns.contains(name, Qt::CaseInsensitive);
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            inIdentifier = false;
+        } else if (inIdentifier && (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA)) {
+            const QString value =
+                QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader))).trimmed();
+            if (value.size() >= 3 && !values.contains(value))
+                values << value;
+        }
+    }
+    xmlFreeTextReader(reader);
+    // Longer ones first, so a value inside another is not left half shown.
+    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return values;
+}
+
+void TXMLImport::WriteLoggingCopies(const QStringList& identifiers) const {
+    for (const auto& [name, content] : PendingCopies) {
+        QByteArray masked = content;
+        for (const QString& id : identifiers)
+            for (const QByteArray& form : {id.toUtf8(), id.toLatin1()})
+                masked.replace(form, QByteArray(form.size(), '*'));
+        WriteLoggingCopy(name, masked);
+    }
+    PendingCopies.clear();
+}
+
+void TXMLImport::WriteLoggingCopy(const QString& name, const QByteArray& content) const {
     QDir().mkpath(LoggingFolder());
     QByteArray text = content;
     const qsizetype eol = text.indexOf('\n');
@@ -197,6 +241,15 @@ void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content)
 }
 
 bool TXMLImport::Execute() {
+    // The logging copies are written once the file's owner identifiers are known, without them.
+    PendingCopies.clear();
+    Identifiers.clear();
+    const bool ok = ExecuteFile();
+    WriteLoggingCopies(Identifiers);
+    return ok;
+}
+
+bool TXMLImport::ExecuteFile() {
     if (ProgressBar)
         ProgressBar->setValue(ProgressBar->minimum());
     QByteArray data;
@@ -260,6 +313,7 @@ bool TXMLImport::Execute() {
         LogError(QStringLiteral("XSLT: ") + error);
         return false;
     }
+    Identifiers = OwnerIdentifiers(*result);
     KeepLoggingCopy(BaseName() + QStringLiteral("XSLT.xml"), *result);
     if (!ScanXML(*result, &error)) {
         LogError(QStringLiteral("XML: ") + error);

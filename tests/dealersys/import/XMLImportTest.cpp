@@ -220,6 +220,30 @@ TEST_F(XMLRoute, LoggingKeepsTheIntermediateTextsAsUtf8) {
     EXPECT_TRUE(ReadAll(logging + "d1XSLT.xml").contains("<REGT>"));
 }
 
+// The owner identifiers the deals carry never reach the logging copies in clear.
+TEST_F(XMLRoute, LoggingCopiesMaskTheOwnerIdentifiers) {
+    Config.ImportXMLLogging = true;
+    Config.ImportXSLTFile = WriteFile(
+        TempPath("ids.xslt"),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
+        "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of select=\"F2\"/></Own1LastName>"
+        "<Own1ID><xsl:value-of select=\"F3\"/></Own1ID><Lease2Id><xsl:value-of select=\"F4\"/></Lease2Id>"
+        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+    Reinstall();
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n\"K2\",\"ROE\",\"D7654321\",\"\"\n");
+    EXPECT_EQ(Run(), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(Rows("QzRegt", {"Own1ID"})["K1"]["Own1ID"], "D1234567");
+    const QString logging = ImportDir + "/Logging/";
+    for (const char* name : {"d1.kpx", "d1.xml", "d1XSLT.xml"}) {
+        const QByteArray copy = ReadAll(logging + name);
+        EXPECT_TRUE(copy.contains("SMITH")) << name;
+        for (const char* id : {"D1234567", "987654321", "D7654321"})
+            EXPECT_FALSE(copy.contains(id)) << name << " shows " << id;
+    }
+    EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,********,*********\nK2,ROE,********,\n"));
+}
+
 TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {
     Config.ImportDialogSetting = true;
     Config.ImportRetainDeals = true;
