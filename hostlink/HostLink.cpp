@@ -12,6 +12,7 @@ struct THostSession {
     THostLinkContext Context;
     QString SessionCode;
     QString ExchangeText;
+    QString ReplyFault;
 };
 
 THostSession& Session() {
@@ -49,6 +50,7 @@ int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* re
         errText = error;
         return 2;
     }
+    s.ReplyFault.clear();
     const QByteArray request = s.ExchangeText.toLatin1();
     if (request.size() > HL_HOST_BUFFER_SIZE - 1) {
         errText = QString("The host record is %1 bytes long; at most %2 can be sent.")
@@ -80,8 +82,10 @@ int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* re
         else
             replyTable2->Append();
     }
-    TParse::HublinkParseIncoming(&replyTable->Row(), replyTable2 ? &replyTable2->Row() : nullptr, s.ExchangeText,
-                                 replyType);
+    const int overfull = TParse::HublinkParseIncoming(&replyTable->Row(), replyTable2 ? &replyTable2->Row() : nullptr,
+                                                      s.ExchangeText, replyType);
+    if (overfull)
+        s.ReplyFault = QString("section %1 holds more values than its field table").arg(overfull);
     QString postError;
     if (!replyTable->Post(&postError) || (replyTable2 && !replyTable2->Post(&postError))) {
         // The reply came but could not be kept: callers must not take it as received.
@@ -106,6 +110,8 @@ void HostSetCompany(const QString& companyCode) { Session().SessionCode = compan
 QString HostSessionCode() { return Session().SessionCode; }
 
 QString HostExchangeText() { return Session().ExchangeText; }
+
+QString HostReplyFault() { return Session().ReplyFault; }
 
 QStringList SplitControlBlob(const QString& blob) {
     QStringList list;

@@ -38,6 +38,9 @@ void HostClose();
 void HostSetCompany(const QString& companyCode);
 QString HostSessionCode();
 QString HostExchangeText();  // the last request, replaced by the reply after each exchange
+// Why the last reply is malformed although it was stored (a section holding more values than
+// its field table: a "$" inside a value), or empty.
+QString HostReplyFault();
 
 // The transaction-list request (RLST) over an open link, with continuation rounds. True when
 // every round succeeded; a failing round (host status, link error or exception) fails the

@@ -211,9 +211,9 @@ bool TParse::HublinkBuildOutgoing(const THostRow* table, const THostRow* table2,
     return true;
 }
 
-void TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType) {
+int TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType) {
     if (!THostFieldTables::IsValidType(recordType))
-        return;
+        return 0;
     const THostRow* open = table && table->IsOpen() ? table : nullptr;
     const THostRow* second = Second(table2, recordType);
     const TRowRef main{open, SlotsOf(open, recordType)};
@@ -225,6 +225,13 @@ void TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStri
     bool single = false;
     qsizetype valueStart = 0;
     qsizetype searchFrom = 0;
+    // The last position of each section of the table (0 for a section without entries).
+    const int lastSection = entries.isEmpty() ? 0 : entries.last().Section;
+    std::vector<int> lastPosition(size_t(lastSection) + 1, 0);
+    for (const THostFieldEntry& e : entries)
+        if (e.Section <= lastSection)
+            lastPosition[size_t(e.Section)] = std::max(lastPosition[size_t(e.Section)], int(e.Position));
+    int overfull = 0;
 
     auto store = [&](qsizetype end) {
         if (end <= valueStart)
@@ -248,12 +255,14 @@ void TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStri
         const QChar c = all[i];
         if (c == u'%') {
             store(i);
-            return;
+            return overfull;
         }
         if (c == u'$' && !single) {
             store(i);
             ++position;
             valueStart = i + 1;
+            if (!overfull && section <= lastSection && position > lastPosition[size_t(section)])
+                overfull = section;
         } else if (c == u'^') {
             store(i);
             ++section;
@@ -263,4 +272,5 @@ void TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStri
         }
     }
     store(all.size());
+    return overfull;
 }

@@ -21,8 +21,10 @@ public:
                                      QString* error = nullptr);
     // Stores the reply's non-empty values into the rows (the second row as above). Unknown
     // positions, missing columns and an absent second row drop values. A reply that lacks its
-    // closing "%" is read to its end.
-    static void HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType);
+    // closing "%" is read to its end. Returns the first section of the table that holds more
+    // positions than its field table (a "$" inside a value shifted it: the reply is
+    // malformed), or 0.
+    static int HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType);
 
     // The builder's value of one column: the main row's when it has the column, else the
     // second row's; enciphered columns trimmed (dates of date kind as yyyymmdd); a read error

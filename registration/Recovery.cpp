@@ -1,4 +1,5 @@
 #include "registration/Recovery.h"
+#include "hostlink/sender/Host.h"
 
 #include <memory>
 
@@ -269,8 +270,23 @@ bool TRecovery::RecoverRegistrations() {
         PostIfEditing(Rcvr2);
         if (copy)
             CopyRecoveredRegistration();
+        else if (status.startsWith(u'1'))
+            ReleaseRecoveryMark(Text(Rcvr, "Control"));
     }
     return false;
+}
+
+// A deal a stopped send left marked for recovery may be sent again once the host has answered
+// that it holds no accepted copy of it (a recovered copy replaces the deal, mark and all).
+void TRecovery::ReleaseRecoveryMark(const QString& control) {
+    const QByteArray mark = THost::MarkColumn.toLatin1();
+    if (!Reg.Locate(QStringLiteral("Control"), control) || Text(Reg, mark.constData()) != THost::RecoverMark)
+        return;
+    Reg.Edit();
+    SetText(Reg, mark.constData(), QString());
+    if (Text(Reg, "Msg1") == THost::RecoverText)
+        SetText(Reg, "Msg1", QString());
+    Reg.Post();
 }
 
 void TRecovery::CopyRecoveredDocumentStatus() {

@@ -79,6 +79,7 @@ public:
     void ConvertRecoveredInventoryIds();
     void UpdateRecoveredInventory();
     void CopyRecoveredRegistration();
+    void ReleaseRecoveryMark(const QString& control);
     void CopyRecoveredDocumentStatus();
 
     bool Rejected() const { return FRejected; }

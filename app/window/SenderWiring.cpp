@@ -102,6 +102,14 @@ TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) {
     };
     Q_UNUSED(window);
     TRegEntryServices::Set(reg);
+    // Replies a stopped send left are applied before the clerk can send anything again.
+    try {
+        if (!TModuleEnvironment::Current().CurrentCompanyPath().isEmpty())
+            THost::ApplyStoredReplies();
+    } catch (const std::exception& e) {
+        startup.App().LogError(QStringLiteral("Stored host replies not applied: ") + QString::fromUtf8(e.what()),
+                               QStringLiteral("THost"));
+    }
 }
 
 TSenderWiring::~TSenderWiring() { THostServices::Set(THostServices()); }

@@ -1,5 +1,7 @@
 #include "database/upkeep/DataMaintenance.h"
 
+#include <QMultiHash>
+
 #include <QDir>
 #include <algorithm>
 #include <QFileInfo>
@@ -164,11 +166,30 @@ void TDataMaintenance::PurgeRegTPurge(const QString& companyFolder) {
              .arg(Settings.RegPurgeDays)
              .arg(companyFolder));
     const QString cutOff = TClock::Instance().Now().addDays(-Settings.RegPurgeDays).toString(QStringLiteral("yyyyMMdd"));
-    TTable arch;
+    TTable arch, arch2;
     OpenOn(arch, companyFolder, ttRegPurge);
+    OpenOn(arch2, companyFolder, ttReg2Purge);
+    // A purged deal's companion rows go with it, in the same transaction.
+    QMultiHash<QString, TBookmark> companions;
+    for (arch2.First(); !arch2.Eof(); arch2.Next())
+        companions.insert(arch2.FieldByName("Control").AsString(), arch2.GetBookmark());
     arch.SetFilter(QStringLiteral("DMVDate < :cutoff"), {{QStringLiteral("cutoff"), cutOff}});
     arch.SetFiltered(true);
-    DeleteRows(arch);
+    InBatches(
+        arch, Marks(arch),
+        [&](const TBookmark& mark) {
+            arch.GotoBookmark(mark);
+            const QString control = arch.FieldByName("Control").AsString();
+            arch.Delete();
+            for (const TBookmark& companion : companions.values(control)) {
+                arch2.GotoBookmark(companion);
+                arch2.Delete();
+            }
+        },
+        [&] {
+            arch.Refresh();
+            arch2.Refresh();
+        });
 }
 
 void TDataMaintenance::PurgeInquiry(const QString& companyFolder) {

@@ -186,7 +186,10 @@ std::optional<QString> TKWSRecover::ConvertValue(QChar type, const QString& valu
     default:
         break;
     }
-    out.replace(QLatin1Char(','), QLatin1Char(' '));
+    // A value never splits the deal line: field and record delimiters become blanks.
+    for (QChar& c : out)
+        if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
     return out;
 }
 

@@ -55,7 +55,8 @@ public:
     static bool ScanReply(const QByteArray& reply, const QString& prefix, TTags& tags);
     // "LAST SUFFIX, FIRST MIDDLE" into last name (with suffix), first and middle name.
     static void SplitName(const QString& name, QString& last, QString& first, QString& middle);
-    // A value converted by its type letter; nothing when the conversion fails.
+    // A value converted by its type letter, its commas and line ends blanked; nothing when the
+    // conversion fails.
     static std::optional<QString> ConvertValue(QChar type, const QString& value);
     // Whether a deal number may name a file.
     static bool SafeDealNumber(const QString& dealNumber);

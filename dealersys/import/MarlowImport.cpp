@@ -232,8 +232,10 @@ bool TMarlowImport::ImportRecords(QByteArray& data) {
         while (NextRecord(data, pos, FieldDelimiter, RecordDelimiter, record, tooLong)) {
             if (tooLong) {
                 commit();
-                LogError(QStringLiteral("Record longer than %1 bytes without a record delimiter at byte %2")
+                LogError(QStringLiteral("Record longer than %1 bytes %2 at byte %3")
                              .arg(RecordWindow)
+                             .arg(data.indexOf(RecordDelimiter, pos) >= 0 ? QStringLiteral("before its record delimiter")
+                                                                          : QStringLiteral("without a record delimiter"))
                              .arg(pos - RecordWindow));
                 return false;
             }

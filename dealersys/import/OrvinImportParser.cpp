@@ -6,8 +6,11 @@
 
 namespace {
 
+// Dollars of a deal amount stay below this; the cents of two of them still fit a qint64.
+constexpr qint64 MaxDollars = 1'000'000'000'000'000;
+
 // Text of dollars (optional sign, digits, optional fraction) as exact cents; false when not a
-// number.
+// number or not below MaxDollars.
 bool ToCents(const QString& text, qint64& cents) {
     const QString t = text.trimmed();
     if (t.isEmpty()) {
@@ -22,8 +25,11 @@ bool ToCents(const QString& text, qint64& cents) {
     }
     qint64 whole = 0;
     int digits = 0;
-    for (; i < t.size() && t[i].isDigit(); ++i, ++digits)
+    for (; i < t.size() && t[i].isDigit(); ++i, ++digits) {
         whole = whole * 10 + t[i].digitValue();
+        if (whole >= MaxDollars)
+            return false;
+    }
     qint64 fraction = 0;
     int places = 0;
     if (i < t.size() && t[i] == QLatin1Char('.')) {

@@ -9,7 +9,10 @@
 
 #include <cstdlib>
 
+#include <QHash>
+#include <algorithm>
 #include <libxml/parser.h>
+#include <libxml/entities.h>
 #include <libxml/xmlreader.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -64,6 +67,60 @@ struct TQuietXml {
         xsltSetGenericErrorFunc(nullptr, nullptr);
     }
 };
+
+// A deal file and the transformation's result are a few kilobytes a deal; entity references
+// that would expand either past this are a hostile file, refused before anything expands them.
+constexpr qint64 MaxExpandedBytes = 16 * 1024 * 1024;
+
+// The text a node stands for once every entity reference in it is expanded (as xsl:value-of
+// would), counted without expanding; stops counting past the limit.
+qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, QHash<const void*, qint64>& entities, int depth) {
+    if (depth > 64)
+        return MaxExpandedBytes + 1;
+    qint64 total = 0;
+    for (xmlNodePtr n = node; n && total <= MaxExpandedBytes; n = n->next) {
+        switch (n->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            total += n->content ? qint64(xmlStrlen(n->content)) : 0;
+            break;
+        case XML_ENTITY_REF_NODE: {
+            xmlEntityPtr entity = xmlGetDocEntity(doc, n->name);
+            if (!entity)
+                break;
+            auto found = entities.constFind(entity);
+            if (found == entities.constEnd()) {
+                entities.insert(entity, MaxExpandedBytes + 1);  // a loop counts as too much
+                const qint64 size = entity->children
+                                        ? ExpandedSize(entity->children, doc, entities, depth + 1)
+                                        : (entity->content ? qint64(xmlStrlen(entity->content)) : 0);
+                found = entities.insert(entity, size);
+            }
+            total += *found;
+            break;
+        }
+        case XML_ELEMENT_NODE:
+            for (xmlAttrPtr a = n->properties; a && total <= MaxExpandedBytes; a = a->next)
+                total += ExpandedSize(a->children, doc, entities, depth + 1);
+            total += ExpandedSize(n->children, doc, entities, depth + 1);
+            break;
+        default:
+            break;
+        }
+    }
+    return std::min(total, MaxExpandedBytes + 1);
+}
+
+// The folder a stylesheet's document() may read from, for the running transformation.
+thread_local QString ReadFolder;
+
+int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path) {
+    if (!path || ReadFolder.isEmpty())
+        return 0;
+    const QString file = QFileInfo(QString::fromUtf8(path)).canonicalFilePath();
+    const QString folder = QFileInfo(ReadFolder).canonicalFilePath();
+    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/')) ? 1 : 0;
+}
 
 QString DirFile(const QString& dir, const QString& name) {
     return dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
@@ -123,8 +180,52 @@ void TXMLImport::ClearLoggingFolder() const {
 }
 
 void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content) const {
-    if (!Config.ImportXMLLogging)
-        return;
+    if (Config.ImportXMLLogging)
+        PendingCopies << std::pair<QString, QByteArray>(name, content);
+}
+
+QStringList TXMLImport::OwnerIdentifiers(const QByteArray& result) {
+    static const QStringList columns{QStringLiteral("Own1ID"), QStringLiteral("Own2Id"), QStringLiteral("Lease1Id"),
+                                     QStringLiteral("Lease2Id")};
+    QStringList values;
+    TQuietXml quiet;
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(result.constData(), int(result.size()), "result.xml", nullptr, XML_PARSE_NONET);
+    if (!reader)
+        return values;
+    bool inIdentifier = false;
+    while (xmlTextReaderRead(reader) == 1) {
+        const int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_ELEMENT) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader)));
+            inIdentifier = !xmlTextReaderIsEmptyElement(reader) && columns.contains(name, Qt::CaseInsensitive);
+        } else if (type == XML_READER_TYPE_END_ELEMENT) {
+            inIdentifier = false;
+        } else if (inIdentifier && (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA)) {
+            const QString value =
+                QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader))).trimmed();
+            if (value.size() >= 3 && !values.contains(value))
+                values << value;
+        }
+    }
+    xmlFreeTextReader(reader);
+    // Longer ones first, so a value inside another is not left half shown.
+    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return values;
+}
+
+void TXMLImport::WriteLoggingCopies(const QStringList& identifiers) const {
+    for (const auto& [name, content] : PendingCopies) {
+        QByteArray masked = content;
+        for (const QString& id : identifiers)
+            for (const QByteArray& form : {id.toUtf8(), id.toLatin1()})
+                masked.replace(form, QByteArray(form.size(), '*'));
+        WriteLoggingCopy(name, masked);
+    }
+    PendingCopies.clear();
+}
+
+void TXMLImport::WriteLoggingCopy(const QString& name, const QByteArray& content) const {
     QDir().mkpath(LoggingFolder());
     QByteArray text = content;
     const qsizetype eol = text.indexOf('\n');
@@ -140,6 +241,15 @@ void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content)
 }
 
 bool TXMLImport::Execute() {
+    // The logging copies are written once the file's owner identifiers are known, without them.
+    PendingCopies.clear();
+    Identifiers.clear();
+    const bool ok = ExecuteFile();
+    WriteLoggingCopies(Identifiers);
+    return ok;
+}
+
+bool TXMLImport::ExecuteFile() {
     if (ProgressBar)
         ProgressBar->setValue(ProgressBar->minimum());
     QByteArray data;
@@ -198,11 +308,12 @@ bool TXMLImport::Execute() {
     if (CompanyId <= 0)
         return false;
     QString error;
-    const auto result = TransformXSLT(xml, Config.ImportXSLTFile, &error);
+    const auto result = TransformXSLT(xml, Config.ImportXSLTFile, &error, Config.ImportDir);
     if (!result) {
         LogError(QStringLiteral("XSLT: ") + error);
         return false;
     }
+    Identifiers = OwnerIdentifiers(*result);
     KeepLoggingCopy(BaseName() + QStringLiteral("XSLT.xml"), *result);
     if (!ScanXML(*result, &error)) {
         LogError(QStringLiteral("XML: ") + error);
@@ -265,8 +376,10 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
     return xml;
 }
 
-std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const QString& stylesheetPath, QString* error) {
+std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const QString& stylesheetPath, QString* error,
+                                                    const QString& readFolder) {
     TQuietXml quiet;
+    ReadFolder = readFolder.isEmpty() ? QFileInfo(stylesheetPath).absolutePath() : readFolder;
     const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA;
     QFile sheetFile(stylesheetPath);
     if (!sheetFile.open(QIODevice::ReadOnly)) {
@@ -290,12 +403,23 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
         return std::nullopt;
     }
     std::optional<QByteArray> result;
+    xmlResetLastError();
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, options);
+    QHash<const void*, qint64> entities;
     if (!doc) {
-        if (error)
+        if (error) {
             *error = QStringLiteral("The translated deal is not XML");
+            if (const xmlError* e = xmlGetLastError(); e && e->message)
+                *error += QStringLiteral(": ") + QString::fromUtf8(e->message).trimmed();
+        }
+    } else if (ExpandedSize(doc->children, doc, entities, 0) > MaxExpandedBytes) {
+        if (error)
+            *error = QStringLiteral("The deal file was refused: its entity references expand to more than %1 MB")
+                         .arg(MaxExpandedBytes / (1024 * 1024));
+        xmlFreeDoc(doc);
     } else {
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, CheckRead);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
@@ -317,8 +441,15 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
             xmlFree(buffer);
             xmlFreeDoc(out);
         }
+        bool tooLarge = false;
+        if (result && result->size() > MaxExpandedBytes) {
+            result.reset();
+            tooLarge = true;
+        }
         if (!result && error)
-            *error = QStringLiteral("The transformation failed");
+            *error = tooLarge ? QStringLiteral("The transformed deal was refused: it is larger than %1 MB")
+                                    .arg(MaxExpandedBytes / (1024 * 1024))
+                              : QStringLiteral("The transformation failed");
         if (ctxt)
             xsltFreeTransformContext(ctxt);
         xsltFreeSecurityPrefs(prefs);

@@ -4,8 +4,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <exception>
+#include <optional>
 
 #include "database/catalogue/RecordCopy.h"
+#include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
@@ -22,6 +24,12 @@ namespace {
 bool Running = false;      // a SendToHost or SendDocumentToHost is under way
 bool FollowUpOpen = false;  // the running send's own backout / temporary-tag follow-ups may start
 bool OpenFailed = false;    // the last send found the link closed
+THost::TStepHook StepHook;
+
+void Step(THost::TStep step, const QString& control) {
+    if (StepHook)
+        StepHook(step, control);
+}
 
 TRegDataModule& Dm() {
     TRegDataModule* dm = THostServices::Current().DataModule;
@@ -135,6 +143,8 @@ QString ReplyFault(TDataSet& reply, const QString& control) {
     const QString text = HostExchangeText();
     if (!text.endsWith(u'%'))
         return QStringLiteral("reply without its closing \"%\"");
+    if (const QString fault = HostReplyFault(); !fault.isEmpty())
+        return QStringLiteral("reply whose ") + fault;
     if (Text(reply, "TransStat").trimmed().isEmpty())
         return QStringLiteral("reply without a host status");
     if (code != u"QZ01")
@@ -148,6 +158,29 @@ void DeleteCurrent(TDataSet& ds) {
     if (ds.Active() && !ds.IsEmpty())
         ds.Delete();
 }
+
+QString Mark(TDataSet& deal) { return deal.FieldByName(THost::MarkColumn).AsString(); }
+void SetMark(TDataSet& deal, const QString& mark) {
+    if (mark.isEmpty())
+        deal.FieldByName(THost::MarkColumn).Clear();
+    else
+        deal.FieldByName(THost::MarkColumn).SetAsString(mark);
+}
+
+// The reply dataset of one exchange: the first row the host link adds opens the transaction
+// that stores the reply with the deal's outcome, so neither is kept without the other.
+class TReplyDataset : public TEngineHostDataset {
+public:
+    TReplyDataset(TDataSet& data, std::function<void()> beforeAppend)
+        : TEngineHostDataset(data), BeforeAppend(std::move(beforeAppend)) {}
+    void Append() override {
+        BeforeAppend();
+        TEngineHostDataset::Append();
+    }
+
+private:
+    std::function<void()> BeforeAppend;
+};
 
 } // namespace
 
@@ -171,10 +204,15 @@ struct THostSend {
     void PrintReports(TBusyCursor& cursor);
     void ApplyReply(const QString& transStat);
     bool ApplyBackoutReply();
+    void ApplyStored(const QString& control);
     void RefreshTempTags();
 };
 
 bool THost::IsSending() { return Running; }
+
+void THost::SetStepHook(TStepHook hook) { StepHook = std::move(hook); }
+
+bool THost::IsMarkedForRecovery() { return Mark(Dm().RegTbl) == RecoverMark; }
 
 bool THost::LastOpenFailed() { return OpenFailed; }
 
@@ -263,14 +301,29 @@ QString THostSend::SendDeal() {
     const QString letter = Text(reg, "TransactionStatus");
     QString status = QStringLiteral("1");
 
+    // The deal is marked as with the host before the host can accept it; a station that stops
+    // before the reply is stored finds the mark and never sends the deal blindly again.
+    reg.Edit();
+    SetMark(reg, THost::SendingMark);
+    reg.Post();
+    Step(THost::stMarked, control);
+
     // The row is prepared in the edit buffer and the record built from it; the prepared values
     // are posted with the outcome, so a deal is never left prepared but unsent.
     reg.Edit();
+    std::optional<TTransaction> outcome;
+    const auto begin = [&] {
+        if (!outcome)
+            outcome.emplace(*reg.Database());
+    };
     try {
-        TEngineHostDataset build(reg), build2(dm.RegtTbl2), reply(dm.RegCommTbl), reply2(dm.RegCommTbl2);
+        TEngineHostDataset build(reg), build2(dm.RegtTbl2);
+        TReplyDataset reply(dm.RegCommTbl, begin), reply2(dm.RegCommTbl2, begin);
         TPrepareRow::Apply(build.Row(), PrepareContext());
         QString errText;
         int result = HostSendReceive(errText, &build, &reply, &build2, &reply2, rtTitle, rtTitle);
+        begin();
+        Step(THost::stAnswered, control);
         if (result == 1) {
             const QString fault = ReplyFault(dm.RegCommTbl, control);
             if (!fault.isEmpty()) {
@@ -313,12 +366,21 @@ QString THostSend::SendDeal() {
         if (result == 3 || result == 4 || result == 5) {
             // Nothing came back: the deal stays exactly as it was before the send.
             reg.Cancel();
+            reg.Edit();
+            SetMark(reg, QString());
+            reg.Post();
         } else {
             // The stored deal keeps its own plates; the reply carries the swap the host saw.
             if (sr)
                 TPrepareRow::RestorePlates(build.Row());
+            // Without a stored reply the host has not taken the deal; with one, the mark stays
+            // until the reply is applied.
+            if (result != 1)
+                SetMark(reg, QString());
             reg.Post();
         }
+        outcome->Commit();
+        Step(THost::stSaved, control);
     } catch (...) {
         if (reg.State() != TDataSetState::Browse)
             reg.Cancel();
@@ -434,6 +496,7 @@ bool THostSend::ApplyBackoutReply() {
     TEncTable& reg = dm.RegTbl;
     TEncTable& r = dm.RegCommTbl;
     reg.Edit();
+    SetMark(reg, QString());
     if (!Text(r, "TransStat").startsWith(u'0')) {
         for (int i = 1; i <= 10; ++i) {
             const QByteArray name = QByteArray("Msg") + QByteArray::number(i);
@@ -464,6 +527,7 @@ void THostSend::ApplyReply(const QString& transStat) {
     TEncTable& r = dm.RegCommTbl;
     if (!HostRules::IsAccepted(transStat)) {
         reg.Edit();
+        SetMark(reg, QString());
         for (int i = 1; i <= 10; ++i) {
             const QByteArray name = QByteArray("Msg") + QByteArray::number(i);
             SetText(reg, name.constData(), Text(r, name.constData()));
@@ -493,6 +557,7 @@ void THostSend::ApplyReply(const QString& transStat) {
     }
     SetText(r, "Mark", QString());
     SetText(r, "Marlow2", QString());
+    SetMark(r, QString());  // the copy over the deal ends its send mark
     r.Post();
     if (Services().ModifyInv)
         Services().ModifyInv(pending ? QStringLiteral("P") : QStringLiteral("T"), reg);
@@ -538,7 +603,9 @@ void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
             else
                 ApplyReply(transStat);
             r.Delete();
+            Step(THost::stApplying, control);
             transaction.Commit();
+            Step(THost::stApplied, control);
         } catch (const std::exception& e) {
             for (TDataSet* ds : std::initializer_list<TDataSet*>{&reg, &r})
                 if (ds->State() != TDataSetState::Browse)
@@ -553,6 +620,86 @@ void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
                 r.Delete();
         }
     }
+}
+
+// A stored reply of a deal the station sent before it stopped: applied as the send would have,
+// its temporary tag made when the deal carries one (the tag is left for the clerk to send).
+void THostSend::ApplyStored(const QString& control) {
+    TEncTable& r = dm.RegCommTbl;
+    TEncTable& reg = dm.RegTbl;
+    const QString transStat = Text(r, "TransStat").left(2);
+    TTransaction transaction(*reg.Database());
+    if (Text(reg, "TransactionStatus") == u"X") {
+        ApplyBackoutReply();
+    } else {
+        if (HostRules::IsAccepted(transStat)) {
+            AcceptedBranch(false);
+            if (!reg.Locate(QStringLiteral("Control"), control) || !r.Locate(QStringLiteral("Control"), control))
+                throw std::runtime_error("the deal or its reply went while its temporary tag was made");
+        }
+        ApplyReply(transStat);
+    }
+    if (dm.RegCommTbl2.Locate(QStringLiteral("Control"), control))
+        dm.RegCommTbl2.Delete();
+    r.Delete();
+    Step(THost::stApplying, control);
+    transaction.Commit();
+    Step(THost::stApplied, control);
+}
+
+QStringList THost::ApplyStoredReplies() {
+    TRegDataModule& dm = Dm();
+    QStringList settled;
+    EnsureOpen(dm.RegTbl);
+    EnsureOpen(dm.RegCommTbl);
+    EnsureOpen(dm.RegCommTbl2);
+    dm.RegTbl.Refresh();
+    dm.RegCommTbl.Refresh();
+    dm.RegCommTbl2.Refresh();
+    QStringList marked;
+    {
+        TQuery q;
+        q.SetDatabase(dm.RegTbl.Database());
+        q.SetSQL(QStringLiteral("SELECT Control FROM QzRegt WHERE %1 = :mark").arg(MarkColumn));
+        q.SetParam(QStringLiteral("mark"), SendingMark);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            marked << q.FieldByName(u"Control").AsString();
+    }
+    if (marked.isEmpty())
+        return settled;
+    QStringList tags;
+    THostSend send(tags);
+    for (const QString& control : marked) {
+        if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
+            continue;
+        if (dm.RegCommTbl.Locate(QStringLiteral("Control"), control) &&
+            !Text(dm.RegCommTbl, "TransStat").trimmed().isEmpty()) {
+            try {
+                send.ApplyStored(control);
+                LogError(QStringLiteral("Reply of deal %1 applied after an interrupted send; its reports were not "
+                                        "printed")
+                             .arg(control));
+                settled << control;
+                continue;
+            } catch (const std::exception& e) {
+                for (TDataSet* ds : std::initializer_list<TDataSet*>{&dm.RegTbl, &dm.RegCommTbl, &dm.RegCommTbl2})
+                    if (ds->State() != TDataSetState::Browse)
+                        ds->Cancel();
+                LogError(QStringLiteral("Stored reply of deal %1 not applied: %2").arg(control, QString::fromUtf8(e.what())));
+                if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
+                    continue;
+            }
+        }
+        // The host may have accepted it; only a recovery can tell.
+        dm.RegTbl.Edit();
+        SetMark(dm.RegTbl, RecoverMark);
+        SetText(dm.RegTbl, "Msg1", RecoverText);
+        dm.RegTbl.Post();
+        LogError(QStringLiteral("Deal %1 was with the host when the station stopped; marked for recovery").arg(control));
+        settled << control;
+    }
+    return settled;
 }
 
 void THostSend::RefreshTempTags() {
@@ -575,6 +722,9 @@ bool THost::SendToHost(QStringList& list) {
     TBusyCursor cursor;
     THostSend send(list);
     TRegDataModule& dm = send.dm;
+    // Replies a stopped send left are applied before anything is sent; the deals they settle
+    // are not sent again in this call.
+    const QStringList settled = ApplyStoredReplies();
     EnsureOpen(dm.RegCommTbl);
     EnsureOpen(dm.RegCommTbl2);
     dm.ClearCommTbl(dm.RegCommTbl);
@@ -590,8 +740,16 @@ bool THost::SendToHost(QStringList& list) {
             EnsureOpen(dm.RegTempTagTbl2);
             EnsureOpen(dm.RegTbl);
             for (qsizetype i = 0; i < list.size(); ++i) {
-                if (!LocateExact(dm.RegTbl, list[i]))
+                if (!LocateExact(dm.RegTbl, list[i]) || settled.contains(list[i]))
                     continue;
+                if (IsMarkedForRecovery()) {
+                    cursor.Pause();
+                    TMessages::Instance().MessageDlg(
+                        QStringLiteral("Deal %1: %2").arg(list[i], RecoverText), TMsgKind::Warning,
+                        TMsgButtons::Ok);
+                    cursor.Resume();
+                    continue;
+                }
                 if (!send.PassesChecks())
                     continue;
                 TEncTable& reg = dm.RegTbl;
@@ -719,9 +877,10 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
             TEngineHostDataset reply(r), reply2(r2);
             QString errText;
             const int sent = HostSendReceive(errText, &reply, &reply, &reply2, &reply2, rtTitle, rtTitle);
-            if (sent == 1 && !HostExchangeText().endsWith(u'%')) {
-                LogError(QStringLiteral("Document status reply of %1 dropped: no closing \"%\", %2 bytes")
-                             .arg(controlNum)
+            if (sent == 1 && (!HostExchangeText().endsWith(u'%') || !HostReplyFault().isEmpty())) {
+                LogError(QStringLiteral("Document status reply of %1 dropped: %2, %3 bytes")
+                             .arg(controlNum,
+                                  HostReplyFault().isEmpty() ? QStringLiteral("no closing \"%\"") : HostReplyFault())
                              .arg(HostExchangeText().size()));
                 result = QStringLiteral("Failed");
             } else if (sent == 1) {

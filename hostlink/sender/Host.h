@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TRegDataModule;
 
@@ -15,6 +16,12 @@ class TRegDataModule;
 // reply's copy-back, letter, inventory move and reply-row delete are one transaction. A reply
 // that is not a whole registration reply of the deal sent (no status, another record code or
 // control number, no closing "%") is dropped and the deal treated as after a link failure.
+// A reply is kept until it is applied: before its exchange a deal is marked as with the host
+// (Marlow3 "SENDING", committed); the reply row and the deal's outcome are stored in one
+// transaction; the mark goes when the reply is applied. A send (and the program's start) first
+// applies every reply a stopped send left; a marked deal without a stored reply may have been
+// accepted, so it is marked for recovery from the host ("RECOVER") and never sent again until a
+// recovery has answered for it.
 // One send runs at a time: a send started while one runs is refused (false, nothing sent),
 // except the backout and temporary-tag follow-ups the running send starts itself.
 // User-interface thread only; pending events are processed after each deal.
@@ -24,6 +31,26 @@ public:
     // call). False when the link did not open or a send is running; else true when a deal was
     // processed (accepted or taken offline) or a backout was accepted.
     static bool SendToHost(QStringList& list);
+    // Applies the replies a stopped send left in the reply table (without printing their
+    // reports) and marks for recovery the deals that were with the host without a stored reply.
+    // The control numbers it settled; a send skips them. Runs before every send; the program
+    // runs it at start.
+    static QStringList ApplyStoredReplies();
+    // The deal RegTbl is on waits for recovery from the host and may not be sent.
+    static bool IsMarkedForRecovery();
+
+    // For tests: called at the steps of a send where a stopped station must lose nothing (a
+    // hook that ends the process there simulates a crash), with the deal's control number.
+    enum TStep { stMarked, stAnswered, stSaved, stApplying, stApplied };
+    using TStepHook = std::function<void(TStep, const QString&)>;
+    static void SetStepHook(TStepHook hook);
+
+    static inline const QString MarkColumn = QStringLiteral("Marlow3");
+    static inline const QString SendingMark = QStringLiteral("SENDING");
+    static inline const QString RecoverMark = QStringLiteral("RECOVER");
+    static inline const QString RecoverText = QStringLiteral(
+        "Send interrupted: recover this deal from the host before sending it again.");
+
     // Tests of the deal RegTbl is on.
     static bool IsValidAddress();
     static bool IsTempTagClass();

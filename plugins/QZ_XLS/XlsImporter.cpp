@@ -49,14 +49,16 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
         }
         if (rows->isEmpty())
             continue;
-        const QStringList names = rows->first();
+        const TXlsxSheetReader::TRow& names = rows->first();
         int controlColumn = -1;
-        QList<TField*> fields;
-        for (int i = 0; i < names.size(); ++i) {
-            TField* f = names[i].trimmed().isEmpty() ? nullptr : import.FindField(names[i].trimmed());
-            fields << f;
-            if (f && f->FieldName().compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0)
-                controlColumn = i;
+        QMap<int, TField*> fields;
+        for (auto it = names.begin(); it != names.end(); ++it) {
+            TField* f = it->trimmed().isEmpty() ? nullptr : import.FindField(it->trimmed());
+            if (!f)
+                continue;
+            fields.insert(it.key(), f);
+            if (f->FieldName().compare(QLatin1String("Control"), Qt::CaseInsensitive) == 0)
+                controlColumn = it.key();
         }
         if (controlColumn < 0) {
             LogError(book, QStringLiteral("The first row names no Control column"));
@@ -66,14 +68,14 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
         try {
             TTransaction tx(*import.Database());
             for (qsizetype r = 1; r < rows->size(); ++r) {
-                const QStringList& cells = rows->at(r);
+                const TXlsxSheetReader::TRow& cells = rows->at(r);
                 const QString control = cells.value(controlColumn).trimmed();
                 if (control.isEmpty())
                     continue;
                 import.Append();
-                for (int c = 0; c < fields.size() && c < cells.size(); ++c)
-                    if (fields[c])
-                        fields[c]->SetAsString(cells[c]);
+                for (auto it = cells.begin(); it != cells.end(); ++it)
+                    if (TField* f = fields.value(it.key()))
+                        f->SetAsString(*it);
                 import.FieldByName(QStringLiteral("MsgInd")).SetAsString(QStringLiteral("XLSC"));
                 import.Post();
                 stored << import.FieldByName(QStringLiteral("Control")).AsString();

@@ -2,13 +2,15 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <libxml/xmlreader.h>
 #include <zip.h>
 
 namespace {
 
 const int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-constexpr zip_uint64_t MaxPart = 64 * 1024 * 1024;
+constexpr zip_uint64_t MaxPart = 16 * 1024 * 1024;
 
 std::optional<QByteArray> ReadPart(zip_t* z, const QString& name) {
     zip_stat_t st;
@@ -85,7 +87,16 @@ int TXlsxSheetReader::ColumnOf(const QString& reference) {
     return letters ? column - 1 : -1;
 }
 
-std::optional<QStringList> TXlsxSheetReader::ParseSharedStrings(const QByteArray& xml) {
+std::optional<QString> TXlsxSheetReader::IntegralText(const QString& text) {
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    // The range is tested before the conversion: a double outside qint64 has no integer.
+    if (!ok || !std::isfinite(d) || std::fabs(d) >= 1e15 || d != std::trunc(d))
+        return std::nullopt;
+    return QString::number(qint64(d));
+}
+
+std::optional<QStringList> TXlsxSheetReader::ParseSharedStrings(const QByteArray& xml, QString* error) {
     QStringList strings;
     xmlTextReaderPtr r = xmlReaderForMemory(xml.constData(), int(xml.size()), nullptr, nullptr, ParseOptions);
     if (!r)
@@ -99,6 +110,12 @@ std::optional<QStringList> TXlsxSheetReader::ParseSharedStrings(const QByteArray
             const QString name = Local(r);
             const bool empty = xmlTextReaderIsEmptyElement(r);
             if (name == QLatin1String("si")) {
+                if (strings.size() >= MaxSharedStrings) {
+                    if (error)
+                        *error = QStringLiteral("the workbook has more than %1 shared strings").arg(MaxSharedStrings);
+                    xmlFreeTextReader(r);
+                    return std::nullopt;
+                }
                 current.clear();
                 inItem = true;
                 if (empty) {
@@ -132,17 +149,27 @@ std::optional<QStringList> TXlsxSheetReader::ParseSharedStrings(const QByteArray
     return strings;
 }
 
-std::optional<QList<QStringList>> TXlsxSheetReader::ParseSheet(const QByteArray& xml, const QStringList& sharedStrings) {
-    QList<QStringList> rows;
+std::optional<QList<TXlsxSheetReader::TRow>> TXlsxSheetReader::ParseSheet(const QByteArray& xml,
+                                                                          const QStringList& sharedStrings,
+                                                                          QString* error) {
+    QList<TRow> rows;
     xmlTextReaderPtr r = xmlReaderForMemory(xml.constData(), int(xml.size()), nullptr, nullptr, ParseOptions);
     if (!r)
         return std::nullopt;
-    QStringList row;
+    TRow row;
     bool inRow = false, inCell = false, inValue = false, inInline = false;
-    QString cellType, cellText;
-    int cellColumn = -1;
+    QString cellType, cellText, refusal;
+    int cellColumn = -1, nextColumn = 0;
     int rc;
     bool bad = false;
+    const auto addRow = [&] {
+        if (rows.size() >= MaxRows) {
+            refusal = QStringLiteral("the sheet has more than %1 rows").arg(MaxRows);
+            bad = true;
+            return;
+        }
+        rows << row;
+    };
     while (!bad && (rc = xmlTextReaderRead(r)) == 1) {
         const int type = xmlTextReaderNodeType(r);
         if (type == XML_READER_TYPE_ELEMENT) {
@@ -150,15 +177,23 @@ std::optional<QList<QStringList>> TXlsxSheetReader::ParseSheet(const QByteArray&
             const bool empty = xmlTextReaderIsEmptyElement(r);
             if (name == QLatin1String("row")) {
                 row.clear();
+                nextColumn = 0;
                 inRow = !empty;
                 if (empty)
-                    rows << row;
+                    addRow();
             } else if (name == QLatin1String("c") && inRow) {
                 cellType = Attr(r, "t");
                 const QString ref = Attr(r, "r");
-                cellColumn = ref.isEmpty() ? int(row.size()) : ColumnOf(ref);
-                if (cellColumn < 0 || cellColumn > 16383)
+                cellColumn = ref.isEmpty() ? nextColumn : ColumnOf(ref);
+                if (cellColumn < 0) {
                     bad = true;
+                } else if (cellColumn >= MaxColumns) {
+                    refusal = QStringLiteral("cell %1 lies beyond the %2 columns of a deal sheet")
+                                  .arg(ref.isEmpty() ? QString::number(cellColumn + 1) : ref.left(12))
+                                  .arg(MaxColumns);
+                    bad = true;
+                }
+                nextColumn = cellColumn + 1;
                 cellText.clear();
                 inCell = !empty;
             } else if (name == QLatin1String("v") && inCell) {
@@ -181,17 +216,16 @@ std::optional<QList<QStringList>> TXlsxSheetReader::ParseSheet(const QByteArray&
                     const int index = cellText.trimmed().toInt(&ok);
                     value = ok && index >= 0 && index < sharedStrings.size() ? sharedStrings[index] : QString();
                 } else if (cellType.isEmpty() || cellType == QLatin1String("n")) {
-                    bool ok = false;
-                    const double d = cellText.toDouble(&ok);
-                    if (ok && d == double(qint64(d)) && qAbs(d) < 1e15)
-                        value = QString::number(qint64(d));
+                    if (const auto digits = IntegralText(cellText))
+                        value = *digits;
                 }
-                while (row.size() <= cellColumn)
-                    row << QString();
-                row[cellColumn] = value;
+                if (value.isEmpty())
+                    row.remove(cellColumn);
+                else
+                    row.insert(cellColumn, value);
                 inCell = false;
             } else if (name == QLatin1String("row") && inRow) {
-                rows << row;
+                addRow();
                 inRow = false;
             }
         } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
@@ -201,13 +235,16 @@ std::optional<QList<QStringList>> TXlsxSheetReader::ParseSheet(const QByteArray&
         }
     }
     xmlFreeTextReader(r);
-    if (bad || rc != 0)
+    if (bad || rc != 0) {
+        if (error && !refusal.isEmpty())
+            *error = refusal;
         return std::nullopt;
+    }
     return rows;
 }
 
-std::optional<QList<QStringList>> TXlsxSheetReader::ReadFirstSheet(const QString& path, QString* error) {
-    auto fail = [error](const QString& why) -> std::optional<QList<QStringList>> {
+std::optional<QList<TXlsxSheetReader::TRow>> TXlsxSheetReader::ReadFirstSheet(const QString& path, QString* error) {
+    auto fail = [error](const QString& why) -> std::optional<QList<TRow>> {
         if (error)
             *error = why;
         return std::nullopt;
@@ -229,16 +266,18 @@ std::optional<QList<QStringList>> TXlsxSheetReader::ReadFirstSheet(const QString
         return fail(QStringLiteral("the workbook has no sheet"));
     QStringList shared;
     if (const auto sharedXml = ReadPart(z, QStringLiteral("xl/sharedStrings.xml"))) {
-        const auto parsed = ParseSharedStrings(*sharedXml);
+        QString why;
+        const auto parsed = ParseSharedStrings(*sharedXml, &why);
         if (!parsed)
-            return fail(QStringLiteral("the shared strings are not readable"));
+            return fail(why.isEmpty() ? QStringLiteral("the shared strings are not readable") : why);
         shared = *parsed;
     }
     const auto sheet = ReadPart(z, *part);
     if (!sheet)
         return fail(QStringLiteral("the first sheet is missing"));
-    const auto rows = ParseSheet(*sheet, shared);
+    QString why;
+    const auto rows = ParseSheet(*sheet, shared, &why);
     if (!rows)
-        return fail(QStringLiteral("the first sheet is not readable"));
+        return fail(why.isEmpty() ? QStringLiteral("the first sheet is not readable") : why);
     return rows;
 }

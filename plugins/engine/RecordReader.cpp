@@ -16,7 +16,7 @@ QByteArray TRecordReader::Next() {
         if (available == DataSize && Pos < Data.size()) {
             // A record of exactly the buffer's size still ends at its delimiter.
             if (Data[Pos] != Delimiter)
-                throw ERecordTooLong();
+                throw ERecordTooLong(Data.indexOf(Delimiter, Pos) >= 0);
             ++Pos;
         }
     }

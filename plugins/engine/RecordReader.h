@@ -6,10 +6,13 @@
 
 namespace CUImport {
 
-// A record longer than the record buffer without a record delimiter: outside the format.
+// A record longer than the record buffer: outside the format. The message tells whether a
+// record delimiter ends it further on.
 class ERecordTooLong : public std::runtime_error {
 public:
-    ERecordTooLong() : std::runtime_error("Record exceeds 8192 bytes without a record delimiter.") {}
+    explicit ERecordTooLong(bool delimited)
+        : std::runtime_error(delimited ? "Record exceeds 8192 bytes before its record delimiter."
+                                       : "Record exceeds 8192 bytes without a record delimiter.") {}
 };
 
 // Cuts the memory copy of a deal file into records: each read takes up to 8192 bytes; the record

@@ -279,6 +279,23 @@ TEST(HostRecordParseModes, ClosedSecondRowDropsItsValues) {
     EXPECT_EQ(rows.Companion.GetText("Own_misc1"), "");
 }
 
+// A section that holds more values than its field table was shifted by a "$" inside a value:
+// the parser names it; a single-value section and a record's own empty positions do not count.
+TEST(HostRecordParseModes, ASectionWithMorePositionsThanItsTableIsReported) {
+    const QList<std::pair<QString, int>> cases = {
+        {"QZ02^^^ID1$I$NAME%", 0},
+        {"QZ02^^^ID1$I$NAME^^^^^X$Y%", 0},
+        {"QZ02^^^ID1$I$NAME$" + QString(119, '$') + "X%", 0},
+        {"QZ02^^^ID1$I$NAME$" + QString(120, '$') + "X%", 4},
+        {"QZ02$" + QString(40, '$') + "%", 1},
+        {"QZ02^^^^^A$B%", 6},
+    };
+    for (const auto& [reply, section] : cases) {
+        TMapHostRow row(THostFieldTables::FieldNames(rtNameInquiry), {"Section9"});
+        EXPECT_EQ(TParse::HublinkParseIncoming(&row, nullptr, reply, rtNameInquiry), section) << reply.toStdString();
+    }
+}
+
 class HostRecordRoundTrip : public ::testing::TestWithParam<int> {};
 
 TEST_P(HostRecordRoundTrip, BuilderThenParserGivesBackEveryValue) {

@@ -43,6 +43,22 @@ TEST(RecordCutting, AFullBufferWithoutDelimiterIsTooLongUnlessItIsTheEnd) {
     EXPECT_THROW(Records(exact + "y\nnext", '\n'), ERecordTooLong);
 }
 
+// The refusal says whether the long record has a delimiter further on.
+TEST(RecordCutting, TheTooLongMessageTellsWhetherADelimiterFollows) {
+    const QByteArray exact(TRecordReader::DataSize, 'x');
+    const QList<std::pair<QByteArray, std::string>> cases = {
+        {exact + "y\nnext", "Record exceeds 8192 bytes before its record delimiter."},
+        {exact + "yyyy", "Record exceeds 8192 bytes without a record delimiter."}};
+    for (const auto& [data, message] : cases) {
+        try {
+            Records(data, '\n');
+            ADD_FAILURE() << message;
+        } catch (const ERecordTooLong& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
 struct TSplitCase {
     const char* Name;
     QByteArray Record;

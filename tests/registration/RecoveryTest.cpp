@@ -1,3 +1,4 @@
+#include "hostlink/sender/Host.h"
 #include <QMap>
 #include <QQueue>
 #include <QAction>
@@ -226,6 +227,23 @@ INSTANTIATE_TEST_SUITE_P(
         TStatusCase{"RejectedRegistered", "1R", "N", "O", "PEND", "Unsent", false},
         TStatusCase{"HostNotAvailable", "2", "N", "", "RCVR", "Unsent", false}),
     [](const ::testing::TestParamInfo<TStatusCase>& info) { return std::string(info.param.Name); });
+
+// A deal a stopped send marked for recovery: the host's accepted copy replaces it, mark and all;
+// a host that holds none ("1") lets it be sent again; a host that cannot answer keeps the mark.
+TEST_F(RecoveryRunTest, TheRecoveryMarkOfAStoppedSendGoesOnceTheHostAnswers) {
+    const QList<std::tuple<QString, QString, bool>> cases = {
+        {"C0000011", "0R", false}, {"C0000012", "1", false}, {"C0000013", "2", true}};
+    for (const auto& [control, status, kept] : cases) {
+        Local(control, {{THost::MarkColumn, THost::RecoverMark}, {"Msg1", THost::RecoverText}, {"TransactionStatus", "O"}});
+        Ask(control);
+        Replies[control] << TReply{1, {{"TransStat", status}, {"PlateTagCode", "N"}, {"VehVIN", "1FTEW1E55JFA00001"}}};
+    }
+    EXPECT_FALSE(Run());
+    for (const auto& [control, status, kept] : cases) {
+        EXPECT_EQ(Col(Reg, control, THost::MarkColumn), kept ? THost::RecoverMark : QString()) << status.toStdString();
+        EXPECT_EQ(Col(Reg, control, "Msg1") == THost::RecoverText, kept) << status.toStdString();
+    }
+}
 
 TEST_F(RecoveryRunTest, ReplacementPlateMovesAndInventoryFollows) {
     Ask("C0000002");

@@ -237,3 +237,23 @@ TEST_F(TPurgeTest, ARowThatFailsStaysBehindAndTheRestOfItsBatchGoesOn) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()).count("Database error: "), 2);
 }
+
+// A purged archived deal takes its companion rows with it, in its own transaction: a deal that
+// cannot be deleted keeps its companion, and newer deals keep theirs.
+TEST_F(TPurgeTest, ArchivePurgeTakesTheCompanionRowsWithTheirDeals) {
+    for (const auto& [control, date] : {std::pair{"OLD1", "20260101"}, {"OLD2", "20260102"}, {"LOCK", "20260103"},
+                                        {"NEW1", "20261201"}}) {
+        Add(ttRegPurge, {{"Control", control}, {"DMVDate", date}});
+        Add(ttReg2Purge, {{"Control", control}});
+    }
+    Add(ttReg2Purge, {{"Control", "OLD1"}});  // an older copy of the same companion
+    TDatabase::ForFolder(CompanyFolder())
+        .ExecSQL("CREATE TRIGGER NoLock BEFORE DELETE ON QzRegtPg WHEN OLD.Control = 'LOCK' BEGIN "
+                 "SELECT RAISE(ABORT, 'row locked'); END");
+    Settings.RegPurgeDays = 60;
+    TDataMaintenance(Settings).PurgeRegTPurge(CompanyFolder());
+    EXPECT_EQ(Rows(ttRegPurge), 2);
+    EXPECT_EQ(Rows(ttReg2Purge, "Control = 'OLD1' OR Control = 'OLD2'"), 0);
+    EXPECT_EQ(Rows(ttReg2Purge, "Control = 'LOCK'"), 1);
+    EXPECT_EQ(Rows(ttReg2Purge, "Control = 'NEW1'"), 1);
+}

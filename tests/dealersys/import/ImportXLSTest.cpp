@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include <xlsxwriter.h>
@@ -52,8 +53,64 @@ TEST(XlsxSheetReader, SheetCellsPlacedByReference) {
                              "</sheetData></worksheet>";
     const auto rows = TXlsxSheetReader::ParseSheet(sheet, {"zero", "one"});
     ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (QList<QStringList>{{"one", "", "inline"}, {"", "20260615", "1.5"}}));
+    using TRow = TXlsxSheetReader::TRow;
+    EXPECT_EQ(*rows, (QList<TRow>{{{0, "one"}, {2, "inline"}}, {{1, "20260615"}, {2, "1.5"}}}));
     EXPECT_FALSE(TXlsxSheetReader::ParseSheet("<worksheet><row>", {}));
+}
+
+// A row keeps only its cells: a far cell costs one entry, not the columns before it.
+TEST(XlsxSheetReader, RowsKeepOnlyTheirCells) {
+    const QByteArray sheet = "<worksheet><sheetData><row><c r=\"AMJ1\" t=\"inlineStr\"><is><t>far</t></is></c>"
+                             "<c r=\"B1\"><v></v></c><c><v>7</v></c></row><row/></sheetData></worksheet>";
+    const auto rows = TXlsxSheetReader::ParseSheet(sheet, {});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, (QList<TXlsxSheetReader::TRow>{{{1023, "far"}, {2, "7"}}, {}}));
+}
+
+TEST(XlsxSheetReader, SheetsBeyondADealSheetAreRefusedWithTheReason) {
+    struct TCase {
+        const char* Name;
+        QByteArray Sheet;
+        QString Error;
+    };
+    QByteArray manyRows = "<worksheet><sheetData>";
+    for (int i = 0; i <= TXlsxSheetReader::MaxRows; ++i)
+        manyRows += "<row/>";
+    manyRows += "</sheetData></worksheet>";
+    const QList<TCase> cases = {
+        {"lastSheetColumn", "<worksheet><sheetData><row><c r=\"XFD1\"><v>1</v></c></row></sheetData></worksheet>",
+         "cell XFD1 lies beyond the 1024 columns of a deal sheet"},
+        {"firstColumnBeyond", "<worksheet><sheetData><row><c r=\"AMK7\"/></row></sheetData></worksheet>",
+         "cell AMK7 lies beyond the 1024 columns of a deal sheet"},
+        {"tooManyRows", manyRows, "the sheet has more than 10000 rows"},
+    };
+    for (const TCase& c : cases) {
+        QString error;
+        EXPECT_FALSE(TXlsxSheetReader::ParseSheet(c.Sheet, {}, &error)) << c.Name;
+        EXPECT_EQ(error, c.Error) << c.Name;
+    }
+    QByteArray manyStrings = "<sst>";
+    for (int i = 0; i <= TXlsxSheetReader::MaxSharedStrings; ++i)
+        manyStrings += "<si/>";
+    manyStrings += "</sst>";
+    QString error;
+    EXPECT_FALSE(TXlsxSheetReader::ParseSharedStrings(manyStrings, &error));
+    EXPECT_EQ(error, "the workbook has more than 500000 shared strings");
+}
+
+// Outsized numbers are kept as their text, never converted (no undefined conversion).
+TEST(XlsxSheetReader, OnlyIntegralNumbersBelowTenToTheFifteenBecomeDigits) {
+    const QList<std::pair<QString, std::optional<QString>>> cases = {
+        {"20260615", QString("20260615")}, {"2.0260615E7", QString("20260615")}, {"-42", QString("-42")},
+        {"999999999999999", QString("999999999999999")}, {"1E15", std::nullopt}, {"1E19", std::nullopt},
+        {"-9.3E18", std::nullopt}, {"1E300", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+        {"1.5", std::nullopt}, {"ABC", std::nullopt}};
+    for (const auto& [text, digits] : cases)
+        EXPECT_EQ(TXlsxSheetReader::IntegralText(text), digits) << text.toStdString();
+    const auto rows = TXlsxSheetReader::ParseSheet(
+        "<worksheet><sheetData><row><c><v>1E19</v></c><c><v>2.0260615E7</v></c></row></sheetData></worksheet>", {});
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->value(0), (TXlsxSheetReader::TRow{{0, "1E19"}, {1, "20260615"}}));
 }
 
 // A company with inventory (plates RP3, year decals Y27) and the spreadsheet rows of the
@@ -224,6 +281,27 @@ TEST_F(ImportXLSRun, WorkbooksBecomeSpreadsheetRows) {
     EXPECT_EQ(t.FieldByName("PlateIssueDate").AsString(), "20260615");
     EXPECT_EQ(t.FieldByName("Own1LastName").AsString(), "LANE");
     EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), (QStringList{"broken.xlsx", "ImpError.log"}));
+}
+
+// A small workbook whose every row reaches the sheet's last column is refused with its reason,
+// its deals kept in the folder; nothing is imported.
+TEST_F(ImportXLSRun, APaddedWorkbookIsRefusedAndKept) {
+    const QString dir = TempPath("xls");
+    QDir().mkpath(dir);
+    lxw_workbook* book = workbook_new(QFile::encodeName(dir + "/padded.xlsx").constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Deals");
+    worksheet_write_string(sheet, 0, 0, "Control", nullptr);
+    for (lxw_row_t r = 1; r < 1000; ++r)
+        worksheet_write_number(sheet, r, 16383, 1, nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    EXPECT_LT(QFileInfo(dir + "/padded.xlsx").size(), 64 * 1024);
+
+    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir), QStringList());
+    EXPECT_EQ(Imports(), 0);
+    EXPECT_TRUE(QFile::exists(dir + "/padded.xlsx"));
+    QFile log(dir + "/ImpError.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("cell XFD2 lies beyond the 1024 columns of a deal sheet"));
 }
 
 } // namespace

@@ -72,6 +72,8 @@ TEST(KWSValues, ConvertByTypeLetter) {
         {"otherDateShapeStays", 'D', "12/01/2026", QString("12/01/2026")},
         {"stringLosesPunctuation", 'S', "O'NEIL-SMITH, J.", QString("ONEILSMITH J")},
         {"plainKeepsButCommaBlanked", 's', "A,B", QString("A B")},
+        {"lineEndsBlanked", 's', "12 ELM ST\r\nAPT 4\rX\nY", QString("12 ELM ST  APT 4 X Y")},
+        {"lineEndsBlankedInStrings", 'S', "LANE\nX", QString("LANE X")},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TKWSRecover::ConvertValue(QChar(c.Type), c.In), c.Out) << c.Name;
@@ -90,6 +92,20 @@ TEST(KWSReplies, ScanWithPrefixAndDealerPairs) {
                                        "", tags));
     EXPECT_EQ(tags.value("Dealer_HostItemID_DN_Contents"), "DEALER ONE");
     EXPECT_FALSE(TKWSRecover::ScanReply("<R><Open>", "X_", tags));
+}
+
+// A line end inside a reply value stays inside its field: the deal file keeps one record.
+TEST(KWSReplies, ALineEndInAValueNeverSplitsTheDealLine) {
+    TKWSRecover::TTags tags;
+    ASSERT_TRUE(TKWSRecover::ScanReply("<R><Name1>DOE,&#13;&#10;JO</Name1><Address>12 ELM ST\nX,Y,Z</Address>"
+                                       "<City>ELM&#13;TOWN</City></R>\x03",
+                                       "Deal_", tags));
+    const QByteArray definition = "header\n1,s,x,Deal_Name1\n2,s,x,Deal_Address\n3,S,x,Deal_City\n";
+    const auto line = TKWSRecover::DealLine(definition, tags, QDate(2026, 12, 17));
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->contains('\n'));
+    EXPECT_FALSE(line->contains('\r'));
+    EXPECT_EQ(line->split(',').size(), 3) << line->toStdString();
 }
 
 // A dealer system answering from two fictional deals in group "EAST".

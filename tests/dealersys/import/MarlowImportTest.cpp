@@ -114,7 +114,15 @@ TEST_F(MarlowImportRun, ARecordTooLongFailsTheFile) {
     Import.ImportFileName = WriteFile(ImportDir + "/deals.tst", "C1,a\n" + QByteArray(9000, 'x'));
     EXPECT_FALSE(Import.Execute());
     EXPECT_EQ(Count("QzRegImport"), 1);
-    EXPECT_TRUE(ErrorLog().contains("8192"));
+    EXPECT_TRUE(ErrorLog().contains("Record longer than 8192 bytes without a record delimiter at byte 5"));
+}
+
+TEST_F(MarlowImportRun, ARecordTooLongBeforeItsDelimiterSaysSo) {
+    Import.ImportFileName = WriteFile(ImportDir + "/deals.tst", "C1,a\n" + QByteArray(9000, 'x') + "\nC2,b\n");
+    EXPECT_FALSE(Import.Execute());
+    EXPECT_TRUE(ErrorLog().contains("Record longer than 8192 bytes before its record delimiter at byte 5"))
+        << ErrorLog().toStdString();
+    EXPECT_FALSE(ErrorLog().contains("without a record delimiter"));
 }
 
 TEST_F(MarlowImportRun, MissingFilesAreLoggedAndNothingAppended) {

@@ -32,6 +32,10 @@ TEST(OrvinCalcFields, ComputeTheirValues) {
         {"tradeAmountEmptyCountsZero", "ComputeTradeAmount", {"A", "B"}, {{"A", "0.1"}}, today, true, "10"},
         {"costInExactCents", "ComputeCost", {"A"}, {{"A", "18250.29"}}, today, true, "1825029"},
         {"costEmptySetsNothing", "ComputeCost", {"A"}, {{"A", " "}}, today, false, ""},
+        {"largestCost", "ComputeCost", {"A"}, {{"A", "-999999999999999.99"}}, today, true, "-99999999999999999"},
+        {"largestTradeAmount", "ComputeTradeAmount", {"A", "B"}, {{"A", "999999999999999.99"}, {"B", "999999999999999.99"}},
+         today, true, "199999999999999998"},
+        {"leadingZerosDoNotCount", "ComputeCost", {"A"}, {{"A", "0000000000000000000012.5"}}, today, true, "1250"},
         {"isoDateToDigits", "ConvertDateSTD", {"D", "YYYY-MM-DD", "YYYYMMDD"}, {{"D", "2026-12-01"}}, today, true, "20261201"},
         {"usDateToDigits", "ConvertDateSTD", {"D", "MMDDYYYY", "YYYYMMDD"}, {{"D", "12012026"}}, today, true, "20261201"},
         {"otherOutputUnchanged", "ConvertDateSTD", {"D", "YYYY-MM-DD", "MM/DD"}, {{"D", "2026-12-01"}}, today, true, "2026-12-01"},
@@ -52,6 +56,23 @@ TEST(OrvinCalcFields, ComputeTheirValues) {
         if (c.Sets) {
             EXPECT_EQ(value, c.Value) << c.Name;
         }
+    }
+}
+
+// Amounts of a quadrillion dollars and more (19 digits and more overflowed the cents) are
+// refused as any other text that is not an amount.
+TEST(OrvinCalcFields, OutsizedAmountsAreRefused) {
+    const QDate today(2026, 12, 17);
+    for (const QString& amount : {QString("1000000000000000"), QString("9223372036854775807"),
+                                  QString("-92233720368547758.08"), QString(40, '9') + ".99"}) {
+        QString value;
+        EXPECT_THROW(TOrvinImportParser::CalcField("ComputeCost", {"A"}, {{"A", amount}}, today, value),
+                     std::invalid_argument)
+            << amount.toStdString();
+        EXPECT_THROW(TOrvinImportParser::CalcField("ComputeTradeAmount", {"A", "B"}, {{"A", "1"}, {"B", amount}}, today,
+                                                   value),
+                     std::invalid_argument)
+            << amount.toStdString();
     }
 }
 

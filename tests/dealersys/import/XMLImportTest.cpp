@@ -98,6 +98,60 @@ TEST_F(XMLScan, TheStylesheetMayNotWriteFiles) {
     EXPECT_FALSE(QFile::exists(TestsFolder() + "/written.txt"));
 }
 
+// A deal file of about 110 KB whose entities would expand to about 1 GB (one 10 KB entity
+// referenced 100,000 times), refused before anything expands: fast, with what was refused.
+TEST_F(XMLScan, EntityReferencesThatWouldExpandHugelyAreRefused) {
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE Deals [<!ENTITY a \"" + QByteArray(10000, 'A') +
+                     "\">]>\n<Deals><Deal><F1>X1</F1><F2>";
+    for (int i = 0; i < 100000; ++i)
+        xml += "&a;";
+    xml += "</F2></Deal></Deals>";
+    QString error;
+    const auto result = TXMLImport::TransformXSLT(xml, Fixture("dealimport/deal-map.xslt"), &error);
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(error, "The deal file was refused: its entity references expand to more than 16 MB");
+
+    // Nested entities (each ten of the one before): libxml2 itself stops at the parse.
+    QByteArray laughs = "<!DOCTYPE Deals [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+        laughs += QString("<!ENTITY l%1 \"%2\">").arg(i).arg(QString("&l%1;").arg(i - 1).repeated(10)).toLatin1();
+    laughs += "]><Deals><Deal><F1>&l9;</F1></Deal></Deals>";
+    EXPECT_FALSE(TXMLImport::TransformXSLT(laughs, Fixture("dealimport/deal-map.xslt"), &error).has_value());
+    EXPECT_TRUE(error.startsWith("The translated deal is not XML: ")) << error.toStdString();
+
+    // A few small entities still translate.
+    const auto fine = TXMLImport::TransformXSLT(
+        "<!DOCTYPE Deals [<!ENTITY n \"RIVERA\">]><Deals><Deal><F1>X1</F1><F2>&n; &n;</F2></Deal></Deals>",
+        Fixture("dealimport/deal-map.xslt"), &error);
+    ASSERT_TRUE(fine.has_value()) << error.toStdString();
+    EXPECT_TRUE(fine->contains("RIVERA RIVERA"));
+}
+
+TEST_F(XMLScan, TheStylesheetReadsOnlyInsideTheImportFolder) {
+    WriteFile(ImportDir + "/codes.xml", "<Codes>INSIDE</Codes>");
+    WriteFile(TempPath("secret.xml"), "<Secret>OUTSIDE</Secret>");
+    struct Case {
+        QString Target;
+        bool Read;
+    } cases[] = {{ImportDir + "/codes.xml", true},
+                 {"codes.xml", true},
+                 {TempPath("secret.xml"), false},
+                 {ImportDir + "/../secret.xml", false},
+                 {"file://" + TempPath("secret.xml"), false}};
+    for (const Case& c : cases) {
+        const QString sheet = WriteFile(
+            ImportDir + "/reads.xslt",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:template match=\"/\"><Result><xsl:value-of select=\"document('" +
+                c.Target.toUtf8() + "')\"/></Result></xsl:template></xsl:stylesheet>");
+        QString error;
+        const auto result = TXMLImport::TransformXSLT("<Deals/>", sheet, &error, Config.ImportDir);
+        const QByteArray text = result.value_or(QByteArray());
+        EXPECT_EQ(text.contains("INSIDE"), c.Read) << c.Target.toStdString() << " " << error.toStdString();
+        EXPECT_FALSE(text.contains("OUTSIDE")) << c.Target.toStdString();
+    }
+}
+
 // ---- the XML route through the driver --------------------------------------------------
 
 class XMLRoute : public TDealImportTest {
@@ -164,6 +218,30 @@ TEST_F(XMLRoute, LoggingKeepsTheIntermediateTextsAsUtf8) {
     EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,VIN1\n"));
     EXPECT_TRUE(ReadAll(logging + "d1.xml").startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(ReadAll(logging + "d1XSLT.xml").contains("<REGT>"));
+}
+
+// The owner identifiers the deals carry never reach the logging copies in clear.
+TEST_F(XMLRoute, LoggingCopiesMaskTheOwnerIdentifiers) {
+    Config.ImportXMLLogging = true;
+    Config.ImportXSLTFile = WriteFile(
+        TempPath("ids.xslt"),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
+        "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of select=\"F2\"/></Own1LastName>"
+        "<Own1ID><xsl:value-of select=\"F3\"/></Own1ID><Lease2Id><xsl:value-of select=\"F4\"/></Lease2Id>"
+        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+    Reinstall();
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n\"K2\",\"ROE\",\"D7654321\",\"\"\n");
+    EXPECT_EQ(Run(), (QStringList{"K1", "K2"}));
+    EXPECT_EQ(Rows("QzRegt", {"Own1ID"})["K1"]["Own1ID"], "D1234567");
+    const QString logging = ImportDir + "/Logging/";
+    for (const char* name : {"d1.kpx", "d1.xml", "d1XSLT.xml"}) {
+        const QByteArray copy = ReadAll(logging + name);
+        EXPECT_TRUE(copy.contains("SMITH")) << name;
+        for (const char* id : {"D1234567", "987654321", "D7654321"})
+            EXPECT_FALSE(copy.contains(id)) << name << " shows " << id;
+    }
+    EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,********,*********\nK2,ROE,********,\n"));
 }
 
 TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
 #include <QTcpSocket>
 #include <atomic>
@@ -81,27 +82,70 @@ TEST_F(HostKill, KilledWhileADealWaitsLeavesEarlierDoneThatOneReservedAndLaterUn
 // of the exchange and then checks the company database: it passes the integrity check, every deal
 // has its companion row, and each deal is before the send, sent with its outcome stored, or
 // applied - never half-written.
-class HostSenderChild : public TSenderTest {};
+// The child sets up only what a send needs, on the parent's folders (its data root, with the
+// communications library's users and host port, comes with the environment), so it starts fast.
+class HostSenderChild : public TTempRootTest {
+protected:
+    void SetUp() override {}
+    void TearDown() override {}
+};
 
 TEST_F(HostSenderChild, Sends) {
     const QByteArray company = qgetenv("PW_SENDER_CHILD_COMPANY");
-    const QByteArray port = qgetenv("PW_SENDER_CHILD_PORT");
-    if (company.isEmpty() || port.isEmpty())
-        GTEST_SKIP() << "runs only as the child of HostKill.StationKilledWhileSending";
-    Settings.SetValue("Host/Port", port.toInt());
-    Settings.SetValue("Host/ReplyTimeoutSeconds", 30);
-    Dm.reset();
-    CompanyPath = QString::fromLocal8Bit(company);
-    Env.CompanyPath = [this] { return CompanyPath; };
-    TModuleEnvironment::Set(Env);
-    THostServices s = THostServices::Current();
-    s.DataModule = &Module();
+    const QByteArray data = qgetenv("PW_SENDER_CHILD_DATA");
+    if (company.isEmpty() || data.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the HostKill tests";
+    TScriptedMessages messages;
+    TMessages::Install(&messages);
+    TFixedClock clock{QDateTime(QDate(2026, 12, 17), QTime(9, 0))};
+    TClock::Install(&clock);
+    TInitEnc init{QStringLiteral("A1B2C3D4E5F60718")};
+    TInitEnc::Install(&init);
+    TModuleEnvironment env;
+    env.DataPath = QString::fromLocal8Bit(data);
+    env.TblsPath = QString::fromLocal8Bit(qgetenv("PW_SENDER_CHILD_TBLS"));
+    env.BasePath = env.DataPath + "/BASE";
+    const QString companyPath = QString::fromLocal8Bit(company);
+    env.CompanyPath = [companyPath] { return companyPath; };
+    env.CompanyId = [] { return 1; };
+    env.MarlowCode = [] { return QStringLiteral("MC000001"); };
+    env.DMVLicense = [] { return QStringLiteral("D12345"); };
+    env.UserId = [] { return QStringLiteral("CLERK1"); };
+    env.CommVer = [] { return QStringLiteral("V5000"); };
+    env.RegProcType = [] { return 1; };
+    env.EncDBUpdtVer = [] { return 0; };
+    env.SetEncDBUpdtVer = [](int) {};
+    TModuleEnvironment::Set(env);
+    THublinkLibrary lib;
+    ASSERT_TRUE(lib.Load(BinFolder() + "/libHublink32.so"));
+    ASSERT_TRUE(lib.PreAuthenticate("CMF01", "CLERK1", "secret1", "1.0", "root"));
+    THostLinkContext context;
+    context.Library = &lib;
+    context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
+    context.UserId = [] { return QString("CLERK1"); };
+    context.ActiveCompanyCode = [] { return QString("MC000001"); };
+    context.CommVer = [] { return QString("V5000"); };
+    HostSetContext(context);
+    TRegDataModule dm;
+    THostServices s;
+    s.DataModule = &dm;
     THostServices::Set(s);
+    // "<step>:<n>": the child kills itself the n-th time the send reaches that step.
+    const QList<QByteArray> kill = qgetenv("PW_SENDER_CHILD_KILL").split(':');
+    if (kill.size() == 2) {
+        const int step = kill[0].toInt(), at = kill[1].toInt();
+        THost::SetStepHook([step, at, seen = 0](THost::TStep reached, const QString&) mutable {
+            if (int(reached) == step && ++seen == at)
+                ::raise(SIGKILL);
+        });
+    }
     std::puts("SENDING");
     std::fflush(stdout);
     QStringList list{"K0001", "K0002", "K0003", "K0004"};
     THost::SendToHost(list);
     std::puts("SENT");
+    std::fflush(stdout);
+    std::_Exit(0);  // the parent owns the folders; nothing here is torn down
 }
 
 TEST_F(HostKill, StationKilledWhileSendingLeavesEveryDealWhole) {
@@ -125,7 +169,8 @@ TEST_F(HostKill, StationKilledWhileSendingLeavesEveryDealWhole) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
-        env.insert("PW_SENDER_CHILD_PORT", QString::number(Settings.HostPort()));
+        env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
+        env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
         child.setProgram(QCoreApplication::applicationFilePath());
@@ -176,4 +221,110 @@ TEST_F(HostKill, StationKilledWhileSendingLeavesEveryDealWhole) {
         Process.waitForFinished(3000);
         QFile::remove(LogPath);
     }
+}
+
+// The station dies (SIGKILL, at a step the child names) between the host's answer and the
+// deal's save, while replies wait to be applied, or while the next start applies them. After the
+// next start (which applies stored replies) the clerk sends every deal the list offers: no deal
+// the host accepted reaches the host a second time; each is applied or marked for recovery.
+TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
+    const QStringList controls{"K0001", "K0002", "K0003", "K0004"};
+    struct Kind {
+        const char* Name;
+        QList<std::pair<QString, QString>> Values;
+        QString Rejected;  // the host refuses this deal (VIN check digit)
+    } kinds[] = {
+        {"one-step, the second deal refused", {}, "K0002"},
+        {"two-step", {{"TransactionStatus", "N"}, {"TransType", "PEND"}}, ""},
+    };
+    struct Run {
+        QString Kill, ThenKill;  // the first child's kill point, the restarted child's (or none)
+    };
+    QList<Run> runs;
+    for (int step = THost::stMarked; step <= THost::stApplied; ++step)
+        for (int n = 1; n <= 4; ++n)
+            runs << Run{QString("%1:%2").arg(step).arg(n), {}};
+    // All four replies stored, then the next start dies while it applies them.
+    for (int step : {THost::stApplying, THost::stApplied})
+        for (int n = 1; n <= 3; ++n)
+            runs << Run{QString("%1:4").arg(THost::stSaved), QString("%1:%2").arg(step).arg(n)};
+
+    StartKillableHost("");
+    const auto runChild = [&](const QString& killAt) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
+        env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
+        env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
+        env.insert("PW_SENDER_CHILD_KILL", killAt);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({"--gtest_filter=HostSenderChild.Sends"});
+        child.start();
+        EXPECT_TRUE(child.waitForFinished(30000));
+        return child.exitStatus() == QProcess::CrashExit;
+    };
+    int kills = 0;
+    for (const Kind& kind : kinds) {
+        for (const Run& run : runs) {
+            SCOPED_TRACE(std::string(kind.Name) + ", killed at " + run.Kill.toStdString() + " then " +
+                         run.ThenKill.toStdString());
+            if (!run.ThenKill.isEmpty() && QString(kind.Name) == "two-step")
+                continue;  // the restart's kill points are walked once
+            QFile::remove(LogPath);
+            for (const QString& c : controls) {
+                auto values = kind.Values;
+                values << std::pair<QString, QString>{"Msg1", "BEFORE"};
+                if (c == kind.Rejected)
+                    values << std::pair<QString, QString>{"VehVIN", BadVin};
+                Deal(c, values);
+            }
+            ASSERT_TRUE(runChild(run.Kill)) << "not killed";
+            ++kills;
+            if (!run.ThenKill.isEmpty()) {
+                ASSERT_TRUE(runChild(run.ThenKill)) << "restart not killed";
+                ++kills;
+            }
+            // The next start, then Send All of what the list offers.
+            THost::ApplyStoredReplies();
+            QStringList offered;
+            for (const QString& c : controls)
+                if (QString("CEFNORVWX").contains(Col(c, "TransactionStatus")))
+                    offered << c;
+            Send(offered);
+
+            const QStringList log = HostLog().split('\n');
+            for (const QString& c : controls) {
+                const int sends = int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
+                    return line.startsWith("SEND ") && line.contains(QRegularExpression("[$^]" + c + "[$^%]"));
+                }));
+                const QString letter = Col(c, "TransactionStatus");
+                const QString mark = Col(c, THost::MarkColumn);
+                const std::string deal = c.toStdString();
+                EXPECT_NE(mark, THost::SendingMark) << deal;
+                if (c == kind.Rejected) {
+                    EXPECT_TRUE(mark.isEmpty() || mark == THost::RecoverMark) << deal;
+                    continue;
+                }
+                EXPECT_LE(sends, 1) << deal << " sent again";
+                const bool applied = (letter == "T" || letter == "P") && !Col(c, "Fee4").isEmpty() && mark.isEmpty();
+                const bool recover = mark == THost::RecoverMark && Col(c, "Msg1") == THost::RecoverText;
+                EXPECT_TRUE(applied || recover) << deal << " " << letter.toStdString() << " " << mark.toStdString();
+            }
+            TQuery left;
+            left.SetDatabase(&CompanyDb());
+            left.SetSQL("SELECT COUNT(*) FROM QzRegtCm");
+            left.Open();
+            EXPECT_EQ(left.Fields(0).AsInteger(), 0) << "replies left unapplied";
+
+            TQuery wipe;
+            wipe.SetDatabase(&CompanyDb());
+            for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
+                wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+                wipe.ExecSQL();
+            }
+        }
+    }
+    EXPECT_GE(kills, 50);
 }

@@ -119,6 +119,24 @@ TEST_F(HostSend, GarbageOrCutReplyLeavesTheDealReservedWithItsRows) {
     EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
 }
 
+// A "$" inside a reply value would shift the rest of its section (the owner cut to "RIV"): such
+// a reply is malformed and dropped as the others, the deal kept whole and reserved.
+TEST_F(HostSend, AReplyValueHoldingTheFieldDelimiterIsDropped) {
+    // The owner section filled to its last position (as the host fills it), one "$" too many.
+    const QString owners = "1$ANA$$RIV$ERA" + QString(55, '$') + "$M10";
+    StartHost("REGT:C0001#1 !RAW QZ01$MC000001$D12345$CLERK1$$REGT$0R$20261218$$V5000^" + owners +
+              "^^^$$C0001^^^^%\n");
+    Deal("C0001");
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "W");
+    EXPECT_EQ(Col("C0001", "Own1LastName"), "RIVERA");
+    EXPECT_EQ(Col("C0001", "TransStat"), "");
+    EXPECT_TRUE(Logged.join('\n').contains("holds more values than its field table")) << Logged.join('\n').toStdString();
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    EXPECT_EQ(Col("C0001", "Own1LastName"), "RIVERA");
+}
+
 TEST_F(HostSend, RenewalReplacementPlatesNeverStaySwapped) {
     StartHost("REGT:C0002#1 !DROP\n");
     for (const char* c : {"C0001", "C0002"})
