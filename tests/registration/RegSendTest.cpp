@@ -335,16 +335,18 @@ TEST_F(TRegSendForm, TheDialogsVinReachesTheVehiclePage) {
     } cases[] = {
         {"DoneAlone", false, "-", "2T1BURHEXJC043821"},
         {"DoneAfterAFailedPreload", true, "-", "2T1BURHEXJC043821"},
-        {"OwnerPreloadMadeTheDeal", false, "", "2T1BURHEXJC043821"},
-        {"TemplatePattern", false, "2T1BURHE?JC??????", "2T1BURHEXJC043821"},
-        {"InquiryBroughtTheVin", false, "1HGCM82633A004352", "1HGCM82633A004352"},
+        {"OwnerPreloadMadeTheDeal", true, "", "2T1BURHEXJC043821"},
+        {"TemplatePattern", true, "2T1BURHE?JC??????", "2T1BURHEXJC043821"},
+        {"InquiryBroughtTheVin", true, "1HGCM82633A004352", "1HGCM82633A004352"},
     };
     int n = 0;
     for (const auto& c : cases) {
         const QString control = QStringLiteral("V000000%1").arg(++n);
-        if (QString(c.Existing) != "-")
-            Deal(control, {{"VehVIN", c.Existing}});
-        Services.PreloadInquiries = [](TTable& inq, QStringList& refs) {
+        // A deal that exists at Done is one this dialog's own preload made (an inquiry's copy);
+        // Done never rewrites a deal made elsewhere.
+        Services.PreloadInquiries = [this, &c, control](TTable& inq, QStringList& refs) {
+            if (QString(c.Existing) != "-")
+                Deal(control, {{"VehVIN", c.Existing}});
             for (const QString& r : refs) {
                 inq.Locate("Reference", r);
                 inq.Edit();
@@ -361,7 +363,8 @@ TEST_F(TRegSendForm, TheDialogsVinReachesTheVehiclePage) {
         d.edtVIN->setText(typed.toLower());
         if (c.Preload) {
             d.PreloadClick();
-            EXPECT_EQ(Column(control, "Control"), "<missing>") << c.Behaviour;
+            if (QString(c.Existing) == "-")
+                EXPECT_EQ(Column(control, "Control"), "<missing>") << c.Behaviour;
         }
         d.DoneClick();
         EXPECT_EQ(Column(control, "VehVIN"), c.Expected) << c.Behaviour;
