@@ -7,19 +7,9 @@
 #include "shell/ExceptionDialog.h"
 #include "shell/ExceptionHandling.h"
 #include "app/window/AboutBox.h"
+#include "app/window/Composition.h"
 #include "app/window/MainForm.h"
-#include "app/window/DealWiring.h"
-#include "app/window/InquiryWiring.h"
-#include "app/window/MainReports.h"
-#include "app/window/MainServices.h"
-#include "app/window/ReportWiring.h"
-#include "app/window/OptionsWiring.h"
-#include "app/window/DailyRunWiring.h"
-#include "app/window/ToolsWiring.h"
-#include "app/window/TimerWiring.h"
-#include "app/window/SenderWiring.h"
 #include "app/window/Startup.h"
-#include "app/window/rptDummyTempTagPTM.h"
 #include "app/application/CustomQuorApplication.h"
 
 int main(int argc, char** argv) {
@@ -50,20 +40,9 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        TMainForm window(startup);
-        TMainServices services(startup, window);
-        TInquiryWiring inquiries(startup, window);
-        TDealWiring deals(startup, window);
-        TMainReports reports(startup, window);
-        TReportWiring reportCommands(startup, window, reports.Dispatcher());
-        TOptionsWiring options(startup, window);
-        TDailyRunWiring dailyRun(startup, window);
-        TToolsWiring tools(startup, window);
-        TTimerWiring timers(startup, window);
-        TSenderWiring sender(startup, window);
+        TComposition program(startup);
+        TMainForm& window = program.Window();
         window.ListenForRaise(instance);
-        // The temporary-tag test card lives for the run, as the printer settings expect.
-        TrptDummyTempTagPTM tempTagCard;
         splash.reset();
         // No task bar window to sit beside: the window takes the available screen.
         window.showMaximized();

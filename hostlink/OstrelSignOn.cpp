@@ -18,7 +18,8 @@ void TOstrelSignOn::LoadOstrelDmsConfig(const QString& cmf, QString& enterpriseI
     if (!extension.isEmpty() && !dms.trimmed().isEmpty()) {
         Context.Global->LoadOrvinConfigData(cmf, extension, enterpriseId, storeId);
     } else {
-        enterpriseId = Context.DefaultEnterpriseId;
+        // The installation's enterprise id, as the deal export and the Ostrel menu command use.
+        enterpriseId = Context.Global ? Context.Global->OstrelDefaultEnterpriseId() : OstrelDefaultEnterpriseId;
         storeId = cmf;
         dms = "Gen";
     }

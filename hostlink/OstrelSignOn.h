@@ -4,15 +4,14 @@
 
 class TGlobal;
 
-// The installation's default enterprise id of the online deal service, used for a company
-// without a configured dealer system (the composition root may supply another).
+// The default enterprise id of the online deal service when no settings are at hand; the
+// installation's own is the setting OstrelEnterpriseId (TGlobal::OstrelDefaultEnterpriseId).
 inline const QString OstrelDefaultEnterpriseId = QStringLiteral("QZMARLOW01");
 
 // What the sign-on needs of the program; the composition root (company editor) fills it.
 struct TOstrelSignOnContext {
     TGlobal* Global = nullptr;               // the settings facade (user id, versions, dealer systems)
     std::function<QString()> CompanyCMF;     // TCompany.MarlowCode of the current company
-    QString DefaultEnterpriseId = OstrelDefaultEnterpriseId;
 };
 
 // The rules of the online deal service sign-on dialog: checks the three entries, finds the

@@ -18,4 +18,4 @@ platewell_add_library(pw_webservices
 
 platewell_add_library(pw_webservicesforms
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/frmOstrelCustReg.cpp
-  LIBS pw_webservices Qt6::Widgets)
+  LIBS pw_webservices pw_shellforms Qt6::Widgets)

@@ -1,4 +1,5 @@
 #include "hostlink/frmOstrelCustReg.h"
+#include "shell/forms/FocusLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,19 +18,19 @@ TfrmOstrelCustReg::TfrmOstrelCustReg(TOstrelSignOnContext context, QWidget* pare
         widget->setObjectName(name);
         return widget;
     };
-    lblCmpName = named(new QLabel("Ostrel Customer Name", this), "lblCmpName");
+    lblCmpName = named(new TFocusLabel("Ostrel Customer Name", this), "lblCmpName");
     edtCmpName = named(new QLineEdit(this), "edtCmpName");
-    lbl1 = named(new QLabel("Ostrel Username", this), "lbl1");
+    lbl1 = named(new TFocusLabel("Ostrel Username", this), "lbl1");
     edtUsername = named(new QLineEdit(this), "edtUsername");
-    lbl2 = named(new QLabel("Ostrel Password", this), "lbl2");
+    lbl2 = named(new TFocusLabel("Ostrel Password", this), "lbl2");
     edtPassword = named(new QLineEdit(this), "edtPassword");
     edtPassword->setEchoMode(QLineEdit::Password);
     btnOK = named(new QPushButton("&Link", this), "btnOK");
     btnCancel = named(new QPushButton("&Cancel", this), "btnCancel");
     btnOK->setDefault(true);
-    lblCmpName->setBuddy(edtCmpName);
-    lbl1->setBuddy(edtUsername);
-    lbl2->setBuddy(edtPassword);
+    static_cast<TFocusLabel*>(lblCmpName)->SetFocusControl(edtCmpName);
+    static_cast<TFocusLabel*>(lbl1)->SetFocusControl(edtUsername);
+    static_cast<TFocusLabel*>(lbl2)->SetFocusControl(edtPassword);
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblCmpName, 0, 0);

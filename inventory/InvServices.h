@@ -23,9 +23,6 @@ struct TInvServices {
     std::function<bool()> RegistrationOpen;
     // The main window's order reminder (below-minimum stock); nothing.
     std::function<void(bool)> SetOrderReminder;
-    // The support-access dialog pre-filled with a user id: true when it returned OK, with the
-    // id left in the field; false.
-    std::function<bool(QString& userId)> AskRootAccess;
     // The current company's name (the inventory reports' titles); "".
     std::function<QString()> CompanyName;
 

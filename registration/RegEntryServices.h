@@ -27,8 +27,11 @@ struct TRegEntryServices {
     std::function<bool(QChar status, const QString& serial, const QString& invType, const QDateTime& at,
                        const QString& control, const QString& reason)>
         InvUpdate;
-    // Decodes a VIN; empty: no decoder in this form.
-    std::function<bool(const QString& vin, TRegVinAnswer& answer)> DecodeVin;
+    // A VIN decoder of one entry form: the form asks for it when it is made and frees it when
+    // it goes, so a service that fell back to the local decoder is tried again by the next
+    // form. Empty (or an empty decoder): no decoder in this form.
+    using TVinDecoder = std::function<bool(const QString& vin, TRegVinAnswer& answer)>;
+    std::function<TVinDecoder()> NewVinDecoder;
     // A name inquiry at the host (shows the host's message itself); false when nothing was found
     // or the host could not answer. Empty: false.
     std::function<bool(TInqRec& rec)> GetNameInquiry;

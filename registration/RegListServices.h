@@ -29,9 +29,10 @@ struct TRegListServices {
     // bound values; the dispatcher's status (2 = none to print). Empty: the report actions
     // stay disabled.
     std::function<int(int kind, int destination, const QString& sql, const QVariantMap& params)> ProcessReports;
-    // The state forms of one deal (company table, registration table, control, deals left);
-    // empty: the DMV Forms buttons stay disabled.
-    std::function<void(const QString& table, const QString& control, int remaining)> PrintDmvForms;
+    // The state forms of the selected deals of one press (registration table, controls in
+    // selection order), one print run for all of them, so a choice made for the first deal can
+    // hold for the rest; empty: the DMV Forms buttons stay disabled.
+    std::function<void(const QString& table, const QStringList& controls)> PrintDmvForms;
     std::function<void()> ClearPrintUTAForm;
     // Re-marks a reserved inventory item to a new control number (status, serial, type,
     // control); nothing.

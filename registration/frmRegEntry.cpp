@@ -33,6 +33,7 @@
 #include "shell/forms/ValControlItem.h"
 #include "shell/forms/ValGroup.h"
 #include "shell/forms/ValMasterGroup.h"
+#include "shell/forms/FocusLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,6 +90,8 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     setModal(false);
     SetEnterAsTab(true);
     Dm.IsReplacementTempTag = false;
+    if (Services().NewVinDecoder)
+        VinDecoder = Services().NewVinDecoder();
     // Filling the lists at creation is no change of the clerk's.
     Loading = true;
 
@@ -181,8 +184,8 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
             def.Caption.isEmpty()) {
             grid->addWidget(control, row, column + 1);
         } else {
-            auto* label = new QLabel(def.Caption, host);
-            label->setBuddy(control);
+            auto* label = new TFocusLabel(def.Caption, host);
+            label->SetFocusControl(control);
             grid->addWidget(label, row, column);
             grid->addWidget(control, row, column + 1);
         }
@@ -518,11 +521,11 @@ void TfrmRegEntry::BuildValidation() {
             const QString vin = Text(d->Name).left(24);
             const bool focused = Control("edVehVIN")->hasFocus();
             TRegVinAnswer answer;
-            const bool decoder = bool(Services().DecodeVin);
+            const bool decoder = bool(VinDecoder);
             const QString use = Code("mcbVehType");
             if (In(use, {"T", "O", "L"}) && valid == vsValid) {
                 // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
-                if (decoder && Services().DecodeVin(vin, answer) && focused && answer.CompletelyValid &&
+                if (decoder && VinDecoder(vin, answer) && focused && answer.CompletelyValid &&
                     !answer.Make.isEmpty() && !answer.Body.isEmpty() && !answer.Year.isEmpty())
                     FillVehicleFromDecoder(answer);
                 return;
@@ -536,7 +539,7 @@ void TfrmRegEntry::BuildValidation() {
                 return;
             }
             if (decoder)
-                Services().DecodeVin(vin, answer);
+                VinDecoder(vin, answer);
             if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
                 valid = vsInvalid;
                 if (!override->isChecked() && !IsVINCheckSumFailed) {

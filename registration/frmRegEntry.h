@@ -27,6 +27,7 @@ class TTableDataSet;
 class TValGroup;
 class TValMasterGroup;
 struct TRegControlDef;
+struct TRegVinAnswer;
 struct TInvListItem;
 
 // "Registration Entry & Review": the window in which a title clerk keys and reviews the deals
@@ -109,7 +110,7 @@ public:
     void FillPlateTagCodes();
     void ShowMakeText(const QString& code);
     // Make, body, year, model, empty weight and vehicle use from the decoder's answer.
-    void FillVehicleFromDecoder(const struct TRegVinAnswer& answer);
+    void FillVehicleFromDecoder(const TRegVinAnswer& answer);
     TRegDeal Deal() const;
 
     // --- Plate page: plate types, reserved stock, expiry dates ---
@@ -235,6 +236,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The form's own VIN decoder (empty: none).
+    std::function<bool(const QString& vin, TRegVinAnswer& answer)> VinDecoder;
     void BuildDocumentsPage(class QGridLayout* grid);
     void DocumentsDealLoaded();
     void CloseDocuments();

@@ -784,10 +784,11 @@ void TfrmRegList::StateForms(bool reportBar) {
         s.ClearPrintUTAForm();
     const QString table = reportBar && Actions["actArchive"]->isChecked() ? QStringLiteral("QzRegtPg.db")
                                                                          : QStringLiteral("QzRegt.db");
-    const QList<RegListRules::TSelRow> rows = SelectedRows();
-    int remaining = int(rows.size());
-    for (const RegListRules::TSelRow& row : rows)
-        s.PrintDmvForms(table, row.Control, remaining--);
+    QStringList controls;
+    for (const RegListRules::TSelRow& row : SelectedRows())
+        controls << row.Control;
+    if (!controls.isEmpty())
+        s.PrintDmvForms(table, controls);
 }
 
 void TfrmRegList::actGetDealsExecute() {

@@ -51,6 +51,7 @@
 #include "app/application/CustomQuorApplication.h"
 #include "shell/forms/DmDevExpress.h"
 #include "shell/forms/HoverHelp.h"
+#include "shell/forms/MemForm.h"
 #include "app/window/AboutBox.h"
 #include "shell/forms/LinkURLs.h"
 #include "app/window/LoginForm.h"
@@ -182,6 +183,8 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
 }
 
 TMainForm::~TMainForm() {
+    // Child windows closing as the frame goes must not reach its members already freed.
+    FMdiArea->disconnect(this);
     if (TheMainForm == this)
         TheMainForm = nullptr;
 }
@@ -485,6 +488,28 @@ void TMainForm::BuildStatusBar() {
         FPanels[i]->setFrameShadow(QFrame::Sunken);
         statusBar()->addWidget(FPanels[i], i == 2 ? 1 : 0);
     }
+    // The status bar's context menu opens the memory meter while MessageDisplay is on.
+    statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(statusBar(), &QWidget::customContextMenuRequested, this, [this] { StatusBarContextMenu(); });
+    // The hint panel follows the focused control of the active child window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+void TMainForm::StatusBarContextMenu() {
+    if (!Startup.Settings().MessageDisplay())
+        return;
+    // One meter at a time: another request brings the open one up instead of a second icon.
+    if (!FMemForm)
+        FMemForm = new TMemForm(this);
+    FMemForm->show();
+    FMemForm->raise();
+}
+
+void TMainForm::FocusChanged(QWidget* now) {
+    // The current child even while the frame itself is not the active window.
+    QMdiSubWindow* active = FMdiArea->currentSubWindow();
+    if (now && active && active->widget() && active->widget()->isAncestorOf(now))
+        SetStatusText(2, LongHint(now->toolTip()));
 }
 
 void TMainForm::SetStatusBar() {
@@ -932,6 +957,11 @@ void TMainForm::SetStatusText(int panel, const QString& text) {
 }
 
 void TMainForm::ShowMessagePanel(bool visible) { FMessagePanel->setVisible(visible); }
+
+void TMainForm::ShowHostIndicators(bool messagesPending, bool updatePending) {
+    ShowMessagePanel(messagesPending);
+    FUpdatesAction->setEnabled(updatePending);
+}
 
 bool TMainForm::CompanyRowsExist() {
     try {

@@ -109,6 +109,8 @@ public:
     // --- widgets tests and owners reach ------------------------------------------------------------
     QComboBox* CompanyCombo() const { return FCompanyCombo; }
     QLabel* StatusPanel(int index) const { return FPanels[index]; }
+    // The memory meter the status bar's context menu opened (nullptr: none open).
+    QWidget* MemoryMeter() const { return FMemForm; }
     QLabel* ActiveFormLbl() const { return FActiveFormLbl; }
     QPushButton* MessagePanel() const { return FMessagePanel; }
     QToolBox* NavigationPane() const { return FNavPane; }
@@ -165,6 +167,8 @@ public:
     void EnableFunctions(bool enabled) override;
     void SetStatusText(int panel, const QString& text) override;
     void ShowMessagePanel(bool visible) override;
+    // After the host link closes: the message strip and Updates follow the library's news.
+    void ShowHostIndicators(bool messagesPending, bool updatePending);
     bool CompanyRowsExist() override;
     void CompanyNames(QStringList& names, QList<int>& ids) override;
     QString CurrentCompanyName() override;
@@ -222,6 +226,8 @@ private:
     void BuildMenus();
     void BuildNavigationPane();
     void BuildStatusBar();
+    void StatusBarContextMenu();
+    void FocusChanged(QWidget* now);
     void FormShow();
     void ActiveFormChange();
     void DailyTimerTick();
@@ -243,6 +249,7 @@ private:
     QLabel* FActiveFormLbl = nullptr;
     QLabel* FPanels[4] = {};
     QPushButton* FMessagePanel = nullptr;
+    QPointer<QWidget> FMemForm;
     QToolBox* FNavPane = nullptr;
     QToolBar* FToolBar = nullptr;
     QMenu* FToolsMenu = nullptr;

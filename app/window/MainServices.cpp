@@ -11,6 +11,7 @@
 #include "registration/RegEntryServices.h"
 #include "registration/DocServices.h"
 #include "hostlink/sender/Host.h"
+#include "hostlink/HostLink.h"
 #include "platform/PlatformFolders.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
@@ -105,6 +106,13 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     accounting.EnableAccountingButton = [&window] { window.EnableAccountingButton(); };
     TAIServices::Set(accounting);
 
+    // Closing the host link tells the main window about pending messages and updates.
+    THostLinkContext host = HostContext();
+    host.ShowIndicators = [&window](bool messagesPending, bool updatePending) {
+        window.ShowHostIndicators(messagesPending, updatePending);
+    };
+    HostSetContext(host);
+
     TInvServices inventory;
     inventory.StationType = [&startup] { return startup.Settings().StationType(); };
     inventory.SetAutoINVU = [&startup](bool due) { startup.App().Company().SetAutoINVU(due); };
@@ -128,23 +136,26 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     };
     reg.GetNameInquiry = [](TInqRec& rec) { return TNameInq::GetNameInquiry(rec); };
     reg.IsTempRegistration = [](TDataSet& deal, QChar kind) { return TdmReport::IsTempRegistration(deal, kind); };
-    // Its own decoders, apart from the deal import's.
-    auto decoders = std::make_shared<TVinDecoders>();
-    reg.DecodeVin = [decoders](const QString& vin, TRegVinAnswer& answer) {
-        try {
-            TActiveVinExplosion& active = decoders->Get();
-            active.SetVIN(vin);
-            answer.CompletelyValid = active.CompletelyValid();
-            answer.Make = active.Make();
-            answer.Body = active.Body();
-            answer.Year = active.Year();
-            answer.Model = active.Model();
-            answer.Weight = active.Weight() ? QString::number(active.Weight()) : QString();
-            answer.VehType = active.VehType();
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+    // Each entry form its own decoders (apart from the deal import's), made on first use: a
+    // web service that was not in effect is tried again by the next form.
+    reg.NewVinDecoder = [] {
+        auto decoders = std::make_shared<TVinDecoders>();
+        return TRegEntryServices::TVinDecoder([decoders](const QString& vin, TRegVinAnswer& answer) {
+            try {
+                TActiveVinExplosion& active = decoders->Get();
+                active.SetVIN(vin);
+                answer.CompletelyValid = active.CompletelyValid();
+                answer.Make = active.Make();
+                answer.Body = active.Body();
+                answer.Year = active.Year();
+                answer.Model = active.Model();
+                answer.Weight = active.Weight() ? QString::number(active.Weight()) : QString();
+                answer.VehType = active.VehType();
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        });
     };
     reg.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
     reg.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };
@@ -249,9 +260,12 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         report->Query.Close();
         return status;
     };
-    list.PrintDmvForms = [](const QString& table, const QString& control, int remaining) {
+    // One print run per press: "Apply to All the Selected Deals" holds for the rest of it.
+    list.PrintDmvForms = [](const QString& table, const QStringList& controls) {
         TDmvPrint print;
-        print.PrintDmvForms(QStringLiteral("QzCompny.db"), table, control, remaining);
+        int remaining = int(controls.size());
+        for (const QString& control : controls)
+            print.PrintDmvForms(QStringLiteral("QzCompny.db"), table, control, remaining--);
     };
     list.ClearPrintUTAForm = [&startup] { startup.Settings().SetPrintUTAForm(false); };
     if (TInvDM* inv = startup.InvDM())
@@ -339,6 +353,9 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
 }
 
 TMainServices::~TMainServices() {
+    THostLinkContext host = HostContext();
+    host.ShowIndicators = nullptr;
+    HostSetContext(host);
     TDocServices::Set(TDocServices());
     SetLienHolderServiceAddress({});
     TfrmAddLienHolder::SetCredentials({}, {});

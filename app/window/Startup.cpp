@@ -17,7 +17,10 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/TableRepair.h"
+#include "hostlink/CacheValues.h"
+#include "hostlink/DOCIMAGINGParams.h"
 #include "hostlink/HostLink.h"
+#include "hostlink/HostListTable.h"
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Messages.h"
 #include "shell/AppErrorHandler.h"
@@ -146,6 +149,14 @@ void TStartup::SetModuleEnvironment() {
     };
     env.EncDBUpdtVer = [] { return TGlobal().EncDBUpdtVer(); };
     env.SetEncDBUpdtVer = [](int value) { TGlobal().SetEncDBUpdtVer(value); };
+    // A recovered deal keeps the bundle id and document status the document-image service holds.
+    env.BundleStatus = [](const QString& control, QString& bundleId, QString& savedDocuments) {
+        TDOCIMAGINGParams status(CacheValues());
+        status.ControlNo = control;
+        status.GetBundleStatus();
+        bundleId = status.BundleId.trimmed();
+        savedDocuments = status.NumberOfSavedDocuments;
+    };
     TModuleEnvironment::Set(env);
     // The web-service records write their result files into the current folder.
     QDir().mkpath(FApp->DataPath());
@@ -249,6 +260,18 @@ void TStartup::InitTerminal() {
         TGlobal settings;
         settings.SetEnvironment(environment);
         return settings.CommVer();
+    };
+    // The transaction-list request's own table of the data folder, opened for each request.
+    context.OpenListTable = [folder = FApp->DataPath()]() -> std::unique_ptr<THostDataset> {
+        try {
+            return std::make_unique<THostListTable>(folder);
+        } catch (const std::exception& e) {
+            if (QuorApp)
+                QuorApp->LogError(QStringLiteral("The transaction list table cannot be opened: ") +
+                                      QString::fromUtf8(e.what()),
+                                  QStringLiteral("RequestRecoveryList"));
+            return nullptr;
+        }
     };
     HostSetContext(context);
     FSteps << QStringLiteral("Terminal");

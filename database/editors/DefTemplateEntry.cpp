@@ -11,6 +11,7 @@
 #include "shell/forms/HoverHelp.h"
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/MarlowToolBar.h"
+#include "shell/forms/FocusLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,8 +75,8 @@ TfrmDefTemplateEntry::TfrmDefTemplateEntry(TTemDataModule& tem, TRegDataModule& 
         if (def.Kind == TDefKind::Check) {
             grid->addWidget(control, row, column + 1);
         } else {
-            auto* label = new QLabel(def.Caption, control->parentWidget());
-            label->setBuddy(control);
+            auto* label = new TFocusLabel(def.Caption, control->parentWidget());
+            label->SetFocusControl(control);
             grid->addWidget(label, row, column);
             grid->addWidget(control, row, column + 1);
         }

@@ -32,6 +32,7 @@ public:
     // The same with the steps the composition root installed.
     static QStringList Run() { return Run(Installed()); }
     static void Install(const TSteps& steps) { Installed() = steps; }
+    static const TSteps& InstalledSteps() { return Installed(); }
 
 private:
     static TSteps& Installed() {

@@ -33,6 +33,7 @@
 #include "reports/dispatch/dmReport.h"
 #include "shell/ExceptionHandling.h"
 #include "shell/forms/HoverHelp.h"
+#include "shell/forms/ValFormProp.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ TfrmPoMain::TfrmPoMain(TInvDM& dm, TdmReport* report, QWidget* parent)
     TheWindow = this;
     setObjectName(QStringLiteral("frmPoMain"));
     setWindowTitle(QStringLiteral("Purchase Order"));
+    // The purchase-order forms do not jump to the next field needing input.
+    (new TValFormProp(this))->SetValidationJump(false);
     setAttribute(Qt::WA_DeleteOnClose);
     Dm.OpenTables();
     Dm.OpenPosTables();

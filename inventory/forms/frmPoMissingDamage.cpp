@@ -10,10 +10,13 @@
 
 #include "inventory/InvDM.h"
 #include "inventory/PoMissingDamage.h"
+#include "shell/forms/ValFormProp.h"
 
 TfrmPoMissingDamage::TfrmPoMissingDamage(TInvDM& dm, bool titleClerk, QWidget* parent)
     : TValForm(parent), Dm(dm), Rules(std::make_unique<TPoMissingDamage>(dm, titleClerk)) {
     setWindowTitle(QStringLiteral("Missing / Damaged"));
+    // The purchase-order forms do not jump to the next field needing input.
+    (new TValFormProp(this))->SetValidationJump(false);
     setObjectName(QStringLiteral("frmPoMissingDamage"));
     auto* layout = new QVBoxLayout(this);
     auto* seriesRow = new QHBoxLayout;

@@ -8,14 +8,40 @@ TFocusLabel::TFocusLabel(QWidget* parent) : QLabel(parent) {}
 TFocusLabel::TFocusLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
 
 void TFocusLabel::SetFocusControl(QWidget* control) {
+    if (FControl)
+        FControl->removeEventFilter(this);
     FControl = control;
     setBuddy(control);
+    if (!control)
+        return;
+    control->installEventFilter(this);
+    // Start as the control stands.
+    FFollowing = true;
+    if (control->isHidden())
+        QLabel::setVisible(false);
+    setEnabled(control->isEnabled());
+    FFollowing = false;
 }
 
 void TFocusLabel::setVisible(bool visible) {
     QLabel::setVisible(visible);
-    if (FLinkVisibility && FControl)
+    if (FLinkVisibility && FControl && !FFollowing)
         FControl->setVisible(visible);
+}
+
+bool TFocusLabel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FControl && !FFollowing) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::EnabledChange || type == QEvent::ShowToParent || type == QEvent::HideToParent) {
+            FFollowing = true;
+            if (type == QEvent::EnabledChange)
+                setEnabled(FControl->isEnabled());
+            else
+                QLabel::setVisible(!FControl->isHidden());
+            FFollowing = false;
+        }
+    }
+    return QLabel::eventFilter(watched, event);
 }
 
 void TFocusLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -29,6 +55,6 @@ void TFocusLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 void TFocusLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && FLinkEnabled && FControl)
+    if (event->type() == QEvent::EnabledChange && FLinkEnabled && FControl && !FFollowing)
         FControl->setEnabled(isEnabled());
 }

@@ -4,7 +4,9 @@
 
 // The caption label beside an input. A click gives the labelled control the focus (when it is
 // enabled) and then emits Click; hiding or showing the label does the same to the control
-// (LinkVisibility, on by default) and so does enabling or disabling it (LinkEnabled).
+// (LinkVisibility, on by default) and so does enabling or disabling it (LinkEnabled). The
+// caption also follows its control: it is hidden, shown, enabled and disabled with it, as the
+// forms drive their inputs.
 class TFocusLabel : public QLabel {
     Q_OBJECT
 public:
@@ -26,9 +28,11 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> FControl;
     bool FLinkEnabled = false;
     bool FLinkVisibility = true;
+    bool FFollowing = false;
 };

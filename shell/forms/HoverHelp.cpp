@@ -122,6 +122,7 @@ bool THoverHelp::Describe(QWidget* sender) {
     sender->installEventFilter(this);
 
     QString help, top;
+    FImage = QIcon();
     auto* button = qobject_cast<QAbstractButton*>(sender);
     auto* tool = qobject_cast<QToolButton*>(sender);
     if (QAction* action = tool ? tool->defaultAction() : nullptr) {
@@ -130,6 +131,7 @@ bool THoverHelp::Describe(QWidget* sender) {
         const QVariant index = action->property("ImageIndex");
         if (index.isValid())
             FImageIndex = index.toInt();
+        FImage = action->icon();
     } else {
         help = LongHint(sender->toolTip());
         if (button) {
@@ -143,12 +145,21 @@ bool THoverHelp::Describe(QWidget* sender) {
         const QVariant index = sender->property("ImageIndex");
         if (index.isValid())
             FImageIndex = index.toInt();
+        if (button)
+            FImage = button->icon();
     }
     FHelp->setText(help);
     FShortCut->setText(top);
     FHint->clear();
     FKey = key;
     return true;
+}
+
+QIcon THoverHelp::Image() const {
+    if (FImageIndex >= 0 && FImageIndex < FImages.size())
+        return FImages[FImageIndex];
+    // Without an image of the list, the control's (or its action's) own picture.
+    return FImage;
 }
 
 QPoint THoverHelp::Placement(QWidget* form, QWidget* control) const {
@@ -173,8 +184,8 @@ void THoverHelp::ShowNow() {
     move(FForm->mapToGlobal(Placement(FForm, FControl)));
     QPixmap icon(65, 65);
     icon.fill(Qt::transparent);
-    if (FImageIndex >= 0 && FImageIndex < FImages.size())
-        icon = FImages[FImageIndex].pixmap(65, 65);
+    if (const QIcon image = Image(); !image.isNull())
+        icon = image.pixmap(65, 65);
     FIcon->setPixmap(icon);
     show();
     raise();

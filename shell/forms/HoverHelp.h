@@ -13,7 +13,8 @@ class QLabel;
 // SwitchHover(nullptr, nullptr, false) when it leaves or the form closes. About a second after
 // entering, the popup shows on the form beside the control: the caption with its shortcut on
 // top, the help text (the long part of the control's or action's tool tip) with the image of the
-// "ImageIndex" property from the image list; after five more seconds it hides itself. The
+// "ImageIndex" property from the image list, or else the control's or action's own icon; after
+// five more seconds it hides itself. The
 // setting "HoverHelp" is read through EnabledSource at each call (on until the program plugs in
 // its settings).
 class THoverHelp : public QFrame {
@@ -38,6 +39,9 @@ public:
     QString HelpText() const;
     QString HintText() const;
     int ImageIndex() const { return FImageIndex; }
+    // The picture the popup shows: the image list's entry of the control's ImageIndex, else
+    // the icon of the control or of its action (null when there is none).
+    QIcon Image() const;
     QString Key() const { return FKey; }
     QWidget* Described() const { return FControl; }
     bool TimersActive() const { return FEnterTimer.isActive() || FHideTimer.isActive(); }
@@ -59,6 +63,7 @@ private:
     QLabel* FHelp;
     QLabel* FHint;
     QList<QIcon> FImages;
+    QIcon FImage;
     QTimer FEnterTimer;
     QTimer FHideTimer;
     QPointer<QWidget> FForm;

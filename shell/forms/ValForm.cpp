@@ -11,6 +11,7 @@
 
 #include "platform/Messages.h"
 #include "shell/forms/ValControlItem.h"
+#include "shell/forms/ValFormProp.h"
 #include "shell/forms/ValGroup.h"
 #include "shell/forms/ValMasterGroup.h"
 
@@ -94,7 +95,27 @@ void TValForm::InitFormValidation() {
         group->InitValidation();
 }
 
+void TValForm::CarryFormProp() {
+    if (findChild<TValFormProp*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    if (findChildren<TValGroup*>(QString(), Qt::FindDirectChildrenOnly).isEmpty() &&
+        findChildren<TValMasterGroup*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+        return;
+    const bool jump = FJumpChosen ? FValidationJump : true;
+    const bool enter = FEnterAsTab;
+    const QColor valid = FColorValid, invalid = FColorInvalid, optional = FColorOptional, disabled = FColorDisabled;
+    auto* prop = new TValFormProp(this);
+    prop->SetColorValid(valid);
+    prop->SetColorInvalid(invalid);
+    prop->SetColorOptional(optional);
+    prop->SetColorDisabled(disabled);
+    prop->SetEnterToTab(enter);
+    prop->SetValidationJump(jump);
+}
+
 void TValForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        CarryFormProp();
     if (!event->spontaneous() && FValidationEnabled)
         InitFormValidation();
     QDialog::showEvent(event);

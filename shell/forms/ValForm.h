@@ -23,7 +23,10 @@ public:
     bool EnterAsTab() const { return FEnterAsTab; }
     void SetEnterAsTab(bool value) { FEnterAsTab = value; }
     bool ValidationJump() const { return FValidationJump; }
-    void SetValidationJump(bool value) { FValidationJump = value; }
+    void SetValidationJump(bool value) {
+        FValidationJump = value;
+        FJumpChosen = true;
+    }
     bool ValidationEnabled() const { return FValidationEnabled; }
     void SetValidationEnabled(bool value) { FValidationEnabled = value; }
     // Nothing sets it: backward jumps never happen.
@@ -51,6 +54,10 @@ public:
     void ColorValControl(TValStatus status, QWidget* control);
     // Runs the checks the form runs when it is shown (master group, else every group).
     void InitFormValidation();
+    // A form with groups carries the form properties (TValFormProp) once it is shown: the
+    // property defaults, with the form's own colours and keys and, unless the form chose
+    // otherwise, the jump to the next field still needing input.
+    void CarryFormProp();
     // Moves the focus from the focused control on to the next control that needs input.
     void JumpForward();
 
@@ -68,6 +75,7 @@ private:
 
     bool FEnterAsTab = true;
     bool FValidationJump = false;
+    bool FJumpChosen = false;
     bool FValidationEnabled = true;
     bool FDoingValJumps = false;
     bool FActivated = false;

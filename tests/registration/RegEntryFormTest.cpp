@@ -510,18 +510,26 @@ class VinDecoding : public TRegEntryTest {
 protected:
     void SetUp() override {
         TRegEntryTest::SetUp();
-        Services.DecodeVin = [this](const QString& vin, TRegVinAnswer& answer) {
-            ++Decodes;
-            if (vin != Known)
+        Services.NewVinDecoder = [this] {
+            ++Decoders;
+            auto alive = std::make_shared<int>(0);
+            Alive = alive;
+            return TRegEntryServices::TVinDecoder([this, alive](const QString& vin, TRegVinAnswer& answer) {
+                ++Decodes;
+                if (vin != Known)
+                    return true;
+                answer = {true, "HOND", "PK", "19", "RIDGELINE", "4400", "T"};
                 return true;
-            answer = {true, "HOND", "PK", "19", "RIDGELINE", "4400", "T"};
-            return true;
+            });
         };
         TRegEntryServices::Set(Services);
         Insert(TDatabase::ForFolder(Env.TblsPath), "QzMake", {{"MarlowName", "HOND"}, {"FullName", "HONDA"}});
     }
     const QString Known = "5FPYK3F71KB000001";
     int Decodes = 0;
+    int Decoders = 0;
+    // The last decoder made; expired once its form has let it go.
+    std::weak_ptr<int> Alive;
 };
 
 TEST_F(VinDecoding, UnknownVinOfANewVehicleAsksForTheOverrideEverySecondTimeUntilChecked) {
@@ -558,6 +566,18 @@ TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleAndTruckBecomesCommercial) {
     EXPECT_EQ(Edit("edModel")->text(), "RIDGELINE");
     EXPECT_EQ(Map("mcbVehType")->CurrentCode(), "C");
     EXPECT_EQ(form.RegFields.VehMake, "HOND");
+}
+
+TEST_F(VinDecoding, EachFormHasItsOwnDecoderWhichGoesWithIt) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    Open({"A0000001"});
+    EXPECT_EQ(Decoders, 1);
+    EXPECT_FALSE(Alive.expired()) << "the open form keeps its decoder";
+    delete Form.data();
+    EXPECT_TRUE(Alive.expired()) << "the closed form's decoder is freed with it";
+    Open({"A0000001"});
+    EXPECT_EQ(Decoders, 2) << "the next form starts with a decoder of its own";
+    EXPECT_FALSE(Alive.expired());
 }
 
 TEST_F(VinDecoding, AVinOfTenForAUsedCarIsValidAndFillsNothing) {

@@ -969,3 +969,26 @@ TEST(DealImportModeTest, FirstMatchWins) {
     EXPECT_EQ(TDealImport::ModeOf("ARG", "", ""), TDealImport::Plugin);
     EXPECT_EQ(TImportLibrary::FileName("arg"), "libQZ_ARG.so");
 }
+
+namespace {
+// "Apply to All the Selected Deals" holds for one press: the state forms of every selected deal
+// go to one print run, in selection order, from the table of the pressed button.
+TEST_F(RegListTest, DmvFormsHandsTheWholeSelectionToOnePrintRun) {
+    QList<std::pair<QString, QStringList>> runs;
+    Services.PrintDmvForms = [&runs](const QString& table, const QStringList& controls) { runs << std::pair{table, controls}; };
+    TRegListServices::Set(Services);
+    for (const char* control : {"A0000001", "A0000002", "A0000003"})
+        Deal(control, {{"TransactionStatus", "I"}});
+    TfrmRegList& list = Open();
+    list.SelectControls({"A0000001", "A0000002", "A0000003"});
+    ASSERT_TRUE(list.Action("actDMVFormsRegPrint")->isEnabled());
+    list.Action("actDMVFormsRegPrint")->trigger();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].first, "QzRegt.db");
+    EXPECT_EQ(runs[0].second, (QStringList{"A0000001", "A0000002", "A0000003"}));
+    list.SelectControls({"A0000002"});
+    list.Action("actPrintDMVForms")->trigger();
+    ASSERT_EQ(runs.size(), 2) << "a second press is a run of its own";
+    EXPECT_EQ(runs[1].second, QStringList{"A0000002"});
+}
+} // namespace

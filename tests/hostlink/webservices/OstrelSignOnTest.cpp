@@ -94,6 +94,14 @@ TEST_F(TOstrelSignOnTest, ACompanyWithoutDealerSystemSignsOnWithTheDefaults) {
     EXPECT_EQ(Messages.Texts(), QStringList{"Linkage has been established!"});
 }
 
+TEST_F(TOstrelSignOnTest, ACompanyWithoutDealerSystemTakesTheInstallationsEnterpriseId) {
+    Config->SetValue("OstrelEnterpriseId", "ENT42", "APPLICATION", itString);
+    ASSERT_EQ(Global->OstrelDefaultEnterpriseId(), "ENT42");
+    const auto seen = SignOnCapturing("pw");
+    EXPECT_EQ(seen["EnterpriseId"], "ENT42");
+    EXPECT_EQ(seen["DMS"], "Gen");
+}
+
 TEST_F(TOstrelSignOnTest, AConfiguredDealerSystemGivesItsIds) {
     ASSERT_TRUE(Global->SaveOrvinConfigValues("CMF01", "ReynoldsDirect", "ENT7", "STORE9", "RR"));
     const auto seen = SignOnCapturing("pw");

@@ -205,6 +205,34 @@ TEST_F(ControlsTest, FocusLabelFocusesShowsAndEnablesItsControl) {
     EXPECT_FALSE(edit->isHidden());
 }
 
+TEST_F(ControlsTest, FocusLabelFollowsItsControl) {
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    edit->setEnabled(false);
+    auto* label = new TFocusLabel("VIN:", &form);
+    label->SetFocusControl(edit);
+    EXPECT_FALSE(label->isEnabled()) << "starts as its control stands";
+    form.show();
+    edit->setEnabled(true);
+    EXPECT_TRUE(label->isEnabled());
+    edit->setEnabled(false);
+    EXPECT_FALSE(label->isEnabled());
+    edit->hide();
+    EXPECT_TRUE(label->isHidden());
+    edit->show();
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_FALSE(edit->isHidden());
+    // A control hidden before the form shows keeps its caption hidden when the form shows.
+    QWidget second;
+    auto* hidden = new QLineEdit(&second);
+    hidden->hide();
+    auto* caption = new TFocusLabel("Plate:", &second);
+    caption->SetFocusControl(hidden);
+    second.show();
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+}
+
 // ---- printer and paper-bin pickers ----
 
 class FakePrinters : public TPrinterSource {

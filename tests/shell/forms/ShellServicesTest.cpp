@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -90,6 +91,24 @@ TEST_F(ShellServicesTest, HoverHelpDescribesAPlainControlAndKeepsTheImage) {
     EXPECT_EQ(f.Help.ShortCutText(), "Exit");
     EXPECT_EQ(f.Help.HelpText(), "Close this window");
     EXPECT_EQ(f.Help.ImageIndex(), 3);
+}
+
+TEST_F(ShellServicesTest, HoverHelpShowsTheImageOfTheListElseTheActionsIcon) {
+    auto filled = [](Qt::GlobalColor color) {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(color);
+        return QIcon(pixmap);
+    };
+    auto colour = [](const QIcon& icon) { return QColor(icon.pixmap(8, 8).toImage().pixel(4, 4)); };
+    HoverFixture f;
+    f.Help.SwitchHover(&f.Form, f.Plain, true);
+    EXPECT_TRUE(f.Help.Image().isNull()) << "no icon and no image list";
+    f.Action->setIcon(filled(Qt::red));
+    f.Help.SwitchHover(&f.Form, f.Button, true);
+    ASSERT_FALSE(f.Help.Image().isNull());
+    EXPECT_EQ(colour(f.Help.Image()), QColor(Qt::red));
+    f.Help.SetImageList({filled(Qt::white), filled(Qt::white), filled(Qt::white), filled(Qt::blue)});
+    EXPECT_EQ(colour(f.Help.Image()), QColor(Qt::blue)) << "the list's image of the index comes first";
 }
 
 TEST_F(ShellServicesTest, HoverHelpDoesNothingWhenSwitchedOffInSettings) {

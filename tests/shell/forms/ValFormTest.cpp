@@ -212,3 +212,46 @@ TEST_F(ValFormTest, ValidateMeDoesNothingWhileValidationIsOff) {
 }
 
 } // namespace
+
+namespace {
+// Every form with groups carries the form properties without placing them itself.
+TEST_F(ValFormTest, AShownFormWithGroupsCarriesTheFormPropertiesWithTheJumpOn) {
+    const struct {
+        const char* Behaviour;
+        bool Groups;
+        int Chosen;  // -1 the form chose nothing, else the jump it set itself
+        bool Carries, Jump;
+    } cases[] = {
+        {"GroupsAndNoChoice", true, -1, true, true},
+        {"GroupsAndJumpOff", true, 0, true, false},
+        {"GroupsAndJumpOn", true, 1, true, true},
+        {"NoGroups", false, -1, false, false},
+    };
+    for (const auto& c : cases) {
+        TValForm form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* edit = new QLineEdit(&form);
+        layout->addWidget(edit);
+        if (c.Groups)
+            (new TValGroup(&form))->Controls().Add(edit);
+        if (c.Chosen >= 0)
+            form.SetValidationJump(c.Chosen == 1);
+        form.show();
+        auto* prop = form.findChild<TValFormProp*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(prop != nullptr, c.Carries) << c.Behaviour;
+        EXPECT_EQ(form.ValidationJump(), c.Jump) << c.Behaviour;
+        if (prop)
+            EXPECT_EQ(prop->ValidationJump(), c.Jump) << c.Behaviour;
+        form.show();
+        EXPECT_EQ(form.findChildren<TValFormProp*>(QString(), Qt::FindDirectChildrenOnly).size(), c.Carries ? 1 : 0)
+            << c.Behaviour << ": one set of properties";
+    }
+}
+
+TEST_F(ValFormTest, APlacedFormPropertiesObjectIsKept) {
+    FourFieldForm f(false);
+    f.Show(0);
+    EXPECT_EQ(f.Form.findChildren<TValFormProp*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_FALSE(f.Form.ValidationJump());
+}
+} // namespace

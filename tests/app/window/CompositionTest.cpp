@@ -1,0 +1,931 @@
+// The program as main builds it (start-up, the main window and every wiring object, fresh data
+// root): every hook of every services and context struct is filled, or named in the one table
+// of optional hooks with what its emptiness does. The hook names come from the headers, so a
+// hook added later that is neither filled nor listed fails here.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "CompositionFixture.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/options/OptionsServices.h"
+#include "app/window/DailyRunWiring.h"
+#include "app/window/DailyTimers.h"
+#include "app/window/LoginForm.h"
+#include "app/window/LogoRefresh.h"
+#include "app/window/MainReports.h"
+#include "app/window/OfflineSync.h"
+#include "app/window/OptionsWiring.h"
+#include "app/window/ReportWiring.h"
+#include "app/window/TimerWiring.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/engine/Query.h"
+#include "database/engine/Table.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/upkeep/OvernightRun.h"
+#include "dealersys/accounting/AIServices.h"
+#include "dealersys/accounting/dmdAI.h"
+#include "dealersys/export/ExportServices.h"
+#include "dealersys/export/frmExport.h"
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/GetDealsRoute.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/inquiry/InquiryServices.h"
+#include "hostlink/inquiry/forms/InquiryFormServices.h"
+#include "hostlink/sender/HostServices.h"
+#include "inventory/InvServices.h"
+#include "registration/DealImport.h"
+#include "registration/DocServices.h"
+#include "registration/RegEntryServices.h"
+#include "registration/RegListServices.h"
+#include "registration/Recovery.h"
+#include "reports/commands/ReportCommandServices.h"
+#include "reports/dispatch/dmReport.h"
+#include "reports/forms/ReportServices.h"
+#include "reports/stateforms/CfgSetup.h"
+#include "reports/stateforms/StateFormsServices.h"
+#include "reports/stateforms/fraList.h"
+#include "reports/stateforms/fraPrinter.h"
+#include "reports/stateforms/frmPrintPDFs.h"
+#include "shell/Global.h"
+#include "shell/forms/DateMaskEdit.h"
+
+namespace {
+struct THook {
+    QString Name;
+    bool Filled = false;
+};
+struct TWalk {
+    QString Header;  // below the source folder
+    QString Type;
+    QList<THook> Hooks;
+    QString Owner;  // for a struct held in another: "TOuter::Member"; empty: the type itself
+    QString Name() const { return Owner.isEmpty() ? Type : Owner; }
+};
+
+// Hooks the running program may leave empty, with what their emptiness does.
+const QMap<QString, QString>& OptionalHooks() {
+    static const QMap<QString, QString> table{
+        // Defaults the accessors give.
+        {"TModuleEnvironment::ManualOrigin", "the import-origin code \"MANM\" of a hand-entered deal"},
+        {"TInquiryServices::Today", "the clock's date"},
+        {"TOvernightServices::FreeSpace", "the file system's free bytes"},
+        {"TOvernightServices::IsNetworkFolder", "the file system's answer"},
+        {"TMainForm::LogoServices", "the loaded communications library's logo calls"},
+        // The program's own routine is used; tests answer in its place.
+        {"TRecoveryServices::SendReceive", "the program's host link (HostSendReceive)"},
+        {"TRecoveryServices::HostOpen", "the program's host link (HostOpen)"},
+        {"TRecoveryServices::HostClose", "the program's host link (HostClose)"},
+        {"TRecoveryServices::RequestRecoveryList", "the program's host link (RequestRecoveryList)"},
+        {"TAIServices::PostRnR", "the web-service library's accounting-post request"},
+        {"TDealImportServices::OrvinRequest", "the web-service library's dealer-information request"},
+        {"TInquiryFormServices::RequestTitleHistory", "TTitleHistory::Request"},
+        {"TReportServices::PrintFileName", "the report group's printer"},
+        // The dialog or window is shown; tests answer in its place.
+        {"TRegEntryServices::ShowMessageList", "the \"Messages\" list window"},
+        {"TRegEntryServices::AskBackout", "the back-out dialog"},
+        {"TRegEntryServices::AskTempTag", "the temporary-tag dialog"},
+        {"TRegEntryServices::AskCorrection", "the correction dialog"},
+        {"TRegEntryServices::AskControlNumber", "the control-number dialog"},
+        {"TExportServices::AskFileName", "a save dialog"},
+        {"TInquiryFormServices::RunDialog", "the dialog's exec()"},
+        {"TReportServices::ShowSavedReport", "the saved-report viewer"},
+        {"TReportCommandServices::SaveFileName", "a save dialog"},
+        {"TReportCommandServices::RunModal", "the dialog's exec()"},
+        {"TTimerWiring::RunModal", "the dialog's exec()"},
+        // The daily run's window fills its progress hooks when it runs.
+        {"TOvernightServices::OnTitle", "filled by the daily run's window"},
+        {"TOvernightServices::OnCompany", "filled by the daily run's window"},
+        {"TOvernightServices::OnTask", "filled by the daily run's window"},
+        {"TOvernightServices::OnStep", "filled by the daily run's window"},
+        {"TOvernightServices::OnMark", "filled by the daily run's window"},
+        {"TOvernightServices::ProcessEvents", "filled by the daily run's window"},
+        // Option pages with nothing to load once the dialog is filled.
+        {"TOptionsServices::ScanImage::Load", "nothing: the page reads its settings when it is made"},
+        {"TOptionsServices::KpxAccounting::Load", "nothing: the page reads its settings when it is made"},
+        {"TOptionsServices::RrAccounting::Load", "nothing: the page reads its settings when it is made"},
+        {"TOptionsServices::WebSuite::Load", "nothing: the page reads its settings when it is made"},
+    };
+    return table;
+}
+
+// The std::function members a header declares in the type's body (one level deep).
+QStringList DeclaredHooks(const QString& header, const QString& type) {
+    QFile file(QStringLiteral(PLATEWELL_SOURCE_DIR "/") + header);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<%1 cannot be read>").arg(header)};
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
+    const QRegularExpression start(QStringLiteral("\\b(?:struct|class)\\s+%1\\b[^;{]*\\{").arg(type));
+    const QRegularExpressionMatch opened = start.match(text);
+    if (!opened.hasMatch())
+        return {QStringLiteral("<%1 not found in %2>").arg(type, header)};
+    static const QRegularExpression declarators(
+        QStringLiteral("\\s*([A-Za-z_]\\w*(?:\\s*,\\s*[A-Za-z_]\\w*)*)\\s*[;={]"));
+    const QString function = QStringLiteral("std::function<");
+    QStringList names;
+    int depth = 1;
+    for (qsizetype i = opened.capturedEnd(); i < text.size() && depth > 0; ++i) {
+        const QChar c = text[i];
+        if (c == u'{') {
+            ++depth;
+        } else if (c == u'}') {
+            --depth;
+        } else if (depth == 1 && QStringView(text).mid(i).startsWith(function)) {
+            qsizetype j = i + function.size();
+            for (int angle = 1; j < text.size() && angle > 0; ++j)
+                angle += text[j] == u'<' ? 1 : text[j] == u'>' ? -1 : 0;
+            const QRegularExpressionMatch named =
+                declarators.match(text, j, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (named.hasMatch())
+                for (const QString& name : named.captured(1).split(u','))
+                    names << name.trimmed();
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+#define HOOK(name) THook{QStringLiteral(#name), bool(s.name)}
+
+QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
+    QList<TWalk> walks;
+    const TOvernightServices daily = program.DailyRun().Services();
+    const TOptionsServices options = program.Options().Services();
+    {
+        const auto& s = TModuleEnvironment::Current();
+        walks.append({QStringLiteral("database/modules/ModuleEnvironment.h"), QStringLiteral("TModuleEnvironment"), {
+            HOOK(CompanyPath),
+            HOOK(CompanyId),
+            HOOK(MarlowCode),
+            HOOK(DMVLicense),
+            HOOK(UserId),
+            HOOK(CommVer),
+            HOOK(RegProcType),
+            HOOK(NewTransProc),
+            HOOK(ManualOrigin),
+            HOOK(EncDBUpdtVer),
+            HOOK(SetEncDBUpdtVer),
+            HOOK(BundleStatus),
+        }});
+    }
+    {
+        const auto& s = TEditorServices::Current();
+        walks.append({QStringLiteral("database/editors/EditorServices.h"), QStringLiteral("TEditorServices"), {
+            HOOK(ActiveCompanyId),
+            HOOK(SetActiveCompanyId),
+            HOOK(MakeCompanyCurrent),
+            HOOK(DeleteCompany),
+            HOOK(CreateCompanyTables),
+            HOOK(RefreshCompanyList),
+            HOOK(EnableCompanyChoice),
+            HOOK(GetOstrelDealerID),
+            HOOK(SetOstrelDealerID),
+            HOOK(OpenOstrelLink),
+            HOOK(CodeTable),
+            HOOK(AddTemplateEditor),
+            HOOK(RemoveTemplateEditor),
+        }});
+    }
+    {
+        const auto& s = TRegEntryServices::Current();
+        walks.append({QStringLiteral("registration/RegEntryServices.h"), QStringLiteral("TRegEntryServices"), {
+            HOOK(InvUpdate),
+            HOOK(NewVinDecoder),
+            HOOK(GetNameInquiry),
+            HOOK(IsTempRegistration),
+            HOOK(InqPrint),
+            HOOK(SetInqPrint),
+            HOOK(StationType),
+            HOOK(CompanyType),
+            HOOK(CompanyCoType),
+            HOOK(ValJump),
+            HOOK(HasDefaultBrowser),
+            HOOK(OpenUrl),
+            HOOK(LienholderURL),
+            HOOK(EnableCompanyChoice),
+            HOOK(SetActiveCaption),
+            HOOK(FormClosed),
+            HOOK(IntSetting),
+            HOOK(SetIntSetting),
+            HOOK(RegProcType),
+            HOOK(NextControl),
+            HOOK(PutNextControl),
+            HOOK(PreloadInquiries),
+            HOOK(SendToHost),
+            HOOK(HostLinkFailed),
+            HOOK(PrintDmvForms),
+            HOOK(ShowMessageList),
+            HOOK(LoadDocs),
+            HOOK(ReplacementTempTag),
+            HOOK(BackoutDeal),
+            HOOK(DeleteDealDocuments),
+            HOOK(IssueTempTag),
+            HOOK(RPTDecal),
+            HOOK(SetValJump),
+            HOOK(GetToken),
+            HOOK(ProdVer),
+            HOOK(AskBackout),
+            HOOK(AskTempTag),
+            HOOK(AskCorrection),
+            HOOK(AskControlNumber),
+        }});
+    }
+    {
+        const auto& s = TRegImportServices::Current();
+        walks.append({QStringLiteral("registration/DealImport.h"), QStringLiteral("TRegImportServices"), {
+            HOOK(ImportExt),
+            HOOK(ImportOrvinType),
+            HOOK(ImportXSLTFile),
+            HOOK(ImportDir),
+            HOOK(ImportLastTemplateId),
+            HOOK(ImportDialogSelection),
+            HOOK(ImportPath),
+            HOOK(TablesPath),
+            HOOK(VersionText),
+            HOOK(RegProcType),
+            HOOK(KpxWebsuite),
+            HOOK(RoyaltyCalcFlag),
+            HOOK(RunGetDeals),
+            HOOK(KwsRecover),
+            HOOK(ImportXls),
+            HOOK(SetVINExplosion),
+            HOOK(ImportTransType),
+        }});
+    }
+    {
+        const auto& s = TDocServices::Current();
+        walks.append({QStringLiteral("registration/DocServices.h"), QStringLiteral("TDocServices"), {
+            HOOK(ImageDataPath),
+            HOOK(ImageDataIniFile),
+            HOOK(DocImageScanIniFile),
+            HOOK(ImgTempPath),
+            HOOK(ProgramFolder),
+            HOOK(Settings),
+            HOOK(SendDocumentToHost),
+            HOOK(CompanyCMF),
+            HOOK(HostRegion),
+            HOOK(OpenUrl),
+            HOOK(Log),
+        }});
+    }
+    {
+        const auto& s = TRegListServices::Current();
+        walks.append({QStringLiteral("registration/RegListServices.h"), QStringLiteral("TRegListServices"), {
+            HOOK(ShowRegEntryForm),
+            HOOK(RegEntryOpen),
+            HOOK(EntryNew),
+            HOOK(EntryTransmit),
+            HOOK(EntryTempTag),
+            HOOK(SetReplacementTempTag),
+            HOOK(SetActiveCaption),
+            HOOK(FormClosed),
+            HOOK(ProcessReports),
+            HOOK(PrintDmvForms),
+            HOOK(ClearPrintUTAForm),
+            HOOK(ReserveItem),
+            HOOK(LinkUrl),
+            HOOK(HublinkToken),
+            HOOK(OpenUrl),
+            HOOK(FnIImport),
+            HOOK(LoadUserPref),
+            HOOK(SaveUserPref),
+            HOOK(MenuKey),
+        }});
+    }
+    {
+        const auto& s = TRecoveryServices::Current();
+        walks.append({QStringLiteral("registration/Recovery.h"), QStringLiteral("TRecoveryServices"), {
+            HOOK(SendReceive),
+            HOOK(InvUpdate),
+            HOOK(FindDetailId),
+            HOOK(StationType),
+            HOOK(RemoteTC),
+            HOOK(DoingOfflineSync),
+            HOOK(DoAfterRecover),
+            HOOK(PurgeQADebitFeeDB),
+            HOOK(HostOpen),
+            HOOK(HostClose),
+            HOOK(RequestRecoveryList),
+            HOOK(RefreshRegistrations),
+        }});
+    }
+    {
+        const auto& s = TInvServices::Current();
+        walks.append({QStringLiteral("inventory/InvServices.h"), QStringLiteral("TInvServices"), {
+            HOOK(StationType),
+            HOOK(SetAutoINVU),
+            HOOK(DailyRunActive),
+            HOOK(ErrorLog),
+            HOOK(ShowStringError),
+            HOOK(AskReturnReason),
+            HOOK(RegistrationOpen),
+            HOOK(SetOrderReminder),
+            HOOK(CompanyName),
+        }});
+    }
+    {
+        const auto& s = TExportServices::Current();
+        walks.append({QStringLiteral("dealersys/export/ExportServices.h"), QStringLiteral("TExportServices"), {
+            HOOK(ReadExportFlags),
+            HOOK(WriteExportFlags),
+            HOOK(ServiceCodes),
+            HOOK(CompanyFolder),
+            HOOK(AskFileName),
+        }});
+    }
+    {
+        const auto& s = TAIServices::Current();
+        walks.append({QStringLiteral("dealersys/accounting/AIServices.h"), QStringLiteral("TAIServices"), {
+            HOOK(MarlowCode),
+            HOOK(CompanyName),
+            HOOK(DMVCode),
+            HOOK(InterfaceType),
+            HOOK(DataRoot),
+            HOOK(PurgeDays),
+            HOOK(DailyLog),
+            HOOK(EnableAccountingButton),
+            HOOK(CreateMarlowTable),
+            HOOK(PostRnR),
+        }});
+    }
+    {
+        const auto& s = TDealImportServices::Current();
+        walks.append({QStringLiteral("dealersys/import/DealImportServices.h"), QStringLiteral("TDealImportServices"), {
+            HOOK(Config),
+            HOOK(DecodeVin),
+            HOOK(OrvinRequest),
+            HOOK(InvGet),
+            HOOK(InvUpdate),
+            HOOK(OrvinSettings),
+            HOOK(SetDirectImpConsolidated),
+            HOOK(SetCurrentTemplateName),
+        }});
+    }
+    {
+        const auto& s = TGetDealsRoute::InstalledSteps();
+        walks.append({QStringLiteral("dealersys/import/GetDealsRoute.h"), QStringLiteral("TSteps"), {
+            HOOK(WebSuiteEnabled),
+            HOOK(RunWebSuite),
+            HOOK(RunPlugin),
+            HOOK(RunSpreadsheet),
+        }});
+    }
+    {
+        const auto& s = THostServices::Current();
+        walks.append({QStringLiteral("hostlink/sender/HostServices.h"), QStringLiteral("THostServices"), {
+            HOOK(PrintReport),
+            HOOK(UseCommRegt),
+            HOOK(PrintAfterUpdate2),
+            HOOK(ModifyInv),
+            HOOK(RPTPullTicket),
+            HOOK(RPTFull),
+            HOOK(RPTRenewal),
+            HOOK(FullPrint),
+            HOOK(CompanyIsDealer),
+            HOOK(LogError),
+        }});
+    }
+    {
+        const auto& s = TInquiryServices::Current();
+        walks.append({QStringLiteral("hostlink/inquiry/InquiryServices.h"), QStringLiteral("TInquiryServices"), {
+            HOOK(InqPrint),
+            HOOK(SetInqPrint),
+            HOOK(ReportInquiries),
+            HOOK(PickName),
+            HOOK(AskNameInquiry),
+            HOOK(RefreshRegistrationViews),
+            HOOK(BusyCursor),
+            HOOK(Today),
+        }});
+    }
+    {
+        const auto& s = TInquiryFormServices::Current();
+        walks.append({QStringLiteral("hostlink/inquiry/forms/InquiryFormServices.h"), QStringLiteral("TInquiryFormServices"), {
+            HOOK(CodeTable),
+            HOOK(GetNextCntrl),
+            HOOK(PutNextCntrl),
+            HOOK(EnableCompanyChoice),
+            HOOK(NavigationCaption),
+            HOOK(SetActiveFormLabel),
+            HOOK(ShowInqEntryForm),
+            HOOK(InqEntryForm),
+            HOOK(InqListForm),
+            HOOK(RunDialog),
+            HOOK(PassAltKey),
+            HOOK(TitleHistoryContext),
+            HOOK(RequestTitleHistory),
+        }});
+    }
+    {
+        const auto& s = HostContext();
+        walks.append({QStringLiteral("hostlink/HostLink.h"), QStringLiteral("THostLinkContext"), {
+            HOOK(ProductCode),
+            HOOK(UserId),
+            HOOK(ActiveCompanyCode),
+            HOOK(CommVer),
+            HOOK(ShowIndicators),
+            HOOK(OpenListTable),
+        }});
+    }
+    {
+        const auto& s = TStateFormsServices::Instance();
+        walks.append({QStringLiteral("reports/stateforms/StateFormsServices.h"), QStringLiteral("TStateFormsServices"), {
+            HOOK(CompanyId),
+            HOOK(CompanyCMF),
+            HOOK(DataPath),
+            HOOK(CompanyPath),
+            HOOK(TblsPath),
+            HOOK(PrintUTAForm),
+            HOOK(ReportQuery),
+            HOOK(CountyName),
+            HOOK(StateCode),
+        }});
+    }
+    {
+        const auto& s = program.Reports().Dispatcher().Services();
+        walks.append({QStringLiteral("reports/forms/ReportServices.h"), QStringLiteral("TReportServices"), {
+            HOOK(CompanyPath),
+            HOOK(StationDataPath),
+            HOOK(CurrentCompany),
+            HOOK(UserId),
+            HOOK(RPTdpcd),
+            HOOK(StationType),
+            HOOK(LastDateProcessed),
+            HOOK(PrintLogo),
+            HOOK(LogoId),
+            HOOK(AamvaIssuerId),
+            HOOK(LetterStatute),
+            HOOK(LetterPhone),
+            HOOK(LetterAddress),
+            HOOK(CodeTable),
+            HOOK(Log),
+            HOOK(Preview),
+            HOOK(ShowSavedReport),
+            HOOK(PrintFileName),
+            HOOK(FocusMainWindow),
+        }});
+    }
+    {
+        const auto& s = startup.Settings().Environment();
+        walks.append({QStringLiteral("shell/Global.h"), QStringLiteral("TGlobalEnvironment"), {
+            HOOK(CurrentCompanyId),
+            HOOK(CurrentMarlowCode),
+            HOOK(KpxWebsuite),
+        }});
+    }
+    {
+        const auto& s = program.ReportCommands().Services();
+        walks.append({QStringLiteral("reports/commands/ReportCommandServices.h"), QStringLiteral("TReportCommandServices"), {
+            HOOK(StationType),
+            HOOK(DMVLicense),
+            HOOK(MarlowCode),
+            HOOK(CompanyPath),
+            HOOK(HostOpen),
+            HOOK(RequestRecoveryList),
+            HOOK(HostClose),
+            HOOK(TransmitRecoveredDeals),
+            HOOK(PurgeQADebitFeeDB),
+            HOOK(SaveFileName),
+            HOOK(RunModal),
+            HOOK(Help),
+            HOOK(BundleOrigin),
+        }});
+    }
+    {
+        const auto& s = daily;
+        walks.append({QStringLiteral("database/upkeep/OvernightRun.h"), QStringLiteral("TOvernightServices"), {
+            HOOK(Companies),
+            HOOK(MakeCurrent),
+            HOOK(CompanyPath),
+            HOOK(OvernightDone),
+            HOOK(SetOvernightDone),
+            HOOK(CloseTables),
+            HOOK(ReopenTables),
+            HOOK(Backup),
+            HOOK(Restore),
+            HOOK(FixAll),
+            HOOK(DataMaintenance),
+            HOOK(FilePurge),
+            HOOK(PurgeLog),
+            HOOK(DocStatusRecovery),
+            HOOK(HostRecovery),
+            HOOK(OpenHostLink),
+            HOOK(CloseHostLink),
+            HOOK(BundleReports),
+            HOOK(InvResync),
+            HOOK(PostingDue),
+            HOOK(AccountingPosting),
+            HOOK(UpdateReferenceTables),
+            HOOK(UpdatePending),
+            HOOK(FreeSpace),
+            HOOK(IsNetworkFolder),
+            HOOK(OnTitle),
+            HOOK(OnCompany),
+            HOOK(OnTask),
+            HOOK(OnStep),
+            HOOK(OnMark),
+            HOOK(ProcessEvents),
+        }});
+    }
+    {
+        const auto& s = options;
+        walks.append({QStringLiteral("app/options/OptionsServices.h"), QStringLiteral("TOptionsServices"), {
+            HOOK(Companies),
+            HOOK(ConsolidatedDealers),
+            HOOK(CurrentCompanyName),
+            HOOK(CompanyDatabase),
+            HOOK(Templates),
+            HOOK(Logos),
+            HOOK(CodeTable),
+            HOOK(Makes),
+            HOOK(DoLogo),
+            HOOK(AccountingChanged),
+            HOOK(WebSuiteEnabled),
+            HOOK(SetWebSuiteEnabled),
+            HOOK(InqPrint),
+            HOOK(SetInqPrint),
+            HOOK(SupportAccess),
+            HOOK(TestPrint),
+            HOOK(InitTerminal2),
+            HOOK(Version),
+            HOOK(MarlowCode),
+            HOOK(TerminalId),
+        }});
+    }
+    {
+        const auto& s = program.Window().DailyTimers().Services;
+        walks.append({QStringLiteral("app/window/DailyTimers.h"), QStringLiteral("TDailyTimerServices"), {
+            HOOK(NextRunTime),
+            HOOK(ReloadNextRunTime),
+            HOOK(ShowDate),
+            HOOK(OfflineIdleCheck),
+            HOOK(CloseOtherWindows),
+            HOOK(CloseOwnedForms),
+            HOOK(CloseTables),
+            HOOK(SetDoingOvernight),
+            HOOK(CurrentCompany),
+            HOOK(RunOvernight),
+            HOOK(RestoreCompany),
+            HOOK(LogInformation),
+            HOOK(DisableFunctions),
+            HOOK(SetOvernightFailure),
+        }});
+    }
+    {
+        const auto& s = program.Window().OfflineSync().Services;
+        walks.append({QStringLiteral("app/window/OfflineSync.h"), QStringLiteral("TOfflineSyncServices"), {
+            HOOK(CommStatusShown),
+            HOOK(DoingOvernight),
+            HOOK(DataModuleExists),
+            HOOK(OfflineRecordsExists),
+            HOOK(AskUser),
+            HOOK(CloseActiveEntryForm),
+            HOOK(ShowProgress),
+            HOOK(SetLastTimeOfflineSyncProcessed),
+            HOOK(SetDoingOfflineSync),
+            HOOK(TransmitOfflineDeals),
+            HOOK(RefreshActiveRegList),
+        }});
+    }
+    {
+        const auto& s = program.Window();
+        walks.append({QStringLiteral("app/window/MainForm.h"), QStringLiteral("TMainForm"), {
+            HOOK(CompanyEditor),
+            HOOK(MaintenanceList),
+            HOOK(DailyRun),
+            HOOK(OnRestore),
+            HOOK(CommunicationsLog),
+            HOOK(ViewMessages),
+            HOOK(LogoServices),
+            HOOK(AfterFirstLogon),
+        }});
+    }
+    {
+        const auto& s = program.Timers();
+        walks.append({QStringLiteral("app/window/TimerWiring.h"), QStringLiteral("TTimerWiring"), {
+            HOOK(RunModal),
+        }});
+    }
+    for (const auto& [member, page] : {std::pair{"ScanImage", &options.ScanImage}, std::pair{"KpxAccounting", &options.KpxAccounting},
+                                       std::pair{"RrAccounting", &options.RrAccounting}, std::pair{"WebSuite", &options.WebSuite}}) {
+        const TOptionsPage& s = *page;
+        walks.append({QStringLiteral("app/options/OptionsServices.h"), QStringLiteral("TOptionsPage"), {
+            HOOK(Make),
+            HOOK(Load),
+        }, QStringLiteral("TOptionsServices::") + QLatin1String(member)});
+    }
+    if (program.Window().LogoServices) {
+        const TLogoServices s = program.Window().LogoServices();
+        walks.append({QStringLiteral("app/window/LogoRefresh.h"), QStringLiteral("TLogoServices"), {
+            HOOK(ListLogo),
+            HOOK(GetLogo),
+        }});
+    }
+    return walks;
+}
+#undef HOOK
+
+// What is wrong with the walk: hooks the header has and the walk misses (or the other way
+// round), and hooks left empty that the table does not name.
+QStringList Faults(const QList<TWalk>& walks) {
+    QStringList faults;
+    QSet<QString> walked;
+    for (const TWalk& walk : walks) {
+        QStringList names;
+        for (const THook& hook : walk.Hooks) {
+            const QString name = walk.Name() + QStringLiteral("::") + hook.Name;
+            names << hook.Name;
+            walked.insert(name);
+            if (!hook.Filled && !OptionalHooks().contains(name))
+                faults << name + QStringLiteral(" is empty and not listed as optional");
+        }
+        const QStringList declared = DeclaredHooks(walk.Header, walk.Type);
+        for (const QString& name : declared)
+            if (!names.contains(name))
+                faults << walk.Name() + QStringLiteral("::") + name + QStringLiteral(" is declared but not walked");
+        for (const QString& name : names)
+            if (!declared.contains(name))
+                faults << walk.Name() + QStringLiteral("::") + name + QStringLiteral(" is walked but not declared");
+    }
+    for (const QString& name : OptionalHooks().keys())
+        if (!walked.contains(name))
+            faults << name + QStringLiteral(" is listed as optional but no walked hook has that name");
+    return faults;
+}
+} // namespace
+
+class CompositionTest : public TCompositionTest {};
+
+TEST_F(CompositionTest, EveryHookIsFilledOrListedWithWhatItsEmptinessDoes) {
+    Build();
+    const QList<TWalk> walks = WalkProgram(*Startup, *Program);
+    const QStringList faults = Faults(walks);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(CompositionTest, AFillTakenAwayIsFound) {
+    Build();
+    for (const QString& taken : {QStringLiteral("OpenListTable"), QStringLiteral("ShowIndicators")}) {
+        const THostLinkContext kept = HostContext();
+        THostLinkContext context = kept;
+        if (taken == u"OpenListTable")
+            context.OpenListTable = nullptr;
+        else
+            context.ShowIndicators = nullptr;
+        HostSetContext(context);
+        const QStringList faults = Faults(WalkProgram(*Startup, *Program));
+        HostSetContext(kept);
+        EXPECT_TRUE(faults.contains(QStringLiteral("THostLinkContext::%1 is empty and not listed as optional").arg(taken)))
+            << faults.join(u'\n').toStdString();
+    }
+    TModuleEnvironment environment = TModuleEnvironment::Current();
+    const TModuleEnvironment kept = environment;
+    environment.BundleStatus = nullptr;
+    TModuleEnvironment::Set(environment);
+    const QStringList faults = Faults(WalkProgram(*Startup, *Program));
+    TModuleEnvironment::Set(kept);
+    EXPECT_TRUE(faults.contains(QStringLiteral("TModuleEnvironment::BundleStatus is empty and not listed as optional")))
+        << faults.join(u'\n').toStdString();
+}
+
+TEST_F(CompositionTest, TheHeaderReaderFindsEveryDeclarator) {
+    // Several names in one declaration and a declaration over two lines.
+    EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/DocServices.h"), QStringLiteral("TDocServices")).mid(0, 4),
+              (QStringList{"ImageDataPath", "ImageDataIniFile", "DocImageScanIniFile", "ImgTempPath"}));
+    EXPECT_TRUE(DeclaredHooks(QStringLiteral("registration/Recovery.h"), QStringLiteral("TRecoveryServices"))
+                    .contains(QStringLiteral("SendReceive")));
+}
+
+// --- wiring through the composition ---------------------------------------------------------
+
+namespace {
+class CompositionWiringTest : public TCompositionTest {
+protected:
+    void SetUp() override {
+        TCompositionTest::SetUp();
+        Build();
+        TDatabase::ForFolder(Startup->App().DataPath())
+            .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+        TEditorServices::Current().CreateCompanyTables(Startup->App().DataPath() + "Company 1");
+        TEditorServices::Current().MakeCompanyCurrent(1);
+    }
+    void TearDown() override {
+        TExportServices services = TExportServices::Current();
+        services.AskFileName = nullptr;
+        TExportServices::Set(services);
+        TCompositionTest::TearDown();
+    }
+    // The R&R interface of company 1, enabled, posting in the daily run (trigger "O") or not.
+    void EnableRrInterface(const QString& trigger) {
+        Startup->Settings().SetAcctgIntrfcType("RR");
+        // The module makes the interface table on first use.
+        Startup->AI()->OpenRrAcctgIntrfc();
+        TTable t;
+        t.SetDatabaseName(Startup->App().Company().CompanyPath());
+        t.SetTableName(MarlowTableName(ttRrAcctgIntrfc));
+        t.Open();
+        t.Append();
+        t.FieldByName("Enabled").SetAsBoolean(true);
+        t.FieldByName("PostingTrigger").SetAsString(trigger);
+        t.Post();
+    }
+    QAction* Accounting() { return Program->Window().Action(QStringLiteral("actAccounting")); }
+};
+
+TEST_F(CompositionWiringTest, TheAccountingButtonFollowsTheInterfaceAndOpensTheList) {
+    QAction* button = Accounting();
+    ASSERT_NE(button, nullptr);
+    TAIServices::Current().UpdateAccountingButton();
+    EXPECT_FALSE(button->isEnabled()) << "no interface configured";
+    EnableRrInterface("O");
+    // What the options dialog does after the accounting pages changed.
+    ASSERT_TRUE(Program->Options().Services().AccountingChanged);
+    Program->Options().Services().AccountingChanged();
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(button->isVisible());
+    button->trigger();
+    EXPECT_TRUE(Program->Window().InfoList().Contains(ilAccountingForm));
+    EXPECT_EQ(Program->Window().ActiveFormLbl()->text(), "Accounting");
+}
+
+TEST_F(CompositionWiringTest, TheDailyRunPostsTheDayOnlyWhileTheInterfacePostsOvernight) {
+    const TOvernightServices daily = Program->DailyRun().Services();
+    ASSERT_TRUE(daily.PostingDue);
+    ASSERT_TRUE(daily.AccountingPosting);
+    EXPECT_FALSE(daily.PostingDue()) << "no interface configured";
+    EnableRrInterface("P");
+    EXPECT_FALSE(daily.PostingDue()) << "the interface posts at the clerk's request";
+    TQuery clear;
+    clear.SetDatabase(&TDatabase::ForFolder(Startup->App().Company().CompanyPath()));
+    clear.SetSQL("UPDATE " + MarlowTableName(ttRrAcctgIntrfc) + " SET PostingTrigger = 'O'");
+    clear.ExecSQL();
+    EXPECT_TRUE(daily.PostingDue());
+    // Unattended: whatever the outcome, the day's status row records it and no box shows.
+    EXPECT_TRUE(daily.AccountingPosting("12/17/2026"));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+    TQuery status;
+    status.SetDatabase(&TDatabase::ForFolder(Startup->App().Company().CompanyPath()));
+    status.SetSQL("SELECT COUNT(*) FROM " + MarlowTableName(ttAIPostStatus));
+    status.Open();
+    EXPECT_EQ(status.Fields(0).AsInteger(), 1);
+}
+
+TEST_F(CompositionWiringTest, ToolsExportWritesTheCompanysDealsOfTheRange) {
+    TDatabase::ForFolder(Startup->App().Company().CompanyPath())
+        .ExecSQL("INSERT INTO QzRegt (Control, DMVDate, TransactionStatus, Plate) VALUES ('E0000001', '20261210', 'T', 'EXP123')");
+    const QString file = TempPath("export.csv");
+    TExportServices services = TExportServices::Current();
+    services.AskFileName = [file](QWidget*, const QString&, const QString&) { return file; };
+    TExportServices::Set(services);
+    QAction* command = Program->Window().Action(QStringLiteral("Export1"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    QString status;
+    QTimer::singleShot(0, [&status] {
+        auto* form = qobject_cast<TExportFrm*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        for (QCheckBox* box : form->findChildren<QCheckBox*>())
+            box->setChecked(true);
+        form->StartDate()->SetAsDateTime(QDate(2026, 12, 1));
+        form->EndDate()->SetAsDateTime(QDate(2026, 12, 31));
+        form->CsvAction()->trigger();
+        status = form->StatusText();
+        form->ExitAction()->trigger();
+    });
+    command->trigger();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << status.toStdString();
+    EXPECT_TRUE(written.readAll().contains("EXP123")) << status.toStdString();
+    EXPECT_NE(ConfigIni().GetValue("ExportFlags", itString, "APPLICATION").toString(), "00000000")
+        << "the boxes' states are kept";
+}
+} // namespace
+
+namespace {
+TEST_F(CompositionWiringTest, ClosingTheHostLinkRefreshesTheStripAndUpdates) {
+    TMainForm& window = Program->Window();
+    QAction* updates = window.Action(QStringLiteral("Updates1"));
+    ASSERT_NE(updates, nullptr);
+    ASSERT_TRUE(HostContext().ShowIndicators);
+    const struct {
+        bool Messages, Update;
+    } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        HostContext().ShowIndicators(c.Messages, c.Update);
+        EXPECT_EQ(window.MessagePanel()->isVisibleTo(&window), c.Messages);
+        EXPECT_EQ(updates->isEnabled(), c.Update);
+    }
+}
+
+TEST_F(CompositionWiringTest, TheStatusBarsContextMenuOpensOneMemoryMeterWhileMessageDisplayIsOn) {
+    TMainForm& window = Program->Window();
+    auto request = [&window] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(window.statusBar(), &event);
+    };
+    Startup->Settings().SetMessageDisplay(false);
+    request();
+    EXPECT_EQ(window.MemoryMeter(), nullptr);
+    Startup->Settings().SetMessageDisplay(true);
+    request();
+    QWidget* meter = window.MemoryMeter();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_TRUE(meter->windowTitle().startsWith("Memory")) << meter->windowTitle().toStdString();
+    EXPECT_TRUE(meter->isVisible());
+    meter->hide();
+    request();
+    EXPECT_EQ(window.MemoryMeter(), meter) << "the open meter comes up again";
+    EXPECT_TRUE(meter->isVisible());
+}
+
+TEST_F(CompositionWiringTest, TheHintPanelFollowsTheFocusInTheActiveWindow) {
+    TMainForm& window = Program->Window();
+    // Shown without a logon: the logon form is cancelled, any box its first showing raises closed.
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
+    window.show();
+    QApplication::processEvents();
+    closer.stop();
+    // As after a logon.
+    window.EnableFunctions(true);
+    QApplication::setActiveWindow(&window);
+    auto* child = new QWidget;
+    auto* first = new QLineEdit(child);
+    first->setToolTip("VIN|The vehicle identification number");
+    auto* second = new QLineEdit(child);
+    second->move(0, 40);
+    second->setToolTip("Plate|The plate number");
+    window.MdiArea()->addSubWindow(child)->show();
+    window.MdiArea()->setActiveSubWindow(window.MdiArea()->subWindowList().first());
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_NE(window.MdiArea()->currentSubWindow(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(window.StatusPanel(2)->text(), "The vehicle identification number");
+    second->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window.StatusPanel(2)->text(), "The plate number");
+}
+} // namespace
+
+namespace {
+TEST_F(CompositionWiringTest, ApplyToAllFromTheListAsksOnceForThePressAndOnceAgainForTheNext) {
+    const QStringList deals{"N0000001", "N0000002", "N0000003"};
+    for (const QString& control : deals)
+        TDatabase::ForFolder(Startup->App().Company().CompanyPath())
+            .ExecSQL("INSERT INTO QzRegt (Control, PlateTagCode, TransactionStatus) VALUES ('" + control + "', 'N', 'I')");
+    ASSERT_NE(TCfgSetup::Instance(), nullptr);
+    TCfgSetup::Instance()->SetShowConfig(true);
+    // The clerk ticks "Apply to All the Selected Deals" in the dialog and prints (no forms
+    // chosen, so nothing needs a printer).
+    int dialogs = 0;
+    QList<bool> applyAllShown;
+    QPointer<QWidget> seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == seen)
+            return;
+        seen = dialog;
+        ++dialogs;
+        applyAllShown << dialog->chkApplyAll->isVisible();
+        for (int i = 0; i < dialog->fraReports1->fraList1->RowCount(); ++i)
+            dialog->fraReports1->fraList1->GetFrame(i)->chkReport->setChecked(false);
+        dialog->chkApplyAll->setChecked(true);
+        dialog->cmdPrint->click();
+    });
+    timer.start();
+    ASSERT_TRUE(TRegListServices::Current().PrintDmvForms);
+    TRegListServices::Current().PrintDmvForms(QStringLiteral("QzRegt.db"), deals);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(applyAllShown, QList<bool>{true});
+    TRegListServices::Current().PrintDmvForms(QStringLiteral("QzRegt.db"), deals.mid(0, 1));
+    EXPECT_EQ(dialogs, 2) << "the next press asks again";
+    EXPECT_EQ(applyAllShown, (QList<bool>{true, false})) << "one deal: no Apply to All";
+}
+} // namespace

@@ -1,0 +1,165 @@
+// The program's own composition against the state-host simulator: the transaction list, the
+// message strip after a link closes and a recovered deal's document bundle.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "CompositionFixture.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "common/ChildServer.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/modules/RegDataModule.h"
+#include "external/Gatewire/GatewireDocStore.h"
+#include "external/Gatewire/GatewireSettings.h"
+#include "hostlink/GatewireLibrary.h"
+#include "hostlink/HostFieldTables.h"
+#include "hostlink/MapHostRow.h"
+#include "registration/frmRLst.h"
+#include "registration/frmRecover.h"
+#include "shell/Global.h"
+#include "shell/forms/DateMaskEdit.h"
+
+namespace {
+// Rows in memory for the deals the test sends to the simulator itself.
+class TMemoryDataset : public THostDataset {
+public:
+    explicit TMemoryDataset(int type) : Type(type) { Append(); }
+    THostRow& Row() override { return Rows.back(); }
+    void Append() override { Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields()); }
+    void Edit() override {}
+    bool Post(QString*) override { return true; }
+    void DeleteAll() override { Rows.clear(); }
+    int Type;
+    std::vector<TMapHostRow> Rows;
+};
+
+const char* GoodVin = "1M8GDM9AXKP042788";
+
+class HostWiringTest : public TCompositionTest {
+protected:
+    void SetUp() override {
+        TCompositionTest::SetUp();
+        Build();
+        TDatabase::ForFolder(Startup->App().DataPath())
+            .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+        TEditorServices::Current().CreateCompanyTables(Startup->App().DataPath() + "Company 1");
+        TEditorServices::Current().MakeCompanyCurrent(1);
+        Startup->Settings().SetUserId("CLERK");
+        HublinkSettings.SetValue("Host/ReplyTimeoutSeconds", 2);
+        ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));
+        Store = TempPath("deals.json");
+    }
+    void TearDown() override {
+        TGatewireLibrary::Install(nullptr);
+        Gatewire.Unload();
+        Host.Stop();
+        TCompositionTest::TearDown();
+    }
+    void StartHost(const QStringList& extra = {}) {
+        Host.Stop();
+        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", QStringList{"--port", "{port}", "--store", Store} + extra))
+            << Host.ErrorText().toStdString();
+        HublinkSettings.SetValue("Host/Port", Host.Port());
+    }
+    // Deals the host keeps, sent over the program's host link.
+    void SendDeals(const QStringList& controls) {
+        ASSERT_EQ(HostOpen("CMF01", false), 0);
+        for (const QString& control : controls) {
+            TMemoryDataset deal(rtTitle), reply(rtTitle);
+            THostRow& row = deal.Row();
+            row.SetText("StateCode", "QZ01");
+            row.SetText("CompanyCode", "CMF01");
+            row.SetText("TransType", "REGT");
+            row.SetText("Control", control);
+            row.SetText("VehVIN", GoodVin);
+            row.SetText("PlateTagCode", "N");
+            row.SetText("Plate", "PL" + control.right(2));
+            row.SetText("PlateType", "PC");
+            row.SetText("Own1LastName", "OWNER " + control);
+            QString errText;
+            EXPECT_EQ(HostSendReceive(errText, &deal, &reply, nullptr, nullptr, rtTitle, rtTitle), 1)
+                << errText.toStdString();
+        }
+        HostClose();
+    }
+    QString Column(const QString& control, const QString& column) {
+        TRegDataModule* dm = Startup->RegDataModule();
+        if (!dm->RegTbl.Active())
+            dm->RegTbl.Open();
+        dm->RegTbl.Refresh();
+        return dm->RegTbl.Locate("Control", control) ? dm->RegTbl.FieldByName(column).AsString() : QString("<none>");
+    }
+    bool StripShown() { return Program->Window().MessagePanel()->isVisibleTo(&Program->Window()); }
+
+    TChildServer Host;
+    QString Store;
+    TGatewireLibrary Gatewire;
+};
+
+const QStringList Deals{"50000001", "50000002", "50000003"};
+
+TEST_F(HostWiringTest, TransactionListTransmitListsTheHostsDeals) {
+    StartHost();
+    SendDeals(Deals);
+    TfrmRLst form(&Program->Window());
+    form.FromDate->SetAsDateTime(QDate(2000, 1, 1));
+    form.ToDate->SetAsDateTime(QDate(2099, 12, 31));
+    form.TypeGroup->button(2)->setChecked(true);
+    ASSERT_EQ(form.RequestType(), "A");
+    form.actTransmitExecute();
+    QStringList listed;
+    for (int i = 0; i < form.RecoveryListBox->count(); ++i)
+        listed << form.RecoveryListBox->item(i)->text();
+    EXPECT_EQ(listed, Deals);
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+}
+
+TEST_F(HostWiringTest, AMessageQueuedAtTheHostLightsTheStripWhenTheLinkCloses) {
+    StartHost();
+    SendDeals(Deals);
+    EXPECT_FALSE(StripShown()) << "no message yet";
+    StartHost({"--message", "FEES CHANGE ON JANUARY 1"});
+    TfrmRLst form(&Program->Window());
+    form.FromDate->SetAsDateTime(QDate(2000, 1, 1));
+    form.ToDate->SetAsDateTime(QDate(2099, 12, 31));
+    form.actTransmitExecute();
+    EXPECT_TRUE(StripShown());
+    EXPECT_EQ(Program->Window().MessagePanel()->text(), "CLICK FOR MESSAGES");
+}
+
+TEST_F(HostWiringTest, ARecoveredDealKeepsItsBundleIdAndDocumentStatus) {
+    StartHost();
+    SendDeals({"50000001"});
+    // The deal's documents were saved at the document-image service before the deal was lost
+    // on this station.
+    ASSERT_TRUE(TCacheValues::ResetValues("1.0", "CLERK", "QZ", "CMF01", "", 0, "", "PW1", "root"));
+    TCacheValues::ResetHublinkTicket(true);
+    ASSERT_TRUE(Gatewire.Load(BinFolder() + "/libGatewire.so"));
+    TGatewireLibrary::Install(&Gatewire);
+    const QString folder = TempPath("pages");
+    QDir().mkpath(folder);
+    QFile page(folder + "/A.JPEG");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("page");
+    page.close();
+    TGatewireDocStore store(TGatewireSettings(DataRoot() + "/Gatewire/Gatewire.ini").DocStoreFolder());
+    QString bundleId;
+    TGatewireDocStore::TBundle saved;
+    ASSERT_EQ(store.Save("50000001", bundleId, folder, {"A.JPEG"}, {"A"}, false, saved), "");
+    ASSERT_FALSE(bundleId.isEmpty());
+
+    TfrmRecover form(&Program->Window());
+    form.SetRecoverList({"50000001"});
+    form.actTransmit->setData(1);
+    form.actTransmitExecute();
+    EXPECT_EQ(Column("50000001", "Own1LastName"), "OWNER 50000001");
+    EXPECT_EQ(Column("50000001", "MarlowL2"), bundleId);
+    EXPECT_EQ(Column("50000001", "VehRecallInd"), "1");
+}
+
+} // namespace
