@@ -2275,8 +2275,11 @@ void TfrmRegEntry::closeEvent(QCloseEvent* event) {
             Services().FormClosed();
         QApplication::restoreOverrideCursor();
     }
-    TValForm::closeEvent(event);
+    // Not the dialog's own close, which only hides the form: the window closes (and is freed).
+    QWidget::closeEvent(event);
 }
+
+void TfrmRegEntry::reject() { close(); }
 
 bool TfrmRegEntry::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
