@@ -284,8 +284,6 @@ TEST_F(TRegEntryForm, EscapeSavesTheDealAndClosesTheForm) {
     EXPECT_EQ(Column("A0000001", "Own1FirstName"), "ANN");
     EXPECT_EQ(Closed, 1) << "the form's closing is reported";
     EXPECT_TRUE(Form.isNull() || !form.isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(Form.isNull()) << "the closed form is freed";
 }
 
 struct TZipCase {

@@ -86,7 +86,7 @@ TEST_F(TCupsCardTest, BothCardsArriveWholeOnThePageWithOffsetsUnsetAndSet) {
                  {"decal_unset", ptRegDecal, 4, 0, 0, 0.5 + 0.45, 0.5 - 0.45},
                  {"card_set", ptRegNoDecal, 2, 100, 100, 0.5, 0.5},
                  {"decal_set", ptRegDecal, 4, 100, 100, 0.5, 0.5}};
-    const double dpi = 100;
+    const double dpi = 300;  // the symbol decodes reliably at this resolution
     int printed = 0;
     for (const auto& c : cases) {
         TQuorPrinterSetting group(c.Group);
@@ -109,7 +109,7 @@ TEST_F(TCupsCardTest, BothCardsArriveWholeOnThePageWithOffsetsUnsetAndSet) {
         EXPECT_GT(ink.top(), 2) << c.Behaviour;
         EXPECT_LT(ink.right(), page.width() - 3) << c.Behaviour;
         EXPECT_LT(ink.bottom(), page.height() - 3) << c.Behaviour;
-        const QList<QByteArray> symbols = DecodePdf417(page.copy(0, 0, page.width(), page.height()));
+        const QList<QByteArray> symbols = DecodePdf417(page);
         EXPECT_EQ(symbols.size(), 1) << c.Behaviour << ": the symbol is whole";
     }
 }
