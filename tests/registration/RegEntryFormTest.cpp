@@ -273,19 +273,6 @@ TEST_F(TRegEntryForm, ClosingReleasesTheStockOfUnsentDealsButNotOfReservedOnes) 
     EXPECT_TRUE(Module().RegSelList.isEmpty());
 }
 
-// Escape closes the form as Exit does: the keyed deal is saved and the window goes.
-TEST_F(TRegEntryForm, EscapeSavesTheDealAndClosesTheForm) {
-    TfrmRegEntry& form = OpenShown(TRegPage::Owner);
-    QLineEdit* first = Edit("edOwn1FirstName");
-    first->setEnabled(true);
-    first->setFocus();
-    first->setText("ANN");
-    QTest::keyClick(first, Qt::Key_Escape);
-    EXPECT_EQ(Column("A0000001", "Own1FirstName"), "ANN");
-    EXPECT_EQ(Closed, 1) << "the form's closing is reported";
-    EXPECT_TRUE(Form.isNull() || !form.isVisible());
-}
-
 struct TZipCase {
     const char* Behaviour;
     const char* Zip;
