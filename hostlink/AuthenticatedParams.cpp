@@ -193,6 +193,6 @@ void TAuthenticatedParams::RunOuter(const TCallRules& rules) {
     const bool quiet = rules.ByResult ? (Result || Status == "3") : (message.isEmpty() || Status == "3");
     if (quiet)
         message.clear();
-    else
+    else if (!Quiet)
         TMessages::Instance().MessageDlg(message + rules.BoxSuffix, TMsgKind::Error, TMsgButtons::Ok);
 }

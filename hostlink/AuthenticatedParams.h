@@ -25,6 +25,9 @@ public:
     QString Jurisdiction, StateCode, UserId, Version, CMF, Password, AppRootKey, HublinkTicket, HublinkToken;
     QString Status;
     bool Result = false;
+    // The caller tells the reason itself (or needs none): the outer call shows no error box and
+    // leaves the service's message in its field.
+    bool Quiet = false;
 
     ~TAuthenticatedParams() override;
 

@@ -586,10 +586,14 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
     };
     if (auto* map = qobject_cast<TMapComboBox*>(control))
         connect(map, &TMapComboBox::Change, this, change);
-    // Another plate type chosen by the clerk gives the reserved stock back; a list rebuilt or
-    // cleared by the program does not.
+    // Another plate type chosen by the clerk gives the reserved stock back and reserves the new
+    // type's at once (a send from the tool bar never leaves the box); a list rebuilt or cleared by
+    // the program does neither.
     if (def.Name == u"mcbIssuePlateType")
-        connect(static_cast<QComboBox*>(control), &QComboBox::activated, this, [this] { mcbIssuePlateTypeChange(); });
+        connect(static_cast<QComboBox*>(control), &QComboBox::activated, this, [this] {
+            mcbIssuePlateTypeChange();
+            mcbIssuePlateTypeExit();
+        });
     else if (auto* combo = qobject_cast<QComboBox*>(control))
         connect(combo, &QComboBox::currentTextChanged, this, change);
     else if (auto* check = qobject_cast<QCheckBox*>(control))
@@ -2302,8 +2306,11 @@ void TfrmRegEntry::closeEvent(QCloseEvent* event) {
             Services().FormClosed();
         QApplication::restoreOverrideCursor();
     }
-    TValForm::closeEvent(event);
+    // Not the dialog's own close, which only hides the form: the window closes (and is freed).
+    QWidget::closeEvent(event);
 }
+
+void TfrmRegEntry::reject() { close(); }
 
 bool TfrmRegEntry::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)

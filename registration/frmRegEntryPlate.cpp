@@ -334,14 +334,26 @@ void TfrmRegEntry::ReserveNewInventory() {
     const int typeId = SelectedIssueTypeId();
     const bool plateCode = In(code, {"N", "TR", "WR"});
     bool available = false;
-    if (code == u"W")
+    bool decalMissing = false, plateMissing = false;
+    if (code == u"W") {
         available = DecalAvailable();
-    else if (plateCode)
-        available = typeId > 0 && DecalAvailable() && PlateTypeAvailable(typeId);
+        decalMissing = !available;
+    } else if (plateCode && typeId > 0) {
+        decalMissing = !DecalAvailable();
+        plateMissing = !PlateTypeAvailable(typeId);
+        available = !decalMissing && !plateMissing;
+    }
     if (Text("edPlateNew").isEmpty() && typeId > 0 && plateCode && available)
         ReservePlate(typeId);
-    if (!available)
+    if (!available) {
+        // Out of stock: the clerk hears which item is missing (a decal only once its type is
+        // known) instead of a deal that silently goes without.
+        if (plateMissing && Text("edPlateNew").isEmpty())
+            Info(QStringLiteral("Inventory error getting license plate"));
+        else if (decalMissing && RegFields.Sticker.isEmpty() && !RegFields.TradeAmount.isEmpty())
+            Info(QStringLiteral("Inventory error getting year sticker"));
         return;
+    }
     if (RegFields.Sticker.isEmpty() || !Rules::DecalYearMatches(RegFields.TradeAmount, DateOf("deNewDecalExpDate"))) {
         const bool hasDate = !DateOf("deNewDecalExpDate").isNull();
         if (code == u"N" || (In(code, {"TR", "WR", "W"}) && hasDate))

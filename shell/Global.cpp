@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PlatformFolders.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,7 +317,13 @@ int TGlobal::MaxDocDimension() const { return PW_INT("maxdocdimension", 2000); }
 
 TProfileIniFile& TGlobal::DocTypeINI() {
     std::call_once(DocTypeOnce, [this] {
-        DocType = std::make_unique<TProfileIniFile>(QDir(ConfigFolderPath()).filePath(QStringLiteral("DocT.ini")));
+        const QString path = QDir(ConfigFolderPath()).filePath(QStringLiteral("DocT.ini"));
+        // A station without its own list starts with the document types shipped beside the
+        // program (without any, no document can be saved).
+        QFile shipped(QDir(TPlatformFolders::ProgramFolder()).filePath(QStringLiteral("DocT.ini")));
+        if (!QFile::exists(path) && shipped.open(QIODevice::ReadOnly))
+            TPrivateFiles::Write(path, shipped.readAll());
+        DocType = std::make_unique<TProfileIniFile>(path);
     });
     return *DocType;
 }

@@ -237,7 +237,8 @@ public:
     QString DOCIMAGETYPE() const;
     int MaxDocSize() const;
     int MaxDocDimension() const;
-    // "DocT.ini" beside CONFIG.INI; created on the first call, kept for the facade's life.
+    // "DocT.ini" beside CONFIG.INI; created on the first call, kept for the facade's life. A
+    // missing file starts as a copy of the one shipped beside the program, when there is one.
     TProfileIniFile& DocTypeINI();
     // Splits a document-type value "Enabled,Pages,Code".
     static TDOCValues DocValues(const QString& value);

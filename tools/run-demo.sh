@@ -16,11 +16,12 @@ if [[ -x "$bin/statehost" ]]; then
     seed=()
     [[ -f "$bin/statehost-seed.txt" ]] && seed=(--seed "$bin/statehost-seed.txt")
     # The simulator's deals survive a restart of the demo; its lienholder service answers the
-    # entry form's Lienholder Lookup.
+    # entry form's Lienholder Lookup; its reviewer approves submitted documents at the next
+    # Docs Status, so that a deal needing documents can be completed.
     data_root="${PLATEWELL_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}"
     mkdir -p "$data_root/Platewell"
     "$bin/statehost" --port "$port" "${seed[@]}" --store "$data_root/Platewell/statehost-deals.json" \
-        --lien-port "$lien_port" &
+        --lien-port "$lien_port" --approve-documents &
     host_pid=$!
     trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true' EXIT
 fi

@@ -67,8 +67,11 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     imports.DecodeVin = [decoders = Decoders](const QString& vin, TDealVinAnswer& answer) {
         try {
             TActiveVinExplosion& active = decoders->Get();
+            // The import names the deal with the reason; the decoder shows no box of its own.
+            active.SetQuiet(true);
             active.SetVIN(vin);
             answer.CompletelyValid = active.CompletelyValid();
+            answer.Reason = active.LastError();
             answer.Year = active.Year();
             answer.Body = active.Body();
             answer.Make = active.Make();

@@ -33,6 +33,8 @@ struct TDealImportConfig {
 // What a decoder answered for one VIN.
 struct TDealVinAnswer {
     bool CompletelyValid = false;
+    // Why the decoder could not decode the VIN, when it says (the import tells it per deal).
+    QString Reason;
     QString Year, Body, Make, Model, Fuel, VehType;
     int Weight = 0;
 };

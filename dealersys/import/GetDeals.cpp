@@ -493,8 +493,15 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
     if (!decode)
         return;
     TDealVinAnswer answer;
-    if (!decode(Str(table, "VehVIN"), answer) || !answer.CompletelyValid)
+    if (!decode(Str(table, "VehVIN"), answer))
         return;
+    if (!answer.CompletelyValid) {
+        if (!answer.Reason.isEmpty())
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("Deal %1, VIN %2: %3").arg(Str(table, "Control"), Str(table, "VehVIN"), answer.Reason),
+                TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
     Set(table, "VehYear", ExpandYear(answer.Year));
     Set(table, "VehBody", answer.Body);
     Set(table, "VehMake", answer.Make);

@@ -169,6 +169,11 @@ bool TImportXLS::CopyControl(const QString& control) {
     const TDates dates = ExpirationDates(Str(import, "PlateIssueDate"));
     TDealVinAnswer vin;
     const bool decoded = services.DecodeVin && services.DecodeVin(Str(import, "VehVIN"), vin) && vin.CompletelyValid;
+    // The decoder shows no box of its own during an import: the reason is told once, naming the deal.
+    if (services.DecodeVin && !decoded && !vin.Reason.isEmpty())
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("Deal %1, VIN %2: %3").arg(control, Str(import, "VehVIN"), vin.Reason), TMsgKind::Warning,
+            TMsgButtons::Ok);
 
     bool copied = false;
     {

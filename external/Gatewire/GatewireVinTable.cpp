@@ -86,8 +86,13 @@ QString TGatewireVinTable::ErrorFlags(const QString& rawVin, TError code) {
 TGatewireVinTable::TError TGatewireVinTable::Decode(const QString& rawVin, TGatewireVehicle& vehicle,
                                                     QString& errorText) const {
     const QString vin = rawVin.trimmed().toUpper();
-    if (CheckDigit(vin).isNull() || ModelYear(vin) == 0) {
+    if (CheckDigit(vin).isNull()) {
         errorText = "VIN must be 17 letters and digits (no I, O or Q)";
+        return vinMalformed;
+    }
+    // Seventeen good characters: a tenth one that names no model year is that, not a bad form.
+    if (ModelYear(vin) == 0) {
+        errorText = "VIN model year character is not valid";
         return vinMalformed;
     }
     if (!CheckDigitValid(vin)) {

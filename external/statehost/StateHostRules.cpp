@@ -347,7 +347,10 @@ void TStateHostRules::AnswerTitle(TSimRow& row) {
         const QString action = row.GetText("EmisTestType").trimmed().toUpper();
         if (action == "C") {
             found->DocStatus = "0";
-        } else if (action != "S") {
+        } else if (action == "S") {
+            if (ApproveDocuments && found->DocStatus == "2")
+                found->DocStatus = "3";
+        } else {
             // A bundle handed in goes to review; a second one while in review is a duplicate.
             if (found->DocStatus == "2") {
                 row.SetText("VehRecallInd", found->DocStatus);

@@ -123,6 +123,9 @@ public:
 
     void SetPageSize(int size) { PageSize = qBound(1, size, 255); }
     void SetToday(const QDate& today) { Today = today; }
+    // The reviewer approves: a status request for documents under review finds them approved
+    // (as the state's reviewer would after a while). Off by default: they stay under review.
+    void SetApproveDocuments(bool on) { ApproveDocuments = on; }
     // The VIN check digit rule (weights and transliteration of the North American VIN).
     static bool IsValidVin(const QString& vin);
     int DealCount() const { return int(Deals.size()); }
@@ -133,6 +136,7 @@ public:
     bool SaveStore(QString* error = nullptr) const;
 
 private:
+    bool ApproveDocuments = false;
     struct TPerson {
         QString CustNo, Type, First, Middle, Last, Suffix, DOB, FID, DL, SSN, Street1, Street2, City, State, Zip,
             County;

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const int port = CommandLineOption(args, "--port").toInt(&ok);
     if (!ok || port <= 0 || port > 65535) {
         std::fputs("usage: statehost --port <n> [--address <ip>] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]"
-                   " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]\n",
+                   " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>] [--approve-documents]\n",
                    stderr);
         return 2;
     }
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     }
     if (const QString size = CommandLineOption(args, "--page-size"); !size.isEmpty())
         rules.SetPageSize(size.toInt());
+    rules.SetApproveDocuments(args.contains("--approve-documents"));
     TStateHostServer server(rules);
     TStateHostServer::TFault fault = TStateHostServer::None;
     if (!TStateHostServer::ParseFault(CommandLineOption(args, "--fault", "none"), fault)) {

@@ -20,12 +20,16 @@ TActiveVinExplosion::TActiveVinExplosion(TVINExplosion* local, TMarlowVINExplosi
         return;
     }
     Web->SetOnGetVinInfo([this](TMarlowPolkVIN& sender) { DoGetVinInfo(sender); });
+    // The probe VIN is no vehicle: what the service says of it is nobody's business.
+    Probing = true;
     try {
         Web->SetVIN(ProbeVin);
         Active = veVintelligence;
     } catch (const std::exception&) {
         Active = vePolk;
     }
+    Probing = false;
+    FLastError.clear();
     // The probe's own answer does not decide: only a real VIN moves the choice.
     if (Active == vePolk && !Local)
         Active = veVintelligence;
@@ -48,10 +52,12 @@ void TActiveVinExplosion::DoGetVinInfo(TMarlowPolkVIN& sender) {
         params.VIN = sender.VehVIN.trimmed();
         params.ShowXML = sender.ShowXML ? "1" : "0";
         params.LogEvent = sender.LogEvent ? "1" : "0";
+        params.Quiet = Quiet || Probing;
         Request(params);
         // A record the service never saw (credentials missing) keeps status "0" without a
         // result: it holds no vehicle data, so it is not taken as a decode.
         const bool decoded = params.Status == "0" && params.Result;
+        FLastError = decoded || params.Status == "3" ? QString() : params.Message_.trimmed();
         sender.PopulateVinInfoBasedOn(
             decoded, TVinReply{params.VIN, params.VINError, params.VINErrorMessage, params.VINVersion,
                                params.TicketErrorMessage, params.TicketStatus, params.ElapsedTime, params.SeriesName,
@@ -61,7 +67,8 @@ void TActiveVinExplosion::DoGetVinInfo(TMarlowPolkVIN& sender) {
                                params.VehicleType});
         if (params.Status == "3" && Local)
             Active = vePolk;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FLastError = QString::fromLocal8Bit(e.what());
         sender.PopulateVinInfoBasedOn(false, TVinReply{});
         if (Local)
             Active = vePolk;
@@ -73,8 +80,10 @@ void TActiveVinExplosion::SetVIN(const QString& vin) {
     const TVINExploder before = Active;
     Engine().SetVIN(trimmed);
     // The web decoder gave up on this VIN: the local one decodes it too.
-    if (before == veVintelligence && Active == vePolk)
+    if (before == veVintelligence && Active == vePolk) {
+        FLastError.clear();
         Engine().SetVIN(trimmed);
+    }
 }
 
 QString TActiveVinExplosion::VehType() const { return Engine().VehType(); }

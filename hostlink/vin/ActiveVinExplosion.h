@@ -40,6 +40,12 @@ public:
     QString FullModel() const;
     QString getVinExplosionPoweredBy() const;
 
+    // Quiet: the web decoder shows no error box of its own; the caller tells LastError, the
+    // service's reason why the VIN last written to it was not decoded (empty when it was, or
+    // when the local decoder answered). The probe at creation is always quiet.
+    void SetQuiet(bool quiet) { Quiet = quiet; }
+    const QString& LastError() const { return FLastError; }
+
     // The web decoder's handler, which it calls only for a new VehVIN (or a forced refresh):
     // asks the service for VehVIN.
     void DoGetVinInfo(TMarlowPolkVIN& sender);
@@ -51,4 +57,7 @@ private:
     TMarlowVINExplosion* Web;
     TRequest Request;
     TVINExploder Active = veVintelligence;
+    bool Quiet = false;
+    bool Probing = false;
+    QString FLastError;
 };

@@ -99,12 +99,12 @@ void TrptRegDecal::ReportBeforePrint(bool&) {
     TQuorPrinterSetting& group = GetPrinterSetting(bPrintDecal ? 4 : 2);
     double top = group.TopMargin() / 100.0 - 1;
     double left = group.LeftMargin() / 100.0 - 1;
-    if (!bPrintDecal) {
-        if (top == -1)
-            top = -0.45;
-        if (left == -1)
-            left = 0.45;
-    }
+    // An unset offset would move the card a whole inch up and left, off the paper: the card
+    // with decal takes the same unset positions as the card without.
+    if (top == -1)
+        top = -0.45;
+    if (left == -1)
+        left = 0.45;
     Report().PageOffsetTop = top;
     Report().PageOffsetLeft = left;
 }

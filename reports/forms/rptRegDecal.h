@@ -10,8 +10,8 @@ class TReportLabel;
 // The document of registration on card stock, with or without the decal (bPrintDecal, set by
 // the dispatcher), one deal per print. Carries the AAMVA PDF417 symbol (security 5, 11
 // columns) drawn straight into imgBarCode. Page offsets come from printer group 4 (decal) or 2
-// (card), in hundredths of an inch less one inch; unset card offsets print at top -0.45 and
-// left 0.45.
+// (card), in hundredths of an inch less one inch; unset offsets (of either card) print at top
+// -0.45 and left 0.45, on the paper.
 class TrptRegDecal : public TReportForm {
 public:
     explicit TrptRegDecal(TReportContext& context);

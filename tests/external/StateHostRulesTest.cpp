@@ -111,6 +111,28 @@ TEST(StateHostRules, BackoutsAndDocumentHandInsCarryTheDocumentStatus) {
     EXPECT_EQ(title("BACR", "10000002").GetText("TransStat"), "0X");
 }
 
+// Documents under review stay there unless the reviewer approves (the demo's switch): then the
+// next status request finds them approved.
+TEST(StateHostRules, TheApprovingReviewerApprovesDocumentsUnderReviewAtTheNextStatusRequest) {
+    for (bool approve : {false, true}) {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        rules.SetApproveDocuments(approve);
+        rules.Answer(Registration("10000001", "PEND"));
+        auto docu = [&](const QString& action) {
+            return Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                       {"TransType", "DOCU"}, {"Control", "10000001"},
+                                                       {"EmisTestType", action}, {"LienA1MiddleName", "B77"}})),
+                         rtTitle);
+        };
+        EXPECT_NE(docu("S").GetText("VehRecallInd"), "3") << "nothing handed in, nothing approved";
+        EXPECT_EQ(docu("").GetText("VehRecallInd"), "2");
+        const TMapHostRow status = docu("S");
+        EXPECT_EQ(status.GetText("TransStat"), "0P");
+        EXPECT_EQ(status.GetText("VehRecallInd"), approve ? "3" : "2") << approve;
+        EXPECT_EQ(docu("S").GetText("VehRecallInd"), approve ? "3" : "2") << approve;
+    }
+}
+
 TEST(StateHostRules, DealsTakenWhileNotAvailableAreWorkedWhenRecovered) {
     TStateHostRules rules(QDate(2026, 12, 17));
     for (const char* control : {"30000001", "30000002", "30000003", "30000004"})

@@ -77,6 +77,39 @@ TEST_F(TRegPlateForm, NoStockTellsTheClerkAndReservesNothing) {
     EXPECT_EQ(Edit("edPlateNew")->text(), "");
     EXPECT_EQ(Edit("edStickerNew")->text(), "") << "nothing is reserved while the plate is missing";
     EXPECT_EQ(ItemStatus("7000001"), "A");
+    ASSERT_FALSE(Messages.Texts().isEmpty()) << "the clerk is told";
+    EXPECT_EQ(Messages.Texts().front(), "Inventory error getting license plate");
+}
+
+// With plates but no decal of the year the deal needs, the clerk hears of the decal.
+TEST_F(TRegPlateForm, NoDecalOfTheYearTellsTheClerkAndReservesNothing) {
+    OpenNewPlateDeal("A0000001");
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '700000%'");
+    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = 'Y27'");
+    Inv->TablesChanged();
+    ChooseIssueType("RP3");
+    EXPECT_EQ(Edit("edPlateNew")->text(), "");
+    EXPECT_EQ(ItemStatus("1000001"), "A");
+    ASSERT_FALSE(Messages.Texts().isEmpty()) << "the clerk is told";
+    EXPECT_EQ(Messages.Texts().front(), "Inventory error getting year sticker");
+}
+
+// Choosing the plate type reserves at once: a deal sent from the tool bar with the focus still
+// in the box carries its plate and decal.
+TEST_F(TRegPlateForm, ChoosingThePlateTypeReservesWithoutLeavingTheBox) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001", {{"RetiredCode", "2"}});
+    const int at = IssueIndex("RP3");
+    ASSERT_GE(at, 0);
+    Combo("mcbIssuePlateType")->setCurrentIndex(at);
+    emit Combo("mcbIssuePlateType")->activated(at);
+    EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
+    EXPECT_EQ(Edit("edStickerNew")->text(), "7000001");
+    EXPECT_EQ(ItemStatus("1000001"), "V");
+    EXPECT_EQ(ItemStatus("7000001"), "V");
+    form.mcbIssuePlateTypeExit();
+    EXPECT_EQ(ItemStatus("1000002"), "A") << "leaving the box afterwards reserves nothing more";
+    EXPECT_EQ(ItemStatus("7000002"), "A");
+    EXPECT_TRUE(Messages.Texts().isEmpty());
 }
 
 TEST_F(TRegPlateForm, ChoosingAnotherPlateTypeReturnsThePlateAndDecalToStock) {

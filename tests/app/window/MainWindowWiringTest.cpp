@@ -33,6 +33,7 @@
 #include "shell/forms/LinkURLs.h"
 #include "database/engine/Database.h"
 #include "database/engine/Table.h"
+#include "database/crypto/EncTable.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "app/application/Company.h"
@@ -571,6 +572,43 @@ TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItC
     form->Actions["actExit"]->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(list->Model()->rowCount(), before + 1);
+}
+
+// Escape on the entry form saves the deal and leaves no window open: Backup is offered again.
+TEST_F(MainWindowWiringTest, EscapeOnTheEntryFormSavesTheDealAndLeavesOnlyTheMainWindow) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    MakeFirstCompanyCurrent(startup);
+    TRegDataModule* dm = startup.RegDataModule();
+    ASSERT_NE(dm, nullptr);
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    dm->RegSelList = QStringList{"A0000001"};
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    auto* first = qobject_cast<QLineEdit*>(form->Control("edOwn1FirstName"));
+    ASSERT_NE(first, nullptr);
+    first->setEnabled(true);
+    first->setFocus();
+    first->setText("ANN");
+    // What the dialog's Escape key does (the main window is not shown here, so no key reaches it).
+    QMetaObject::invokeMethod(form, "reject");
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm));
+    EXPECT_FALSE(window.IsRegEntryScreenOpened);
+    EXPECT_TRUE(window.findChild<QMdiArea*>()->subWindowList().isEmpty()) << "no window is counted as open";
+    TEncTable deal;
+    deal.SetDatabase(&TDatabase::ForFolder(startup.App().DataPath() + "Company 1"));
+    deal.SetTableName("QzRegt");
+    deal.Open();
+    ASSERT_TRUE(deal.Locate("Control", "A0000001"));
+    EXPECT_EQ(deal.FieldByName("Own1FirstName").AsString(), "ANN") << "the deal was saved";
 }
 
 // Open on the list hands the selection over even when the main window is not the active

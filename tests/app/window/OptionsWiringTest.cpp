@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -14,6 +16,8 @@
 #include "app/window/LogonDlg.h"
 #include "app/window/LogonForm.h"
 #include "app/window/OptionsWiring.h"
+#include "app/window/DailyTimers.h"
+#include "app/window/TimerWiring.h"
 #include "app/window/DealWiring.h"
 #include "registration/DealImport.h"
 #include "app/window/Startup.h"
@@ -74,6 +78,47 @@ TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTermina
     EXPECT_EQ(Link.Calls.filter("InitTerminal2").size(), 1);
     EXPECT_FALSE(startup.Settings().DoWelcome());
 }
+// A daily-run time chosen in Options is the one the daily timer's next tick goes by: a time
+// after midnight starts the run once it has passed; a daytime one is not kept (the settings draw
+// a night-time run instead), so its tick starts nothing.
+TEST_F(OptionsWiringTest, TheDailyRunStartsAtTheTimeChosenInOptionsAtTheNextTick) {
+    const QDate today(2026, 12, 18);
+    Clock.Set(QDateTime(today, QTime(0, 10)));
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TOptionsWiring options(startup, window);
+    TTimerWiring timers(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    int runs = 0;
+    window.DailyTimers().Services.RunOvernight = [&runs] { return ++runs, 1; };
+    const struct {
+        const char* Behaviour;
+        QTime Chosen;
+        bool Runs;
+    } cases[] = {{"after_midnight_kept", QTime(0, 31), true}, {"daytime_not_kept", QTime(14, 1), false}};
+    for (const auto& c : cases) {
+        runs = 0;
+        Clock.Set(QDateTime(today, c.Chosen.addSecs(-60)));
+        window.DailyTimer().start();
+        WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+            dialog.dmeProcDate->setDate(today);
+            dialog.meProcTime->setTime(c.Chosen);
+            dialog.btnOK->click();
+        });
+        window.Action("Options1")->trigger();
+        Clock.Set(QDateTime(today, c.Chosen.addSecs(90)));
+        QMetaObject::invokeMethod(&window.DailyTimer(), "timeout");
+        EXPECT_EQ(runs, c.Runs ? 1 : 0) << c.Behaviour << " next run "
+                                        << window.NextDailyRunTime().toString(Qt::ISODate).toStdString();
+        window.DailyTimer().stop();
+    }
+}
+
 TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());

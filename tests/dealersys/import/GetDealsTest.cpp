@@ -148,6 +148,19 @@ TEST_F(GetDealsRun, DelimitedFilesReachTheRegistrationsWithTheirDefaults) {
     EXPECT_EQ(Count("QzRegtCm"), 0);
 }
 
+// A VIN the decoder could not decode is told once per deal, naming the deal, with the
+// decoder's reason; the deal is still imported, undecoded.
+TEST_F(GetDealsRun, AnUndecodedVinIsToldOnceNamingItsDeal) {
+    Vin.CompletelyValid = false;
+    Vin.Reason = "VIN check digit is not valid";
+    Reinstall();
+    WriteFile(ImportDir + "/a.tst", "\"A1\",\"I\",\"SMITH\",\"\",\"1HGCM82603A004352\",\"\"\n");
+    Messages.QueueAnswer(mrOk);
+    EXPECT_EQ(Run(), QStringList{"A1"});
+    EXPECT_EQ(Messages.Texts(), QStringList{"Deal A1, VIN 1HGCM82603A004352: VIN check digit is not valid"});
+    EXPECT_EQ(Rows("QzRegt", {"VehMake"})["A1"]["VehMake"], "");
+}
+
 TEST_F(GetDealsRun, OneStepProcessingGivesRegtAndJ) {
     RegProcType = 0;
     TModuleEnvironment::Set(Env);

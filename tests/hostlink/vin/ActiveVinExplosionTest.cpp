@@ -86,6 +86,39 @@ TEST_F(ActiveVinExplosionTest, FailedWebDecodeIsNotCompletelyValid) {
     EXPECT_EQ(Local().Weight(), 9999) << "the local decoder's blank weight";
 }
 
+// The probe VIN is no vehicle: creating the front end shows nothing. A VIN the service cannot
+// decode is told once, with the reason that applies.
+TEST_F(ActiveVinExplosionTest, TheProbeShowsNoBoxAndAnUndecodedVinIsToldOnceWithItsReason) {
+    TActiveVinExplosion active(&Local(), &Web());
+    EXPECT_EQ(Requests(), 1);
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    EXPECT_TRUE(active.LastError().isEmpty());
+    active.SetVIN(UnknownPattern);
+    active.SetVIN(UnknownPattern);
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_EQ(Messages.Texts().front(), "VIN pattern not found\rWeb Service VIN Request was unsuccessful");
+}
+
+// Quiet, the front end leaves the reason to its caller: the one the service gave for the VIN.
+TEST_F(ActiveVinExplosionTest, QuietDecodingKeepsTheServicesReasonForTheCaller) {
+    TActiveVinExplosion active(&Local(), &Web());
+    active.SetQuiet(true);
+    const struct {
+        const char* Vin;
+        const char* Reason;
+    } cases[] = {{UnknownPattern, "VIN pattern not found"},
+                 {"1HGCM82603A004352", "VIN check digit is not valid"},
+                 {"1HGCM8261UA004352", "VIN model year character is not valid"},
+                 {"1HGCM8263", "VIN must be 17 letters and digits (no I, O or Q)"},
+                 {Accord, ""}};
+    for (const auto& c : cases) {
+        active.SetVIN(c.Vin);
+        EXPECT_EQ(active.LastError(), c.Reason) << c.Vin;
+        EXPECT_EQ(active.CompletelyValid(), !*c.Reason) << c.Vin;
+    }
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+}
+
 TEST_F(ActiveVinExplosionTest, IneffectiveServiceMovesTheFirstRealVinToTheLocalDecoder) {
     Ineffective();
     TActiveVinExplosion active(&Local(), &Web());

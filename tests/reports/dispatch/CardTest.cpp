@@ -128,4 +128,31 @@ TEST_F(TCardTest, CardOffsetsComeFromItsPrinterGroup) {
     EXPECT_NEAR(decal.left() - moved.left(), (1.0 - 0.45) * 96, 0.01);
 }
 
+// Every field of either card lies on the paper, whether its printer group's offsets are set or not.
+TEST_F(TCardTest, EveryFieldOfEitherCardLiesOnThePaper) {
+    AddDeal("C1", {{"VehVIN", "1HGCM82633A004352"}, {"Fee2", "20271130"}});
+    const struct {
+        const char* Behaviour;
+        bool Decal;
+        int Top, Left;
+    } cases[] = {{"card_unset", false, 0, 0}, {"decal_unset", true, 0, 0},
+                 {"card_set", false, 100, 100}, {"decal_set", true, 100, 100},
+                 {"decal_top_set_left_unset", true, 100, 0}};
+    for (const auto& c : cases) {
+        SetGroup(c.Decal ? 4 : 2, c.Top, c.Left);
+        OpenQuery("SELECT * FROM QzRegt WHERE Control = 'C1'");
+        TrptRegDecal form(*Rpt);
+        form.bPrintDecal = c.Decal;
+        ASSERT_TRUE(form.Report().Prepare()) << c.Behaviour;
+        const QRectF paper(QPointF(0, 0), form.Report().PaperSize());
+        const QList<TReportPageItem> items = form.Report().Prepared()->PageList().value(0).Items;
+        ASSERT_FALSE(items.isEmpty()) << c.Behaviour;
+        for (const TReportPageItem& item : items)
+            EXPECT_TRUE(paper.contains(item.Rect))
+                << c.Behaviour << ": " << item.Text.toStdString() << " at " << item.Rect.left() << ","
+                << item.Rect.top();
+        EXPECT_FALSE(Where(items, "1HGCM82633A004352").isNull()) << c.Behaviour;
+    }
+}
+
 } // namespace

@@ -272,6 +272,22 @@ TEST_F(GlobalTest, DocTypeFileBesideConfig) {
     EXPECT_EQ(v.Code, "POA");
 }
 
+// A station without its own document types starts with the ones shipped beside the program; a
+// list of its own is never replaced.
+TEST_F(GlobalTest, MissingDocTypeFileStartsAsTheShippedOne) {
+    WriteFile(ProgramFolder() + "/DocT.ini", "[ALL_DOC_TYPES]\nBILL OF SALE=1,1,BOS\nLIEN RELEASE=0,2,LRL\n");
+    for (bool own : {false, true}) {
+        QFile::remove(ConfigDir() + "/DocT.ini");
+        if (own)
+            TProfileIniFile(ConfigDir() + "/DocT.ini").WriteString("ALL_DOC_TYPES", "OWN TYPE", "1,1,OWN");
+        TGlobal global;
+        TProfileIniFile& docs = global.DocTypeINI();
+        const QStringList names = docs.ReadSection("ALL_DOC_TYPES");
+        EXPECT_EQ(names, own ? QStringList{"OWN TYPE"} : (QStringList{"BILL OF SALE", "LIEN RELEASE"})) << own;
+        EXPECT_TRUE(QFile::exists(ConfigDir() + "/DocT.ini")) << own;
+    }
+}
+
 TEST_F(GlobalTest, ProductTextsComeFromStringLibrary) {
     auto library = std::make_unique<TStringLibrary>();
     library->AddString(19002, "  7.2.1  ");
