@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,4 +10,20 @@ public:
     static QStringList PrinterNames();
     static QString DefaultPrinterName();
     static bool Exists(const QString& name);
+
+    // One choice of a printer's "InputSlot" option (its tray) and the bin number the printer
+    // settings store for it: the standard trays their usual numbers (Upper 1, Lower 2,
+    // Middle 3, Manual 4, Envelope 5, ..., Auto 7, Tractor 8, ..., Cassette 14), every other
+    // tray 257 and up in listed order.
+    struct TInputSlot {
+        QString Choice;
+        int Number = 0;
+    };
+    // The trays of an "lpoptions -p <printer> -l" listing, in listed order (empty when it has
+    // no InputSlot line).
+    static QList<TInputSlot> ParseInputSlots(const QString& listing);
+    // The printer's tray choice of a bin number, as the CUPS client lists it; empty when the
+    // bin is 0 (the printer's own choice), the printer has no such tray or its options cannot
+    // be read.
+    static QString InputSlotOfBin(const QString& printer, int bin);
 };

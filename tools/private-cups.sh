@@ -5,7 +5,9 @@
 # per-queue configuration (/etc/cups/cups-pdf-<queue>.conf, where the backend reads it), removed
 # again by "stop".
 #
-#   private-cups.sh start <folder> <queue>   prints the socket path for CUPS_SERVER
+#   private-cups.sh start <folder> <queue> [trays]   prints the socket path for CUPS_SERVER;
+#                                            trays (comma-separated, e.g. Upper,Manual,Tray3)
+#                                            become the queue's InputSlot choices
 #   private-cups.sh stop  <folder>
 #
 # Needs root (cups-pdf refuses to run otherwise), cupsd, the cups-pdf backend and its PPD.
@@ -35,6 +37,7 @@ if [[ "$cmd" == stop ]]; then
 fi
 
 queue="${3:-}"
+trays="${4:-}"
 [[ "$cmd" == start && -n "$queue" ]] || { echo "usage: $0 start <folder> <queue>" >&2; exit 64; }
 [[ "$(id -u)" == 0 ]] || { echo "private CUPS needs root (the cups-pdf backend runs only as root)" >&2; exit 2; }
 for need in /usr/sbin/cupsd /usr/sbin/lpadmin "$backend" "$ppd"; do
@@ -106,7 +109,22 @@ if [[ ! -S "$socket" ]]; then
     echo "cupsd did not start: $(tail -n 3 "$root/log/error_log" "$root/log/cupsd.out" 2>/dev/null | tr '\n' ' ')" >&2
     exit 2
 fi
-if ! CUPS_SERVER="$socket" /usr/sbin/lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" 2>"$root/log/lpadmin.err"; then
+queueppd="$ppd"
+if [[ -n "$trays" ]]; then
+    [[ "$trays" =~ ^[A-Za-z0-9]+(,[A-Za-z0-9]+)*$ ]] || { "$0" stop "$root"; echo "bad tray list: $trays" >&2; exit 64; }
+    # The PDF queue's own PPD with an InputSlot option (the trays select nothing in the output).
+    queueppd="$root/conf/queue.ppd"
+    {
+        cat "$ppd"
+        echo '*OpenUI *InputSlot/Media Source: PickOne'
+        echo '*OrderDependency: 20 AnySetup *InputSlot'
+        echo "*DefaultInputSlot: ${trays%%,*}"
+        IFS=, read -ra names <<<"$trays"
+        for name in "${names[@]}"; do echo "*InputSlot $name/$name: \"\""; done
+        echo '*CloseUI: *InputSlot'
+    } >"$queueppd"
+fi
+if ! CUPS_SERVER="$socket" /usr/sbin/lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$queueppd" 2>"$root/log/lpadmin.err"; then
     "$0" stop "$root"
     echo "lpadmin failed: $(cat "$root/log/lpadmin.err")" >&2
     exit 2

@@ -71,8 +71,10 @@ fi
 # A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder.
 cups_dir="${TMPDIR:-/tmp}/platewell-demo-cups-$$"
 tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if socket="$("$tools_dir/private-cups.sh" start "$cups_dir" PLATEWELL_PDF 2>"$cups_dir.err")"; then
+if socket="$("$tools_dir/private-cups.sh" start "$cups_dir" PLATEWELL_PDF Upper,Lower,Manual 2>"$cups_dir.err")"; then
     export CUPS_SERVER="$socket"
+    # The CUPS client reads the queue's options (its trays) from the scheduler's configuration.
+    export CUPS_SERVERROOT="$cups_dir/conf"
     echo "Printer PLATEWELL_PDF: printed documents arrive as PDF files in $cups_dir/out"
     trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true; "$tools_dir/private-cups.sh" stop "$cups_dir"' EXIT
 else

@@ -104,6 +104,8 @@ void TDailyTimers::SubTimerTimer() {
         TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
     }
     if (result == 1) {
+        if (Services.ClearOvernightFailure)
+            Services.ClearOvernightFailure();
         if (Services.ReloadNextRunTime)
             Services.ReloadNextRunTime();
         MainTimer.start();

@@ -24,11 +24,12 @@ struct TDailyTimerServices {
     std::function<void(const QString&)> LogInformation;  // the error log's information line
     std::function<void()> DisableFunctions;           // navigation pane hidden, menus off
     std::function<void()> SetOvernightFailure;
+    std::function<void()> ClearOvernightFailure;      // a run succeeded: the next logon frees the functions
 };
 
 // The main window's daily timer: once a minute it compares the clock (TClock) with the next
 // daily-run time and, when that has passed, clears the screen and runs the daily maintenance
-// modally. Result 1 re-arms the timer with the new time; any other result (an uncaught error
+// modally. Result 1 clears an earlier run's failure and re-arms the timer with the new time; any other result (an uncaught error
 // counts as 2) says so, disables the program's functions and leaves the timer off until a
 // logon finds the time passed. The timer is the main window's; this class starts and stops it.
 // User-interface thread only.

@@ -93,6 +93,7 @@ TDailyTimerServices TTimerWiring::DailyServices() {
     s.LogInformation = [&st](const QString& text) { st.App().LogFile(ltError).Write(text, ltInformation); };
     s.DisableFunctions = [&w] { w.EnableFunctions(false); };
     s.SetOvernightFailure = [&w] { w.FOvernightFailure = true; };
+    s.ClearOvernightFailure = [&w] { w.FOvernightFailure = false; };
     return s;
 }
 

@@ -162,17 +162,37 @@ void TToolsWiring::RebuildAllItemClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CloseTables();
     const QString company = Startup.App().Company().CompanyPath();
+    // The Rebuild log the viewer opens afterwards: what the repair did and, when it failed, why.
+    TLogFile log;
+    log.SetLogFileRoot(Startup.App().LogPath());
+    QDir().mkpath(log.LogFileRoot());
+    log.SetLogFileName(QStringLiteral("Rebuild.Log"));
+    QString failure;
     try {
         QDir().mkpath(Startup.App().BaseDataPath());
         TTableRepair repair;
+        repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) { log.Write(message, ltInformation); };
         repair.SetAltSourceDirectory(Startup.App().BaseDataPath());
         repair.SetSourceDirectory(company);
         repair.SetRepairTempPath(QDir(company).filePath(QStringLiteral("Repair")));
-        repair.FixAll();
+        if (!repair.FixAll())
+            failure = repair.LastError().isEmpty() ? QStringLiteral("a table could not be repaired") : repair.LastError();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+        Startup.App().LogFile(ltError).Write(failure, ltError);
+    }
+    try {
+        if (!failure.isEmpty())
+            log.Write(QStringLiteral("Rebuild All failed: ") + failure, ltError);
+        log.FlushTempRecords();
     } catch (const std::exception& e) {
         Startup.App().LogFile(ltError).Write(QString::fromLocal8Bit(e.what()), ltError);
     }
     ReopenTables();
     QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        TMessages::Instance().MessageDlg(QStringLiteral("Rebuild All failed: ") + failure +
+                                             QStringLiteral("\n\nThe Rebuild log shows what was done."),
+                                         TMsgKind::Error, TMsgButtons::Ok);
     Window.ShowLog(2);
 }

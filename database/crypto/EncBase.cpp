@@ -1,8 +1,10 @@
 #include "database/crypto/EncBase.h"
 
+#include "database/crypto/CipherError.h"
 #include "database/crypto/KeyMaterial.h"
 #include "platform/Latin1.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <memory>
@@ -24,7 +26,8 @@ const EVP_CIPHER* Aes128Ecb() {
 // context and keys it for every call (a walk over many rows deciphers field after field).
 bool RunEcb(const QByteArray& key, const QByteArray& in, QByteArray& out, bool encrypt) {
     thread_local TCipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx)
+    // No key (its digest failed) is a failed cipher, never a key read past its end.
+    if (!ctx || key.size() != BlockSize)
         return false;
     const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
     if (EVP_CipherInit_ex(ctx.get(), Aes128Ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1)
@@ -65,7 +68,9 @@ QByteArray TEncBase::DeriveKey(const QString& passphrase) {
     const QByteArray bytes = TLatin1::FromText(passphrase);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(), nullptr);
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(), nullptr) != 1 ||
+        length < unsigned(BlockSize))
+        return QByteArray();  // no key: every cipher call fails
     return QByteArray(reinterpret_cast<const char*>(digest), BlockSize);
 }
 
@@ -138,8 +143,15 @@ QString TEncBase::EncryptString(const QString& value) const {
     if (value.isEmpty() || IsStoredForm(value))
         return value;
     const QByteArray cipher = Encipher(TLatin1::FromText(TrimControl(value)));
-    if (cipher.isEmpty())
-        return value;
+    if (cipher.isEmpty()) {
+        // Handing the value back would store it in clear.
+        char reason[256] = "no reason given";
+        if (const unsigned long code = ERR_get_error())
+            ERR_error_string_n(code, reason, sizeof reason);
+        ERR_clear_error();
+        throw ECipherError(QStringLiteral("The value could not be enciphered (%1); nothing was stored.")
+                               .arg(QString::fromLocal8Bit(reason)));
+    }
     QString stored = QString::fromLatin1(cipher.toBase64());
     if (!stored.contains(QLatin1Char('=')))
         stored += QString::fromLatin1(KeyMaterial::Marker);

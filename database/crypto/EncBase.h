@@ -12,7 +12,8 @@
 //
 // A value is taken as enciphered only when it is a valid stored form (base64 of whole blocks,
 // marker exactly when there is no padding). Anything else is plain: EncryptString enciphers it
-// even when it holds "=", DecryptString hands it back as it is. Nothing here throws.
+// even when it holds "=", DecryptString hands it back as it is. Only EncryptString throws:
+// ECipherError when the cipher fails, so that no value is ever stored in clear.
 class TEncBase {
 public:
     TEncBase();
@@ -23,6 +24,7 @@ public:
     int EncIdentifierLength() const { return FEncIdentifierLength; }
 
     // Stored form of a value; empty text and values already in stored form come back unchanged.
+    // Raises ECipherError when the value cannot be enciphered.
     QString EncryptString(const QString& value) const;
     // As above; a null variant stays null, other variants are taken as text.
     QVariant EncryptString(const QVariant& value) const;

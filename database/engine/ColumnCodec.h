@@ -4,7 +4,8 @@
 // Turns a column's plain value into its stored form and back. A table or query is given one
 // codec and the list of columns it applies to (TDataSet::SetCodec); the field encryption plugs
 // its cipher in here. Encode runs on every write of a listed column (at post), Decode on every
-// read of a non-null stored value. Decode may raise (a stored value that is not valid cipher
+// read of a non-null stored value. Encode may raise (the cipher failed): the post is then
+// refused, naming the field, and nothing is written. Decode may raise (a stored value that is not valid cipher
 // text); the read then fails with that exception. Implementations must be usable from several
 // threads at once when the datasets using them live on several threads.
 class TColumnCodec {

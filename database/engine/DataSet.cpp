@@ -746,8 +746,17 @@ void TDataSet::Post() {
         }
     QVariantList values;
     values.reserve(qsizetype(EditCols.size()));
-    for (int c : EditCols)
-        values.append(EncodeForWrite(c));
+    for (int c : EditCols) {
+        try {
+            values.append(EncodeForWrite(c));
+        } catch (const EDatabaseError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A codec that cannot make the stored form refuses the post; nothing is written.
+            Fail(QStringLiteral("The %1 field could not be stored: %2").arg(Def.Fields[c].Name, QString::fromLocal8Bit(e.what())),
+                 int(K::BadValue));
+        }
+    }
     if (St == TDataSetState::Insert) {
         const qint64 row = InternalInsert(EditCols, values);
         CurRow = row;

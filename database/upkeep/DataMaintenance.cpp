@@ -210,6 +210,11 @@ void TDataMaintenance::PurgeInventory(const QString& companyFolder) {
     Info(QStringLiteral("Purging inventory records greater than %1 days old from: %2")
              .arg(Settings.InventoryPurgeDays)
              .arg(companyFolder));
+    const int st = Settings.StationType;
+    // Only the program's own station types select the items of a series; any other would
+    // count, and delete, every item row of the company.
+    if (st != 1 && !TitleClerkOrSingle(st))
+        return;
     const QDate cutOff = TClock::Instance().Now().addDays(-Settings.InventoryPurgeDays).date();
     TTable master, detail;
     OpenOn(master, companyFolder, ttIvMaster);
@@ -218,7 +223,6 @@ void TDataMaintenance::PurgeInventory(const QString& companyFolder) {
                                     "(IvAssigned = 0)"),
                      {{QStringLiteral("cutoff"), cutOff}});
     master.SetFiltered(true);
-    const int st = Settings.StationType;
     for (const TBookmark& mark : Marks(master)) {
         try {
             master.GotoBookmark(mark);
@@ -228,11 +232,9 @@ void TDataMaintenance::PurgeInventory(const QString& companyFolder) {
                 detail.SetFilter(QStringLiteral("IvMasterID = :id AND (IvStat = 'M' OR IvStat = 'D' OR IvStat = 'R' OR "
                                                 "IvStat = 'T')"),
                                  params);
-            else if (st == 1)
-                detail.SetFilter(QStringLiteral("IvMasterID = :id AND IvStat <> 'A'"), params);
             else
-                detail.SetFilter(QString());
-            detail.SetFiltered(!detail.Filter().isEmpty());
+                detail.SetFilter(QStringLiteral("IvMasterID = :id AND IvStat <> 'A'"), params);
+            detail.SetFiltered(true);
             if (master.FieldByName("IvCount").AsInteger() != detail.RecordCount())
                 continue;
             TTransaction tx(*master.Database());

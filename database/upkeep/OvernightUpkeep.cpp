@@ -6,6 +6,7 @@
 #include "database/upkeep/FilePurge.h"
 #include "database/upkeep/OvernightRun.h"
 #include "database/upkeep/TableRepair.h"
+#include "database/upkeep/UpkeepError.h"
 
 void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c) {
     auto folders = [c] { return TBackupFolders{c.DataPath(), c.CompanyPath(), c.CompanyName()}; };
@@ -33,7 +34,11 @@ void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c
         repair.SetAltSourceDirectory(base);
         repair.SetSourceDirectory(company);
         repair.SetRepairTempPath(QDir(company).filePath(QStringLiteral("Repair")));
-        return repair.FixAll();
+        if (repair.FixAll())
+            return true;
+        // The run writes the reason to its log, where the failed company sends the user.
+        throw EUpkeepError(QStringLiteral("Table repair failed: ") +
+                           (repair.LastError().isEmpty() ? QStringLiteral("a table could not be repaired") : repair.LastError()));
     };
     s.DataMaintenance = [c] {
         TDataMaintenance dm(c.Purge(), c.Log);

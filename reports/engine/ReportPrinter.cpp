@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 
 #include "platform/Printers.h"
@@ -38,7 +39,29 @@ void TReportPrinter::ApplySettings(QPrinter& printer, const TReportPrinterSettin
             printer.setPrinterName(name);
     }
     printer.setCopyCount(qMax(1, settings.Copies));
-    printer.setPaperSource(SourceOfBin(settings.UseCustomBinCode ? settings.CustomBinCode : settings.OutputBin));
+    const int bin = settings.UseCustomBinCode ? settings.CustomBinCode : settings.OutputBin;
+    printer.setPaperSource(SourceOfBin(bin));
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        SetJobTray(printer, TPrinters::InputSlotOfBin(printer.printerName(), bin));
+}
+
+// Qt's CUPS printing sends no tray for the paper source: the tray goes with the job as the
+// printer's "InputSlot" option, through the engine's list of CUPS job options (name, value,
+// name, value ...).
+void TReportPrinter::SetJobTray(QPrinter& printer, const QString& slot) {
+    const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);  // Qt's PPK_CupsOptions
+    QPrintEngine* engine = printer.printEngine();
+    if (!engine)
+        return;
+    const QStringList old = engine->property(cupsOptions).toStringList();
+    QStringList options;
+    for (qsizetype i = 0; i + 1 < old.size(); i += 2)
+        if (old.at(i) != QStringLiteral("InputSlot"))
+            options << old.at(i) << old.at(i + 1);
+    if (!slot.isEmpty())
+        options << QStringLiteral("InputSlot") << slot;
+    if (options != old)
+        engine->setProperty(cupsOptions, options);
 }
 
 static QPageLayout LayoutOf(const TReportPages& pages, int index) {

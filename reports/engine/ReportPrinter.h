@@ -16,7 +16,10 @@ public:
     // Draws the pages on a printer the caller set up (copies as the printer has them).
     static bool PrintOn(const TReportPages& pages, QPrinter& printer, int copies, QString* error = nullptr);
     // Points printer at the printer, bin and copies of settings.
+    // A printer of the desktop also gets the tray of the bin as the CUPS job's "InputSlot".
     static void ApplySettings(QPrinter& printer, const TReportPrinterSettings& settings);
+    // Sets the CUPS job's tray option (an empty tray: none, the printer's own choice).
+    static void SetJobTray(QPrinter& printer, const QString& slot);
     // The printer the settings pick: the name when installed, else the indexed one, else the
     // default printer (empty when none is installed).
     static QString ResolvePrinterName(const TReportPrinterSettings& settings);

@@ -20,6 +20,9 @@ QString DealTable(const QString& file) {
 
 QString ReadColumn(const QString& dbn, const QString& src, const QString& fld, const QString& ctl) {
     TEncQuery& query = TStateFormsServices::Instance().ReportQuery();
+    // The query is the report dispatcher's: it goes back to its own database afterwards, or
+    // every later report would read this company's folder.
+    const QString database = query.DatabaseName();
     QString value;
     try {
         query.Close();
@@ -41,6 +44,11 @@ QString ReadColumn(const QString& dbn, const QString& src, const QString& fld, c
         query.Close();
         query.SetSQL(QString());
         query.ClearParams();
+    } catch (const std::exception&) {
+    }
+    try {
+        if (!query.Active())
+            query.SetDatabaseName(database);
     } catch (const std::exception&) {
     }
     return value;

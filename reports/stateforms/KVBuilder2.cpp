@@ -885,7 +885,8 @@ void TKVBuilder2::RunRule(const TRptFieldRecord& rec, const TTreeList& node, TKV
             break;
         }
         const QString code = F(Dn);
-        add(Lookup(FQueryDBN, QStringLiteral("QzInsCo.db"), QStringLiteral("Name"), QStringLiteral("Code"), code,
+        // The insurance companies are kept in the data folder with the company table.
+        add(Lookup(FCompanyDBN, QStringLiteral("QzInsCo.db"), QStringLiteral("Name"), QStringLiteral("Code"), code,
                    QStringLiteral("No such Name field: ") + code, QStringLiteral("InsCo table DB Exception: ")));
         break;
     }

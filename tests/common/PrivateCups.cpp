@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 
 namespace {
 
@@ -15,7 +16,7 @@ QString Script() {
 
 } // namespace
 
-bool TPrivateCups::Start(const QString& queue) {
+bool TPrivateCups::Start(const QString& queue, const QStringList& trays) {
     // Not below the test's own root: that one is private to its owner, and the filters run as lp.
     Dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pw-cups-XXXXXX"));
     if (!Dir->isValid()) {
@@ -29,7 +30,10 @@ bool TPrivateCups::Start(const QString& queue) {
     const QString folder = Root;
     QueueName = queue;
     QProcess start;
-    start.start(QStringLiteral("bash"), {Script(), QStringLiteral("start"), folder, queue});
+    QStringList args{Script(), QStringLiteral("start"), folder, queue};
+    if (!trays.isEmpty())
+        args << trays.join(QLatin1Char(','));
+    start.start(QStringLiteral("bash"), args);
     if (!start.waitForFinished(60000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0) {
         Why = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
         if (Why.isEmpty())
@@ -42,6 +46,9 @@ bool TPrivateCups::Start(const QString& queue) {
     HadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
     OldServer = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", socket);
+    HadServerRoot = qEnvironmentVariableIsSet("CUPS_SERVERROOT");
+    OldServerRoot = qgetenv("CUPS_SERVERROOT");
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(Root + QStringLiteral("/conf")));
     Running = true;
     return true;
 }
@@ -55,6 +62,10 @@ void TPrivateCups::Stop() {
         qputenv("CUPS_SERVER", OldServer);
     else
         qunsetenv("CUPS_SERVER");
+    if (HadServerRoot)
+        qputenv("CUPS_SERVERROOT", OldServerRoot);
+    else
+        qunsetenv("CUPS_SERVERROOT");
     Dir.reset();
 }
 
@@ -83,4 +94,51 @@ QStringList TPrivateCups::WaitForJobs(int count, int timeoutMs) const {
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return files;
+}
+
+QStringList TPrivateCups::JobAttributes(int jobId) const {
+    if (!Running)
+        return {};
+    const QString request = Root + QStringLiteral("/get-job-attributes.test");
+    QFile file(request);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write("{\n"
+               "  NAME \"job attributes\"\n"
+               "  OPERATION Get-Job-Attributes\n"
+               "  GROUP operation-attributes-tag\n"
+               "  ATTR charset attributes-charset utf-8\n"
+               "  ATTR naturalLanguage attributes-natural-language en\n"
+               "  ATTR uri printer-uri $uri\n"
+               "  ATTR integer job-id $job\n"
+               "  ATTR keyword requested-attributes all\n"
+               "  STATUS successful-ok\n"
+               "}\n");
+    file.close();
+    // The scheduler listens on its socket only: the socket path is the URI's host.
+    const QString socket = QString::fromLocal8Bit(qgetenv("CUPS_SERVER"));
+    const QString uri = QStringLiteral("ipp://") + QString::fromLatin1(QUrl::toPercentEncoding(socket)) +
+                        QStringLiteral("/printers/") + QueueName;
+    QProcess tool;
+    tool.start(QStringLiteral("ipptool"), {QStringLiteral("-tv"), QStringLiteral("-d"),
+                                           QStringLiteral("job=%1").arg(jobId), uri, request});
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    QStringList lines;
+    bool response = false;
+    for (const QByteArray& raw : tool.readAllStandardOutput().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QStringLiteral("status-code")))
+            response = true;
+        else if (response && line.contains(QStringLiteral(" = ")))
+            lines << line;
+    }
+    return lines;
+}
+
+QString TPrivateCups::JobAttribute(int jobId, const QString& name) const {
+    for (const QString& line : JobAttributes(jobId))
+        if (line.section(QLatin1Char(' '), 0, 0) == name)
+            return line.section(QStringLiteral(" = "), 1);
+    return QString();
 }

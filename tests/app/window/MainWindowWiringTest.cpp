@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
@@ -37,7 +40,10 @@
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "app/application/Company.h"
+#include "app/window/DailyRunWiring.h"
 #include "app/window/MainServices.h"
+#include "app/window/TimerWiring.h"
+#include "database/upkeep/OvernightForm.h"
 #include "shell/Global.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LoginForm.h"
@@ -641,3 +647,52 @@ TEST_F(MainWindowWiringTest, OpenFromTheListLoadsTheSelectedDealsWithoutAnActiva
     form->Actions["actExit"]->trigger();
     QCoreApplication::processEvents();
 }
+
+namespace {
+
+// A failed daily run disables the program; the next logon runs it again, and when it succeeds
+// the functions come back (navigation pane, Tools with View Logs > Daily).
+TEST_F(MainWindowWiringTest, ADailyRunThatSucceedsAtTheNextLogonGivesTheFunctionsBack) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TDailyRunWiring daily(startup, window);
+    TTimerWiring timers(startup, window);
+    MakeFirstCompanyCurrent(startup);
+    startup.Settings().SetLastDateProcessed(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+    startup.Settings().SetNextDailyProcessingTime(QDateTime(QDate(2026, 12, 17), QTime(2, 0)));
+    window.ReloadNextDailyRun();
+    Clock.Set(window.NextDailyRunTime().addSecs(30));
+
+    int result = 2;
+    int runs = 0;
+    auto* closer = new QTimer(&window);
+    QObject::connect(closer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
+        if (form && form->CloseBtn()->isEnabled()) {
+            ++runs;
+            form->done(result);
+        }
+    });
+    closer->start(10);
+    window.HandleUserMessage(1, QString());
+    ASSERT_EQ(runs, 1);
+    ASSERT_TRUE(window.FOvernightFailure);
+    ASSERT_FALSE(window.ToolsMenu()->isEnabled());
+
+    // The next logon finds the run time passed and runs it again; this time it succeeds.
+    result = 1;
+    Clock.Set(Clock.Now().addSecs(60));
+    LogonOnceAs("CMF01", "CLERK", "PW1");
+    Link.PreAuthAnswers << true << true;
+    ASSERT_TRUE(window.RunLogon());
+    closer->stop();
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(window.FOvernightFailure);
+    EXPECT_TRUE(window.ToolsMenu()->isEnabled());
+    EXPECT_FALSE(window.NavigationPane()->isHidden());
+    EXPECT_TRUE(window.DailyTimer().isActive());
+}
+
+} // namespace

@@ -151,6 +151,39 @@ TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
     TToolsWiring::SetFilePickers({}, {});
 }
 
+// Rebuild All writes what the repair did to the Rebuild log it opens; a table it cannot repair
+// is named there with the reason, and the user is told that the rebuild failed.
+TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
+    const QString company = MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    const QString logFile = Startup->App().LogPath() + "/Rebuild.Log";
+    QString shownFile, shownText;
+    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+        shownFile = viewer.FileName();
+        shownText = viewer.LogViewMemo->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    Window->Action("RebuildAll1")->trigger();
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
+    EXPECT_EQ(QFileInfo(shownFile).fileName(), "Rebuild.Log");
+    EXPECT_TRUE(shownText.contains("VERIFYING TABLE")) << shownText.toStdString();
+    EXPECT_FALSE(shownText.contains("failed"));
+
+    // A column the table's layout does not know, and no pristine twin to rebuild it from.
+    TDatabase::ForFolder(company).ExecSQL("INSERT INTO QzRegt (Control) VALUES ('A0000001')");
+    TDatabase::ForFolder(company).ExecSQL("ALTER TABLE QzRegt ADD COLUMN Stray TEXT");
+    QFile::remove(logFile);
+    shownText.clear();
+    Window->Action("RebuildAll1")->trigger();
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("Rebuild All failed: ")) << Messages.Texts()[0].toStdString();
+    EXPECT_TRUE(Messages.Texts()[0].contains("QzRegt")) << Messages.Texts()[0].toStdString();
+    EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Error);
+    EXPECT_TRUE(shownText.contains("Rebuild All failed: ")) << shownText.toStdString();
+    EXPECT_TRUE(shownText.contains("QzRegt"));
+    TMainForm::SetLogViewerRunner({});
+}
+
 TEST_F(ToolsCommandsTest, UpdatesAreClosedWhileARegistrationIsOpen) {
     TInfoListSet open;
     open.Include(ilRegEntryForm);

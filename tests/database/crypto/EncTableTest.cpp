@@ -1,4 +1,9 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
 #include "common/TempRoot.h"
+#include "database/crypto/CipherError.h"
 #include "database/crypto/EncQuery.h"
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
@@ -110,6 +115,55 @@ TEST_F(EncTableTest, TextTheCipherCannotCarryIsRefusedNamingTheFieldAndNothingIs
     t.Post();
     EXPECT_EQ(t.FieldByName(u"Own1ID").AsString(), QString::fromUtf8("M\u00fcller"));
     EXPECT_EQ(Raw("QzRegt", "Own1LastName").toString(), QString::fromUtf8("\u5c71\u7530"));
+}
+
+// When the cryptography library fails, a listed column is never written in clear: the post is
+// refused naming the field, and nothing is stored. The failure is real: the test runs itself
+// again in a child whose OpenSSL configuration offers no cipher at all.
+TEST_F(EncTableTest, ACipherFailureRefusesThePostAndStoresNothing) {
+    if (!qEnvironmentVariableIsSet("PW_CIPHER_UNAVAILABLE")) {
+        const QString conf = TempPath("no-cipher.cnf");
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("openssl_conf = openssl_init\n[openssl_init]\nproviders = provider_sect\n"
+                   "[provider_sect]\nnull = null_sect\n[null_sect]\nactivate = 1\n");
+        file.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("OPENSSL_CONF", conf);
+        env.insert("PW_CIPHER_UNAVAILABLE", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=EncTableTest.ACipherFailureRefusesThePostAndStoresNothing"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    EXPECT_THROW(Init.EncBase().EncryptString(QStringLiteral("123-45-6789")), ECipherError);
+    TEncTable t;
+    t.SetDatabase(Db);
+    t.SetTableName(QStringLiteral("QzRegt"));
+    t.Open();
+    ASSERT_EQ(t.EncBase(), &Init.EncBase());
+    t.Append();
+    t.FieldByName(u"Control").SetAsString(QStringLiteral("C1"));
+    t.FieldByName(u"Own1ID").SetAsString(QStringLiteral("123-45-6789"));
+    try {
+        t.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().startsWith("The Own1ID field could not be stored: ")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("could not be enciphered")) << e.Message().toStdString();
+    }
+    t.Cancel();
+    EXPECT_EQ(Db->RowCount("QzRegt"), 0);
+    // A column outside the list still posts.
+    AddRow(t, "C2", QString());
+    EXPECT_EQ(Db->RowCount("QzRegt"), 1);
+    EXPECT_TRUE(Raw("QzRegt", "Own1ID").isNull() || Raw("QzRegt", "Own1ID").toString().isEmpty());
 }
 
 TEST_F(EncTableTest, ColumnsOutsideTheListAndOldTextColumnsStayPlain) {

@@ -94,7 +94,8 @@ protected:
             Restored << Current;
             return restore(zip);
         };
-        s.FixAll = [] { return true; };
+        if (!RealRepair)
+            s.FixAll = [] { return true; };
         s.DataMaintenance = [this] {
             Maintained << Current;
             AddRow(Current);
@@ -121,6 +122,7 @@ protected:
     std::map<int, bool> Done;
     int Current = 0;
     int FailBackup = 0, FailMaintenance = 0;
+    bool RealRepair = false;
     QList<int> Maintained, Restored;
     std::vector<TMark> Marks;
 };
@@ -140,6 +142,27 @@ TEST_F(OvernightRunTest, AllCompaniesSucceedClearFlagsAndMoveTheDates) {
         EXPECT_EQ(Rows(id), 4);
     }
     EXPECT_TRUE(Restored.isEmpty());
+}
+
+// A table the integrity check cannot repair fails its company, and the daily log (where the
+// failed company sends the user) says which table and why.
+TEST_F(OvernightRunTest, ATableThatCannotBeRepairedLeavesItsReasonInTheDailyLog) {
+    RealRepair = true;
+    QDir().mkpath(BaseFolder());
+    TDatabase::ForFolder(Folder(2)).ExecSQL("ALTER TABLE QzOwner ADD COLUMN Stray TEXT");
+    {
+        TLogFile log;
+        log.SetLogFileName(LogFolder() + "/OvrNight.Log");
+        TOvernightRun run(Settings, Services(), &log);
+        EXPECT_EQ(run.Execute(), 2);
+        EXPECT_EQ(run.Statuses(), QStringList({"F", "T", "F"}));
+    }
+    const QString text = LogText();
+    const qsizetype reason = text.indexOf("Table repair failed: ");
+    ASSERT_GE(reason, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(reason).section('\n', 0, 0).contains("QzOwner")) << text.toStdString();
+    EXPECT_LT(reason, text.indexOf("Daily processing failed for Dealer 2"));
+    EXPECT_EQ(text.count("Table repair failed"), 1) << "the sound companies pass";
 }
 
 TEST_F(OvernightRunTest, FailedCompanyIsRestoredAndOnlyItRunsNextTime) {

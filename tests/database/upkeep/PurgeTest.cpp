@@ -133,6 +133,21 @@ TEST_F(TPurgeTest, InventorySeriesWithAnAvailableItemStaysAtASingleStation) {
     EXPECT_EQ(Rows(ttIvMaster), 1);
 }
 
+// A station type the program does not have purges no item: it has no item filter, and its count
+// would take in (and delete) the items of every series of the company.
+TEST_F(TPurgeTest, InventoryPurgeAtAnUnknownStationTypeDeletesNothing) {
+    Add(ttIvMaster, {{"IvModDate", QDate(2026, 1, 1)}, {"IvCount", 2}, {"IvAvailable", 0}, {"IvUnassigned", 0}, {"IvAssigned", 0}});
+    Add(ttIvMaster, {{"IvModDate", QDate(2026, 12, 17)}, {"IvCount", 1}, {"IvAvailable", 1}, {"IvUnassigned", 0}, {"IvAssigned", 0}});
+    Add(ttIvDetail, {{"IvMasterID", 1}, {"IvStat", "M"}});
+    Add(ttIvDetail, {{"IvMasterID", 2}, {"IvStat", "A"}});
+    for (int type : {4, 9, -1}) {
+        Settings.StationType = type;
+        TDataMaintenance(Settings).PurgeInventory(CompanyFolder());
+        EXPECT_EQ(Rows(ttIvMaster), 2) << type;
+        EXPECT_EQ(Rows(ttIvDetail), 2) << type << ": the other series' item stays";
+    }
+}
+
 TEST_F(TPurgeTest, FinishedDealsMoveToTheArchiveWithTheirCompanionAtATitleClerkStation) {
     Settings.StationType = 2;
     Add(ttReg, {{"Control", "A1"}, {"TransactionStatus", "T"}, {"DMVDate", "20261201"}});

@@ -119,15 +119,15 @@ const QVariantMap& TDealStationTest::DealValues() {
 void TDealStationTest::SetUp() {
     TStateFormsTest::SetUp();
     Previous = TInitEnc::Install(&Init);
-    Create(DataPath(), {ttCompany});
-    Create(CompanyPath(), {ttReg, ttInsco});
+    Create(DataPath(), {ttCompany, ttInsco});
+    Create(CompanyPath(), {ttReg});
     Create(TblsPath(), {ttMake, ttBody});
     Insert(DataPath(), "QzCompny",
            {{"CompanyId", "1"}, {"MarlowCode", "DLR00001"}, {"Name1", "SUNRISE MOTORS"}, {"Address1", "500 AUTO ROW"},
             {"City", "SPRINGFIELD"}, {"State", "IL"}, {"ZIP", "62704"}, {"DMVLicense", "D98765"}, {"Contact", "PAT"},
             {"CompType", "D"}});
     Insert(CompanyPath(), "QzRegt", DealValues());
-    Insert(CompanyPath(), "QzInsCo", {{"Code", "AC1"}, {"Name", "ACME MUTUAL"}});
+    Insert(DataPath(), "QzInsCo", {{"Code", "AC1"}, {"Name", "ACME MUTUAL"}});
     Insert(TblsPath(), "QzBody", {{"MarlowName", "4D"}, {"FullName", "Sedan 4 door"}});
     Insert(TblsPath(), "QzMake", {{"MarlowName", "HOND"}, {"FullName", "Honda"}});
 }
