@@ -120,7 +120,10 @@ void TToolsWiring::BackupItemClick() {
     try {
         TfrmRestoreBackup form({Startup.App().DataPath(), company.CompanyPath(), company.Name()}, &Window);
         form.CloseSession = [this] { CloseTables(); };
-        form.DoBackup(file);
+        if (form.DoBackup(file))
+            TMessages::Instance().MessageDlg(QStringLiteral("Backup of %1 written to %2.")
+                                                 .arg(company.Name(), QDir::toNativeSeparators(file)),
+                                             TMsgKind::Information, TMsgButtons::Ok);
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, TMsgButtons::Ok);
     }
@@ -159,9 +162,15 @@ void TToolsWiring::RestoreItemClick() {
 void TToolsWiring::RebuildAllItemClick() {
     if (!OnlyMainWindowOpen())
         return;
+    // It closes and may rewrite every table of the company: the clerk says when.
+    if (!TMessages::Instance().Confirm(
+            QStringLiteral("Rebuild All checks every table of %1 and rebuilds the damaged ones.\r\rContinue?")
+                .arg(Startup.App().Company().Name())))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CloseTables();
     const QString company = Startup.App().Company().CompanyPath();
+    QStringList said;
     try {
         QDir().mkpath(Startup.App().BaseDataPath());
         TTableRepair repair;
@@ -169,8 +178,19 @@ void TToolsWiring::RebuildAllItemClick() {
         repair.SetSourceDirectory(company);
         repair.SetRepairTempPath(QDir(company).filePath(QStringLiteral("Repair")));
         repair.FixAll();
+        said = repair.Messages();
     } catch (const std::exception& e) {
         Startup.App().LogFile(ltError).Write(QString::fromLocal8Bit(e.what()), ltError);
+    }
+    {
+        // The Rebuild log the viewer opens below: what the repair did, under one stamped line.
+        TLogFile log;
+        log.SetLogFileRoot(Startup.App().LogPath());
+        QDir().mkpath(log.LogFileRoot());
+        log.SetLogFileName(QStringLiteral("Rebuild.Log"));
+        log.Write(QStringLiteral("Rebuild All of ") + Startup.App().Company().Name(), ltInformation);
+        for (const QString& line : said)
+            log.Write(line, ltInformation, false);
     }
     ReopenTables();
     QApplication::restoreOverrideCursor();

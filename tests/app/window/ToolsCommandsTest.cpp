@@ -325,6 +325,37 @@ TEST_F(ToolsCommandsTest, ABackedOutDealsDocumentsLeaveTheServiceAndTheStation) 
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
 }
 
+// --- rebuild all -----------------------------------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
+    MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    int viewed = 0;
+    QString shown;
+    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+        ++viewed;
+        shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    Messages.Clear();
+    Messages.QueueAnswer(mrNo);
+    Window->Action("RebuildAll1")->trigger();
+    ASSERT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Messages.Shown()[0].Text,
+              "Rebuild All checks every table of MOTORS 1 and rebuilds the damaged ones.\r\rContinue?");
+    EXPECT_EQ(Messages.Shown()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(viewed, 0) << "No: nothing is done";
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    Window->Action("RebuildAll1")->trigger();
+    EXPECT_EQ(viewed, 1);
+    EXPECT_FALSE(Messages.Texts().contains("No log information available")) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("Rebuild All of MOTORS 1")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("NO REBUILD REQUIRED") || shown.contains("REBUILD")) << shown.toStdString();
+    TMainForm::SetLogViewerRunner({});
+}
+
 // --- restore log -----------------------------------------------------------------------------------------
 
 TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
@@ -336,6 +367,8 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     CloseModalsLater();
     Window->Action("Backup1")->trigger();
     ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(Messages.Texts().contains("Backup of MOTORS 1 written to " + archive + "."))
+        << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
     tools.RestoreItemClick();
 
