@@ -55,6 +55,8 @@ public:
 
     // --- activation hand-over ---
     void FormActivate();
+    // Get Deals follows the deal-import setting (at activation, and after the options changed).
+    void EnableGetDeals();
     void FormDeactivate();
     void GetSelectedList(QStringList& list, QList<int>& letters) const;
 
