@@ -494,8 +494,11 @@ void TfrmRegEntry::BuildValidation() {
             RegEntryPageControl->setTabIcon(tab, style()->standardIcon(valid ? QStyle::SP_DialogApplyButton
                                                                             : QStyle::SP_MessageBoxWarning));
             RegEntryPageControl->tabBar()->setTabData(tab, valid);
+            RefreshTabHints();
         };
     }
+    // The hint is made afresh when shown: the fields wanted change while the page stays invalid.
+    RegEntryPageControl->tabBar()->installEventFilter(this);
     for (const TRegControlDef& def : TRegEntryControls::All()) {
         if (def.Group == TRegGroup::None || def.Kind == TRegKind::Alias)
             continue;
@@ -2320,7 +2323,37 @@ bool TfrmRegEntry::event(QEvent* event) {
     return TValForm::event(event);
 }
 
+QString TfrmRegEntry::WantedFieldsHint(int group) const {
+    if (!Groups[group] || Groups[group]->Valid())
+        return {};
+    QStringList wanted;
+    const TValControlList& items = Groups[group]->Controls();
+    for (int i = 0; i < items.Count(); ++i) {
+        const TValControlItem* item = items.Items(i);
+        if (item->Valid())
+            continue;
+        const TRegControlDef* def = TRegEntryControls::Find(item->Name());
+        QString caption = def ? QString(def->Caption).remove(u'&').trimmed() : item->Name();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        if (def && !def->Box.trimmed().isEmpty() && !caption.startsWith(def->Box.trimmed()))
+            caption = def->Box.trimmed() + u' ' + caption;
+        if (!caption.isEmpty() && !wanted.contains(caption))
+            wanted << caption;
+    }
+    return wanted.isEmpty() ? QString() : QStringLiteral("Still to be keyed: ") + wanted.join(QStringLiteral(", "));
+}
+
+void TfrmRegEntry::RefreshTabHints() {
+    static const TRegPage pageOf[] = {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle,
+                                      TRegPage::Plate, TRegPage::Lien,   TRegPage::Renewal};
+    for (int g = 0; g < 6; ++g)
+        RegEntryPageControl->setTabToolTip(int(pageOf[g]), WantedFieldsHint(g));
+}
+
 bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && watched == RegEntryPageControl->tabBar())
+        RefreshTabHints();
     auto* widget = qobject_cast<QWidget*>(watched);
     QWidget* control = widget && Defs.contains(widget) ? widget : (widget ? widget->parentWidget() : nullptr);
     if (control && Defs.contains(control)) {

@@ -256,6 +256,9 @@ private:
     void OfferOwnerTableEntry(const QString& lastName, const QString& custNo);
     void BuildLoader();
     void BuildValidation();
+    // The hint of a page's tab: the fields its group still wants (empty when the page is valid).
+    QString WantedFieldsHint(int group) const;
+    void RefreshTabHints();
     void Wire(const TRegControlDef& def, QWidget* control);
     void LoadRegFields();
     void AfterLoad();

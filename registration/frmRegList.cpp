@@ -480,9 +480,13 @@ QStringList TfrmRegList::RecentFilters() const {
 
 void TfrmRegList::FormActivate() {
     Dm.RegSelListWritten = false;
-    Actions["actGetDeals"]->setEnabled(Services().FnIImport && Services().FnIImport());
+    EnableGetDeals();
     tvRegiList->clearSelection();
     UpdateActions();
+}
+
+void TfrmRegList::EnableGetDeals() {
+    Actions["actGetDeals"]->setEnabled(Services().FnIImport && Services().FnIImport());
 }
 
 void TfrmRegList::FormDeactivate() {

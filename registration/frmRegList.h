@@ -55,6 +55,8 @@ public:
 
     // --- activation hand-over ---
     void FormActivate();
+    // Get Deals follows the deal-import setting (at activation, and after the options changed).
+    void EnableGetDeals();
     // Appends the selection to RegSelList for the entry form and clears it.
     void FormDeactivate();
     void GetSelectedList(QStringList& list, QList<int>& letters) const;

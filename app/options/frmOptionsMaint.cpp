@@ -28,6 +28,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/options/AccountingChoice.h"
 #include "app/options/OptionsTerminal.h"
@@ -203,6 +204,14 @@ bool TfrmOptionsMaint::PageVisible(TPage page) const { return pcOptions->isTabVi
 
 void TfrmOptionsMaint::SetPageVisible(TPage page, bool visible) { pcOptions->setTabVisible(page, visible); }
 
+// A folder or file field as wide as its path (up to a limit), showing the path from its start, so
+// a long path is not cut to its last folder.
+static void FitToText(QLineEdit* edit) {
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * edit->fontMetrics().averageCharWidth() + 8;
+    edit->setMinimumWidth(std::min(std::max(needed, 120), 520));
+    edit->setCursorPosition(0);
+}
+
 // --- General page -------------------------------------------------------------------------------
 
 QWidget* TfrmOptionsMaint::BuildGeneral() {
@@ -248,6 +257,7 @@ QWidget* TfrmOptionsMaint::BuildGeneral() {
         const QString folder = QFileDialog::getExistingDirectory(this, QString(), edtBackupDir->text());
         if (!folder.isEmpty()) {
             edtBackupDir->setText(QDir::toNativeSeparators(folder));
+            FitToText(edtBackupDir);
             FBackupEdited = true;
         }
         QDir::setCurrent(TPlatformFolders::ProgramFolder());
@@ -323,6 +333,7 @@ QWidget* TfrmOptionsMaint::BuildGeneral() {
 
 void TfrmOptionsMaint::FillGeneral() {
     edtBackupDir->setText(Settings.BackupDir());
+    FitToText(edtBackupDir);
     FProcTime = Settings.NextDailyProcessingTime();
     dmeProcDate->setDate(FProcTime.date());
     meProcTime->setTime(FProcTime.time());
@@ -514,8 +525,10 @@ QWidget* TfrmOptionsMaint::BuildImportBox() {
     connect(btnImportDir, &QPushButton::clicked, this, [this] {
         const QString start = QFileInfo(edtImportDir->text()).isDir() ? edtImportDir->text() : QDir::currentPath();
         const QString folder = QFileDialog::getExistingDirectory(this, QString(), start);
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             edtImportDir->setText(QDir(folder).absolutePath() + QLatin1Char('/'));
+            FitToText(edtImportDir);
+        }
         QDir::setCurrent(TPlatformFolders::DataRoot());
     });
     auto mappingBrowse = [this](QLineEdit* edit, const QString& suffix, const QString& kind) {
@@ -560,10 +573,13 @@ void TfrmOptionsMaint::FillImportBox() {
     }
     FLastExtension = cbImportExt->currentText();
     edtImportDir->setText(Settings.DealImportDir());
+    FitToText(edtImportDir);
     if (!extensions.isEmpty())
         EnsureFolder(edtImportDir->text());
     edtXMLFile->setText(Settings.ImportXMLFile());
     edtXSLTFile->setText(Settings.ImportXSLTFile());
+    FitToText(edtXMLFile);
+    FitToText(edtXSLTFile);
     chkXMLLogging->setChecked(Settings.ImportXMLLogging());
     chkShowImportList->setChecked(Settings.ImportDialogSetting());
     chkRetainDeals->setChecked(Settings.ImportRetainDeals());
@@ -1232,7 +1248,52 @@ TOptionsKeyFilter::TZone TfrmOptionsMaint::KeyZone(QWidget* focused) const {
     return TOptionsKeyFilter::kzFiltered;
 }
 
+// A digit typed into a date or time box whose part under the cursor is full and not selected (the
+// cursor put there by a click) would be refused, as the part holds no room for it; it overwrites
+// that part instead, as it does after the part was picked with the arrow keys. A part being typed
+// (not yet full) takes the digit as it is.
+static void SelectPartForDigit(QDateTimeEdit* box, const QKeyEvent* key) {
+    if (key->text().size() != 1 || !key->text().at(0).isDigit())
+        return;
+    auto* edit = box->findChild<QLineEdit*>();
+    if (!edit || edit->hasSelectedText())
+        return;
+    auto runs = [](const QString& text, bool digits) {
+        QList<QPair<int, int>> found; // start, length
+        for (int i = 0; i < text.size();) {
+            const bool in = digits ? text.at(i).isDigit() : text.at(i).isLetter();
+            if (!in) {
+                ++i;
+                continue;
+            }
+            const int start = i;
+            while (i < text.size() && (digits ? text.at(i).isDigit() : text.at(i) == text.at(start)))
+                ++i;
+            found << qMakePair(start, i - start);
+        }
+        return found;
+    };
+    const auto shown = runs(edit->text(), true);
+    const auto format = runs(box->displayFormat(), false);
+    if (shown.isEmpty() || shown.size() != format.size() || shown.size() != box->sectionCount())
+        return;
+    const int cursor = edit->cursorPosition();
+    int part = int(shown.size()) - 1;
+    for (int i = 0; i < shown.size(); ++i)
+        if (cursor <= shown[i].first + shown[i].second) {
+            part = i;
+            break;
+        }
+    if (shown[part].second < format[part].second)
+        return;
+    box->setCurrentSectionIndex(part);
+    box->setSelectedSection(box->currentSection());
+}
+
 bool TfrmOptionsMaint::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        if (auto* box = qobject_cast<QDateTimeEdit*>(watched); box && box->window() == this)
+            SelectPartForDigit(box, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::KeyPress && !FFiltering) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1,5 +1,6 @@
 #include "app/window/ChildWindows.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 bool TChildWindows::AddToInfoList(TInfoList item) {
@@ -40,6 +41,12 @@ QWidget* TChildWindows::Open(TInfoList item, const std::function<QWidget*()>& cr
     frame->show();
     window->show();
     frame->raise();
+    // Raising alone leaves another maximised child the active one, in front of this; and the
+    // focus, still in that child, would make it active again when the frame is activated.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+        (window->focusWidget() ? window->focusWidget() : window)->setFocus(Qt::OtherFocusReason);
+    }
     window->activateWindow();
     if (created)
         *created = made;

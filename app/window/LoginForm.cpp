@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,18 @@ TLoginForm::TLoginForm(const QStringList& names, const QString& currentName, QWi
     edtPassword->setFocus();
     if (!Companies)
         cbCMF->setFocus();
+}
+
+void TLoginForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The user id is put in after the form is made; the cursor goes to the password only when
+    // there is a user id to go with it.
+    if (!Companies && cbCMF->currentText().isEmpty())
+        cbCMF->setFocus();
+    else if (edtUserId->text().trimmed().isEmpty())
+        edtUserId->setFocus();
+    else
+        edtPassword->setFocus();
 }
 
 QLabel* TLoginForm::LinkLabel(const QString& text, const char* name) {

@@ -281,6 +281,8 @@ void TMainForm::BuildMenus() {
     for (QAction* action : {cascade, tile, arrange, minimize})
         window->addAction(action);
     FWindowActions << cascade << tile << arrange << minimize;
+    FWindowMenu = window;
+    connect(window, &QMenu::aboutToShow, this, &TMainForm::FillWindowList);
 
     QAction* ostrel = MakeAction("Ostrel1", QStringLiteral("&Ostrel"), QString());
     connect(ostrel, &QAction::triggered, this, &TMainForm::OstrelMenuClick);
@@ -768,6 +770,38 @@ void TMainForm::RunCompanyEditor(QWidget* parent) {
     editor.SetTag(0);
     editor.NewExecute();
     editor.exec();
+}
+
+void TMainForm::FillWindowList() {
+    for (QAction* action : FWindowListActions) {
+        FWindowMenu->removeAction(action);
+        action->deleteLater();
+    }
+    FWindowListActions.clear();
+    const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    FWindowListActions << FWindowMenu->addSeparator();
+    QMdiSubWindow* active = FMdiArea->currentSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* frame : windows) {
+        const QString caption = frame->widget() ? frame->widget()->windowTitle() : frame->windowTitle();
+        // The first nine get a digit to pick them by key.
+        ++number;
+        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+                                         : QStringLiteral("%1 %2").arg(number).arg(caption);
+        QAction* action = FWindowMenu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(frame == active);
+        connect(action, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(frame)] {
+            if (!frame)
+                return;
+            if (frame->isMinimized())
+                frame->showNormal();
+            FMdiArea->setActiveSubWindow(frame);
+        });
+        FWindowListActions << action;
+    }
 }
 
 void TMainForm::CloseAllItemClick() { Children.CloseAll(); }

@@ -115,6 +115,9 @@ public:
     QPushButton* MessagePanel() const { return FMessagePanel; }
     QToolBox* NavigationPane() const { return FNavPane; }
     QMenu* ToolsMenu() const { return FToolsMenu; }
+    QMenu* WindowMenu() const { return FWindowMenu; }
+    // Rebuilds the Window menu's list of open windows (done each time the menu opens).
+    void FillWindowList();
     QAction* MessagesAction() const { return FMessagesAction; }
     // An action by its object name ("actShowRegList", "actDMVForms", "LogonasNewUser1", ...).
     QAction* Action(const QString& name) const;
@@ -253,6 +256,8 @@ private:
     QToolBox* FNavPane = nullptr;
     QToolBar* FToolBar = nullptr;
     QMenu* FToolsMenu = nullptr;
+    QMenu* FWindowMenu = nullptr;
+    QList<QAction*> FWindowListActions;
     QAction* FMessagesAction = nullptr;
     QAction* FUpdatesAction = nullptr;
     QAction* FLogonAction = nullptr;

@@ -5,6 +5,7 @@
 #include "dealersys/import/fraKWSOptions.h"
 #include "registration/DocServices.h"
 #include "registration/fraDocImageOptions.h"
+#include "registration/frmRegList.h"
 
 #include <QAction>
 
@@ -191,4 +192,8 @@ void TOptionsWiring::ShowOptions() {
     }
     Window.ReloadNextDailyRun();
     Window.SetStatusBar();
+    // The list stays the active window across the dialog, so it is not activated again to see
+    // a changed deal-import setting.
+    if (auto* list = qobject_cast<TfrmRegList*>(Window.ChildWindows().Window(ilRegForm)))
+        list->EnableGetDeals();
 }

@@ -120,7 +120,10 @@ void TToolsWiring::BackupItemClick() {
     try {
         TfrmRestoreBackup form({Startup.App().DataPath(), company.CompanyPath(), company.Name()}, &Window);
         form.CloseSession = [this] { CloseTables(); };
-        form.DoBackup(file);
+        if (form.DoBackup(file))
+            TMessages::Instance().MessageDlg(QStringLiteral("Backup of %1 written to %2.")
+                                                 .arg(company.Name(), QDir::toNativeSeparators(file)),
+                                             TMsgKind::Information, TMsgButtons::Ok);
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, TMsgButtons::Ok);
     }
@@ -159,6 +162,11 @@ void TToolsWiring::RestoreItemClick() {
 void TToolsWiring::RebuildAllItemClick() {
     if (!OnlyMainWindowOpen())
         return;
+    // It closes and may rewrite every table of the company: the clerk says when.
+    if (!TMessages::Instance().Confirm(
+            QStringLiteral("Rebuild All checks every table of %1 and rebuilds the damaged ones.\r\rContinue?")
+                .arg(Startup.App().Company().Name())))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CloseTables();
     const QString company = Startup.App().Company().CompanyPath();
@@ -169,6 +177,7 @@ void TToolsWiring::RebuildAllItemClick() {
     log.SetLogFileName(QStringLiteral("Rebuild.Log"));
     QString failure;
     try {
+        log.Write(QStringLiteral("Rebuild All of ") + Startup.App().Company().Name(), ltInformation);
         QDir().mkpath(Startup.App().BaseDataPath());
         TTableRepair repair;
         repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) { log.Write(message, ltInformation); };

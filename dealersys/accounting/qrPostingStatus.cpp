@@ -43,11 +43,11 @@ TqrPostingStatus::TqrPostingStatus(TReportContext& context) : TReportForm(contex
     Caption(header, 50, 58, 100, "NUMBER");
     Caption(header, 160, 44, 90, "ACCOUNTING");
     Caption(header, 160, 58, 90, "DATE");
-    Caption(header, 255, 44, 90, "TRANSACTION");
-    Caption(header, 255, 58, 90, "DATE");
-    TReportLabel* debitTitle = Caption(header, 350, 44, 90, "DEBIT");
+    Caption(header, 255, 44, 100, "TRANSACTION");
+    Caption(header, 255, 58, 100, "DATE");
+    TReportLabel* debitTitle = Caption(header, 360, 44, 85, "DEBIT");
     debitTitle->Alignment = Qt::AlignRight | Qt::AlignTop;
-    TReportLabel* amountTitle = Caption(header, 350, 58, 90, "AMOUNT");
+    TReportLabel* amountTitle = Caption(header, 360, 58, 85, "AMOUNT");
     amountTitle->Alignment = Qt::AlignRight | Qt::AlignTop;
     Caption(header, 460, 44, 260, "TRANSACTION STATUS");
     Caption(header, 460, 58, 260, "MESSAGES");
@@ -67,8 +67,8 @@ TqrPostingStatus::TqrPostingStatus(TReportContext& context) : TReportForm(contex
     TReportLabel* sourceCo = Value(detail, 0, 0, 45, "SourceCo");
     TReportLabel* reference = Value(detail, 50, 0, 105, "Reference");
     TReportLabel* voucher = Value(detail, 160, 0, 90, "VoucherDate");
-    TReportLabel* transaction = Value(detail, 255, 0, 90, "TransactionDate");
-    TReportLabel* debit = Value(detail, 350, 0, 90, "DebitAmount");
+    TReportLabel* transaction = Value(detail, 255, 0, 100, "TransactionDate");
+    TReportLabel* debit = Value(detail, 360, 0, 85, "DebitAmount");
     debit->Alignment = Qt::AlignRight | Qt::AlignTop;
     TReportLabel* status = Value(detail, 460, 0, 260, "Status");
     TReportLabel* message = Value(detail, 460, 16, 260, "ErrorMessage");
@@ -84,9 +84,9 @@ TqrPostingStatus::TqrPostingStatus(TReportContext& context) : TReportForm(contex
     };
 
     TReportBand* summary = r.AddBand(TBandKind::Summary, 36);
-    TReportLabel* equals = Caption(summary, 350, 0, 90, QString(12, QLatin1Char('=')));
+    TReportLabel* equals = Caption(summary, 360, 0, 85, QString(12, QLatin1Char('=')));
     equals->Alignment = Qt::AlignRight | Qt::AlignTop;
-    TReportLabel* total = Value(summary, 300, 16, 140, "Total");
+    TReportLabel* total = Value(summary, 305, 16, 140, "Total");
     total->Alignment = Qt::AlignRight | Qt::AlignTop;
     summary->BeforePrint = [this, total](bool&) {
         total->Caption = TdmReport::FormatMarlowCurrency(QString::number(GrandTotal), false, true, false);

@@ -44,7 +44,11 @@ QString TTitleHistory::Request(const QString& rawVin, bool forceNewReport, const
             return {};
         }
         QFile::remove(report);
-        TShellOpen::OpenFile(target);
+        // Without a program to show it (no desktop viewer) the report is still kept: say where.
+        if (!TShellOpen::OpenFile(target))
+            TMessages::Instance().MessageDlg("The title-history report could not be shown on this computer. It is saved as " +
+                                                 QDir::toNativeSeparators(target) + ".",
+                                             TMsgKind::Information, TMsgButtons::Ok);
         return target;
     }
     if (!params.ConsentSiteURL.trimmed().isEmpty() && TShellOpen::OpenWebAddress(params.ConsentSiteURL.trimmed()))

@@ -1,6 +1,7 @@
 #include "inventory/forms/PoGrid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 #include "database/engine/DataSet.h"
 
@@ -15,6 +16,7 @@ TPoGrid::TPoGrid(TDataSet& table, const QList<TColumn>& columns, QWidget* parent
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setStretchLastSection(true);
+    FitColumns();
     connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (Loading || row < 0 || row == previous || !Data.Active())
             return;
@@ -45,7 +47,30 @@ void TPoGrid::Reload() {
             setCurrentCell(current - 1, 0);
         }
     }
+    FitColumns();
     Loading = false;
+}
+
+void TPoGrid::ShowCurrentRow() {
+    if (!Data.Active() || Data.IsEmpty())
+        return;
+    const int row = Data.RecNo() - 1;
+    if (row < 0 || row >= rowCount())
+        return;
+    for (int c = 0; c < Columns.size(); ++c) {
+        const TColumn& col = Columns.at(c);
+        const QString text = col.Text ? col.Text(Data) : Data.FieldByName(col.Field).AsString();
+        if (QTableWidgetItem* cell = item(row, c))
+            cell->setText(text);
+        else
+            setItem(row, c, new QTableWidgetItem(text));
+    }
+}
+
+void TPoGrid::FitColumns() {
+    // Columns only grow: a title or value is never cut, and a width the user chose stays.
+    for (int c = 0; c < columnCount(); ++c)
+        setColumnWidth(c, std::max({columnWidth(c), horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c)}));
 }
 
 void TPoGrid::FollowTable() {

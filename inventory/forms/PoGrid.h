@@ -24,6 +24,8 @@ public:
     void Reload();
     // The grid's row of the table's current row (after the table moved).
     void FollowTable();
+    // Shows the values of the table's current row, also while it is being edited.
+    void ShowCurrentRow();
     TDataSet& Table() const { return Data; }
 
 signals:
@@ -31,6 +33,9 @@ signals:
     void RowChosen();
 
 private:
+    // Widens each column to its title and values.
+    void FitColumns();
+
     TDataSet& Data;
     QList<TColumn> Columns;
     bool Loading = false;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -61,7 +62,10 @@ void TfrmInventorySeriesList::CancelClick() {
 }
 
 bool TfrmInventorySeriesList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbAddInventorySeries && event->type() == QEvent::FocusIn && cbAddInventorySeries->currentIndex() < 0 &&
+    // The focus also comes back from the list's own drop-down, before a pick there is stored:
+    // opening it again then would swallow the pick and the next clicks.
+    if (watched == cbAddInventorySeries && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && cbAddInventorySeries->currentIndex() < 0 &&
         cbAddInventorySeries->count() > 0 && isVisible())
         cbAddInventorySeries->showPopup();
     return TValForm::eventFilter(watched, event);

@@ -924,6 +924,7 @@ void TfrmPoMain::SetBegSerial(const QString& text) {
     pos.FieldByName("IvSerialLow").SetAsString(text.toUpper());
     if (BegSerial->text() != text.toUpper())
         BegSerial->setText(text.toUpper());
+    dbgReceiveLines->ShowCurrentRow();
     btnReceiveCancel->setEnabled(true);
 }
 
@@ -936,6 +937,7 @@ void TfrmPoMain::SetEndSerial(const QString& text) {
     pos.FieldByName("IvSerialHigh").SetAsString(text.toUpper());
     if (EndSerial->text() != text.toUpper())
         EndSerial->setText(text.toUpper());
+    dbgReceiveLines->ShowCurrentRow();
     btnReceiveCancel->setEnabled(true);
 }
 
@@ -950,6 +952,7 @@ void TfrmPoMain::SetReceiptQuantity(const QString& text) {
     pos.FieldByName("IvReceiptCount").SetAsInteger(ok ? value : 0);
     if (ReceiptQuantity->text() != text)
         ReceiptQuantity->setText(text);
+    dbgReceiveLines->ShowCurrentRow();
     btnReceiveCancel->setEnabled(true);
 }
 
@@ -961,6 +964,7 @@ void TfrmPoMain::SetClosePoLine(bool on) {
         pos.Edit();
     pos.FieldByName("IvForceClose").SetAsBoolean(on);
     chkClosePoLine->setChecked(on);
+    dbgReceiveLines->ShowCurrentRow();
     ReceiveRules.ApplyLineModified();
     RefreshReceiveSend();
 }
@@ -1115,6 +1119,9 @@ void TfrmPoMain::ReceiveSendExecute() {
     }
     setEnabled(true);
     ReceiveRules.ChooseOrder(number);
+    // Nothing left to send means the host took every line; the list says so, as it shows refusals.
+    if (!ReceiveRules.SendEnabled())
+        AppendMessages({QStringLiteral("Receipt of purchase order %1 reported to the Marlow Host.").arg(number)});
     if (!ReceiveRules.OrderHasLines()) {
         RefillReceiveList();
         const int at = cbReceivePoNumber->findText(number);

@@ -11,8 +11,8 @@ TrptDlrDetail::TrptDlrDetail(TDatabase& company) : TInvReport(company, QStringLi
     Report.DataSet = Items.get();
     Report.PrintIfEmpty = true;
     TReportBand* header = PageHeader(66);
-    const double cols[] = {10, 190, 390, 480, 570, 650};
-    const double widths[] = {175, 195, 85, 85, 75, 60};
+    const double cols[] = {10, 190, 390, 495, 580, 655};
+    const double widths[] = {175, 195, 100, 80, 70, 60};
     const char* caps[] = {"Station", "Series", "Rcvd/Modified", "Serial #", "Status", "User"};
     for (int i = 0; i < 6; ++i)
         Label(header, cols[i], 48, widths[i], QLatin1String(caps[i]), true);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -38,6 +40,10 @@ private:
 TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Preview"));
+    ReturnFocus = QApplication::focusWidget();
+    if (QWidget* frame = parent ? parent->window() : nullptr)
+        if (auto* area = frame->findChild<QMdiArea*>())
+            ReturnWindow = area->currentSubWindow();
     resize(900, 700);
 
     auto* bar = new QHBoxLayout;
@@ -276,6 +282,16 @@ void TfrmPreview::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    // Closed by the user in front (not because another window was clicked): back to the window
+    // the preview was opened from.
+    if (!isActiveWindow())
+        return;
+    if (ReturnWindow && ReturnWindow->mdiArea())
+        ReturnWindow->mdiArea()->setActiveSubWindow(ReturnWindow);
+    if (ReturnFocus && ReturnFocus->isVisible()) {
+        ReturnFocus->window()->activateWindow();
+        ReturnFocus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmPreview::changeEvent(QEvent* event) {

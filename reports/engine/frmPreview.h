@@ -1,10 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 #include "reports/engine/ReportPrinterSettings.h"
 
 class QLabel;
+class QMdiSubWindow;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -85,6 +87,10 @@ private:
     bool bCanPrint = true;
     bool InOwnDialog = false;
     bool WasActivated = false;
+    // Where the user was when the preview opened; closing goes back there, not to whichever
+    // window the frame picks.
+    QPointer<QWidget> ReturnFocus;
+    QPointer<QMdiSubWindow> ReturnWindow;
     bool FitMode = false, WidthMode = false;
     std::shared_ptr<TReportPages> Pages;
     TReportPrinterSettings PrintSettings;

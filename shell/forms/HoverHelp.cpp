@@ -205,5 +205,12 @@ void THoverHelp::paintEvent(QPaintEvent* event) {
 bool THoverHelp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ToolTip && watched == FControl)
         return true;
+    // A click on the described control ends the help: the mouse may never leave the control
+    // (its command opens a window under the cursor), and the popup must not stay over the form.
+    if (watched == FControl && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        FEnterTimer.stop();
+        FHideTimer.stop();
+        hide();
+    }
     return QFrame::eventFilter(watched, event);
 }

@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QAction>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include "inventory/forms/frmInvDelBatch.h"
 #include "inventory/forms/frmInvNew.h"
 #include "inventory/forms/frmInvReturned.h"
+#include "inventory/forms/frmInventorySeriesList.h"
 #include "shell/forms/MarlowListView.h"
 #include "shell/forms/PasswordDlg.h"
 
@@ -47,6 +50,41 @@ protected:
 
 // The item list opens sorted by serial and re-sorts by either column from its header, and it
 // follows a change made elsewhere once the list is open.
+// The empty list opens its drop-down when entered; a pick there, by mouse or by arrows and
+// Enter, stays in the box, the drop-down stays closed and OK takes the pick.
+TEST_F(InvFormsTest, APickInTheSeriesListStaysAndOkTakesIt) {
+    for (const bool byKeys : {false, true}) {
+        TfrmInventorySeriesList dialog(*Dm);
+        dialog.SetItems({"TWO LETTER PLATE", "MULTI-USE PLATE", "YEAR DECAL"});
+        dialog.show();
+        dialog.activateWindow();
+        QComboBox* box = dialog.cbAddInventorySeries;
+        box->setFocus();
+        QCoreApplication::processEvents();
+        QAbstractItemView* view = box->view();
+        ASSERT_TRUE(view->isVisible()) << "entering the empty list opens it";
+        if (byKeys) {
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            const QRect row = view->visualRect(view->model()->index(1, 0));
+            QTest::mouseMove(view->viewport(), row.center());
+            QCoreApplication::processEvents();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->isVisible()) << byKeys;
+        EXPECT_FALSE(box->currentText().isEmpty()) << byKeys;
+        const QString picked = box->currentText();
+        auto* ok = dialog.findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_EQ(ok->text(), "&OK");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << byKeys;
+        EXPECT_EQ(dialog.SelectedText(), picked);
+    }
+}
+
 TEST_F(InvFormsTest, ItemListSortsByEitherColumnAndFollowsChanges) {
     AddSeries(1, "P", "RP3", "AAA0001", 4, "MAUA");
     TInvListForm list(*Dm);

@@ -9,9 +9,24 @@
 #include "inventory/forms/rptCrossTab.h"
 #include "inventory/forms/rptDlrDetail.h"
 #include "inventory/forms/rptDlrSummary.h"
+#include "inventory/forms/rptIvStatus.h"
 #include "reports/engine/PreparedReport.h"
+#include "reports/engine/ReportBand.h"
+#include "reports/engine/ReportLabel.h"
+#include <QFontMetricsF>
 
 namespace {
+
+// Captions of a band's labels that are wider than the label, so paper shows them cut.
+QStringList CutCaptions(const TReportBand* band) {
+    QStringList cut;
+    for (const auto& control : band->Controls())
+        if (auto* label = dynamic_cast<const TReportLabel*>(control.get()))
+            if (QFontMetricsF(label->Font, TReportControl::MeasureDevice()).horizontalAdvance(label->Caption) >
+                label->Width)
+                cut << label->Caption;
+    return cut;
+}
 
 // Two stations; plates at both, decals at the main station and some without a station.
 class InvReportTest : public TInventoryTest {
@@ -104,6 +119,15 @@ TEST_F(InvReportTest, DetailSelections) {
         EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
     EXPECT_EQ(text.count("Main Station"), 1) << "the name prints on the station's first line";
     EXPECT_TRUE(text.contains("Voided"));
+}
+
+TEST_F(InvReportTest, ColumnHeadingsFitTheirColumns) {
+    for (TInvReport* report : {static_cast<TInvReport*>(&Window->Master()), static_cast<TInvReport*>(&Window->Detail()),
+                                 static_cast<TInvReport*>(&Window->Status()), static_cast<TInvReport*>(&Window->Summary())}) {
+        const TReportBand* header = report->Report.Band(TBandKind::PageHeader);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(CutCaptions(header), QStringList()) << report->TitleSuffix().toStdString();
+    }
 }
 
 TEST_F(InvReportTest, SelectionValuesAreBoundNeverWritten) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QHeaderView>
 
 #include "InventoryHostFixture.h"
 #include "inventory/forms/InvModal.h"
@@ -314,6 +315,9 @@ TEST_F(PoFormsTest, ReceivingBooksTheRangeIntoStockAndReducesTheLine) {
     w.ReceiveOkClick();
     EXPECT_TRUE(w.actReceivePoSend->isEnabled());
     w.ReceiveSendExecute();
+    ASSERT_EQ(w.PoMessagesListBox->count(), 1) << "the send says what it did";
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "Receipt of purchase order " + po + " reported to the Marlow Host.");
+    EXPECT_TRUE(w.PoMessagesListBox->isVisibleTo(&w));
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 4);
     EXPECT_EQ(CompanyDb().SelectValue("SELECT IvSerialLow || '-' || IvSerialHigh FROM QzIvMaster").toString(), "AB1000-AB1003");
     EXPECT_EQ(Orders(), "TL2:6") << "the line waits for the rest";
@@ -328,7 +332,41 @@ TEST_F(PoFormsTest, ReceivingBooksTheRangeIntoStockAndReducesTheLine) {
     w.ReceiveSendExecute();
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 10);
     EXPECT_EQ(Orders(), "");
+    ASSERT_EQ(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "Receipt of purchase order " + po + " reported to the Marlow Host.");
     EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("|").toStdString();
+}
+
+TEST_F(PoFormsTest, ClosePoLineShowsInTheGridAtOnce) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    ASSERT_EQ(w.cbReceivePoNumber->currentText(), po);
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    const int row = w.dbgReceiveLines->currentRow();
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(w.dbgReceiveLines->horizontalHeaderItem(2)->text(), "Close PO Line");
+    EXPECT_EQ(w.dbgReceiveLines->item(row, 2)->text(), "False");
+    w.chkClosePoLine->click();
+    EXPECT_EQ(w.dbgReceiveLines->item(row, 2)->text(), "True") << "the line is being edited, the grid shows it";
+    w.SetReceiptQuantity("0");
+    EXPECT_EQ(w.dbgReceiveLines->item(row, 5)->text(), "0");
+    w.chkClosePoLine->click();
+    EXPECT_EQ(w.dbgReceiveLines->item(row, 2)->text(), "False");
+}
+
+TEST_F(PoFormsTest, GridColumnsShowTheirWholeTitles) {
+    TfrmPoMain& w = Open();
+    for (TPoGrid* grid : w.findChildren<TPoGrid*>()) {
+        ASSERT_GT(grid->columnCount(), 0);
+        for (int c = 0; c < grid->columnCount() - 1; ++c) // the last column stretches
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+                << grid->horizontalHeaderItem(c)->text().toStdString();
+    }
 }
 
 TEST_F(PoFormsTest, DecliningTheLossWarningLeavesTheLines) {

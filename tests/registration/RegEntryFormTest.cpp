@@ -1,3 +1,4 @@
+#include <QHelpEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -465,14 +466,23 @@ TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
     TfrmRegEntry& form = Open({"A0000001"});
     QTabBar* tabs = form.RegEntryPageControl->tabBar();
     EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), false);
-    // Owner 1 entered in full makes the owner page valid.
+    EXPECT_TRUE(tabs->tabToolTip(int(TRegPage::Owner)).startsWith("Still to be keyed: "))
+        << "the warning names what it wants: " << tabs->tabToolTip(int(TRegPage::Owner)).toStdString();
+    // Owner 1 entered in full makes the owner page valid; the last field missing is named.
     Map("mcbOwnNames")->SetComboValue("1");
     Map("mcbOwn1Type")->SetComboValue("B");
     Combo("cbOwn1LastName")->setEditText("ACME");
+    form.ApplyEnableRules();
+    form.StatusValGroup->InitValidation();
+    QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), tabs->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(tabs, &hover);
+    EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), false);
+    EXPECT_EQ(tabs->tabToolTip(int(TRegPage::Owner)).toStdString(), "Still to be keyed: Owners DMV Cust No");
     Edit("edOwn1CustNo")->setText("77");
     form.ApplyEnableRules();
     form.StatusValGroup->InitValidation();
     EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), true);
+    EXPECT_EQ(tabs->tabToolTip(int(TRegPage::Owner)).toStdString(), "");
 }
 
 } // namespace

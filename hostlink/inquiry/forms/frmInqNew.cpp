@@ -39,6 +39,10 @@ TfrmInqNew::TfrmInqNew(QWidget* parent, bool autoControl) : QDialog(parent), FAC
 bool TfrmInqNew::KeyAllowed(int key, const QString& text) {
     if (key == Qt::Key_Backspace || text.isEmpty())
         return true;
+    // The filter is for typed characters; Enter, Escape and Tab still work the dialog.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab ||
+        key == Qt::Key_Backtab)
+        return true;
     if (text.size() != 1)
         return false;
     const QChar c = text[0];

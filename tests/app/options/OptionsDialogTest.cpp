@@ -1,6 +1,7 @@
 #include "OptionsFixture.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeEdit>
 
 #include "app/options/RemoteTCFilter.h"
 #include "app/options/frmOptionsMaint.h"
@@ -225,6 +227,40 @@ TEST_F(OptionsDialogTest, KeysOfFoldersStayAsTyped) {
     dialog->edEntpriseID->setFocus();
     QTest::keyClicks(dialog->edEntpriseID, "a-b");
     EXPECT_EQ(dialog->edEntpriseID->text(), "AB");
+}
+
+TEST_F(OptionsDialogTest, TheImportFolderShowsItsWholePath) {
+    const QString folder = ImportDir() + "DEALER SYSTEMS/EASTSIDE MOTORS/IMPORT/";
+    QDir().mkpath(folder);
+    Settings->SetDealImportDir(folder);
+    auto dialog = Open();
+    QLineEdit* edit = dialog->edtImportDir;
+    ASSERT_EQ(edit->text(), folder);
+    EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(folder)) << "the field is as wide as its path";
+    EXPECT_EQ(edit->cursorPosition(), 0) << "a path too long for the field shows from its start";
+}
+
+// A click puts the cursor into the box without picking a part; typed digits still set the time.
+TEST_F(OptionsDialogTest, DigitsTypedIntoTheTimeBoxSetTheTime) {
+    auto dialog = Open();
+    dialog->activateWindow();
+    QTimeEdit* box = dialog->meProcTime;
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const struct {
+        int Cursor;
+        const char* Typed;
+        QTime Expected;
+    } cases[] = {{1, "0130", QTime(1, 30, 0)}, {4, "45", QTime(14, 45, 0)}, {8, "45", QTime(14, 30, 45)}, {0, "0930", QTime(9, 30, 0)}};
+    for (const auto& c : cases) {
+        box->setTime(QTime(14, 30, 0));
+        box->setFocus();
+        edit->deselect();
+        edit->setCursorPosition(c.Cursor);
+        ASSERT_FALSE(edit->hasSelectedText());
+        QTest::keyClicks(box, c.Typed);
+        EXPECT_EQ(box->time(), c.Expected) << c.Typed << " at " << c.Cursor;
+    }
 }
 
 TEST_F(OptionsDialogTest, TestPrinterStoresTheTagMarginsEvenOnCancel) {

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -272,6 +273,26 @@ TEST_F(LogonLoopTest, LoginFormLabelsAndCloseRules) {
     some.edtPassword->setText("PWD");
     EXPECT_TRUE(some.LogonBtn->isEnabled());
     EXPECT_TRUE(some.CloseWith(TLoginForm::ResultLogon));
+}
+
+// The user id is filled in after the form is made; the cursor goes to the first field to key.
+TEST_F(LogonLoopTest, TheCursorStartsInTheFirstEmptyField) {
+    TLoginForm first({"First Motors"}, "First Motors");
+    first.SetLoginID("");
+    first.show();
+    EXPECT_EQ(first.focusWidget(), first.edtUserId) << "no user id yet: the password cannot come first";
+    first.hide();
+
+    TLoginForm known({"First Motors"}, "First Motors");
+    known.SetLoginID("CLERK");
+    known.show();
+    EXPECT_EQ(known.focusWidget(), known.edtPassword);
+    known.hide();
+
+    TLoginForm none({}, QString());
+    none.show();
+    EXPECT_TRUE(none.focusWidget() == none.cbCMF || none.focusWidget() == none.cbCMF->lineEdit())
+        << "without a company the customer number is keyed first";
 }
 
 TEST_F(LogonLoopTest, TypedUserIdAndCustomerNumberBecomeCapitalsAndStopAtEight) {

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -240,6 +242,38 @@ TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.InfoList().Contains(ilInvForm));
+}
+
+// Closing a preview goes back to the window it was opened from, whichever child the frame would
+// bring forward on its own.
+TEST_F(MainWindowWiringTest, ClosingAPreviewReturnsToTheWindowItCameFrom) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    MakeFirstCompanyCurrent(startup);
+    window.show();
+    window.activateWindow();
+    window.Action("actPurchaseOrder")->trigger();
+    window.Action("actInventory")->trigger();
+    QMdiSubWindow* inventory = window.MdiArea()->currentSubWindow();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_EQ(inventory->widget(), window.ChildWindows().Window(ilInvForm));
+    QMdiSubWindow* orders = nullptr;
+    for (QMdiSubWindow* frame : window.MdiArea()->subWindowList())
+        if (frame->widget() == window.ChildWindows().Window(ilPoForm))
+            orders = frame;
+    ASSERT_NE(orders, nullptr);
+
+    TReport report;
+    report.PrintIfEmpty = true;
+    TfrmPreview* preview = report.ShowPreview(&window);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(preview->isActiveWindow());
+    window.MdiArea()->setActiveSubWindow(orders); // what the frame may do when it is reactivated
+    preview->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory);
 }
 
 TEST_F(MainWindowWiringTest, PurchaseOrderAndInventoryReportsOpenFromTheMenus) {

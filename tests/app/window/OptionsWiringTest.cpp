@@ -20,6 +20,7 @@
 #include "app/window/TimerWiring.h"
 #include "app/window/DealWiring.h"
 #include "registration/DealImport.h"
+#include "registration/frmRegList.h"
 #include "app/window/Startup.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -145,6 +146,32 @@ TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
 
 // Landed subsystems reach each other in the running program: the registration list's Get Deals
 // runs the dealer-system side, and the options dialog hosts the scan-image and web-suite pages.
+// The list stays the active window while the dialog is up; Get Deals follows the setting the
+// dialog left without a restart.
+TEST_F(OptionsWiringTest, TheOpenRegistrationListFollowsTheDealImportSettingAfterOptions) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TOptionsWiring options(startup, window);
+    TDatabase::ForFolder(startup.App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    startup.Settings().SetFnIImport(false);
+    window.Action("actShowRegList")->trigger();
+    auto* list = qobject_cast<TfrmRegList*>(window.ChildWindows().Window(ilRegForm));
+    ASSERT_NE(list, nullptr);
+    list->FormActivate();
+    ASSERT_FALSE(list->Action("actGetDeals")->isEnabled());
+    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+        startup.Settings().SetFnIImport(true); // what the dialog's import choice stores
+        dialog.btnCancel->click();
+    });
+    window.Action("Options1")->trigger();
+    EXPECT_TRUE(list->Action("actGetDeals")->isEnabled());
+}
+
 TEST_F(OptionsWiringTest, GetDealsAndTheHostedPagesReachTheirSubsystems) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());

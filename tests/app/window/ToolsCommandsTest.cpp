@@ -163,8 +163,10 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
         shownText = viewer.LogViewMemo->toPlainText();
         return int(QDialog::Rejected);
     });
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
     Window->Action("RebuildAll1")->trigger();
-    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
+    EXPECT_EQ(Messages.Texts().size(), 1) << "only the question: " << Messages.Texts().join('|').toStdString();
     EXPECT_EQ(QFileInfo(shownFile).fileName(), "Rebuild.Log");
     EXPECT_TRUE(shownText.contains("VERIFYING TABLE")) << shownText.toStdString();
     EXPECT_FALSE(shownText.contains("failed"));
@@ -174,11 +176,13 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     TDatabase::ForFolder(company).ExecSQL("ALTER TABLE QzRegt ADD COLUMN Stray TEXT");
     QFile::remove(logFile);
     shownText.clear();
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
     Window->Action("RebuildAll1")->trigger();
-    ASSERT_EQ(Messages.Texts().size(), 1);
-    EXPECT_TRUE(Messages.Texts()[0].startsWith("Rebuild All failed: ")) << Messages.Texts()[0].toStdString();
-    EXPECT_TRUE(Messages.Texts()[0].contains("QzRegt")) << Messages.Texts()[0].toStdString();
-    EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Error);
+    ASSERT_EQ(Messages.Texts().size(), 2);
+    EXPECT_TRUE(Messages.Texts()[1].startsWith("Rebuild All failed: ")) << Messages.Texts()[1].toStdString();
+    EXPECT_TRUE(Messages.Texts()[1].contains("QzRegt")) << Messages.Texts()[1].toStdString();
+    EXPECT_EQ(Messages.Shown()[1].Kind, TMsgKind::Error);
     EXPECT_TRUE(shownText.contains("Rebuild All failed: ")) << shownText.toStdString();
     EXPECT_TRUE(shownText.contains("QzRegt"));
     TMainForm::SetLogViewerRunner({});
@@ -358,6 +362,37 @@ TEST_F(ToolsCommandsTest, ABackedOutDealsDocumentsLeaveTheServiceAndTheStation) 
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
 }
 
+// --- rebuild all -----------------------------------------------------------------------------------------
+
+TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
+    MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    int viewed = 0;
+    QString shown;
+    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+        ++viewed;
+        shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    Messages.Clear();
+    Messages.QueueAnswer(mrNo);
+    Window->Action("RebuildAll1")->trigger();
+    ASSERT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Messages.Shown()[0].Text,
+              "Rebuild All checks every table of MOTORS 1 and rebuilds the damaged ones.\r\rContinue?");
+    EXPECT_EQ(Messages.Shown()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(viewed, 0) << "No: nothing is done";
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    Window->Action("RebuildAll1")->trigger();
+    EXPECT_EQ(viewed, 1);
+    EXPECT_FALSE(Messages.Texts().contains("No log information available")) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(shown.contains("Rebuild All of MOTORS 1")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("NO REBUILD REQUIRED") || shown.contains("REBUILD")) << shown.toStdString();
+    TMainForm::SetLogViewerRunner({});
+}
+
 // --- restore log -----------------------------------------------------------------------------------------
 
 TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
@@ -369,6 +404,8 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     CloseModalsLater();
     Window->Action("Backup1")->trigger();
     ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(Messages.Texts().contains("Backup of MOTORS 1 written to " + archive + "."))
+        << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
     tools.RestoreItemClick();
 

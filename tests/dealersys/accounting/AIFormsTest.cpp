@@ -16,6 +16,9 @@
 #include "dealersys/accounting/frmAIPostTmpltDef.h"
 #include "dealersys/accounting/qrPostingStatus.h"
 #include "reports/dispatch/dmReport.h"
+#include "reports/engine/ReportBand.h"
+#include "reports/engine/ReportLabel.h"
+#include <QFontMetricsF>
 #include "shell/forms/MapComboBox.h"
 
 // --- rules without forms -------------------------------------------------------------------------
@@ -117,6 +120,20 @@ protected:
                                 {"Status", status}});
     }
 };
+
+TEST_F(AccountingFormsTest, ReportHeadingsFitTheirColumns) {
+    TdmReport dispatcher;
+    TqrPostingStatus report(dispatcher);
+    const TReportBand* header = report.Report().Band(TBandKind::PageHeader);
+    ASSERT_NE(header, nullptr);
+    QStringList cut;
+    for (const auto& control : header->Controls())
+        if (auto* label = dynamic_cast<const TReportLabel*>(control.get()))
+            if (QFontMetricsF(label->Font, TReportControl::MeasureDevice()).horizontalAdvance(label->Caption) >
+                label->Width)
+                cut << label->Caption;
+    EXPECT_EQ(cut, QStringList());
+}
 
 TEST_F(AccountingFormsTest, ReportTotalsTheDebitAmounts) {
     AddStatus("12/15/2026", "1001", "12.50", "Posted to WIP");

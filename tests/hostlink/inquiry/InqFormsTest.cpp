@@ -483,6 +483,18 @@ TEST_F(InqFormsTest, ControlNumberDialogProposesAndRefusesOtherCharacters) {
     manual.SetControlNumber("R1");
     manual.show();
     EXPECT_EQ(manual.ControlNumber(), "R1");
+    // Enter in the number presses OK, Escape cancels.
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
+                                      std::pair{Qt::Key_Enter, int(QDialog::Accepted)},
+                                      std::pair{Qt::Key_Escape, int(QDialog::Rejected)}}) {
+        TfrmInqNew keyed(nullptr, false);
+        keyed.SetControlNumber("R2");
+        keyed.show();
+        keyed.setResult(-1);
+        QTest::keyClick(keyed.ControlBox(), key);
+        EXPECT_EQ(keyed.result(), result) << key;
+        EXPECT_FALSE(keyed.isVisible()) << key;
+    }
 }
 
 TEST_F(InqFormsTest, CustomerInquiryKeyFollowsItsType) {

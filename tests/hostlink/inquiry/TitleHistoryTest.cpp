@@ -57,6 +57,21 @@ TEST_F(TitleHistoryTest, ReportIsCopiedIntoTheFolderAndOpened) {
     EXPECT_TRUE(Messages.Shown().isEmpty());
 }
 
+TEST_F(TitleHistoryTest, AReportNothingCanShowNamesItsFile) {
+    TShellOpen::InstallOpener([this](const QUrl& url) {
+        Opened << url.toLocalFile();
+        return false; // no viewer on this desktop
+    });
+    const QString copy = TTitleHistory::Request(Accord, false, Context);
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(Opened, QStringList{copy});
+    ASSERT_EQ(Messages.Shown().size(), 1);
+    EXPECT_EQ(Messages.Shown()[0].Text,
+              "The title-history report could not be shown on this computer. It is saved as " + copy + ".");
+    EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Information);
+}
+
 TEST_F(TitleHistoryTest, ReportBeingPreparedIsAskedOnceMore) {
     ASSERT_TRUE(GatewireIni.SetValue("NMVTIS/Pending", 1));
     const QString copy = TTitleHistory::Request(Accord, true, Context);

@@ -1,3 +1,4 @@
+#include <QTest>
 #include <QApplication>
 #include <QAction>
 #include <QCoreApplication>
@@ -82,6 +83,25 @@ TEST_F(ShellServicesTest, WatchedButtonSwitchesHoverHelpOnEnterAndOffOnLeave) {
     QApplication::sendEvent(f.Button, &leave);
     EXPECT_FALSE(f.Help.TimersActive());
     EXPECT_FALSE(f.Help.isVisible());
+}
+
+// The mouse stays on a button whose command opens a window; the click itself ends the help.
+TEST_F(ShellServicesTest, AClickOnTheDescribedButtonHidesTheHoverHelp) {
+    HoverFixture f;
+    int clicked = 0;
+    QObject::connect(f.Action, &QAction::triggered, [&clicked] { ++clicked; });
+    f.Help.Watch(&f.Form, f.Button);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(f.Button, &enter);
+    f.Help.ShowNow();
+    ASSERT_TRUE(f.Help.isVisible());
+    QTest::mouseClick(f.Button, Qt::LeftButton);
+    EXPECT_EQ(clicked, 1) << "the click still reaches the button";
+    EXPECT_FALSE(f.Help.isVisible());
+    EXPECT_FALSE(f.Help.TimersActive()) << "nothing shows it again while the mouse rests there";
+    // Entering again shows it again.
+    QApplication::sendEvent(f.Button, &enter);
+    EXPECT_TRUE(f.Help.TimersActive());
 }
 
 TEST_F(ShellServicesTest, HoverHelpDescribesAPlainControlAndKeepsTheImage) {
