@@ -185,6 +185,7 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
 TMainForm::~TMainForm() {
     // Child windows closing as the frame goes must not reach its members already freed.
     FMdiArea->disconnect(this);
+    qApp->disconnect(this);
     if (TheMainForm == this)
         TheMainForm = nullptr;
 }

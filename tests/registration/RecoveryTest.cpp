@@ -17,6 +17,7 @@
 #include "registration/frmRLst.h"
 #include "registration/frmRecover.h"
 #include "shell/forms/HoverHelp.h"
+#include "common/HoverProbe.h"
 
 // --- code conversion ---------------------------------------------------------------------------
 
@@ -364,45 +365,15 @@ protected:
     }
 };
 
-// Each enabled tool button of a recovery window shows hover help; closing the window ends it.
-static void ExpectHoverUntilClosed(QDialog& window) {
-    THoverHelp& help = THoverHelp::Instance();
-    help.SwitchHover(nullptr, nullptr, false);
-    QToolButton* last = nullptr;
-    int buttons = 0;
-    for (QToolBar* bar : window.findChildren<QToolBar*>())
-        for (QAction* action : bar->actions()) {
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            if (!button || !button->isEnabled())
-                continue;
-            ++buttons;
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(button, &enter);
-            EXPECT_EQ(help.Described(), button) << action->objectName().toStdString();
-            EXPECT_TRUE(help.TimersActive()) << action->objectName().toStdString();
-            QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(button, &leave);
-            EXPECT_FALSE(help.TimersActive()) << action->objectName().toStdString();
-            last = button;
-        }
-    EXPECT_GE(buttons, 3);
-    ASSERT_NE(last, nullptr);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(last, &enter);
-    ASSERT_TRUE(help.TimersActive());
-    window.reject();
-    EXPECT_FALSE(help.TimersActive());
-}
-
 TEST_F(RecoverFormTest, ToolButtonsOfBothWindowsShowHoverHelp) {
     {
         TfrmRecover recover;
         recover.show();
-        ExpectHoverUntilClosed(recover);
+        ExpectHoverOnToolButtons(recover, [&] { recover.reject(); });
     }
     TfrmRLst list;
     list.show();
-    ExpectHoverUntilClosed(list);
+    ExpectHoverOnToolButtons(list, [&] { list.reject(); });
 }
 
 TEST_F(RecoverFormTest, CreatingEmptiesTheCommunicationTables) {

@@ -9,6 +9,7 @@
 #include "RegEntryFixture.h"
 #include "registration/frameDocImaging.h"
 #include "shell/forms/HoverHelp.h"
+#include "common/HoverProbe.h"
 #include "shell/QuorTypes.h"
 
 namespace {
@@ -143,36 +144,6 @@ TEST_F(TRegGates, TheFocusedLesseeConnectorCompletesATypedWord) {
     QTest::keyClicks(connector->lineEdit(), "o");
     EXPECT_EQ(connector->currentText(), "OR");
     EXPECT_EQ(connector->CurrentCode(), "O");
-}
-
-// Hover help on every tool button of a window, switched off when the window closes.
-void ExpectHoverOnToolButtons(QWidget& window, const std::function<void()>& close) {
-    THoverHelp& help = THoverHelp::Instance();
-    help.SwitchHover(nullptr, nullptr, false);
-    int buttons = 0;
-    QToolButton* last = nullptr;
-    for (QToolBar* bar : window.findChildren<QToolBar*>())
-        for (QAction* action : bar->actions()) {
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            if (!button || !button->isEnabled())
-                continue;
-            ++buttons;
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(button, &enter);
-            EXPECT_EQ(help.Described(), button) << action->objectName().toStdString();
-            EXPECT_TRUE(help.TimersActive()) << action->objectName().toStdString();
-            QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(button, &leave);
-            EXPECT_FALSE(help.TimersActive()) << action->objectName().toStdString();
-            last = button;
-        }
-    EXPECT_GE(buttons, 3);
-    ASSERT_NE(last, nullptr);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(last, &enter);
-    ASSERT_TRUE(help.TimersActive());
-    close();
-    EXPECT_FALSE(help.TimersActive());
 }
 
 TEST_F(TRegGates, EntryFormToolButtonsShowHoverHelp) {

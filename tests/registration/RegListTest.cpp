@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QComboBox>
 #include "shell/forms/HoverHelp.h"
+#include "common/HoverProbe.h"
 #include <QToolBar>
 #include <QToolButton>
 #include <QCoreApplication>
@@ -801,34 +802,12 @@ TEST_F(RegListTest, RegCardDisabledForSelectedTemporaryTag) {
 TEST_F(RegListTest, ToolButtonsShowHoverHelpUntilTheListCloses) {
     TfrmRegList& list = Open();
     list.show();
-    THoverHelp& help = THoverHelp::Instance();
-    help.SwitchHover(nullptr, nullptr, false);
-    int buttons = 0;
-    for (QToolBar* bar : {list.RegToolBar(), list.findChild<QToolBar*>("tbRptToolBar")}) {
-        ASSERT_NE(bar, nullptr);
-        for (QAction* action : bar->actions()) {
-            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-            if (!button || !button->isEnabled())
-                continue;
-            ++buttons;
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(button, &enter);
-            EXPECT_EQ(help.Described(), button) << action->objectName().toStdString();
-            EXPECT_TRUE(help.TimersActive()) << action->objectName().toStdString();
-            QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(button, &leave);
-            EXPECT_FALSE(help.TimersActive()) << action->objectName().toStdString();
-        }
-    }
-    EXPECT_GE(buttons, 5);
+    EXPECT_GE(HoverEveryToolButton({list.RegToolBar(), list.findChild<QToolBar*>("tbRptToolBar")}), 5);
     // Closing switches a running popup off.
     QToolButton* exit = qobject_cast<QToolButton*>(list.RegToolBar()->widgetForAction(list.Action("actExit")));
-    ASSERT_NE(exit, nullptr);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(exit, &enter);
-    ASSERT_TRUE(help.TimersActive());
+    ASSERT_TRUE(StartHover(exit));
     list.close();
-    EXPECT_FALSE(help.TimersActive());
+    EXPECT_FALSE(THoverHelp::Instance().TimersActive());
 }
 
 class GetDealsTest : public RegListTest {

@@ -585,6 +585,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(LogInformation),
             HOOK(DisableFunctions),
             HOOK(SetOvernightFailure),
+            HOOK(ClearOvernightFailure),
         }});
     }
     {

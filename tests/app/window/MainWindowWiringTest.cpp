@@ -252,6 +252,7 @@ TEST_F(MainWindowWiringTest, ClosingAPreviewReturnsToTheWindowItCameFrom) {
     TMainForm window(startup);
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
     window.show();
     window.activateWindow();
     window.Action("actPurchaseOrder")->trigger();
