@@ -78,6 +78,18 @@ protected:
         TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
         TEditorServices::Current().MakeCompanyCurrent(1);
     }
+    // New deals of the current company, made through the program's own data module.
+    static TRegDataModule* AddDeals(TStartup& startup, const QStringList& controls) {
+        TRegDataModule* dm = startup.RegDataModule();
+        EXPECT_NE(dm, nullptr);
+        if (!dm)
+            return nullptr;
+        dm->RegTbl.Open();
+        dm->RegtTbl2.Open();
+        for (const QString& control : controls)
+            TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, control, 1, 0, 0);
+        return dm;
+    }
     void TearDown() override {
         TMainForm::SetLoginFormRunner({});
         FreeCacheValues();
@@ -601,11 +613,8 @@ TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItC
     auto* list = window.findChild<TfrmRegList*>();
     ASSERT_NE(list, nullptr);
     const int before = list->Model()->rowCount();
-    TRegDataModule* dm = startup.RegDataModule();
+    TRegDataModule* dm = AddDeals(startup, {"A0000001"});
     ASSERT_NE(dm, nullptr);
-    dm->RegTbl.Open();
-    dm->RegtTbl2.Open();
-    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
     dm->RegSelList = QStringList{"A0000001"};
     window.ShowRegEntryForm(false);
     auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
@@ -622,11 +631,8 @@ TEST_F(MainWindowWiringTest, EscapeOnTheEntryFormSavesTheDealAndLeavesOnlyTheMai
     TMainForm window(startup);
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
-    TRegDataModule* dm = startup.RegDataModule();
+    TRegDataModule* dm = AddDeals(startup, {"A0000001"});
     ASSERT_NE(dm, nullptr);
-    dm->RegTbl.Open();
-    dm->RegtTbl2.Open();
-    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
     dm->RegSelList = QStringList{"A0000001"};
     window.ShowRegEntryForm(false);
     auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
@@ -660,12 +666,8 @@ TEST_F(MainWindowWiringTest, OpenFromTheListLoadsTheSelectedDealsWithoutAnActiva
     TMainForm window(startup);
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
-    TRegDataModule* dm = startup.RegDataModule();
+    TRegDataModule* dm = AddDeals(startup, {"A0000001", "A0000002"});
     ASSERT_NE(dm, nullptr);
-    dm->RegTbl.Open();
-    dm->RegtTbl2.Open();
-    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
-    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000002", 1, 0, 0);
     window.OpenRegList(false);
     auto* list = window.findChild<TfrmRegList*>();
     ASSERT_NE(list, nullptr);
