@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <QTextStream>
 
 
@@ -496,6 +497,13 @@ bool TStateHostRules::SetStore(const QString& path, QString* error) {
         deal.DocStatus = o.value("docStatus").toString();
         deal.HandIns = o.value("handIns").toInt();
         Deals.insert(o.value("key").toString(), deal);
+    }
+    // A restarted host goes on after the transaction ids it already handed out.
+    for (const TDeal& deal : std::as_const(Deals)) {
+        bool ok = false;
+        const qint64 id = deal.Main.GetText("Fee4").trimmed().toLongLong(&ok);
+        if (ok && id >= NextTransaction)
+            NextTransaction = id + 1;
     }
     Saved = StoreText();
     return true;

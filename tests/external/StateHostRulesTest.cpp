@@ -479,6 +479,23 @@ TEST(StateHostRules, StoreKeepsDealsAndDocumentStatusesAcrossARestart) {
     EXPECT_FALSE(other.SetStore(broken.fileName(), &error));
 }
 
+TEST(StateHostRules, RestartedHostHandsOutNoTransactionIdTwice) {
+    QTemporaryDir dir;
+    const QString store = dir.filePath("deals.json");
+    QStringList before;
+    {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        ASSERT_TRUE(rules.SetStore(store));
+        before << Reply(rules.Answer(Registration("50000001", "PEND")), rtTitle).GetText("Fee4")
+               << Reply(rules.Answer(Registration("50000002")), rtTitle).GetText("Fee4");
+    }
+    TStateHostRules restarted(QDate(2026, 12, 18));
+    ASSERT_TRUE(restarted.SetStore(store));
+    const QString after = Reply(restarted.Answer(Registration("50000003")), rtTitle).GetText("Fee4");
+    EXPECT_FALSE(before.contains(after)) << after.toStdString();
+    EXPECT_GT(after.toLongLong(), before.last().toLongLong());
+}
+
 TEST(StateHostRules, ScriptedRecoveryRejectionCarriesTheDeal) {
     TStateHostRules rules(QDate(2026, 12, 17));
     rules.Answer(Registration("40000001"));

@@ -59,6 +59,17 @@ TEST_P(EachPluginLibrary, LoadedByPathImportsTheSampleAndHandsTheListBack) {
     EXPECT_EQ(closer.Closed, 0);
 }
 
+TEST_F(PluginLibraries, EveryLibraryBesideTheProgramHasTheDefinitionFileOptionsListsItBy) {
+    // Options offers an import extension only for a QZ_<EXT>.CSV in the import folder.
+    const QDir folder(ImportFolder());
+    const QStringList libraries = folder.entryList({QStringLiteral("libQZ_*.so")}, QDir::Files);
+    ASSERT_FALSE(libraries.isEmpty());
+    for (const QString& library : libraries) {
+        const QString ext = library.mid(6, library.size() - 9);
+        EXPECT_TRUE(folder.exists(QStringLiteral("QZ_%1.CSV").arg(ext))) << library.toStdString();
+    }
+}
+
 TEST_F(PluginLibraries, VinsAreDecodedByTheLocalDecoderThroughTheCodeTables) {
     CopyFixture("GEN", "DEALS01.GEN");
     TImportPlugin plugin;
