@@ -5,7 +5,18 @@
 #include "hostlink/CacheValues.h"
 #include "hostlink/OstrelParams.h"
 #include "platform/Messages.h"
+#include "registration/DocServices.h"
 #include "shell/Global.h"
+
+TOstrelExport::TContext TOstrelExport::DocServicesContext() {
+    const TDocServices& services = TDocServices::Current();
+    TContext context;
+    context.Global = services.Settings ? services.Settings() : nullptr;
+    context.CMF = services.CompanyCMF ? services.CompanyCMF() : QString();
+    context.Region = services.HostRegion ? services.HostRegion() : QString();
+    context.OpenUrl = services.OpenUrl;
+    return context;
+}
 
 void TOstrelExport::GetOstrelDmsIds(QString& enterpriseId, QString& storeId, QString& dms) const {
     dms = Ctx.Global ? Ctx.Global->GetOrvinDMS(Ctx.CMF) : QString();

@@ -16,6 +16,8 @@ public:
         std::function<bool(const QString& url)> OpenUrl;
     };
     explicit TOstrelExport(TContext context) : Ctx(std::move(context)) {}
+    // The entry form's context: settings, company, region and browser of the document services.
+    static TContext DocServicesContext();
 
     // The company's dealer-system ids (default enterprise id, own host code and "Gen" without a
     // configured dealer system).

@@ -10,7 +10,6 @@
 #include "database/modules/RegDataModule.h"
 #include "registration/DealFieldsText.h"
 #include "registration/DocImageThread.h"
-#include "registration/DocServices.h"
 #include "registration/OstrelExport.h"
 #include "registration/RegDocuments.h"
 #include "registration/RegEntryServices.h"
@@ -103,13 +102,7 @@ void TfrmRegEntry::actSendToOstrelExecute() {
         return;
     if (!LocateDeal(RegFields.Control))
         return;
-    const TDocServices& services = TDocServices::Current();
-    TOstrelExport::TContext context;
-    context.Global = services.Settings ? services.Settings() : nullptr;
-    context.CMF = services.CompanyCMF ? services.CompanyCMF() : QString();
-    context.Region = services.HostRegion ? services.HostRegion() : QString();
-    context.OpenUrl = services.OpenUrl;
-    TOstrelExport exporter(context);
+    TOstrelExport exporter(TOstrelExport::DocServicesContext());
     if (!exporter.Send(Field(QStringLiteral("VehVIN")), BuildDealFieldsText()))
         return;
     if (auto* stamp = qobject_cast<QLineEdit*>(Control(QStringLiteral("edOstrelTimeStamp"))))

@@ -25,6 +25,21 @@
 #include "platform/Messages.h"
 #include "shell/QuorTypes.h"
 
+namespace {
+// Every table the modules hold on the current company.
+void CloseCompanyTables(TStartup& st) {
+    if (TRegDataModule* dm = st.RegDataModule()) {
+        dm->CloseVehTbls();
+        dm->RegTbl.Close();
+        dm->RegCommTbl.Close();
+    }
+    if (TInvDM* inv = st.InvDM()) {
+        inv->CloseTables();
+        inv->ClosePosTables();
+    }
+}
+} // namespace
+
 TDailyRunWiring::TDailyRunWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
     Window.DailyRun = [this] { return DailyRun(); };
 }
@@ -45,6 +60,29 @@ TOvernightSettings TDailyRunWiring::Settings() {
     s.NmvtisPath = Startup.App().NMVTISPath();
     s.PostingJournal = Startup.App().LogPath() + QStringLiteral("AIPosting.jnl");
     return s;
+}
+
+TOvernightUpkeepContext TDailyRunWiring::UpkeepContext() {
+    TStartup& st = Startup;
+    TOvernightUpkeepContext upkeep;
+    upkeep.DataPath = [&st] { return st.App().DataPath(); };
+    upkeep.CompanyPath = [&st] { return st.App().Company().CompanyPath(); };
+    upkeep.CompanyName = [&st] { return st.App().Company().Name(); };
+    upkeep.BaseDataPath = [&st] { return st.App().BaseDataPath(); };
+    upkeep.Purge = [&st] {
+        TGlobal& g = st.Settings();
+        TPurgeSettings p;
+        p.StationType = g.StationType();
+        p.RegPurgeDays = g.RegPurgeDays();
+        p.InquiryPurgeDays = g.InquiryPurgeDays();
+        p.InventoryPurgeDays = g.InventoryPurgeDays();
+        return p;
+    };
+    upkeep.FilePurgeDays = [&st] { return st.Settings().FilePurgeDays(); };
+    upkeep.CloseTables = [&st] { CloseCompanyTables(st); };
+    upkeep.PurgeAcct = TAIAccounting::PurgeHook();
+    upkeep.Progress = [] { QApplication::processEvents(); };
+    return upkeep;
 }
 
 TOvernightServices TDailyRunWiring::Services() {
@@ -69,43 +107,14 @@ TOvernightServices TDailyRunWiring::Services() {
     s.CompanyPath = [&st] { return st.App().Company().CompanyPath(); };
     s.OvernightDone = [&st] { return st.App().Company().OvernightDone(); };
     s.SetOvernightDone = [&st](bool v) { st.App().Company().SetOvernightDone(v); };
-    s.CloseTables = [&st] {
-        if (TRegDataModule* dm = st.RegDataModule()) {
-            dm->CloseVehTbls();
-            dm->RegTbl.Close();
-            dm->RegCommTbl.Close();
-        }
-        if (TInvDM* inv = st.InvDM()) {
-            inv->CloseTables();
-            inv->ClosePosTables();
-        }
-    };
+    s.CloseTables = [&st] { CloseCompanyTables(st); };
     s.ReopenTables = [&st] {
         if (TInvDM* inv = st.InvDM()) {
             inv->OpenTables();
             inv->OpenPosTables();
         }
     };
-    TOvernightUpkeepContext upkeep;
-    upkeep.DataPath = [&st] { return st.App().DataPath(); };
-    upkeep.CompanyPath = [&st] { return st.App().Company().CompanyPath(); };
-    upkeep.CompanyName = [&st] { return st.App().Company().Name(); };
-    upkeep.BaseDataPath = [&st] { return st.App().BaseDataPath(); };
-    upkeep.Purge = [&st] {
-        TGlobal& g = st.Settings();
-        TPurgeSettings p;
-        p.StationType = g.StationType();
-        p.RegPurgeDays = g.RegPurgeDays();
-        p.InquiryPurgeDays = g.InquiryPurgeDays();
-        p.InventoryPurgeDays = g.InventoryPurgeDays();
-        return p;
-    };
-    upkeep.FilePurgeDays = [&st] { return st.Settings().FilePurgeDays(); };
-    upkeep.Log = &st.App().LogFile(ltDaily);
-    upkeep.CloseTables = s.CloseTables;
-    upkeep.PurgeAcct = TAIAccounting::PurgeHook();
-    upkeep.Progress = [] { QApplication::processEvents(); };
-    PlugOvernightUpkeep(s, upkeep);
+    PlugOvernightUpkeep(s, UpkeepContext());
 
     s.InvResync = [&st] {
         if (TInvDM* inv = st.InvDM()) {
@@ -132,14 +141,14 @@ TOvernightServices TDailyRunWiring::Services() {
         return true;
     };
     s.CloseHostLink = [] { TRecoveryServices::Current().CloseHost(); };
-    s.HostRecovery = [&st](int stationType, const QDate& from) {
+    s.HostRecovery = [&st](int stationType, const QDate& from, TLogFile* log) {
         // One link for every company: only the session's company code follows the company.
         HostSetCompany(st.App().Company().MarlowCode());
-        TOvernightRecovery recovery(&st.App().LogFile(ltDaily));
+        TOvernightRecovery recovery(log);
         return recovery.HostPass(stationType, from, TClock::Instance().Now().date());
     };
-    s.DocStatusRecovery = [&st] {
-        TOvernightRecovery recovery(&st.App().LogFile(ltDaily));
+    s.DocStatusRecovery = [](TLogFile* log) {
+        TOvernightRecovery recovery(log);
         return recovery.DocumentStatus();
     };
 

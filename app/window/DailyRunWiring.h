@@ -4,6 +4,7 @@ class TMainForm;
 class TStartup;
 struct TOvernightServices;
 struct TOvernightSettings;
+struct TOvernightUpkeepContext;
 
 // Plugs the daily maintenance run into the main window: when the daily timer finds the run
 // due, the child windows and the tables they hold are closed, "Daily Maintenance" runs modally
@@ -19,6 +20,8 @@ public:
 
     TOvernightSettings Settings();
     TOvernightServices Services();
+    // Where the run's backups, integrity check and purges find the current company.
+    TOvernightUpkeepContext UpkeepContext();
     int DailyRun();
 
 private:

@@ -39,6 +39,22 @@ std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup) {
     return std::make_unique<TdmdKWS>(startup.App().BasePath(), enc ? &enc->EncBase() : nullptr, installation);
 }
 
+TKWSRecover::TLink TDealWiring::WebSuiteLink() {
+    TKWSRecover::TLink link;
+    link.Open = [](const QString& address, const QString& port) {
+        return THublinkLibrary::Instance().SocketOpen(address, port);
+    };
+    link.Exchange = [](const QByteArray& request, int timeout) -> std::optional<QByteArray> {
+        THublinkLibrary& hub = THublinkLibrary::Instance();
+        QByteArray reply;
+        if (!hub.SocketWrite(request) || !hub.SocketReadUntil(QByteArray(1, KWSProtocol::EndOfText), timeout, reply))
+            return std::nullopt;
+        return reply;
+    };
+    link.Close = [] { THublinkLibrary::Instance().SocketClose(); };
+    return link;
+}
+
 TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::make_shared<TVinDecoders>()) {
     TDealImportServices imports;
     imports.Config = [&startup] {
@@ -145,19 +161,7 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         folders.ImportDir = startup.Settings().ImportDir();
         folders.ImportExt = startup.Settings().ImportExt();
         folders.ImportFolder = TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT");
-        TKWSRecover::TLink link;
-        link.Open = [](const QString& address, const QString& port) {
-            return THublinkLibrary::Instance().SocketOpen(address, port);
-        };
-        link.Exchange = [](const QByteArray& request, int timeout) -> std::optional<QByteArray> {
-            THublinkLibrary& hub = THublinkLibrary::Instance();
-            QByteArray reply;
-            if (!hub.SocketWrite(request) || !hub.SocketReadUntil(QByteArray(1, KWSProtocol::EndOfText), timeout, reply))
-                return std::nullopt;
-            return reply;
-        };
-        link.Close = [] { THublinkLibrary::Instance().SocketClose(); };
-        TdlgKWSRecover::ExecuteKWSRecover(*module, folders, link,
+        TdlgKWSRecover::ExecuteKWSRecover(*module, folders, WebSuiteLink(),
                                           [&startup](const QString& line) { startup.App().LogError(QString(line).replace(QLatin1Char('\r'), QLatin1Char(' '))); },
                                           &window);
     };

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "dealersys/import/KWSRecover.h"
+
 class TMainForm;
 class TStartup;
 class TdmdKWS;
@@ -18,6 +20,9 @@ public:
     ~TDealWiring();
     TDealWiring(const TDealWiring&) = delete;
     TDealWiring& operator=(const TDealWiring&) = delete;
+
+    // The web-suite recovery's socket through the communications library.
+    static TKWSRecover::TLink WebSuiteLink();
 
 private:
     std::shared_ptr<TVinDecoders> Decoders;

@@ -1106,7 +1106,7 @@ void TMainForm::OpenLink(const QString& link, const QString& shown) {
         TMsgKind::Warning, TMsgButtons::Ok);
 }
 
-void TMainForm::LogItemClick(int kind) {
+TLogViewerContext TMainForm::LogViewerContext() {
     TLogViewerContext context;
     context.LogPath = Startup.App().LogPath();
     context.CompanyPath = Startup.App().Company().CompanyPath();
@@ -1114,8 +1114,10 @@ void TMainForm::LogItemClick(int kind) {
     context.HublinkViewLog = CommunicationsLog;
     context.Owner = this;
     context.RunModal = LogViewerRunner();
-    ShowLogViewer(kind, context);
+    return context;
 }
+
+void TMainForm::LogItemClick(int kind) { ShowLogViewer(kind, LogViewerContext()); }
 
 void TMainForm::LiveChatClick() {
     OpenLink(TLinkURLs::LiveChatURL(Startup.App().StateCode(), FLogon->MainFormattedUserName(), MainCMF()));
@@ -1134,14 +1136,27 @@ void TMainForm::UpdatesMenuClick() {
             TMsgKind::Information, TMsgButtons::Ok);
 }
 
-void TMainForm::OstrelMenuClick() {
+TOstrelMenuCommand::TContext TMainForm::OstrelMenuContext() {
     TOstrelMenuCommand::TContext context;
     context.Global = &Startup.Settings();
     context.CMF = CurrentMarlowCode();
     context.StateCode = Startup.App().StateCode();
     context.Region = TCacheValues::Library().GetRegion().trimmed();
     context.OpenUrl = [](const QString& url) { return TShellOpen::OpenWebAddress(url); };
-    TOstrelMenuCommand(context).Execute();
+    return context;
+}
+
+void TMainForm::OstrelMenuClick() { TOstrelMenuCommand(OstrelMenuContext()).Execute(); }
+
+TLogoServices TMainForm::LogoRefreshServices() const {
+    if (LogoServices)
+        return LogoServices();
+    TLogoServices services;
+    services.ListLogo = [](bool defaults) { return THublinkLibrary::Instance().ListLogo(defaults); };
+    services.GetLogo = [](const QString& id, const QString& path, bool isDefault) {
+        return THublinkLibrary::Instance().GetLogo(id, path, isDefault);
+    };
+    return services;
 }
 
 void TMainForm::DoLogo() {
@@ -1151,16 +1166,11 @@ void TMainForm::DoLogo() {
     note->show();
     note->repaint();
     try {
-        TLogoServices services;
-        services.ListLogo = [](bool defaults) { return THublinkLibrary::Instance().ListLogo(defaults); };
-        services.GetLogo = [](const QString& id, const QString& path, bool isDefault) {
-            return THublinkLibrary::Instance().GetLogo(id, path, isDefault);
-        };
         TPurgeSettings settings;
         settings.StationType = Startup.Settings().StationType();
         settings.ProgramLogoFolder = QDir(Startup.App().AppPath()).filePath(QStringLiteral("Logo"));
         settings.DefaultLogoId = TLogoRefresh::DefaultLogoId;
-        TLogoRefresh(LogoServices ? LogoServices() : services, settings).Run(Startup.App().Company().CompanyPath());
+        TLogoRefresh(LogoRefreshServices(), settings).Run(Startup.App().Company().CompanyPath());
     } catch (...) {
         TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
     }

@@ -12,6 +12,8 @@
 #include "app/window/LogonHost.h"
 #include "app/window/LogonLoop.h"
 #include "app/window/OfflineSync.h"
+#include "hostlink/OstrelMenuCommand.h"
+#include "shell/LogViewerForm.h"
 
 class QAction;
 class QComboBox;
@@ -163,6 +165,8 @@ public:
     std::function<void()> ViewMessages;
     // The library's logo calls for DoLogo (default: the loaded communications library).
     std::function<TLogoServices()> LogoServices;
+    // The logo calls the logo refresh makes: LogoServices when set, else the library's.
+    TLogoServices LogoRefreshServices() const;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
 
@@ -215,6 +219,9 @@ public:
     void UpdatesMenuClick();
     // "&Ostrel": the online deal service for the current company.
     void OstrelMenuClick();
+    // What the log viewer and the "&Ostrel" command are given when they run.
+    TLogViewerContext LogViewerContext();
+    TOstrelMenuCommand::TContext OstrelMenuContext();
     // While a deal is open: the information box, true.
     bool DealOpenRefused();
 

@@ -48,6 +48,13 @@
 #include "app/window/Startup.h"
 #include "app/window/VinDecoders.h"
 
+TOstrelSignOnContext TMainServices::OstrelSignOnContext(TStartup& startup) {
+    TOstrelSignOnContext context;
+    context.Global = &startup.Settings();
+    context.CompanyCMF = [&startup] { return startup.App().Company().MarlowCode(); };
+    return context;
+}
+
 TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     TEditorServices services;
     services.ActiveCompanyId = [&startup] { return startup.Settings().ActiveCompanyId(); };
@@ -71,10 +78,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         startup.Settings().SetOstrelDealerID(cmf, value);
     };
     services.OpenOstrelLink = [&startup](QWidget* parent) {
-        TOstrelSignOnContext context;
-        context.Global = &startup.Settings();
-        context.CompanyCMF = [&startup] { return startup.App().Company().MarlowCode(); };
-        TfrmOstrelCustReg dialog(context, parent);
+        TfrmOstrelCustReg dialog(OstrelSignOnContext(startup), parent);
         dialog.exec();
     };
     // The states come from the shared library, every other table from the edition's; the

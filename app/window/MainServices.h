@@ -2,6 +2,7 @@
 
 class TMainForm;
 class TStartup;
+struct TOstrelSignOnContext;
 
 // The composition of the services that the main window hands to the master-data editors: the
 // application object's company, the central data module, the settings, the string libraries,
@@ -15,4 +16,7 @@ public:
     ~TMainServices();
     TMainServices(const TMainServices&) = delete;
     TMainServices& operator=(const TMainServices&) = delete;
+
+    // What the company editor's online deal service link dialog signs on with.
+    static TOstrelSignOnContext OstrelSignOnContext(TStartup& startup);
 };

@@ -24,6 +24,18 @@ QString CountyName(TModuleHandle library, int number) {
 QString WithSlash(const QString& path) { return path.endsWith('/') ? path : path + '/'; }
 }  // namespace
 
+TCfgSetupServices TStateFormsSetup::SetupServices(TStartup& startup) {
+    TStartup* s = &startup;
+    TCfgSetupServices setup;
+    setup.ReaderCommand = [s] { return s->Settings().PdfReader(); };
+    setup.ProgramFolder = s->App().AppPath();
+    setup.Terminate = [](int code) {
+        QCoreApplication::exit(code);
+        std::exit(code);
+    };
+    return setup;
+}
+
 std::unique_ptr<TCfgSetup> TStateFormsSetup::Create(TStartup& startup) {
     TStartup* s = &startup;
     TStateFormsServices& services = TStateFormsServices::Instance();
@@ -40,14 +52,7 @@ std::unique_ptr<TCfgSetup> TStateFormsSetup::Create(TStartup& startup) {
         return TdmReport::Instance() ? TdmReport::Instance()->Query : own;
     };
 
-    TCfgSetupServices setup;
-    setup.ReaderCommand = [s] { return s->Settings().PdfReader(); };
-    setup.ProgramFolder = s->App().AppPath();
-    setup.Terminate = [](int code) {
-        QCoreApplication::exit(code);
-        std::exit(code);
-    };
-    auto cfg = std::make_unique<TCfgSetup>(QStringLiteral("Platewell"), s->App().ExePath(), setup);
+    auto cfg = std::make_unique<TCfgSetup>(QStringLiteral("Platewell"), s->App().ExePath(), SetupServices(startup));
     TCfgSetup::SetInstance(cfg.get());
     return cfg;
 }

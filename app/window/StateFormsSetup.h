@@ -3,6 +3,7 @@
 
 class TCfgSetup;
 class TStartup;
+struct TCfgSetupServices;
 
 // Plugs the application object, settings and report query into the state forms and makes the
 // program-wide setup object (the main window's last step of creation). The setup object ends
@@ -10,4 +11,6 @@ class TStartup;
 class TStateFormsSetup {
 public:
     static std::unique_ptr<TCfgSetup> Create(TStartup& startup);
+    // The reader command, program folder and end of the program the setup object is given.
+    static TCfgSetupServices SetupServices(TStartup& startup);
 };

@@ -156,27 +156,31 @@ void TTimerWiring::TransmitOfflineDeals() {
         PrintOfflineReports(print);
 }
 
+TOfflineReportServices TTimerWiring::OfflineReportServices(TdmReport& report) {
+    TOfflineReportServices s;
+    s.SetUseCommRegt = [&report](bool on) { report.FUseCommRegt = on; };
+    s.SetPrintAfterUpdate2 = [&report](bool on) { report.IsPrintAfterUpdate2 = on; };
+    s.OpenQuery = [&report](const THostReportSelection& rows) {
+        report.Query.Close();
+        report.Query.SetSQL(rows.Sql);
+        report.Query.ClearParams();
+        report.Query.SetParams(rows.Params);
+        report.Query.Open();
+        return !report.Query.IsEmpty();
+    };
+    s.CloseQuery = [&report] { report.Query.Close(); };
+    s.ProcessReports = [&report](TTicket kind, TDestination destination) { report.ProcessReports(kind, destination); };
+    return s;
+}
+
 void TTimerWiring::PrintOfflineReports(const QStringList& controls) {
     TdmReport* report = TdmReport::Instance();
     if (!report)
         return;
     TGlobal& g = Startup.Settings();
     TOfflinePrintSettings settings{g.RPTPullTicket(), g.RPTRenewal(), g.RPTFull(), g.FullPrint()};
-    TOfflineReportServices s;
-    s.SetUseCommRegt = [report](bool on) { report->FUseCommRegt = on; };
-    s.SetPrintAfterUpdate2 = [report](bool on) { report->IsPrintAfterUpdate2 = on; };
-    s.OpenQuery = [report](const THostReportSelection& rows) {
-        report->Query.Close();
-        report->Query.SetSQL(rows.Sql);
-        report->Query.ClearParams();
-        report->Query.SetParams(rows.Params);
-        report->Query.Open();
-        return !report->Query.IsEmpty();
-    };
-    s.CloseQuery = [report] { report->Query.Close(); };
-    s.ProcessReports = [report](TTicket kind, TDestination destination) { report->ProcessReports(kind, destination); };
     TStartup& st = Startup;
-    OfflineTransmit::PrintOfflineReports(controls, settings, s, [&st](const QString& error) {
+    OfflineTransmit::PrintOfflineReports(controls, settings, OfflineReportServices(*report), [&st](const QString& error) {
         // Said and logged: the clerk must reprint what did not come out.
         try {
             st.App().LogFile(ltError).Write(QStringLiteral("Offline sync printing failed: ") + error, ltError);

@@ -8,6 +8,8 @@ class TMainForm;
 class TStartup;
 struct TDailyTimerServices;
 struct TOfflineSyncServices;
+struct TOfflineReportServices;
+class TdmReport;
 
 // Plugs the main window's daily timer and offline sync into the program: the daily run's
 // preparation (windows and tables closed, company put back, result handled), the idle check's
@@ -35,6 +37,8 @@ public:
     // Sends the offline deals as recoveries, marks the refused ones and prints the reports of
     // the others.
     void TransmitOfflineDeals();
+    // The report dispatcher as the offline printing drives it.
+    static TOfflineReportServices OfflineReportServices(TdmReport& report);
 
     // Runs a modal window (the countdown, the progress window); default exec(). Tests drive it.
     std::function<int(QDialog&)> RunModal;

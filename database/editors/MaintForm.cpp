@@ -4,6 +4,7 @@
 #include "shell/forms/HoverHelp.h"
 
 #include "shell/forms/ControlText.h"
+#include "shell/forms/FocusLabel.h"
 #include "shell/forms/Loader.h"
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/MarlowToolBar.h"
@@ -98,10 +99,13 @@ void TMaintForm::SetHints(const QStringList& hints) {
 }
 
 void TMaintForm::AddRow(const QString& label, QWidget* control, const QString& field) {
-    if (label.isEmpty())
+    if (label.isEmpty()) {
         Body->addRow(control);
-    else
-        Body->addRow(label, control);
+    } else {
+        auto* caption = new TFocusLabel(label, this);
+        caption->SetFocusControl(control);
+        Body->addRow(caption, control);
+    }
     if (FFirst == nullptr)
         FFirst = control;
     if (field.isEmpty())

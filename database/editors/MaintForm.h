@@ -45,7 +45,7 @@ public:
 protected:
     // Tool bar hints of the editor: "Short|Long" per action, in the order New..Exit.
     void SetHints(const QStringList& hints);
-    // Adds a labelled control bound to field (empty field: not bound).
+    // Adds a control bound to field (empty field: not bound) with its caption, a focus label.
     template <typename W>
     W* AddField(const QString& label, const QString& field, W* control) {
         AddRow(label, control, field);

@@ -130,7 +130,7 @@ void TOvernightRun::Pass1(int i) {
     FDone[i] = Svc.OvernightDone();
     if (FDone[i]) {
         if (Svc.DocStatusRecovery)
-            Svc.DocStatusRecovery();
+            Svc.DocStatusRecovery(Log);
         return;
     }
     if (Svc.OnCompany)
@@ -174,7 +174,7 @@ void TOvernightRun::Pass1(int i) {
     Mark(osIntegrity, i, true);
     Svc.ReopenTables();
     if (Svc.DocStatusRecovery)
-        Svc.DocStatusRecovery();
+        Svc.DocStatusRecovery(Log);
     else
         Info(QStringLiteral("Document-status recovery not available - skipped"));
 }
@@ -196,7 +196,7 @@ void TOvernightRun::Pass2() {
             Info(QStringLiteral("Obtaining list of transactions from Marlow host"));
             bool ok = false;
             try {
-                ok = Svc.HostRecovery(S.StationType, S.LastDateProcessed.date());
+                ok = Svc.HostRecovery(S.StationType, S.LastDateProcessed.date(), Log);
             } catch (const std::exception& e) {
                 Error(QString::fromLocal8Bit(e.what()));
             }
@@ -235,7 +235,7 @@ void TOvernightRun::Pass3(int i) {
 
     Step(osDataMaintenance);
     try {
-        Svc.DataMaintenance();
+        Svc.DataMaintenance(Log);
         if (Svc.InvResync)
             Svc.InvResync();
         else
@@ -249,7 +249,7 @@ void TOvernightRun::Pass3(int i) {
     Mark(osDataMaintenance, i, true);
 
     Step(osTablePurge);
-    Svc.FilePurge();
+    Svc.FilePurge(Log);
     Mark(osTablePurge, i, true);
 
     Step(osFinalBackup);

@@ -44,17 +44,18 @@ struct TOvernightServices {
     std::function<void()> CloseTables;              // every table the modules hold on the company
     std::function<void()> ReopenTables;             // inventory, purchase-order and accounting tables
 
-    // Company operations; each returns false (or throws) on failure.
+    // Company operations; each returns false (or throws) on failure. Those that write lines are
+    // given the run's daily log.
     std::function<bool(const QString& zip)> Backup;
     std::function<bool(const QString& zip)> Restore;
     std::function<bool()> FixAll;                   // integrity check of the current company
-    std::function<void()> DataMaintenance;          // throws on a database error
-    std::function<void()> FilePurge;
+    std::function<void(TLogFile* log)> DataMaintenance;  // throws on a database error
+    std::function<void(TLogFile* log)> FilePurge;
     std::function<void(const QString& logFile, const QDateTime& cutOff)> PurgeLog;
 
     // Optional: other subsystems.
-    std::function<bool()> DocStatusRecovery;        // outcome ignored
-    std::function<bool(int stationType, const QDate& from)> HostRecovery;  // host pass of one company
+    std::function<bool(TLogFile* log)> DocStatusRecovery;  // outcome ignored
+    std::function<bool(int stationType, const QDate& from, TLogFile* log)> HostRecovery;  // host pass of one company
     std::function<bool()> OpenHostLink;
     std::function<void()> CloseHostLink;
     std::function<bool(const QString& yyyymmdd)> BundleReports;

@@ -40,8 +40,8 @@ void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c
         throw EUpkeepError(QStringLiteral("Table repair failed: ") +
                            (repair.LastError().isEmpty() ? QStringLiteral("a table could not be repaired") : repair.LastError()));
     };
-    s.DataMaintenance = [c] {
-        TDataMaintenance dm(c.Purge(), c.Log);
+    s.DataMaintenance = [c](TLogFile* log) {
+        TDataMaintenance dm(c.Purge(), log);
         dm.PurgeAcct = c.PurgeAcct;
         dm.OnDeal = [c] {
             if (c.OnDeal)
@@ -56,8 +56,8 @@ void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c
         dm.PurgeInventory(folder);
         dm.PurgeAccounting(folder);
     };
-    s.FilePurge = [c] {
-        TFilePurge purge(c.Log);
+    s.FilePurge = [c](TLogFile* log) {
+        TFilePurge purge(log);
         purge.DoPurge(c.CompanyPath(), c.FilePurgeDays());
     };
     s.PurgeLog = [](const QString& file, const QDateTime& cutOff) {

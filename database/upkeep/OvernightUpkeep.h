@@ -4,7 +4,6 @@
 
 #include "database/upkeep/DataMaintenance.h"
 
-class TLogFile;
 struct TOvernightServices;
 
 // Where the daily run's own table and file work finds the current company, filled by the caller.
@@ -15,7 +14,6 @@ struct TOvernightUpkeepContext {
     std::function<QString()> BaseDataPath;   // structure source of the integrity check
     std::function<TPurgeSettings()> Purge;
     std::function<int()> FilePurgeDays;
-    TLogFile* Log = nullptr;                 // the daily log of the data maintenance
     std::function<void()> CloseTables;       // before a backup
     std::function<void(const QString& companyFolder)> PurgeAcct;
     // Called while archives are written and restored and between deals of the data maintenance;

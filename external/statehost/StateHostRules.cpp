@@ -1,4 +1,5 @@
 #include "external/statehost/StateHostRules.h"
+#include "platform/Clock.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -210,6 +211,8 @@ QString TStateHostRules::DealKey(const QString& company, const QString& control)
 }
 
 TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
+    // One day for everything this answer dates.
+    AnswerDay = Today.isValid() ? Today : TClock::Instance().Today();
     TAnswer answer;
     const QString code = FirstValue(request);
     int type = -1;
@@ -320,7 +323,7 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
 void TStateHostRules::AnswerTitle(TSimRow& row) {
     const QString type = row.GetText("TransType").trimmed().toUpper();
     const QString key = DealKey(row.GetText("CompanyCode"), row.GetText("Control"));
-    row.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    row.SetText("DMVDate", Day().toString("yyyyMMdd"));
     if (type == "REGT" || type == "PEND" || type == "PNDR" || type == "RENC") {
         AnswerRegistration(row);
         return;
@@ -413,8 +416,8 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
                          QByteArray(fees->Fee4).toLongLong();
     row.SetText("EFTAmount", QString::number(total));
     row.SetText("Fee4", QString::number(NextTransaction++));
-    row.SetText("EmisInsExpDate", Today.toString("yyyyMMdd"));
-    row.SetText("Section9", Section9Of(row, *fees, Today));
+    row.SetText("EmisInsExpDate", Day().toString("yyyyMMdd"));
+    row.SetText("Section9", Section9Of(row, *fees, Day()));
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     KeepPending = true;
@@ -429,7 +432,7 @@ bool TStateHostRules::RecoverQueued(TSimRow& row, const QString& key) {
     for (int i = 1; i <= 10; ++i)
         deal.SetText(QString("Msg%1").arg(i), QString());
     const QString type = deal.GetText("TransType").trimmed().toUpper();
-    deal.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    deal.SetText("DMVDate", Day().toString("yyyyMMdd"));
     AnswerRegistration(deal);
     KeepPending = false;
     const QString status = deal.GetText("TransStat").trimmed().toUpper();
@@ -459,7 +462,7 @@ void TStateHostRules::KeepDeal(const TSimRow& row) {
         return;
     TDeal& deal = Deals[DealKey(row.GetText("CompanyCode"), row.GetText("Control"))];
     deal.Main = row;
-    deal.Processed = Today;
+    deal.Processed = Day();
     deal.State = status.size() > 1 && QString("PRX").contains(status[1]) ? status[1] : QChar('R');
     if (deal.DocStatus.isEmpty())
         deal.DocStatus = row.GetText("VehRecallInd").trimmed();
@@ -643,7 +646,7 @@ QString NameLine(const QString& first, const QString& middle, const QString& las
 } // namespace
 
 void TStateHostRules::AnswerInquiry(TSimRow& row, bool byName) {
-    row.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    row.SetText("DMVDate", Day().toString("yyyyMMdd"));
     const QString request = row.GetText("Request").trimmed().toUpper();
     const QString requestor = row.GetText("Requestor").trimmed().toUpper().left(1);
     const QList<TVehicle> vehicles = KnownVehicles();
@@ -730,7 +733,7 @@ void TStateHostRules::AnswerInquiry(TSimRow& row, bool byName) {
 }
 
 void TStateHostRules::AnswerList(TSimRow& row) {
-    row.SetText("DMVDate", Today.toString("yyyyMMdd"));
+    row.SetText("DMVDate", Day().toString("yyyyMMdd"));
     if (row.GetText("TransType").trimmed().toUpper() != "RLST")
         return Reject(row, "TransStat", "INVALID TRANSACTION TYPE");
     const QString company = row.GetText("CompanyCode").trimmed().toUpper();
@@ -776,7 +779,7 @@ void TStateHostRules::AnswerInventory(TSimRow& row, bool refused) {
     while (reply.size() < 4)
         reply << QString();
     reply[0] = "0";
-    const QString date = Today.toString("yyyyMMdd");
+    const QString date = Day().toString("yyyyMMdd");
     row.SetText("DMVDate", date);
     row.SetText("PO1Status", "0");
     auto item = [&](qsizetype k, int at) { return fields.value(4 + 9 * k + at).trimmed(); };

@@ -100,7 +100,9 @@ public:
         int Uses = -1;                  // exchanges left to answer; -1 without limit
     };
 
-    explicit TStateHostRules(const QDate& today = QDate::currentDate()) : Today(today) {}
+    // The host's calendar: the given day for good, or without one the clock's day at each
+    // answer, so a host left running over midnight dates the next day's deals by that day.
+    explicit TStateHostRules(const QDate& today = QDate()) : Today(today) {}
 
     // Reads a script: one case a line, "<key>[#<uses>] <directive>" where the directive is
     // either "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
@@ -169,8 +171,10 @@ private:
     int PackOf(const QString& tagCode) const;
     static void Reject(TSimRow& row, const QString& statusField, const QString& message);
     QString DealKey(const QString& company, const QString& control) const;
+    QDate Day() const { return AnswerDay; }
 
     QDate Today;
+    QDate AnswerDay;  // the day of the answer being made
     int PageSize = 200;
     QMap<QString, TScriptCase> Script;
     QMap<QString, TDeal> Deals;  // by company/control, in key order

@@ -1,8 +1,9 @@
 // statehost: a small state-host simulator for the stand-in communications library.
 //   statehost --port <n> [--address 127.0.0.1] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]
 //             [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>]
-//             [--store <file>] [--lien-port <n> [--lien-list <file>]]
-// Listens until killed. Users are kept by the library itself: see hublinkadmin add-user.
+//             [--store <file>] [--lien-port <n> [--lien-list <file>]] [--today yyyymmdd]
+// Listens until killed. Without --today the host dates its work by the machine's calendar.
+// Users are kept by the library itself: see hublinkadmin add-user.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -18,11 +19,20 @@ int main(int argc, char** argv) {
     const int port = CommandLineOption(args, "--port").toInt(&ok);
     if (!ok || port <= 0 || port > 65535) {
         std::fputs("usage: statehost --port <n> [--address <ip>] [--script <file>] [--seed <file>] [--fault refuse|drop|garbage|silent]"
-                   " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>] [--approve-documents]\n",
+                   " [--delay-ms <n>] [--page-size <n>] [--message <text>] [--log <file>] [--approve-documents]"
+                   " [--today yyyymmdd]\n",
                    stderr);
         return 2;
     }
     TStateHostRules rules;
+    if (const QString today = CommandLineOption(args, "--today"); !today.isEmpty()) {
+        const QDate day = QDate::fromString(today, "yyyyMMdd");
+        if (!day.isValid()) {
+            std::fprintf(stderr, "statehost: --today wants a date as yyyymmdd, not %s\n", qPrintable(today));
+            return 2;
+        }
+        rules.SetToday(day);
+    }
     if (const QString script = CommandLineOption(args, "--script"); !script.isEmpty()) {
         QString error;
         if (!rules.LoadScript(script, &error)) {

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "StateHostRecords.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -225,6 +226,26 @@ TEST(StateHostRules, ListRequestsPageWithContinuation) {
     EXPECT_EQ(second.GetText("ControlBlob"), "30000003");
     EXPECT_EQ(list("20261218", "").GetText("TransStat"), "3");
     EXPECT_EQ(list("20261201", "", "P").GetText("TransStat"), "3");
+}
+
+TEST(StateHostRules, AHostLeftRunningDatesEachDaysDealsByThatDay) {
+    TFixedClock clock(QDateTime(QDate(2026, 12, 17), QTime(23, 59)));
+    TClock* kept = TClock::Install(&clock);
+    TStateHostRules rules;
+    rules.Answer(Registration("31000001"));
+    clock.Set(QDateTime(QDate(2026, 12, 18), QTime(0, 1)));
+    const TMapHostRow second = Reply(rules.Answer(Registration("31000002")), rtTitle);
+    auto listed = [&rules](const char* day) {
+        return Reply(rules.Answer(Record(rtRecovery, {{"StateCode", "QZ04"}, {"CompanyCode", "COMP1"}, {"TransType", "RLST"},
+                                                      {"ReqTransType", "A"}, {"FromDate", day}, {"ToDate", day}})),
+                     rtRecovery)
+            .GetText("ControlBlob");
+    };
+    const QString first = listed("20261217"), next = listed("20261218");
+    TClock::Install(kept);
+    EXPECT_EQ(second.GetText("DMVDate"), "20261218");
+    EXPECT_EQ(first, "31000001");
+    EXPECT_EQ(next, "31000002");
 }
 
 TEST(StateHostRules, InventoryOrderGetsAPurchaseOrderNumber) {

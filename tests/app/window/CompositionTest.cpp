@@ -1,6 +1,8 @@
 // The program as main builds it (start-up, the main window and every wiring object, fresh data
 // root): every hook of every services and context struct is filled, or named in the one table
-// of optional hooks with what its emptiness does. The hook names come from the headers, so a
+// of optional hooks with what its emptiness does. That includes the contexts the program makes
+// each time a command runs (sign-on, log viewer, document store, the daily run's upkeep...),
+// taken from the same functions the commands call. The hook names come from the headers, so a
 // hook added later that is neither filled nor listed fails here.
 #include <QAction>
 #include <QApplication>
@@ -24,12 +26,16 @@
 #include "app/options/OptionsServices.h"
 #include "app/window/DailyRunWiring.h"
 #include "app/window/DailyTimers.h"
+#include "app/window/DealWiring.h"
 #include "app/window/LoginForm.h"
 #include "app/window/LogoRefresh.h"
+#include "app/window/MainServices.h"
 #include "app/window/MainReports.h"
 #include "app/window/OfflineSync.h"
+#include "app/window/OfflineTransmit.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/ReportWiring.h"
+#include "app/window/StateFormsSetup.h"
 #include "app/window/TimerWiring.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/editors/EditorServices.h"
@@ -38,22 +44,29 @@
 #include "database/engine/Table.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/upkeep/OvernightRun.h"
+#include "database/upkeep/OvernightUpkeep.h"
 #include "dealersys/accounting/AIServices.h"
 #include "dealersys/accounting/dmdAI.h"
 #include "dealersys/export/ExportServices.h"
 #include "dealersys/export/frmExport.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/GetDealsRoute.h"
+#include "dealersys/import/KWSRecover.h"
 #include "hostlink/HostLink.h"
+#include "hostlink/OstrelMenuCommand.h"
+#include "hostlink/OstrelSignOn.h"
 #include "hostlink/inquiry/InquiryServices.h"
 #include "hostlink/inquiry/forms/InquiryFormServices.h"
 #include "hostlink/sender/HostServices.h"
 #include "inventory/InvServices.h"
 #include "registration/DealImport.h"
+#include "registration/DocBundleStore.h"
 #include "registration/DocServices.h"
+#include "registration/OstrelExport.h"
 #include "registration/RegEntryServices.h"
 #include "registration/RegListServices.h"
 #include "registration/Recovery.h"
+#include "registration/frameDocImaging.h"
 #include "reports/commands/ReportCommandServices.h"
 #include "reports/dispatch/dmReport.h"
 #include "reports/forms/ReportServices.h"
@@ -63,6 +76,7 @@
 #include "reports/stateforms/fraPrinter.h"
 #include "reports/stateforms/frmPrintPDFs.h"
 #include "shell/Global.h"
+#include "shell/LogViewerForm.h"
 #include "shell/forms/DateMaskEdit.h"
 
 namespace {
@@ -108,6 +122,10 @@ const QMap<QString, QString>& OptionalHooks() {
         {"TReportCommandServices::SaveFileName", "a save dialog"},
         {"TReportCommandServices::RunModal", "the dialog's exec()"},
         {"TTimerWiring::RunModal", "the dialog's exec()"},
+        {"TLogViewerContext::RunModal", "the dialog's exec()"},
+        // Hooks of the contexts made when a command runs.
+        {"TOvernightUpkeepContext::OnDeal", "nothing: tests stop the process between two deals"},
+        {"TDocBundleStore::TContext::OnUi", "the step runs on the calling thread; the page load fills it when it works off the user-interface thread"},
         // The daily run's window fills its progress hooks when it runs.
         {"TOvernightServices::OnTitle", "filled by the daily run's window"},
         {"TOvernightServices::OnCompany", "filled by the daily run's window"},
@@ -631,8 +649,87 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(Load),
         }, QStringLiteral("TOptionsServices::") + QLatin1String(member)});
     }
-    if (program.Window().LogoServices) {
-        const TLogoServices s = program.Window().LogoServices();
+    // Contexts made when a command runs, from the functions the commands call.
+    {
+        const TOvernightUpkeepContext s = program.DailyRun().UpkeepContext();
+        walks.append({QStringLiteral("database/upkeep/OvernightUpkeep.h"), QStringLiteral("TOvernightUpkeepContext"), {
+            HOOK(DataPath),
+            HOOK(CompanyPath),
+            HOOK(CompanyName),
+            HOOK(BaseDataPath),
+            HOOK(Purge),
+            HOOK(FilePurgeDays),
+            HOOK(CloseTables),
+            HOOK(PurgeAcct),
+            HOOK(Progress),
+            HOOK(OnDeal),
+        }});
+    }
+    {
+        const TOstrelSignOnContext s = TMainServices::OstrelSignOnContext(startup);
+        walks.append({QStringLiteral("hostlink/OstrelSignOn.h"), QStringLiteral("TOstrelSignOnContext"), {
+            HOOK(CompanyCMF),
+        }});
+    }
+    {
+        const TLogViewerContext s = program.Window().LogViewerContext();
+        walks.append({QStringLiteral("shell/LogViewerForm.h"), QStringLiteral("TLogViewerContext"), {
+            HOOK(HublinkViewLog),
+            HOOK(RunModal),
+        }});
+    }
+    {
+        const TOstrelMenuCommand::TContext s = program.Window().OstrelMenuContext();
+        walks.append({QStringLiteral("hostlink/OstrelMenuCommand.h"), QStringLiteral("TContext"), {
+            HOOK(OpenUrl),
+        }, QStringLiteral("TOstrelMenuCommand::TContext")});
+    }
+    {
+        const TOstrelExport::TContext s = TOstrelExport::DocServicesContext();
+        walks.append({QStringLiteral("registration/OstrelExport.h"), QStringLiteral("TContext"), {
+            HOOK(OpenUrl),
+        }, QStringLiteral("TOstrelExport::TContext")});
+    }
+    {
+        TframeDocImaging frame;
+        const TDocBundleStore::TContext s = frame.StoreContext();
+        walks.append({QStringLiteral("registration/DocBundleStore.h"), QStringLiteral("TContext"), {
+            HOOK(UpdateDocumentStatus),
+            HOOK(Closing),
+            HOOK(OnUi),
+            HOOK(Log),
+        }, QStringLiteral("TDocBundleStore::TContext")});
+    }
+    {
+        const TKWSRecover::TLink s = TDealWiring::WebSuiteLink();
+        walks.append({QStringLiteral("dealersys/import/KWSRecover.h"), QStringLiteral("TLink"), {
+            HOOK(Open),
+            HOOK(Exchange),
+            HOOK(Close),
+        }, QStringLiteral("TKWSRecover::TLink")});
+    }
+    {
+        const TCfgSetupServices s = TStateFormsSetup::SetupServices(startup);
+        walks.append({QStringLiteral("reports/stateforms/CfgSetup.h"), QStringLiteral("TCfgSetupServices"), {
+            HOOK(ReaderCommand),
+            HOOK(Terminate),
+        }});
+    }
+    if (TdmReport* report = TdmReport::Instance()) {
+        const TOfflineReportServices s = TTimerWiring::OfflineReportServices(*report);
+        walks.append({QStringLiteral("app/window/OfflineTransmit.h"), QStringLiteral("TOfflineReportServices"), {
+            HOOK(SetUseCommRegt),
+            HOOK(SetPrintAfterUpdate2),
+            HOOK(OpenQuery),
+            HOOK(CloseQuery),
+            HOOK(ProcessReports),
+        }});
+    } else {
+        walks.append({QStringLiteral("app/window/OfflineTransmit.h"), QStringLiteral("TOfflineReportServices"),
+                      {THook{QStringLiteral("<no report dispatcher to plug in>")}}});
+    }
+    {
+        const TLogoServices s = program.Window().LogoRefreshServices();
         walks.append({QStringLiteral("app/window/LogoRefresh.h"), QStringLiteral("TLogoServices"), {
             HOOK(ListLogo),
             HOOK(GetLogo),
@@ -711,6 +808,9 @@ TEST_F(CompositionTest, TheHeaderReaderFindsEveryDeclarator) {
               (QStringList{"ImageDataPath", "ImageDataIniFile", "DocImageScanIniFile", "ImgTempPath"}));
     EXPECT_TRUE(DeclaredHooks(QStringLiteral("registration/Recovery.h"), QStringLiteral("TRecoveryServices"))
                     .contains(QStringLiteral("SendReceive")));
+    // A struct inside a class, and a hook whose type holds another std::function.
+    EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/DocBundleStore.h"), QStringLiteral("TContext")),
+              (QStringList{"UpdateDocumentStatus", "Closing", "OnUi", "Log"}));
 }
 
 // --- wiring through the composition ---------------------------------------------------------

@@ -1,19 +1,24 @@
 // The program's own composition against the state-host simulator: the transaction list, the
-// message strip after a link closes and a recovered deal's document bundle.
+// message strip after a link closes, a recovered deal's document bundle and the daily run's
+// host pass at a title-clerk station.
 #include <QApplication>
 #include <QButtonGroup>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include "CompositionFixture.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "common/ChildServer.h"
+#include "database/crypto/EncTable.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"
+#include "database/upkeep/OvernightForm.h"
+#include "app/window/DailyTimers.h"
 #include "external/Gatewire/GatewireDocStore.h"
 #include "external/Gatewire/GatewireSettings.h"
 #include "hostlink/GatewireLibrary.h"
@@ -67,14 +72,14 @@ protected:
         HublinkSettings.SetValue("Host/Port", Host.Port());
     }
     // Deals the host keeps, sent over the program's host link.
-    void SendDeals(const QStringList& controls) {
+    void SendDeals(const QStringList& controls, const QString& type = "REGT") {
         ASSERT_EQ(HostOpen("CMF01", false), 0);
         for (const QString& control : controls) {
             TMemoryDataset deal(rtTitle), reply(rtTitle);
             THostRow& row = deal.Row();
             row.SetText("StateCode", "QZ01");
             row.SetText("CompanyCode", "CMF01");
-            row.SetText("TransType", "REGT");
+            row.SetText("TransType", type);
             row.SetText("Control", control);
             row.SetText("VehVIN", GoodVin);
             row.SetText("PlateTagCode", "N");
@@ -93,6 +98,14 @@ protected:
             dm->RegTbl.Open();
         dm->RegTbl.Refresh();
         return dm->RegTbl.Locate("Control", control) ? dm->RegTbl.FieldByName(column).AsString() : QString("<none>");
+    }
+    // A column of a deal in the company's archive of finished deals.
+    QString ArchivedColumn(const QString& control, const QString& column) {
+        TEncTable t;
+        t.SetDatabase(&TDatabase::ForFolder(Startup->App().Company().CompanyPath()));
+        t.SetTableName("QzRegtPg");
+        t.Open();
+        return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QString("<none>");
     }
     bool StripShown() { return Program->Window().MessagePanel()->isVisibleTo(&Program->Window()); }
 
@@ -160,6 +173,49 @@ TEST_F(HostWiringTest, ARecoveredDealKeepsItsBundleIdAndDocumentStatus) {
     EXPECT_EQ(Column("50000001", "Own1LastName"), "OWNER 50000001");
     EXPECT_EQ(Column("50000001", "MarlowL2"), bundleId);
     EXPECT_EQ(Column("50000001", "VehRecallInd"), "1");
+}
+
+TEST_F(HostWiringTest, ADailyRunAtATitleClerkStationRecoversTheCompanysDealsFromTheHost) {
+    // The host keeps the station's calendar, as the real one does.
+    StartHost({"--today", Clock.Now().date().toString("yyyyMMdd")});
+    SendDeals({"50000001", "50000002"});
+    SendDeals({"50000003"}, "PEND");
+    Startup->Settings().SetStationType(2);
+    Startup->Settings().SetLastDateProcessed(Clock.Now().addDays(-1));
+    TMainForm& window = Program->Window();
+    QString title, logPath;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
+        if (!form || !form->CloseBtn()->isEnabled())
+            return;
+        closer.stop();
+        title = form->TitleLabel()->text();
+        logPath = form->LogFile().FullLogPath();
+        form->CloseBtn()->click();
+    });
+    closer.start();
+    window.DailyTimers().SubTimerTimer();
+    // The daily log, as View Logs > Daily shows it.
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << logPath.toStdString();
+    const QString log = QString::fromLatin1(file.readAll());
+    EXPECT_EQ(title, "Daily Processing Complete");
+    EXPECT_FALSE(window.FOvernightFailure) << log.toStdString();
+    EXPECT_FALSE(Messages.Texts().contains(TDailyTimers::FailureText)) << Messages.Texts().join("; ").toStdString();
+    EXPECT_FALSE(log.contains("Daily processing failed")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Restor")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Adding 3 control numbers to REGTCOMM")) << log.toStdString();
+    // The registered deals came back complete and went on to the archive with the day's other
+    // finished deals; the pending one stays in the registrations.
+    for (const QString& control : {QStringLiteral("50000001"), QStringLiteral("50000002")}) {
+        EXPECT_EQ(ArchivedColumn(control, "TransactionStatus"), "T") << control.toStdString();
+        EXPECT_EQ(ArchivedColumn(control, "Own1LastName"), "OWNER " + control) << control.toStdString();
+        EXPECT_EQ(ArchivedColumn(control, "VehVIN"), GoodVin) << control.toStdString();
+    }
+    EXPECT_EQ(Column("50000003", "TransactionStatus"), "P");
+    EXPECT_EQ(Column("50000003", "VehVIN"), GoodVin);
 }
 
 } // namespace

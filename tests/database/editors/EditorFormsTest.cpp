@@ -3,6 +3,7 @@
 #include "database/editors/CompMaint.h"
 #include "database/editors/InsCoMaint.h"
 #include "database/editors/LienMaint.h"
+#include "shell/forms/FocusLabel.h"
 #include "shell/forms/MapComboBox.h"
 
 #include <QAction>
@@ -231,6 +232,54 @@ TEST_F(EditorFormsTest, EditorsAreWideEnoughForTheirLongestFieldAndHideTheSalesT
         }
     }
     EXPECT_EQ(shownLabels, 3);
+}
+
+// Every caption of an editor's field is a focus label: a click on it puts the caret into the
+// field, and it is enabled and disabled with the field.
+TEST_F(EditorFormsTest, EachEditorsCaptionsFocusTheirFieldsAndFollowThem) {
+    const struct {
+        const char* Editor;
+        std::function<TMaintForm*(TRegDataModule&)> Make;
+    } cases[] = {
+        {"Company", [](TRegDataModule& dm) { return new TfrmCompMaint(dm); }},
+        {"Owner", [](TRegDataModule& dm) { return new TfrmOwnerMaint(dm); }},
+        {"Lienholder", [](TRegDataModule& dm) { return new TfrmLienMaint(dm); }},
+        {"Insurer", [](TRegDataModule& dm) { return new TfrmInsCoMaint(dm); }},
+        {"ConsolidatedDealer", [](TRegDataModule& dm) { return new TfrmConsDealerMaint(dm); }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TMaintForm> form(c.Make(Module()));
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.Editor;
+        auto* layout = form->findChild<QFormLayout*>();
+        ASSERT_NE(layout, nullptr) << c.Editor;
+        int captions = 0;
+        for (int row = 0; row < layout->rowCount(); ++row) {
+            QLayoutItem* labelItem = layout->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* fieldItem = layout->itemAt(row, QFormLayout::FieldRole);
+            if (!labelItem || !fieldItem || !fieldItem->widget())
+                continue;
+            QWidget* field = fieldItem->widget();
+            auto* caption = qobject_cast<TFocusLabel*>(labelItem->widget());
+            ASSERT_NE(caption, nullptr) << c.Editor << " row " << row;
+            ++captions;
+            EXPECT_EQ(caption->FocusControl(), field) << c.Editor << " row " << row;
+            if (!field->isVisible())
+                continue;
+            if (QWidget* had = QApplication::focusWidget())
+                had->clearFocus();
+            QTest::mouseClick(caption, Qt::LeftButton);
+            QWidget* focused = QApplication::focusWidget();
+            EXPECT_TRUE(focused == field || field->isAncestorOf(focused))
+                << c.Editor << " " << caption->text().toStdString();
+            field->setEnabled(false);
+            EXPECT_FALSE(caption->isEnabled()) << c.Editor << " " << caption->text().toStdString();
+            field->setEnabled(true);
+            EXPECT_TRUE(caption->isEnabled()) << c.Editor << " " << caption->text().toStdString();
+        }
+        EXPECT_GT(captions, 0) << c.Editor;
+    }
 }
 
 } // namespace

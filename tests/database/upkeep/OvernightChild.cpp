@@ -117,7 +117,6 @@ int main(int argc, char** argv) {
         return p;
     };
     c.FilePurgeDays = [] { return 30; };
-    c.Log = &log;
     c.Progress = [] { Point(Phase); };
     c.OnDeal = [&] {
         if (current == 2)
@@ -137,8 +136,8 @@ int main(int argc, char** argv) {
         Phase.clear();
         return ok;
     };
-    s.DataMaintenance = [&, maintain = s.DataMaintenance] {
-        maintain();
+    s.DataMaintenance = [&, maintain = s.DataMaintenance](TLogFile* runLog) {
+        maintain(runLog);
         if (current == failCompany)
             throw std::runtime_error("scripted failure after the deals moved");
     };

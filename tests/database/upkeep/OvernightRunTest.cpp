@@ -96,13 +96,13 @@ protected:
         };
         if (!RealRepair)
             s.FixAll = [] { return true; };
-        s.DataMaintenance = [this] {
+        s.DataMaintenance = [this](TLogFile*) {
             Maintained << Current;
             AddRow(Current);
             if (FailMaintenance == Current)
                 throw std::runtime_error("table is locked");
         };
-        s.FilePurge = [] {};
+        s.FilePurge = [](TLogFile*) {};
         s.ProcessEvents = [] {};
         s.OnMark = [this](int step, int index, int count, bool ok) { Marks.push_back({step, TOvernightRun::MarkNumber(index, count), ok}); };
         return s;
@@ -210,7 +210,7 @@ TEST_F(OvernightRunTest, FailedMorningBackupSkipsTheCompanyWithoutRestore) {
 
 TEST_F(OvernightRunTest, UncaughtErrorEndsWithFailure) {
     TOvernightServices s = Services();
-    s.FilePurge = [] { throw std::runtime_error("disk gone"); };
+    s.FilePurge = [](TLogFile*) { throw std::runtime_error("disk gone"); };
     TOvernightRun run(Settings, s, nullptr);
     EXPECT_EQ(run.Execute(), 2);
 }
@@ -228,7 +228,7 @@ TEST_F(OvernightRunTest, HostRecoveryRunsOnlyAtTitleClerkStations) {
         QList<int> types;
         s.OpenHostLink = [&] { ++opened; return true; };
         s.CloseHostLink = [&] { ++closed; };
-        s.HostRecovery = [&](int type, const QDate& from) {
+        s.HostRecovery = [&](int type, const QDate& from, TLogFile*) {
             types << type;
             EXPECT_EQ(from, QDate(2026, 12, 16));
             return true;
@@ -245,7 +245,7 @@ TEST_F(OvernightRunTest, FailedHostRecoveryFailsTheCompany) {
     Settings.StationType = 2;
     TOvernightServices s = Services();
     s.OpenHostLink = [] { return true; };
-    s.HostRecovery = [this](int, const QDate&) { return Current != 3; };
+    s.HostRecovery = [this](int, const QDate&, TLogFile*) { return Current != 3; };
     TOvernightRun run(Settings, s, nullptr);
     EXPECT_EQ(run.Execute(), 2);
     EXPECT_EQ(run.Statuses(), QStringList({"F", "F", "T"}));
@@ -353,7 +353,7 @@ TEST_F(OvernightRunTest, RestoreOfAFailedCompanyLeavesTheSharedDataFolderAlone) 
     Fill(DataFolder(), OwnerDef("QzShared"), 1);
     FailMaintenance = 2;
     TOvernightServices s = Services();
-    s.DataMaintenance = [this, inner = s.DataMaintenance] {
+    s.DataMaintenance = [this, inner = s.DataMaintenance](TLogFile* log) {
         if (Current == 1) {
             TTable t;
             t.SetDatabaseName(DataFolder());
@@ -363,7 +363,7 @@ TEST_F(OvernightRunTest, RestoreOfAFailedCompanyLeavesTheSharedDataFolderAlone) 
             t.FieldByName("Id").SetAsInteger(77);
             t.Post();
         }
-        inner();
+        inner(log);
     };
     TOvernightRun run(Settings, s, nullptr);
     EXPECT_EQ(run.Execute(), 2);
