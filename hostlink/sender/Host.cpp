@@ -558,6 +558,9 @@ void THostSend::ApplyReply(const QString& transStat) {
     SetText(r, "Mark", QString());
     SetText(r, "Marlow2", QString());
     SetMark(r, QString());  // the copy over the deal ends its send mark
+    // The host record does not carry the clerk's lienholder verification: the copy below must
+    // not empty it, or a pending deal's second step finds its Lien page wanting it again.
+    SetText(r, "Marlow1", Text(reg, "Marlow1"));
     r.Post();
     if (Services().ModifyInv)
         Services().ModifyInv(pending ? QStringLiteral("P") : QStringLiteral("T"), reg);

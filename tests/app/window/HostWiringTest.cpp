@@ -8,10 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "CompositionFixture.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
+#include "app/window/LoginForm.h"
 #include "common/ChildServer.h"
 #include "database/crypto/EncTable.h"
 #include "database/editors/EditorServices.h"
@@ -19,12 +22,15 @@
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/OvernightForm.h"
 #include "app/window/DailyTimers.h"
+#include "database/modules/RegRecord.h"
 #include "external/Gatewire/GatewireDocStore.h"
 #include "external/Gatewire/GatewireSettings.h"
 #include "hostlink/GatewireLibrary.h"
 #include "hostlink/HostFieldTables.h"
 #include "hostlink/MapHostRow.h"
+#include "registration/RegEntryControls.h"
 #include "registration/frmRLst.h"
+#include "registration/frmRegEntry.h"
 #include "registration/frmRecover.h"
 #include "shell/Global.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -216,6 +222,65 @@ TEST_F(HostWiringTest, ADailyRunAtATitleClerkStationRecoversTheCompanysDealsFrom
     }
     EXPECT_EQ(Column("50000003", "TransactionStatus"), "P");
     EXPECT_EQ(Column("50000003", "VehVIN"), GoodVin);
+// A two-step deal without a lien, its lienholder verification ticked, sent from the entry form
+// and accepted as pending: reopened for the second step, its Lien page is still complete.
+TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
+    StartHost();
+    TRegDataModule* dm = Startup->RegDataModule();
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 1);
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    dm->RegTbl.Edit();
+    const QList<std::pair<QString, QString>> values{
+        {"TransactionStatus", "N"}, {"VehVIN", GoodVin},       {"Own1LastName", "RIVERA"},
+        {"OwnAddress1", "12 ELM ST"}, {"OwnZIP", "00101"},     {"OwnCity", "ELMTOWN"},
+        {"OwnState", "QZ"},         {"NotaryDate", "20261201"}, {"LienNames", "N"},
+        {"Lien1Chg", "L"},          {"Lien2Chg", "L"},          {"Marlow1", "Y"}};
+    for (const auto& [name, value] : values)
+        dm->RegTbl.FieldByName(name).SetAsString(value);
+    dm->RegTbl.Post();
+    ASSERT_EQ(Column("A0000001", "TransType"), "PEND");
+
+    TMainForm& window = Program->Window();
+    // The clerk is logged on: the windows take input.
+    auto logons = std::make_shared<int>(0);
+    TMainForm::SetLoginFormRunner([logons](TLoginForm& form) {
+        if ((*logons)++ > 0)
+            return TLoginForm::ResultCancel;
+        form.SetLoginCMF("CMF01");
+        form.SetLoginID("CLERK");
+        form.edtPassword->setText("PW1");
+        return TLoginForm::ResultLogon;
+    });
+    Link.PreAuthAnswers << true << true;
+    ASSERT_TRUE(window.RunLogon());
+    auto open = [&] {
+        dm->RegSelList = QStringList{"A0000001"};
+        window.ShowRegEntryForm(false);
+        return qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    };
+    const int lien = int(TRegPage::Lien);
+    QPointer<TfrmRegEntry> form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
+        << form->RegEntryPageControl->tabToolTip(lien).toStdString();
+    form->StatusValGroupValChange(true);  // the other pages pass as well
+    form->SendSingleClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Column("A0000001", "TransStat"), "0P");
+    ASSERT_EQ(Column("A0000001", "TransactionStatus"), "P");
+    ASSERT_EQ(Column("A0000001", "TransType"), "REGT");
+    EXPECT_EQ(Column("A0000001", "Marlow1"), "Y");
+    ASSERT_TRUE(form.isNull()) << "the accepted deal left the list and the form closed";
+
+    form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(form->Control("cbLienVer"))->isChecked());
+    EXPECT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
+        << form->RegEntryPageControl->tabToolTip(lien).toStdString();
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

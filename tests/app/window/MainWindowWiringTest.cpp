@@ -110,6 +110,55 @@ protected:
         });
     }
 
+    // The window shown and logged on, with the purchase orders and then the inventory list
+    // opened from the navigation pane: the inventory list is in front.
+    void ShowWithOrdersAndInventory(TStartup& startup, TMainForm& window) {
+        MakeFirstCompanyCurrent(startup);
+        LogonOnceAs("CMF01", "CLERK", "PW1");
+        Link.PreAuthAnswers << true << true;
+        window.show();
+        window.activateWindow();
+        QCoreApplication::processEvents();  // the logon the first showing starts
+        window.Action("actPurchaseOrder")->trigger();
+        window.Action("actInventory")->trigger();
+    }
+    // The sub-window that holds the window of a kind.
+    static QMdiSubWindow* FrameOf(TMainForm& window, TInfoList kind) {
+        for (QMdiSubWindow* frame : window.MdiArea()->subWindowList())
+            if (frame->widget() == window.ChildWindows().Window(kind))
+                return frame;
+        return nullptr;
+    }
+    // The Window menu as it opens. Its aboutToShow is sent without showing the popup: on this
+    // platform a popup takes the focus window from the frame, which a desktop's menus do not.
+    static QMenu* OpenWindowMenu(TMainForm& window) {
+        QMenu* menu = window.WindowMenu();
+        emit menu->aboutToShow();
+        return menu;
+    }
+    // The windows the Window menu lists, the checked one marked "* ".
+    static QStringList WindowList(TMainForm& window) {
+        QStringList listed;
+        bool pastCommands = false;
+        for (QAction* action : OpenWindowMenu(window)->actions()) {
+            if (action->isSeparator())
+                pastCommands = true;
+            else if (pastCommands)
+                listed << (action->isChecked() ? "* " : "") + action->text();
+        }
+        return listed;
+    }
+    // Picks the Window menu's entry with the given text.
+    static void PickFromWindowMenu(TMainForm& window, const QString& text) {
+        QAction* picked = nullptr;
+        for (QAction* action : OpenWindowMenu(window)->actions())
+            if (action->text() == text)
+                picked = action;
+        ASSERT_NE(picked, nullptr) << text.toStdString();
+        picked->trigger();
+        QCoreApplication::processEvents();
+    }
+
     THublinkLibrary Hublink;
 };
 } // namespace
@@ -254,6 +303,53 @@ TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.InfoList().Contains(ilInvForm));
+}
+
+// The Window menu lists the open windows with the one in front checked; picking another brings
+// it forward.
+TEST_F(MainWindowWiringTest, TheWindowMenuListsTheOpenWindowsAndBringsThePickedOneForward) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    ShowWithOrdersAndInventory(startup, window);
+    QMdiSubWindow* orders = FrameOf(window, ilPoForm);
+    QMdiSubWindow* inventory = FrameOf(window, ilInvForm);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_EQ(window.MdiArea()->currentSubWindow(), inventory);
+
+    EXPECT_EQ(WindowList(window), (QStringList{"&1 Purchase Order", "* &2 Inventory List"}));
+    PickFromWindowMenu(window, "&1 Purchase Order");
+    EXPECT_EQ(window.MdiArea()->currentSubWindow(), orders);
+    EXPECT_EQ(WindowList(window), (QStringList{"* &1 Purchase Order", "&2 Inventory List"}))
+        << "the list is made afresh each time the menu opens";
+    PickFromWindowMenu(window, "&2 Inventory List");
+    EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory);
+}
+
+// Opening a kind that is open makes its window the one in front, with the focus in it, so that
+// activating the frame again does not bring the other one back.
+TEST_F(MainWindowWiringTest, OpeningAnOpenKindBringsItsWindowForward) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    ShowWithOrdersAndInventory(startup, window);
+    const struct {
+        const char* Action;
+        TInfoList Kind;
+    } cases[] = {{"actPurchaseOrder", ilPoForm}, {"actInventory", ilInvForm}};
+    for (const auto& c : cases) {
+        QMdiSubWindow* frame = FrameOf(window, c.Kind);
+        ASSERT_NE(frame, nullptr) << c.Action;
+        ASSERT_NE(window.MdiArea()->currentSubWindow(), frame) << c.Action << ": the other window is in front";
+        window.Action(c.Action)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.MdiArea()->currentSubWindow(), frame) << c.Action;
+        EXPECT_TRUE(frame->isAncestorOf(QApplication::focusWidget())) << c.Action;
+        EXPECT_EQ(window.MdiArea()->subWindowList().size(), 2) << c.Action << ": no second window";
+    }
 }
 
 // Closing a preview goes back to the window it was opened from, whichever child the frame would
