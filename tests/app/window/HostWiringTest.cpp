@@ -222,6 +222,8 @@ TEST_F(HostWiringTest, ADailyRunAtATitleClerkStationRecoversTheCompanysDealsFrom
     }
     EXPECT_EQ(Column("50000003", "TransactionStatus"), "P");
     EXPECT_EQ(Column("50000003", "VehVIN"), GoodVin);
+}
+
 // A two-step deal without a lien, its lienholder verification ticked, sent from the entry form
 // and accepted as pending: reopened for the second step, its Lien page is still complete.
 TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
