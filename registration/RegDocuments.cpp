@@ -293,7 +293,7 @@ void TRegDocuments::SubmitDocuments() {
                                ? services.SendDocumentToHost(control, key, reasons)
                                : QStringLiteral("Document transmission is not available");
     LocateDeal(control);
-    Form.RegLoader.Load();
+    Form.ReloadDeal();
     if (answer != u"Pass") {
         if (answer.toUpper().contains(QLatin1String("9999F DUPLICATE DOCUMENT/S FOUND")))
             GetDocumentsStatus();

@@ -70,6 +70,8 @@ QString DocStatusText(int docStatus) {
     }
 }
 
+bool WorksDocuments(const QString& letter) { return In(letter.left(1), {"J", "O", "P", "R", "T", "Y"}); }
+
 QString StatusText(const QString& letter, const QString& tagCode, int docStatus) {
     QString text = TRegDataModule::GetTransactionStatusString(letter);
     if (In(letter.left(1), {"P", "R", "T"}) && tagCode != u"X")

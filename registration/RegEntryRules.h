@@ -31,6 +31,11 @@ int CountReadyToSend(const QList<TListed>& list, bool stationFnI, bool& missing)
 QString ReadyText(int ready);
 
 QString DocStatusText(int docStatus);
+// Whether a deal with this letter works its documents on the Documents page (saved, submitted
+// and reviewed there): the two-step deal from its pending step on, and the one-step deal, whose
+// ready letter the sender holds until its documents are approved. Both letters of a pair, as
+// a deal moves between them with its pages' validity while it is open.
+bool WorksDocuments(const QString& letter);
 // The status text: the letter's word, and for P, R and T of other than temporary tags
 // " - DOCS " and the document status.
 QString StatusText(const QString& letter, const QString& tagCode, int docStatus);

@@ -1193,6 +1193,13 @@ bool TfrmRegEntry::SelectDeal(int index) {
     return true;
 }
 
+bool TfrmRegEntry::ReloadDeal() {
+    Loading = true;
+    const bool loaded = RegLoader.Load();
+    Loading = false;
+    return loaded;
+}
+
 void TfrmRegEntry::ControlComboChange() {
     if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && !SaveCurrentDeal())
         return;
@@ -1376,8 +1383,8 @@ void TfrmRegEntry::SetUpPages() {
     show(TRegPage::Lien, !renewal);
     show(TRegPage::Renewal, renewal);
     const bool fni = Services().FniStation();
-    const bool docs = RegFields.SalvageTitleOnly ||
-                      (RegFields.PlateTagCode != u"X" && In(RegFields.TransactionStatus, {"P", "T", "R", "Y"}) && !fni);
+    const bool docs = RegFields.SalvageTitleOnly || (RegFields.PlateTagCode != u"X" &&
+                                                     RegEntryRules::WorksDocuments(RegFields.TransactionStatus) && !fni);
     RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
     // Only a deal not yet sent changes its processing; never a renewal, never at the F&I station.
     Actions["actType"]->setEnabled(!fni && !renewal && In(RegFields.TransactionStatus.left(1), {"I", "N", "J", "O"}));

@@ -64,6 +64,10 @@ public:
     // Saves the open deal unless its letter is E, F, T, V or W or the list is empty; false when
     // the save failed (the reason was shown and the deal stays on screen).
     bool SaveCurrentDeal();
+    // Loads the open deal's row into its controls again; what the load changes is no change of
+    // the clerk's, and afterwards the form follows the clerk's changes as before. False when the
+    // load failed.
+    bool ReloadDeal();
     // Saves the open deal and loads the one at index; false when the open deal could not be
     // saved (the selection stays on it).
     bool SelectDeal(int index);

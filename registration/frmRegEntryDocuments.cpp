@@ -12,6 +12,7 @@
 #include "registration/DocImageThread.h"
 #include "registration/OstrelExport.h"
 #include "registration/RegDocuments.h"
+#include "registration/RegEntryRules.h"
 #include "registration/RegEntryServices.h"
 #include "registration/frameDocImaging.h"
 #include "registration/frmRegEntry.h"
@@ -61,9 +62,8 @@ void TfrmRegEntry::StartDocumentLoader() {
         return;
     const QString control = ControlCombo->currentText();
     TDocImageThread* running = Documents->Loader();
-    const QString letter = RegFields.TransactionStatus.left(1);
     const bool byStatus = (!running || running->FControlNum != control) && !services.FniStation() &&
-                          Dm.RegTbl.Active() && (letter == u"P" || letter == u"R" || letter == u"T" || letter == u"Y");
+                          Dm.RegTbl.Active() && RegEntryRules::WorksDocuments(RegFields.TransactionStatus);
     if (!(byStatus || RegFields.SalvageTitleOnly))
         return;
     if (RegFields.PlateTagCode.isEmpty() || RegFields.TransactionStatus.isEmpty() || RegFields.Control.trimmed().isEmpty())

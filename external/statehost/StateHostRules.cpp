@@ -344,32 +344,21 @@ void TStateHostRules::AnswerTitle(TSimRow& row) {
         return;
     }
     if (type == "DOCU") {
-        if (found == Deals.end()) {
-            Reject(row, "TransStat", "CONTROL NUMBER NOT FOUND");
+        if (found != Deals.end()) {
+            AnswerDocuments(row, *found, QString(found->State));
             return;
         }
-        const QString action = row.GetText("EmisTestType").trimmed().toUpper();
-        if (action == "C") {
-            found->DocStatus = "0";
-        } else if (action == "S") {
-            if (ApproveDocuments && found->DocStatus == "2")
-                found->DocStatus = "3";
-        } else {
-            // A bundle handed in goes to review; a second one while in review is a duplicate.
-            if (found->DocStatus == "2") {
-                row.SetText("VehRecallInd", found->DocStatus);
-                Reject(row, "TransStat", "9999F DUPLICATE DOCUMENT/S FOUND");
+        // A deal not registered yet can hand its documents in; nothing else is known of it.
+        auto documents = Unregistered.find(key);
+        if (documents == Unregistered.end()) {
+            const QString action = row.GetText("EmisTestType").trimmed().toUpper();
+            if (action == "C" || action == "S") {
+                Reject(row, "TransStat", "CONTROL NUMBER NOT FOUND");
                 return;
             }
-            found->DocStatus = "2";
-            ++found->HandIns;
-            row.SetText("Msg1", "DOCUMENTS RECEIVED FOR REVIEW");
-            row.SetText("Msg2", QString("DOCUMENT BUNDLE %1 count: %2 successfull")
-                                    .arg(row.GetText("LienA1MiddleName").trimmed())
-                                    .arg(found->HandIns));
+            documents = Unregistered.insert(key, TDocuments());
         }
-        row.SetText("VehRecallInd", found->DocStatus);
-        row.SetText("TransStat", QString("0") + found->State);
+        AnswerDocuments(row, *documents, QString());
         return;
     }
     if (type == "RCVR") {
@@ -388,6 +377,31 @@ void TStateHostRules::AnswerTitle(TSimRow& row) {
         return;
     }
     Reject(row, "TransStat", "INVALID TRANSACTION TYPE " + type);
+}
+
+void TStateHostRules::AnswerDocuments(TSimRow& row, TDocuments& documents, const QString& state) {
+    const QString action = row.GetText("EmisTestType").trimmed().toUpper();
+    if (action == "C") {
+        documents.DocStatus = "0";
+    } else if (action == "S") {
+        if (ApproveDocuments && documents.DocStatus == "2")
+            documents.DocStatus = "3";
+    } else {
+        // A bundle handed in goes to review; a second one while in review is a duplicate.
+        if (documents.DocStatus == "2") {
+            row.SetText("VehRecallInd", documents.DocStatus);
+            Reject(row, "TransStat", "9999F DUPLICATE DOCUMENT/S FOUND");
+            return;
+        }
+        documents.DocStatus = "2";
+        ++documents.HandIns;
+        row.SetText("Msg1", "DOCUMENTS RECEIVED FOR REVIEW");
+        row.SetText("Msg2", QString("DOCUMENT BUNDLE %1 count: %2 successfull")
+                                .arg(row.GetText("LienA1MiddleName").trimmed())
+                                .arg(documents.HandIns));
+    }
+    row.SetText("VehRecallInd", documents.DocStatus);
+    row.SetText("TransStat", "0" + state);
 }
 
 void TStateHostRules::AnswerRegistration(TSimRow& row) {
@@ -460,10 +474,16 @@ void TStateHostRules::KeepDeal(const TSimRow& row) {
     // Only a reply that leaves accepted keeps the deal.
     if (!status.startsWith('0'))
         return;
-    TDeal& deal = Deals[DealKey(row.GetText("CompanyCode"), row.GetText("Control"))];
+    const QString key = DealKey(row.GetText("CompanyCode"), row.GetText("Control"));
+    TDeal& deal = Deals[key];
     deal.Main = row;
     deal.Processed = Day();
     deal.State = status.size() > 1 && QString("PRX").contains(status[1]) ? status[1] : QChar('R');
+    // Documents handed in before the registration are the deal's now.
+    if (const auto documents = Unregistered.constFind(key); documents != Unregistered.constEnd()) {
+        static_cast<TDocuments&>(deal) = *documents;
+        Unregistered.erase(documents);
+    }
     if (deal.DocStatus.isEmpty())
         deal.DocStatus = row.GetText("VehRecallInd").trimmed();
 }
@@ -508,6 +528,14 @@ bool TStateHostRules::SetStore(const QString& path, QString* error) {
         if (ok && id >= NextTransaction)
             NextTransaction = id + 1;
     }
+    Unregistered.clear();
+    for (const QJsonValue& value : doc.object().value("documents").toArray()) {
+        const QJsonObject o = value.toObject();
+        TDocuments documents;
+        documents.DocStatus = o.value("docStatus").toString();
+        documents.HandIns = o.value("handIns").toInt();
+        Unregistered.insert(o.value("key").toString(), documents);
+    }
     Saved = StoreText();
     return true;
 }
@@ -527,7 +555,10 @@ QByteArray TStateHostRules::StoreText() const {
                                  {"handIns", it->HandIns},
                                  {"main", main}});
     }
-    return QJsonDocument(QJsonObject{{"deals", deals}}).toJson(QJsonDocument::Compact);
+    QJsonArray documents;
+    for (auto it = Unregistered.begin(); it != Unregistered.end(); ++it)
+        documents.append(QJsonObject{{"key", it.key()}, {"docStatus", it->DocStatus}, {"handIns", it->HandIns}});
+    return QJsonDocument(QJsonObject{{"deals", deals}, {"documents", documents}}).toJson(QJsonDocument::Compact);
 }
 
 bool TStateHostRules::SaveStore(QString* error) const {

@@ -36,7 +36,9 @@
 //        anything else hands a bundle in (LienA1MiddleName): review "2" with Msg2
 //        "DOCUMENT BUNDLE <id> count: <n> successfull"; a second hand-in while in review answers
 //        "1" with "9999F DUPLICATE DOCUMENT/S FOUND". Scripts set "3" approved or "4" rejected
-//        with the reasons in Msg1...
+//        with the reasons in Msg1... A one-step deal hands its documents in before its only
+//        registration: the host keeps them under the control number ("0" without a deal
+//        state) and the registration, once kept, carries their status on.
 //   QZ02 title (TINQ) and name (NINQ) inquiries answered from the kept deals and the seed
 //        ("1" with "NO RECORD FOUND" when nothing matches). The key (Request) is read as its
 //        Requestor names it: title inquiries P plate, T title, V VIN; name inquiries C customer
@@ -149,15 +151,19 @@ private:
         QList<TPerson> Owners;
         QList<TPerson> Lessees;
     };
-    struct TDeal {
-        TSimRow Main;
-        QDate Processed;
-        QChar State;        // P pending, R registered, X voided
+    struct TDocuments {
         QString DocStatus;  // VehRecallInd the host keeps
         int HandIns = 0;    // document bundles handed in
     };
+    struct TDeal : TDocuments {
+        TSimRow Main;
+        QDate Processed;
+        QChar State;  // P pending, R registered, X voided
+    };
 
     void AnswerTitle(TSimRow& row);
+    // A DOCU record on the documents of a kept deal or of one not registered yet.
+    void AnswerDocuments(TSimRow& row, TDocuments& documents, const QString& state);
     void AnswerRegistration(TSimRow& row);
     void KeepDeal(const TSimRow& row);
     bool RecoverQueued(TSimRow& row, const QString& key);
@@ -179,6 +185,7 @@ private:
     QMap<QString, TScriptCase> Script;
     QMap<QString, TDeal> Deals;  // by company/control, in key order
     QMap<QString, TSimRow> Queued;  // registrations taken while "not available", by company/control
+    QMap<QString, TDocuments> Unregistered;  // documents of deals the host does not keep yet, by company/control
     QList<TPerson> SeedCustomers;
     QList<QStringList> SeedVehicles;  // VEHICLE lines, owners resolved when asked
     struct TOrderLine {

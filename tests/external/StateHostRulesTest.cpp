@@ -134,6 +134,45 @@ TEST(StateHostRules, TheApprovingReviewerApprovesDocumentsUnderReviewAtTheNextSt
     }
 }
 
+// A one-step deal's documents are reviewed before its only registration: the host takes them
+// under the control number, keeps them across a restart, and the registration carries them on.
+TEST(StateHostRules, DocumentsOfADealNotRegisteredYetAreReviewedAndGoWithItsRegistration) {
+    QTemporaryDir dir;
+    const QString store = dir.filePath("deals.json");
+    auto docu = [](TStateHostRules& rules, const QString& type, const QString& action) {
+        return Reply(rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                   {"TransType", type}, {"Control", "60000001"},
+                                                   {"EmisTestType", action}, {"LienA1MiddleName", "B90"}})),
+                     rtTitle);
+    };
+    {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        ASSERT_TRUE(rules.SetStore(store));
+        const TMapHostRow unknown = docu(rules, "DOCU", "S");
+        EXPECT_EQ(unknown.GetText("TransStat"), "1") << "nothing handed in: nothing known";
+        EXPECT_EQ(unknown.GetText("Msg1"), "CONTROL NUMBER NOT FOUND");
+        const TMapHostRow handIn = docu(rules, "DOCU", "");
+        EXPECT_EQ(handIn.GetText("TransStat"), "0");
+        EXPECT_EQ(handIn.GetText("VehRecallInd"), "2");
+        EXPECT_EQ(handIn.GetText("Msg2"), "DOCUMENT BUNDLE B90 count: 1 successfull");
+        EXPECT_EQ(docu(rules, "DOCU", "").GetText("Msg1"), "9999F DUPLICATE DOCUMENT/S FOUND");
+        EXPECT_EQ(rules.DealCount(), 0) << "documents alone are no deal for lists and recoveries";
+    }
+    TStateHostRules restarted(QDate(2026, 12, 18));
+    ASSERT_TRUE(restarted.SetStore(store));
+    restarted.SetApproveDocuments(true);
+    const TMapHostRow approved = docu(restarted, "DOCU", "S");
+    EXPECT_EQ(approved.GetText("TransStat"), "0");
+    EXPECT_EQ(approved.GetText("VehRecallInd"), "3");
+    EXPECT_EQ(Reply(restarted.Answer(Registration("60000001")), rtTitle).GetText("TransStat"), "0R");
+    const TMapHostRow recovered = docu(restarted, "RCVR", "");
+    EXPECT_EQ(recovered.GetText("TransStat"), "0R");
+    EXPECT_EQ(recovered.GetText("VehRecallInd"), "3");
+    const TMapHostRow status = docu(restarted, "DOCU", "S");
+    EXPECT_EQ(status.GetText("TransStat"), "0R");
+    EXPECT_EQ(status.GetText("VehRecallInd"), "3");
+}
+
 TEST(StateHostRules, DealsTakenWhileNotAvailableAreWorkedWhenRecovered) {
     TStateHostRules rules(QDate(2026, 12, 17));
     for (const char* control : {"30000001", "30000002", "30000003", "30000004"})

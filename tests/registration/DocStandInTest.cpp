@@ -20,12 +20,16 @@
 #include <csignal>
 
 #include "RegEntryFixture.h"
+#include "common/ChildServer.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
 #include "external/Gatewire/GatewireSettings.h"
 #include "hostlink/CacheValues.h"
 #include "hostlink/GatewireLibrary.h"
+#include "hostlink/HostLink.h"
 #include "hostlink/HublinkLibrary.h"
+#include "hostlink/sender/Host.h"
+#include "hostlink/sender/HostServices.h"
 #include "platform/SaneScanner.h"
 #include "registration/DocImageThread.h"
 #include "registration/DocPages.h"
@@ -338,6 +342,22 @@ TEST_F(TDocsStandIn, SubmittingGoesToReviewAndTheStatusRequestToApprovedOrReject
     EXPECT_EQ(Messages.Texts().last(), "Host not available") << "a failed request says why";
 }
 
+// Submitting reloads the deal; the form goes on following the clerk's work afterwards.
+TEST_F(TDocsStandIn, AfterSubmittingTheReadyLetterFollowsThePagesAgain) {
+    OpenDeal("D0000014");
+    Frame().fControlNum = "D0000014";
+    AddPages({"A"});
+    Frame().bbSaveImages->click();
+    ASSERT_TRUE(Frame().FDocsSavedSucessfully);
+    HostAnswers = {"Pass"};
+    Documents().ActionSubmitDocsExecute();
+    ASSERT_EQ(Column("D0000014", "VehRecallInd"), "2");
+    Form->StatusValGroupValChange(true);
+    EXPECT_EQ(Form->RegFields.TransactionStatus, "R");
+    Form->StatusValGroupValChange(false);
+    EXPECT_EQ(Form->RegFields.TransactionStatus, "P");
+}
+
 TEST_F(TDocsStandIn, TwentyPagesAreSavedAndTwentyOneRefusedBeforeAnythingIsWritten) {
     OpenDeal("D0000011");
     Frame().fControlNum = "D0000011";
@@ -411,6 +431,97 @@ TEST_F(TDocsStandIn, ClosingDuringASlowLoadEndsAtOnce) {
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(form.Documents->Loader(), nullptr);
     QTest::qWait(20);
+}
+
+// --- a deal's documents reviewed at the state-host simulator ---------------------------------------
+
+// The entry form's sender and document requests go to the state-host simulator, whose reviewer
+// approves documents under review at the next status request.
+class TDocsAtTheHost : public TDocsStandIn {
+protected:
+    void SetUp() override {
+        TDocsStandIn::SetUp();
+        if (HasFatalFailure())
+            return;
+        HublinkIni.SetValue("Host/ReplyTimeoutSeconds", 2);
+        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", {"--port", "{port}", "--approve-documents"}))
+            << Host.ErrorText().toStdString();
+        HublinkIni.SetValue("Host/Port", Host.Port());
+        THostLinkContext context;
+        context.Library = &Hublink;
+        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
+        context.UserId = [] { return QString("CLERK"); };
+        context.ActiveCompanyCode = [] { return QString("MC000001"); };
+        context.CommVer = [] { return QString("V5000"); };
+        HostSetContext(context);
+        THostServices host;
+        host.DataModule = &Module();
+        host.PrintReport = [](THostReport, const THostReportSelection&, bool) {};
+        host.ModifyInv = [](const QString&, TDataSet&) {};
+        THostServices::Set(host);
+        Docs.SendDocumentToHost = [](const QString& control, const QString& key, QStringList& reasons) {
+            const QString answer = THost::SendDocumentToHost(control, key);
+            reasons = THost::RejectionReasons();
+            return answer;
+        };
+        TDocServices::Set(Docs);
+        Services.SendToHost = [](QStringList& list) { return THost::SendToHost(list); };
+        Services.LoadDocs = [] { return true; };
+        TRegEntryServices::Set(Services);
+    }
+    void TearDown() override {
+        delete Form.data();
+        HostClose();
+        HostSetContext({});
+        THostServices::Set({});
+        Host.Stop();
+        TDocsStandIn::TearDown();
+    }
+
+    TChildServer Host;
+};
+
+// A one-step deal bought after the documents rule began is held by the sender until its
+// documents are approved; the entry form takes it there and then sends it.
+TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompleted) {
+    Deal("O0000001", {{"TransactionStatus", "O"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
+                      {"NotaryDate", "20241201"}, {"VehVIN", "1M8GDM9AXKP042788"}, {"Own1LastName", "RIVERA"}});
+    TfrmRegEntry& form = Open({"O0000001"});
+    form.StatusValGroupValChange(true);  // the deal's pages pass
+    ASSERT_EQ(form.RegFields.TransactionStatus, "O");
+    ASSERT_TRUE(form.RegEntryPageControl->isTabVisible(int(TRegPage::Documents)));
+    TDocImageThread* loader = form.Documents->Loader();
+    ASSERT_NE(loader, nullptr) << "the deal's documents are loaded";
+    for (int i = 0; i < 500 && !loader->isFinished(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(loader->isFinished());
+
+    AddPages({"TAP_1"});
+    ASSERT_TRUE(Frame().bbSaveImages->isEnabled());
+    Frame().bbSaveImages->click();
+    ASSERT_EQ(Messages.Texts().value(Messages.Texts().size() - 1), TRegDocuments::SavedMessage);
+    EXPECT_EQ(Column("O0000001", "VehRecallInd"), "1");
+
+    QAction* submit = form.Actions["actSubmitDocs"];
+    ASSERT_TRUE(submit->isVisible() && submit->isEnabled());
+    submit->trigger();
+    EXPECT_TRUE(Messages.Texts().last().contains("Documents have been submitted successfully."))
+        << Messages.Texts().last().toStdString();
+    EXPECT_EQ(Column("O0000001", "VehRecallInd"), "2");
+    QAction* status = form.Actions["actDocsStatus"];
+    ASSERT_TRUE(status->isVisible() && status->isEnabled());
+    status->trigger();
+    EXPECT_EQ(Messages.Texts().last(), "Documents are approved!");
+    EXPECT_EQ(Column("O0000001", "VehRecallInd"), "3");
+
+    Messages.Clear();
+    form.StatusValGroupValChange(true);
+    form.Actions["actTransmit"]->trigger();
+    EXPECT_FALSE(Messages.Texts().contains("Cannot Transmit until documents are approved."))
+        << Messages.Texts().join("; ").toStdString();
+    EXPECT_EQ(Column("O0000001", "TransStat"), "0R");
+    EXPECT_EQ(Column("O0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(Column("O0000001", "VehRecallInd"), "3");
 }
 
 // --- scanning through SANE's test backend ----------------------------------------------------------

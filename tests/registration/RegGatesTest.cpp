@@ -47,8 +47,11 @@ TEST_F(TRegGates, EveryActionFollowsTheLetterOfTheShownDeal) {
     } cases[] = {
         {"two-step first step", "I", "N", {true, true, true, true, false}},
         {"two-step first step ready", "N", "N", {true, true, true, true, false}},
-        {"one-step", "J", "N", {true, true, true, true, false}},
-        {"one-step ready", "O", "N", {true, true, true, true, false}},
+        // The sender holds a ready one-step deal until its documents are approved: the deal
+        // works them in either letter of its pair.
+        {"one-step", "J", "N", {true, true, true, true, true}},
+        {"one-step ready", "O", "N", {true, true, true, true, true}},
+        {"one-step temporary tag ready", "O", "X", {true, true, true, true, false}},
         {"pending at the host", "P", "N", {false, true, true, true, true}},
         {"pending ready", "R", "N", {false, true, true, true, true}},
         {"correction", "C", "N", {false, true, true, true, false}},
@@ -59,7 +62,7 @@ TEST_F(TRegGates, EveryActionFollowsTheLetterOfTheShownDeal) {
         {"offline ready", "F", "N", {false, true, true, true, false}},
         {"reserved", "V", "N", {false, true, true, true, false}},
         {"reserved complete", "W", "N", {false, true, true, true, false}},
-        {"renewal not yet sent", "J", "S", {false, true, true, true, false}},
+        {"renewal not yet sent", "J", "S", {false, true, true, true, true}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -83,6 +86,20 @@ TEST_F(TRegGates, TheFnIStationNeverTypesADeal) {
     TfrmRegEntry& form = Open({"A0000001"});
     EXPECT_FALSE(form.Actions["actType"]->isEnabled());
     EXPECT_TRUE(form.Actions["actTransmit"]->isEnabled());
+}
+
+TEST_F(TRegGates, TheFnIStationWorksNoDocuments) {
+    Services.StationType = [] { return int(stFnI); };
+    TRegEntryServices::Set(Services);
+    for (const char* letter : {"J", "O", "P", "R"}) {
+        const QString control = QStringLiteral("F000000") + QLatin1String(letter);
+        Deal(control, {{"TransactionStatus", letter}});
+        TfrmRegEntry& form = Open({control});
+        EXPECT_FALSE(form.RegEntryPageControl->isTabVisible(int(TRegPage::Documents))) << letter;
+        EXPECT_FALSE(form.Actions["actSubmitDocs"]->isVisible()) << letter;
+        EXPECT_FALSE(form.Actions["actDocsStatus"]->isVisible()) << letter;
+        delete Form.data();
+    }
 }
 
 TEST_F(TRegGates, AVoidedDealLocksItsSavedDocumentsAndTheLockGoesWithIt) {
