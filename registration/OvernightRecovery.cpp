@@ -5,6 +5,7 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "hostlink/sender/Host.h"
 #include "registration/Recovery.h"
 #include "shell/LogFile.h"
 
@@ -47,14 +48,13 @@ QStringList TOvernightRecovery::DiscardCompleted(const QStringList& list) {
     return kept;
 }
 
-void TOvernightRecovery::EmptyRecoveryTables() {
-    for (const char* name : {"QzRegtCm", "QzRegt2Cm"}) {
-        TEncTable t;
-        Prepare(t, name);
-        t.Open();
-        t.EmptyTable();
-        t.Close();
-    }
+bool TOvernightRecovery::EmptyRecoveryTables() {
+    // The recovery tables are the sender's reply tables: a reply a stopped send left is applied
+    // before they are emptied, and a running send keeps them.
+    if (THost::ClearReplyTables())
+        return true;
+    Info(QStringLiteral("A transmission is in progress: the recovery tables hold its replies and are left alone"));
+    return false;
 }
 
 void TOvernightRecovery::BuildRecoveryRows(const QStringList& controls) {
@@ -93,7 +93,8 @@ bool TOvernightRecovery::HostPass(int stationType, const QDate& from, const QDat
         return true;
     }
     Info(QStringLiteral("Building REGTCOMM from RLST"));
-    EmptyRecoveryTables();
+    if (!EmptyRecoveryTables())
+        return false;
     BuildRecoveryRows(list);
 
     Info(QStringLiteral("Processing transaction list from Marlow host"));
@@ -137,7 +138,10 @@ bool TOvernightRecovery::DocumentStatus() {
             }
             reg.Close();
         }
-        EmptyRecoveryTables();
+        if (!EmptyRecoveryTables()) {
+            svc.CloseHost();
+            return false;
+        }
         BuildRecoveryRows(controls);
         TEncTable rcvr, reg, rcvr2, reg2;
         Prepare(rcvr, "QzRegtCm");

@@ -29,7 +29,8 @@ private:
     void Info(const QString& text);
     // Fills the recovery table with one RCVR row per control number (one transaction).
     void BuildRecoveryRows(const QStringList& controls);
-    void EmptyRecoveryTables();
+    // False (nothing emptied) while a send runs.
+    bool EmptyRecoveryTables();
 
     TLogFile* Log;
 };

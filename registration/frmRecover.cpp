@@ -10,10 +10,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "database/engine/DatabaseError.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "hostlink/sender/Host.h"
 #include "platform/Messages.h"
 #include "registration/Recovery.h"
 #include "shell/forms/HoverHelp.h"
@@ -105,16 +107,12 @@ TfrmRecover::TfrmRecover(QWidget* parent) : TValForm(parent) {
         ds.FieldByName(u"Version").SetAsString(env.CommVer ? env.CommVer() : QString());
         ds.FieldByName(u"MarlowLevel").SetAsString(QStringLiteral("3"));
     };
+    // Scratch tables: no user relies on rows left by another. They are the sender's reply
+    // tables, so a reply a stopped send left is applied first, and a running send keeps them.
+    if (!THost::ClearReplyTables())
+        throw std::runtime_error(THost::BusyText.toStdString());
     for (TEncTable* table : {&RcvrTbl, &RcvrTbl2, &RegTbl, &RegTbl2})
         table->Open();
-    // Scratch tables: no user relies on rows left by another.
-    for (TEncTable* table : {&RcvrTbl, &RcvrTbl2}) {
-        try {
-            table->EmptyTable();
-            table->Refresh();
-        } catch (const EDatabaseError&) {
-        }
-    }
     FillGrid();
 }
 

@@ -8,7 +8,7 @@
 // window's wiring fills it; tests fill what they drive. An empty question answers false,
 // an empty step does nothing.
 struct TOfflineSyncServices {
-    std::function<bool()> CommStatusShown;        // a communications status window is on screen
+    std::function<bool()> CommStatusShown;        // a communications status window is on screen (or a send runs)
     std::function<bool()> DoingOvernight;
     std::function<bool()> DataModuleExists;
     std::function<bool()> OfflineRecordsExists;   // deals with status F or E

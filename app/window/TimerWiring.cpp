@@ -15,6 +15,7 @@
 #include "app/window/frmUserTimerPermission.h"
 #include "database/modules/RegDataModule.h"
 #include "dealersys/accounting/dmdAI.h"
+#include "hostlink/sender/Host.h"
 #include "inventory/InvDM.h"
 #include "platform/Messages.h"
 #include "registration/frmRegList.h"
@@ -101,7 +102,9 @@ TOfflineSyncServices TTimerWiring::OfflineServices() {
     TMainForm& w = Window;
     TStartup& st = Startup;
     TOfflineSyncServices s;
-    s.CommStatusShown = &TTimerWiring::CommStatusShown;
+    // A send between exchanges (a box of its own on screen) holds its replies in the tables the
+    // offline transmission would empty: the check waits for it as for an open link.
+    s.CommStatusShown = [] { return CommStatusShown() || THost::IsSending(); };
     s.DoingOvernight = [&w] { return w.bDoingOvernight; };
     s.DataModuleExists = [&st] { return st.RegDataModule() != nullptr; };
     s.OfflineRecordsExists = [&st] {

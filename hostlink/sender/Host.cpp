@@ -705,6 +705,27 @@ QStringList THost::ApplyStoredReplies() {
     return settled;
 }
 
+namespace {
+// The reply tables emptied for the running send or document request; the replies a stopped send
+// left are applied first (an error there leaves both tables as they are). The deals settled.
+QStringList ApplyThenClear(TRegDataModule& dm) {
+    const QStringList settled = THost::ApplyStoredReplies();
+    EnsureOpen(dm.RegCommTbl);
+    EnsureOpen(dm.RegCommTbl2);
+    dm.ClearCommTbl(dm.RegCommTbl);
+    dm.ClearCommTbl(dm.RegCommTbl2);
+    return settled;
+}
+} // namespace
+
+bool THost::ClearReplyTables() {
+    if (Running)
+        return false;
+    TRunning running;
+    ApplyThenClear(Dm());
+    return true;
+}
+
 void THostSend::RefreshTempTags() {
     QStringList tags;
     dm.UpdateTempTagRecordFromTnR(&tags, &RefreshList);
@@ -727,11 +748,7 @@ bool THost::SendToHost(QStringList& list) {
     TRegDataModule& dm = send.dm;
     // Replies a stopped send left are applied before anything is sent; the deals they settle
     // are not sent again in this call.
-    const QStringList settled = ApplyStoredReplies();
-    EnsureOpen(dm.RegCommTbl);
-    EnsureOpen(dm.RegCommTbl2);
-    dm.ClearCommTbl(dm.RegCommTbl);
-    dm.ClearCommTbl(dm.RegCommTbl2);
+    const QStringList settled = ApplyThenClear(dm);
 
     const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
     OpenFailed = opened != 0;
@@ -840,11 +857,9 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
     TRegDataModule& dm = Dm();
     TEncTable& r = dm.RegCommTbl;
     TEncTable& r2 = dm.RegCommTbl2;
-    EnsureOpen(r);
-    EnsureOpen(r2);
-    dm.ClearCommTbl(r);
-    dm.ClearCommTbl(r2);
     const QString control = Text(dm.RegTbl, "Control");
+    // Applying stored replies moves RegTbl (and may change this deal): it is read afterwards.
+    ApplyThenClear(dm);
     LocateCompanion(dm, control);
     dm.RegTbl.Locate(QStringLiteral("Control"), control);
     r.Append();

@@ -38,6 +38,10 @@ public:
     static QStringList ApplyStoredReplies();
     // The deal RegTbl is on waits for recovery from the host and may not be sent.
     static bool IsMarkedForRecovery();
+    // Empties the reply tables for another use (a recovery run): the replies a stopped send left
+    // are applied first, so none is lost. Refused (false, nothing emptied) while a send runs, as
+    // its replies wait in these tables until it applies them.
+    static bool ClearReplyTables();
 
     // For tests: called at the steps of a send where a stopped station must lose nothing (a
     // hook that ends the process there simulates a crash), with the deal's control number.
@@ -59,7 +63,8 @@ public:
     // returns each to O/REGT (from E) or N/PEND.
     static void BackoutDeal(QStringList& list);
     // Sends a document-status record (DOCU) for the deal RegTbl is on; the stored deal is not
-    // changed apart from its companion's Lsr_misc1 on success. "Pass", "Pass2", "Pass3",
+    // changed apart from its companion's Lsr_misc1 on success. Stored replies are applied first
+    // (the record goes through the reply tables). "Pass", "Pass2", "Pass3",
     // "Pass4", "Failed" + messages, "DMV is down", the library's error text, or empty.
     static QString SendDocumentToHost(const QString& controlNum, const QString& inquiryKey);
     // The host's rejection reasons of the last document-status answers (never cleared here).

@@ -1,11 +1,15 @@
 #include <QFile>
+#include <QTableWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModulesFixture.h"
 #include "hostlink/HostDataset.h"
+#include "hostlink/sender/Host.h"
 #include "registration/OvernightRecovery.h"
 #include "registration/Recovery.h"
+#include "registration/frmRecover.h"
 #include "shell/LogFile.h"
 
 // The daily run's recovery over the company tables, the host answered by a double.
@@ -14,6 +18,7 @@ protected:
     void SetUp() override {
         TModulesTest::SetUp();
         Databases = TModuleDatabases::Acquire();
+        Module();  // the registration module, through which the sender applies stored replies
         Log.SetLogFileName(TempPath("OvrNight.Log"));
         Services.RequestRecoveryList = [this](const QString& type, QStringList& list, bool, const QDate& from,
                                               const QDate& to) {
@@ -139,4 +144,50 @@ TEST_F(OvernightRecoveryTest, DocumentStatusAsksOnlyDealsInReviewAndClosesTheLin
     EXPECT_FALSE(recovery.DocumentStatus());
     EXPECT_TRUE(Sent.isEmpty());
     EXPECT_EQ(Link, QStringList({"open MC000001 1", "close"}));
+}
+
+// The recovery tables are the sender's reply tables. Every recovery that empties them first
+// applies the reply a stopped send left there: the deal completes as the host answered, and is
+// not offered for sending again.
+TEST_F(OvernightRecoveryTest, EveryRecoveryAppliesAStoredReplyBeforeEmptyingTheTables) {
+    struct TCase {
+        const char* Behaviour;
+        std::function<void()> Run;
+    } cases[] = {
+        {"daily host pass",
+         [this] {
+             Listed = {"R0000009"};
+             EXPECT_TRUE(TOvernightRecovery(&Log).HostPass(2, QDate(2026, 12, 16), QDate(2026, 12, 17)));
+         }},
+        {"daily document status", [this] { EXPECT_TRUE(TOvernightRecovery(&Log).DocumentStatus()); }},
+        {"recovery window",
+         [] {
+             TfrmRecover form;
+             EXPECT_EQ(form.RcvrGrid->rowCount(), 0);
+         }},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        const QString control = QString("S000000%1").arg(++n);
+        const QString mark = THost::MarkColumn;
+        Insert(CompanyDb(), "QzRegt",
+               {{"Control", control}, {"TransactionStatus", "O"}, {"TransType", "REGT"}, {mark, THost::SendingMark}});
+        Insert(CompanyDb(), "QzRegt2", {{"Control", control}});
+        Insert(CompanyDb(), "QzRegtCm",
+               {{"Control", control}, {"StateCode", "QZ01"}, {"TransType", "REGT"}, {"TransactionStatus", "O"},
+                {"TransStat", "0R"}, {"Fee4", "TX0000001"}, {mark, THost::SendingMark}});
+        Insert(CompanyDb(), "QzRegt2Cm", {{"Control", control}});
+        c.Run();
+        TEncTable& reg = Module().RegTbl;
+        if (!reg.Active())
+            reg.Open();
+        reg.Refresh();
+        ASSERT_TRUE(reg.Locate("Control", control));
+        EXPECT_EQ(reg.FieldByName("TransactionStatus").AsString(), "T");
+        EXPECT_EQ(reg.FieldByName("TransStat").AsString(), "0R");
+        EXPECT_EQ(reg.FieldByName("Fee4").AsString(), "TX0000001");
+        EXPECT_EQ(reg.FieldByName(mark).AsString(), "");
+        EXPECT_EQ(Rows("QzRegtCm"), 0);
+    }
 }

@@ -25,6 +25,8 @@
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/OvernightForm.h"
+#include "hostlink/sender/Host.h"
+#include "hostlink/sender/HostServices.h"
 #include "shell/LogFile.h"
 #include "shell/Global.h"
 
@@ -35,6 +37,21 @@ protected:
         TDatabase::ForFolder(startup.App().DataPath())
             .ExecSQL(QStringLiteral("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (%1, 'CMF0%1', 'MOTORS %1')").arg(id));
         TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QStringLiteral("Company %1").arg(id));
+    }
+    // Company 1 current, with one offline deal for the sync to offer.
+    void OfflineDealInCompany(TStartup& startup) {
+        AddCompany(startup, 1);
+        TEditorServices::Current().MakeCompanyCurrent(1);
+        TDatabase::ForFolder(startup.App().Company().CompanyPath())
+            .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('C0000001', 'F')");
+    }
+    // Each countdown shown is counted and answered "Later".
+    static void CountAsks(TTimerWiring& timers, int& asked) {
+        timers.RunModal = [&asked](QDialog& dialog) {
+            if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
+                ++asked;
+            return int(QDialog::Rejected);
+        };
     }
 };
 
@@ -61,16 +78,9 @@ TEST_F(TimerWiringTest, SyncOfflineWaitsForTheCommunicationsWindowThenAsks) {
     EXPECT_TRUE(sync->isEnabled());
     EXPECT_TRUE(window.OfflineSyncTimer().isActive()) << "the hourly trigger runs from the start";
     EXPECT_EQ(window.OfflineSyncTimer().interval(), startup.Settings().OfflineSyncIntervalInSeconds() * 1000);
-    AddCompany(startup, 1);
-    TEditorServices::Current().MakeCompanyCurrent(1);
-    TDatabase::ForFolder(startup.App().Company().CompanyPath())
-        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('C0000001', 'F')");
+    OfflineDealInCompany(startup);
     int asked = 0;
-    timers.RunModal = [&asked](QDialog& dialog) {
-        if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
-            ++asked;
-        return int(QDialog::Rejected);
-    };
+    CountAsks(timers, asked);
     QWidget status;
     status.setObjectName("TCommStat");
     status.show();
@@ -80,6 +90,39 @@ TEST_F(TimerWiringTest, SyncOfflineWaitsForTheCommunicationsWindowThenAsks) {
     sync->trigger();
     EXPECT_EQ(asked, 1) << "idle: the countdown asks";
     EXPECT_TRUE(startup.RegDataModule()->OfflineRecordsExists()) << "Later leaves the deal for the next hour";
+}
+
+// A send between its exchanges keeps its replies in the tables the offline transmission empties:
+// the idle check waits for it as for an open link.
+TEST_F(TimerWiringTest, SyncOfflineWaitsWhileASendRuns) {
+    ConfigIni().SetValue("ShowOfflineSync", true, QString(), itBoolean);
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    TTimerWiring timers(startup, window);
+    OfflineDealInCompany(startup);
+    // A deal a stopped send left: the sender logs it while it runs.
+    TDatabase::ForFolder(startup.App().Company().CompanyPath())
+        .ExecSQL(QString("INSERT INTO QzRegt (Control, TransactionStatus, %1) VALUES ('C0000002', 'O', '%2')")
+                     .arg(THost::MarkColumn, THost::SendingMark));
+    int asked = 0;
+    CountAsks(timers, asked);
+    bool checked = false;
+    THostServices s = THostServices::Current();
+    s.LogError = [&](const QString&) {
+        if (checked)
+            return;
+        checked = true;
+        ASSERT_TRUE(THost::IsSending());
+        window.OfflineSync().TmrOfflineSyncIdleTimeCounterTimer();
+    };
+    THostServices::Set(s);
+    EXPECT_TRUE(THost::ClearReplyTables());
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(asked, 0) << "a send runs: nothing happens";
+    window.OfflineSync().TmrOfflineSyncIdleTimeCounterTimer();
+    EXPECT_EQ(asked, 1) << "idle: the countdown asks";
 }
 
 TEST_F(TimerWiringTest, ContinuingPostsAndClosesTheOpenEntryFormFirst) {

@@ -42,6 +42,30 @@ protected:
         QFile f(LogPath);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     }
+    // Runs HostSenderChild.Sends on this station's folders; it kills itself at killAt
+    // ("<step>:<n>"). True when it died so.
+    bool RunSenderChild(const QString& killAt) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
+        env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
+        env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
+        env.insert("PW_SENDER_CHILD_KILL", killAt);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({"--gtest_filter=HostSenderChild.Sends"});
+        child.start();
+        EXPECT_TRUE(child.waitForFinished(30000));
+        return child.exitStatus() == QProcess::CrashExit;
+    }
+    // How often the simulator's log shows the deal sent.
+    int Sends(const QString& control) {
+        const QStringList log = HostLog().split('\n');
+        return int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
+            return line.startsWith("SEND ") && line.contains(QRegularExpression("[$^]" + control + "[$^%]"));
+        }));
+    }
 
     QProcess Process;
     QString LogPath;
@@ -250,21 +274,6 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
             runs << Run{QString("%1:4").arg(THost::stSaved), QString("%1:%2").arg(step).arg(n)};
 
     StartKillableHost("");
-    const auto runChild = [&](const QString& killAt) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
-        env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
-        env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
-        env.insert("PW_SENDER_CHILD_KILL", killAt);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
-        child.setProgram(QCoreApplication::applicationFilePath());
-        child.setArguments({"--gtest_filter=HostSenderChild.Sends"});
-        child.start();
-        EXPECT_TRUE(child.waitForFinished(30000));
-        return child.exitStatus() == QProcess::CrashExit;
-    };
     int kills = 0;
     for (const Kind& kind : kinds) {
         for (const Run& run : runs) {
@@ -280,10 +289,10 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
                     values << std::pair<QString, QString>{"VehVIN", BadVin};
                 Deal(c, values);
             }
-            ASSERT_TRUE(runChild(run.Kill)) << "not killed";
+            ASSERT_TRUE(RunSenderChild(run.Kill)) << "not killed";
             ++kills;
             if (!run.ThenKill.isEmpty()) {
-                ASSERT_TRUE(runChild(run.ThenKill)) << "restart not killed";
+                ASSERT_TRUE(RunSenderChild(run.ThenKill)) << "restart not killed";
                 ++kills;
             }
             // The next start, then Send All of what the list offers.
@@ -294,11 +303,8 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
                     offered << c;
             Send(offered);
 
-            const QStringList log = HostLog().split('\n');
             for (const QString& c : controls) {
-                const int sends = int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
-                    return line.startsWith("SEND ") && line.contains(QRegularExpression("[$^]" + c + "[$^%]"));
-                }));
+                const int sends = Sends(c);
                 const QString letter = Col(c, "TransactionStatus");
                 const QString mark = Col(c, THost::MarkColumn);
                 const std::string deal = c.toStdString();
@@ -327,4 +333,37 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
         }
     }
     EXPECT_GE(kills, 50);
+}
+
+// A document request goes through the reply tables: the replies a stopped send left wait there
+// and are applied before the request takes the tables; the request itself still works.
+TEST_F(HostKill, StoredRepliesAreAppliedBeforeADocumentRequest) {
+    StartKillableHost("");
+    const QStringList controls{"K0001", "K0002", "K0003", "K0004"};
+    for (const QString& c : controls)
+        Deal(c, {{"Msg1", "BEFORE"}});
+    // The first reply applied, the other three stored, when the station dies.
+    ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(THost::stApplied)));
+    ASSERT_EQ(Col("K0001", "TransactionStatus"), "T");
+    for (const QString& c : controls.mid(1))
+        ASSERT_EQ(Col(c, THost::MarkColumn), THost::SendingMark) << c.toStdString();
+
+    TEncTable& reg = Module().RegTbl;
+    reg.Refresh();
+    ASSERT_TRUE(reg.Locate("Control", "K0001"));
+    EXPECT_EQ(THost::SendDocumentToHost("K0001", "DocsStatus"), "Pass2");
+    EXPECT_EQ(reg.FieldByName("Control").AsString(), "K0001") << "left on the deal asked about";
+    for (const QString& c : controls.mid(1)) {
+        const std::string deal = c.toStdString();
+        EXPECT_EQ(Col(c, "TransactionStatus"), "T") << deal;
+        EXPECT_EQ(Col(c, "TransStat"), "0R") << deal;
+        EXPECT_FALSE(Col(c, "Fee4").isEmpty()) << deal;
+        EXPECT_EQ(Col(c, THost::MarkColumn), "") << deal;
+    }
+    // Send All offers none of them; the host saw each once (and the document request).
+    for (const QString& c : controls)
+        EXPECT_FALSE(QString("CEFNORVWX").contains(Col(c, "TransactionStatus"))) << c.toStdString();
+    EXPECT_EQ(Sends("K0001"), 2);
+    for (const QString& c : controls.mid(1))
+        EXPECT_EQ(Sends(c), 1) << c.toStdString();
 }

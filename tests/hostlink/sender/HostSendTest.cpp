@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "SenderFixture.h"
 
 // End to end through the stand-in communications library and the state-host simulator.
@@ -269,6 +271,40 @@ TEST_F(HostSend, ASendStartedWhileOneRunsIsRefused) {
     EXPECT_TRUE(Messages.Texts().contains(THost::BusyText));
     EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
     EXPECT_FALSE(THost::IsSending());
+}
+
+// While a send prints, its replies wait unapplied in the reply tables: nothing else may take
+// them (a document request, a recovery run clearing them); the send then applies its reply.
+TEST_F(HostSend, TheReplyTablesOfARunningSendAreNotTaken) {
+    struct TCase {
+        const char* Behaviour;
+        QString Control;
+        std::function<bool()> Take;  // true when the tables were taken
+    } cases[] = {
+        {"document request", "C0001", [] { return !THost::SendDocumentToHost("C0001", "DocsStatus").isEmpty(); }},
+        {"recovery clearing the tables", "C0002", [] { return THost::ClearReplyTables(); }},
+    };
+    StartHost();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        Deal(c.Control);
+        bool taken = true;
+        qint64 waiting = -1;
+        THostServices s = THostServices::Current();
+        s.PrintReport = [&](THostReport, const THostReportSelection&, bool) {
+            if (waiting >= 0)
+                return;
+            waiting = CompanyDb().RowCount("QzRegtCm", QString("Control = '%1'").arg(c.Control));
+            taken = c.Take();
+        };
+        THostServices::Set(s);
+        EXPECT_TRUE(Send({c.Control}));
+        EXPECT_EQ(waiting, 1);
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(Col(c.Control, "TransactionStatus"), "T");
+        EXPECT_EQ(Col(c.Control, THost::MarkColumn), "");
+        EXPECT_EQ(CompanyDb().RowCount("QzRegtCm"), 0);
+    }
 }
 
 TEST_F(HostSend, LibraryErrorTextGoesIntoTheMessagesUntilTheHostAnswers) {
