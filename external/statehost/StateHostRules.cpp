@@ -413,6 +413,8 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     row.SetText("EFTAmount", QString::number(total));
     row.SetText("Fee4", QString::number(NextTransaction++));
     row.SetText("EmisInsExpDate", Today.toString("yyyyMMdd"));
+    // The date the host processed the deal: the station's completed-deals report goes by it.
+    row.SetText("MultiDate", Today.toString("yyyyMMdd"));
     row.SetText("Section9", Section9Of(row, *fees, Today));
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
