@@ -431,6 +431,8 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     row.SetText("EFTAmount", QString::number(total));
     row.SetText("Fee4", QString::number(NextTransaction++));
     row.SetText("EmisInsExpDate", Day().toString("yyyyMMdd"));
+    // The date the host processed the deal: the station's completed-deals report goes by it.
+    row.SetText("MultiDate", Day().toString("yyyyMMdd"));
     row.SetText("Section9", Section9Of(row, *fees, Day()));
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);

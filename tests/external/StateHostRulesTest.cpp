@@ -62,6 +62,8 @@ TEST(StateHostRules, AcceptedRegistrationCarriesTotalTransactionIdAndProcessDate
     const TMapHostRow second = Reply(rules.Answer(Registration("10000002")), rtTitle);
     EXPECT_EQ(first.GetText("EFTAmount"), "7800");
     EXPECT_EQ(first.GetText("EmisInsExpDate"), "20261217");
+    // The completed-deals report selects and groups by this date.
+    EXPECT_EQ(first.GetText("MultiDate"), "20261217");
     EXPECT_EQ(first.GetText("Fee4").size(), 9);
     EXPECT_NE(first.GetText("Fee4"), second.GetText("Fee4"));
 }
