@@ -111,6 +111,66 @@ qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, QHash<const void*, qint64>& 
     return std::min(total, MaxExpandedBytes + 1);
 }
 
+// Neighbouring texts of a node joined into one, built once.
+template <class TParent>
+void JoinTexts(TParent* parent) {
+    for (xmlNodePtr n = parent->children; n; n = n->next) {
+        if (n->type != XML_TEXT_NODE || !n->next || n->next->type != XML_TEXT_NODE)
+            continue;
+        QByteArray text(n->content ? reinterpret_cast<const char*>(n->content) : "");
+        while (n->next && n->next->type == XML_TEXT_NODE) {
+            xmlNodePtr joined = n->next;
+            if (joined->content)
+                text += reinterpret_cast<const char*>(joined->content);
+            xmlUnlinkNode(joined);
+            xmlFreeNode(joined);
+        }
+        xmlNodeSetContentLen(n, reinterpret_cast<const xmlChar*>(text.constData()), int(text.size()));
+    }
+}
+
+// Internal entity references replaced by copies of what they stand for, and the texts around them
+// joined: libxml2 rebuilds a value read through thousands of references with a copy per reference,
+// which made the transformation of a deal well inside the size limit run for minutes. Called after
+// ExpandedSize has bounded the expansion (loops and over-deep nesting are refused there).
+template <class TParent>
+void ExpandReferences(TParent* parent, xmlDocPtr doc) {
+    for (xmlNodePtr n = parent->children; n;) {
+        if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                ExpandReferences(a, doc);
+            ExpandReferences(n, doc);
+        }
+        xmlEntityPtr entity = n->type == XML_ENTITY_REF_NODE ? xmlGetDocEntity(doc, n->name) : nullptr;
+        // An entity libxml2 kept only as text (one used in attributes) is taken when it is plain text.
+        const bool plain = entity && !entity->children && entity->content &&
+                           !xmlStrchr(entity->content, '&') && !xmlStrchr(entity->content, '<');
+        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY || (!entity->children && !plain)) {
+            n = n->next;
+            continue;
+        }
+        // Spliced in by hand: libxml2's own insertion joins texts with a copy each time.
+        xmlNodePtr first = plain ? xmlNewDocText(doc, entity->content) : xmlDocCopyNodeList(doc, entity->children);
+        xmlNodePtr last = first;
+        for (xmlNodePtr c = first; c; c = c->next) {
+            c->parent = reinterpret_cast<xmlNodePtr>(parent);
+            last = c;
+        }
+        xmlNodePtr prev = n->prev;
+        xmlNodePtr next = n->next;
+        if (first) {
+            first->prev = prev;
+            last->next = next;
+        }
+        (prev ? prev->next : parent->children) = first ? first : next;
+        (next ? next->prev : parent->last) = first ? last : prev;
+        n->prev = n->next = n->parent = nullptr;
+        xmlFreeNode(n);
+        n = first ? first : next;  // the copies may hold references of their own
+    }
+    JoinTexts(parent);
+}
+
 // The folder a stylesheet's document() may read from, for the running transformation.
 thread_local QString ReadFolder;
 
@@ -418,6 +478,7 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
                          .arg(MaxExpandedBytes / (1024 * 1024));
         xmlFreeDoc(doc);
     } else {
+        ExpandReferences(reinterpret_cast<xmlNodePtr>(doc), doc);
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, CheckRead);
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);

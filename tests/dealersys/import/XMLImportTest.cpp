@@ -127,6 +127,35 @@ TEST_F(XMLScan, EntityReferencesThatWouldExpandHugelyAreRefused) {
     EXPECT_TRUE(fine->contains("RIVERA RIVERA"));
 }
 
+// Entity references read as if written out: nested, inside an element an entity brings, beside
+// text, thousands of them in one value (which libxml2 rebuilt with a copy per reference).
+TEST_F(XMLScan, EntityReferencesTranslateAsTheTextTheyStandFor) {
+    const QByteArray many = QByteArray("&w;").repeated(4000);
+    struct Case {
+        const char* Name;
+        QByteArray Dtd, Deal, Written;
+    } cases[] = {
+        {"nested", "<!ENTITY f \"ANN\"><!ENTITY n \"&f; LEE\">", "<F1>X1</F1><F2>&n; JR</F2>",
+         "<F1>X1</F1><F2>ANN LEE JR</F2>"},
+        {"an element", "<!ENTITY v \"<F3>1HGCM82633A004352</F3>\">", "<F1>X2</F1><F2>RIVERA</F2>&v;",
+         "<F1>X2</F1><F2>RIVERA</F2><F3>1HGCM82633A004352</F3>"},
+        {"many", "<!ENTITY w \"" + QByteArray(500, 'W') + "\">", "<F1>X3</F1><F2>A" + many + "Z</F2>",
+         "<F1>X3</F1><F2>A" + QByteArray(500 * 4000, 'W') + "Z</F2>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString error;
+        const auto translated = TXMLImport::TransformXSLT(
+            "<!DOCTYPE Deals [" + c.Dtd + "]><Deals><Deal>" + c.Deal + "</Deal></Deals>",
+            Fixture("dealimport/deal-map.xslt"), &error);
+        ASSERT_TRUE(translated.has_value()) << error.toStdString();
+        const auto written = TXMLImport::TransformXSLT("<Deals><Deal>" + c.Written + "</Deal></Deals>",
+                                                       Fixture("dealimport/deal-map.xslt"), &error);
+        ASSERT_TRUE(written.has_value()) << error.toStdString();
+        EXPECT_EQ(*translated, *written);
+    }
+}
+
 TEST_F(XMLScan, TheStylesheetReadsOnlyInsideTheImportFolder) {
     WriteFile(ImportDir + "/codes.xml", "<Codes>INSIDE</Codes>");
     WriteFile(TempPath("secret.xml"), "<Secret>OUTSIDE</Secret>");
