@@ -52,10 +52,15 @@ function(platewell_add_plugin name)
   platewell_use_pch(${name})
 endfunction()
 
-# platewell_add_test(<name> SOURCES ... [LIBS ...])
-# One GoogleTest executable, registered with CTest test by test; runs offscreen.
+# platewell_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT seconds])
+# One GoogleTest executable, registered with CTest test by test; runs offscreen. TIMEOUT gives
+# its tests more than the preset's time, for those that start many child processes.
 function(platewell_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pw_testsupport ${ARG_LIBS})
   if(PLATEWELL_SANITIZE)
@@ -69,6 +74,7 @@ function(platewell_add_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLATEWELL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;PLATEWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+               ${timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
