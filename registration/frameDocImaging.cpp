@@ -473,11 +473,18 @@ void TframeDocImaging::ShowLargeImage(const QImage& image) {
         CropItem = nullptr;
     }
     Scene->setSceneRect(ViewItem->boundingRect());
+    FitPending = !image.isNull();
+    FitLargeImage();
+}
+
+void TframeDocImaging::FitLargeImage() {
     IEVImageLoader->resetTransform();
     Zoom = 1.0;
-    // Large pages are shown shrunk to fit.
-    if (!image.isNull() && IEVImageLoader->viewport()->width() > 10 &&
-        (image.width() > IEVImageLoader->viewport()->width() || image.height() > IEVImageLoader->viewport()->height()))
+    // Large pages are shown shrunk to fit; a hidden view has no size of its own yet, so the fit
+    // is made again whenever the view is shown or resized, until the user zooms.
+    const QWidget* viewport = IEVImageLoader->viewport();
+    if (FitPending && IEVImageLoader->isVisible() &&
+        (ViewImage.width() > viewport->width() || ViewImage.height() > viewport->height()))
         IEVImageLoader->fitInView(ViewItem, Qt::KeepAspectRatio);
 }
 
@@ -685,11 +692,13 @@ void TframeDocImaging::bbUndoClick() {
 }
 
 void TframeDocImaging::ZoomBy(double factor) {
+    FitPending = false;
     Zoom *= factor;
     IEVImageLoader->scale(factor, factor);
 }
 
 void TframeDocImaging::bbZoomResetClick() {
+    FitPending = false;
     IEVImageLoader->resetTransform();
     Zoom = 1.0;
 }
@@ -728,6 +737,9 @@ bool TframeDocImaging::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         return text.isEmpty() || !text.at(0).isDigit();
     }
+    if (watched == IEVImageLoader->viewport() && FitPending &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        FitLargeImage();
     if (watched == IEVImageLoader->viewport() && Cropping) {
         if (event->type() == QEvent::MouseButtonPress) {
             CropStart = IEVImageLoader->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint());

@@ -141,6 +141,7 @@ private:
     void Build();
     void Forward(const QString& handler, void (TframeDocImaging::*action)());
     void ShowLargeImage(const QImage& image);
+    void FitLargeImage();
     void CommitLargeImage();
     void EditMade();
     void pnlSplToggleClick();
@@ -156,4 +157,5 @@ private:
     QRect CropRect;
     int PreviewAngle = 0;
     double Zoom = 1.0;
+    bool FitPending = false;  // the page is to fit the view until the user zooms
 };

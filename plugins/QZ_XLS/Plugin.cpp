@@ -23,7 +23,7 @@ extern "C" __attribute__((visibility("default"))) void ImportFiles(const char16_
             TMarlowSecurity::SetFailureKeyText(TGlobal().EncKeyFailureText());
             TInitEnc initEnc;
             TInitEnc* previous = TInitEnc::Install(&initEnc);
-            imported = TXlsImporter::ImportWorkbooks(args.CompanyPath, args.ImportDir);
+            imported = TXlsImporter::ImportWorkbooks(args.CompanyPath, args.ImportDir, args.ProcType);
             TDatabase::Release(args.CompanyPath);
             TInitEnc::Install(previous);
             FreeIniStores();

@@ -25,9 +25,28 @@ void LogError(const QString& workbook, const QString& message) {
                       .toLatin1());
 }
 
+void SetIfEmpty(TDataSet& row, const char* name, const QString& value) {
+    TField& field = row.FieldByName(QLatin1String(name));
+    if (field.AsString().trimmed().isEmpty())
+        field.SetAsString(value);
+}
+
+// A sheet holds what the dealer keyed; a deal also needs the status and type of the station's
+// processing and the number of its owners, else the entry form treats the owners as absent.
+void CompleteDeal(TDataSet& row, int procType) {
+    const bool twoStep = procType != 0;
+    SetIfEmpty(row, "TransactionStatus", twoStep ? QStringLiteral("I") : QStringLiteral("J"));
+    SetIfEmpty(row, "TransType", twoStep ? QStringLiteral("PEND") : QStringLiteral("REGT"));
+    auto has = [&row](const char* name) { return !row.FieldByName(QLatin1String(name)).AsString().trimmed().isEmpty(); };
+    if (has("Own2LastName"))
+        SetIfEmpty(row, "OwnNames", QStringLiteral("2"));
+    else if (has("Own1LastName"))
+        SetIfEmpty(row, "OwnNames", QStringLiteral("1"));
+}
+
 } // namespace
 
-QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QString& importDir) {
+QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QString& importDir, int procType) {
     QStringList controls;
     const QDir dir(importDir);
     QStringList books;
@@ -76,6 +95,7 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
                 for (auto it = cells.begin(); it != cells.end(); ++it)
                     if (TField* f = fields.value(it.key()))
                         f->SetAsString(*it);
+                CompleteDeal(import, procType);
                 import.FieldByName(QStringLiteral("MsgInd")).SetAsString(QStringLiteral("XLSC"));
                 import.Post();
                 stored << import.FieldByName(QStringLiteral("Control")).AsString();

@@ -4,12 +4,14 @@
 
 // Brings the registrations of spreadsheet workbooks into a company's import table: the first
 // sheet of each ".xlsx" of the import folder (any case), its first row naming the fields and
-// every further row one registration, stored with MsgInd "XLSC". Cells of columns the table
-// lacks are ignored; rows without a control number are skipped. A workbook's rows are stored in
-// one transaction and the workbook is deleted only after they are; a workbook that cannot be
-// read or stored stays in the folder and its reason goes to "ImpError.log" beside it.
+// every further row one registration, stored with MsgInd "XLSC"; a row without a status, a type
+// or a number of owners gets those of the processing type (non-zero: two-step, I/PEND, else
+// J/REGT) and of the owners it names. Cells of columns the table lacks are ignored; rows without
+// a control number are skipped. A workbook's rows are stored in one transaction and the workbook
+// is deleted only after they are; a workbook that cannot be read or stored stays in the folder
+// and its reason goes to "ImpError.log" beside it.
 class TXlsImporter {
 public:
     // The control numbers stored, in order.
-    static QStringList ImportWorkbooks(const QString& companyPath, const QString& importDir);
+    static QStringList ImportWorkbooks(const QString& companyPath, const QString& importDir, int procType);
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -273,6 +274,30 @@ TEST_F(TDocsStandIn, GoingToPageZeroDoesNothingAndPastTheCountShowsTheLastPage) 
     EXPECT_EQ(Frame().SelectedIndex(), 2);
     EXPECT_EQ(Frame().edCurrentPage->text(), "3");
     EXPECT_EQ(Frame().edImgCount->text(), "/  3");
+}
+
+// A page that comes while the Documents page is hidden (as a reopened deal's pages load) fits
+// the large view once the page is shown, as a page added there does.
+TEST_F(TDocsStandIn, APageComingWhileTheDocumentsAreHiddenFitsTheViewWhenShown) {
+    TfrmRegEntry& form = OpenDeal("D0000010");
+    form.resize(1000, 800);
+    form.show();
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Owner));
+    QImage large(2400, 3200, QImage::Format_RGB32);
+    large.fill(Qt::white);
+    Frame().InsertPages({large});
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Documents));
+    QApplication::processEvents();
+    const QGraphicsView* view = Frame().IEVImageLoader;
+    const QSize room = view->viewport()->size();
+    ASSERT_TRUE(Frame().LargeImage().width() > room.width() || Frame().LargeImage().height() > room.height())
+        << Frame().LargeImage().width() << "x" << Frame().LargeImage().height() << " in " << room.width() << "x" << room.height();
+    const QRect shown = view->mapFromScene(view->sceneRect()).boundingRect();
+    EXPECT_LE(shown.width(), room.width() + 2);
+    EXPECT_LE(shown.height(), room.height() + 2);
+    // fitted: one side fills the view but for the fit's small margin
+    EXPECT_TRUE(shown.width() >= room.width() - 8 || shown.height() >= room.height() - 8)
+        << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
 }
 
 struct TStatusCase {

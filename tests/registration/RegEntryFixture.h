@@ -108,7 +108,8 @@ protected:
         dm.RegSelStatus.clear();
         for (const QString& c : controls) {
             dm.RegTbl.Locate("Control", c);
-            dm.RegSelStatus << dm.RegTbl.FieldByName(u"TransactionStatus").AsString().at(0).unicode();
+            const QString letter = dm.RegTbl.FieldByName(u"TransactionStatus").AsString();
+            dm.RegSelStatus << (letter.isEmpty() ? 0 : int(letter.at(0).unicode()));
         }
         Form = new TfrmRegEntry(dm);
         Form->FormActivate();

@@ -375,6 +375,43 @@ TEST_F(TRegEntryForm, FewerOwnersClearTheDroppedOnes) {
     EXPECT_EQ(Map("mcbOwnConnect")->CurrentCode(), "");
 }
 
+// A deal that arrived with its owners but without their number or a status letter (as a sheet
+// brings it) shows them and keeps them when it is opened and left.
+TEST_F(TRegEntryForm, ADealWithoutItsOwnerCountKeepsItsOwnersWhenOpenedAndLeft) {
+    const struct {
+        const char* Control;
+        QList<std::pair<QString, QString>> Owners;
+        const char* Count;
+    } cases[] = {
+        {"A0000001", {{"Own1Type", "I"}, {"Own1LastName", "NORTH"}, {"Own1FirstName", "NINA"}}, "1"},
+        {"A0000002",
+         {{"Own1Type", "I"}, {"Own1LastName", "NORTH"}, {"Own1FirstName", "NINA"}, {"Own2Type", "I"},
+          {"Own2LastName", "SOUTH"}, {"Own2FirstName", "SAM"}},
+         "2"},
+    };
+    QStringList controls;
+    for (const auto& c : cases) {
+        auto values = c.Owners;
+        values << std::pair<QString, QString>{"OwnNames", ""} << std::pair<QString, QString>{"TransactionStatus", ""}
+               << std::pair<QString, QString>{"TransType", ""};
+        Deal(c.Control, values);
+        controls << c.Control;
+    }
+    TfrmRegEntry& form = Open(controls);
+    for (int i = 0; i < controls.size(); ++i) {
+        ASSERT_TRUE(form.SelectDeal(i));
+        EXPECT_EQ(Map("mcbOwnNames")->CurrentCode(), QString(cases[i].Count)) << cases[i].Control;
+        EXPECT_TRUE(Map("mcbOwn1Type")->isEnabled()) << cases[i].Control;
+        EXPECT_EQ(Combo("cbOwn1LastName")->currentText(), "NORTH") << cases[i].Control;
+    }
+    form.Actions["actExit"]->trigger();
+    for (const auto& c : cases) {
+        for (const auto& [column, value] : c.Owners)
+            EXPECT_EQ(Column(c.Control, column), value) << c.Control << " " << column.toStdString();
+        EXPECT_EQ(Column(c.Control, "OwnNames"), QString(c.Count)) << c.Control;
+    }
+}
+
 TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});

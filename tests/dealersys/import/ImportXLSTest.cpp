@@ -271,7 +271,7 @@ TEST_F(ImportXLSRun, WorkbooksBecomeSpreadsheetRows) {
     bad.write("not a zip");
     bad.close();
 
-    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir), (QStringList{"S1", "S2"}));
+    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir, 0), (QStringList{"S1", "S2"}));
     TTable t;
     t.SetDatabase(&CompanyDb());
     t.SetTableName("QzRegImport");
@@ -281,6 +281,56 @@ TEST_F(ImportXLSRun, WorkbooksBecomeSpreadsheetRows) {
     EXPECT_EQ(t.FieldByName("PlateIssueDate").AsString(), "20260615");
     EXPECT_EQ(t.FieldByName("Own1LastName").AsString(), "LANE");
     EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), (QStringList{"broken.xlsx", "ImpError.log"}));
+}
+
+// A sheet names only what the dealer keys: each deal still gets the status and type of the
+// station's processing and the number of owners it names; what the sheet gives is kept.
+TEST_F(ImportXLSRun, WorkbookDealsGetTheirStatusTypeAndOwnerCount) {
+    const char* header[] = {"Control", "Own1Type", "Own1LastName", "Own1FirstName", "Own2LastName",
+                            "OwnNames", "TransactionStatus", "TransType"};
+    struct TCase {
+        const char* Row[8];
+        const char *Status, *Type, *Owners;
+    };
+    const struct {
+        int ProcType;
+        QList<TCase> Cases;
+    } runs[] = {
+        {0,
+         {{{"J1", "I", "NORTH", "NINA", "", "", "", ""}, "J", "REGT", "1"},
+          {{"J2", "C", "NORTH", "", "SOUTH", "", "", ""}, "J", "REGT", "2"},
+          {{"J3", "", "", "", "", "", "", ""}, "J", "REGT", ""},
+          {{"J4", "I", "NORTH", "NINA", "SOUTH", "3", "C", "RENC"}, "C", "RENC", "3"}}},
+        {1, {{{"P1", "I", "NORTH", "NINA", "", "", "", ""}, "I", "PEND", "1"}}},
+    };
+    for (const auto& run : runs) {
+        const QString dir = TempPath(QStringLiteral("xls%1").arg(run.ProcType));
+        QDir().mkpath(dir);
+        lxw_workbook* book = workbook_new(QFile::encodeName(dir + "/deals.xlsx").constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Deals");
+        for (int c = 0; c < 8; ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+        QStringList controls;
+        for (int r = 0; r < run.Cases.size(); ++r) {
+            for (int c = 0; c < 8; ++c)
+                if (*run.Cases[r].Row[c])
+                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), run.Cases[r].Row[c], nullptr);
+            controls << run.Cases[r].Row[0];
+        }
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+        ASSERT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir, run.ProcType), controls);
+        TEncTable t;
+        t.SetDatabase(&CompanyDb());
+        t.SetTableName("QzRegImport");
+        t.Open();
+        for (const TCase& c : run.Cases) {
+            ASSERT_TRUE(t.Locate("Control", c.Row[0])) << c.Row[0];
+            EXPECT_EQ(t.FieldByName("TransactionStatus").AsString(), QString(c.Status)) << c.Row[0];
+            EXPECT_EQ(t.FieldByName("TransType").AsString(), QString(c.Type)) << c.Row[0];
+            EXPECT_EQ(t.FieldByName("OwnNames").AsString(), QString(c.Owners)) << c.Row[0];
+            EXPECT_EQ(t.FieldByName("Own1LastName").AsString(), c.Row[2]) << c.Row[0];
+        }
+    }
 }
 
 // A small workbook whose every row reaches the sheet's last column is refused with its reason,
@@ -296,7 +346,7 @@ TEST_F(ImportXLSRun, APaddedWorkbookIsRefusedAndKept) {
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
     EXPECT_LT(QFileInfo(dir + "/padded.xlsx").size(), 64 * 1024);
 
-    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir), QStringList());
+    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir, 0), QStringList());
     EXPECT_EQ(Imports(), 0);
     EXPECT_TRUE(QFile::exists(dir + "/padded.xlsx"));
     QFile log(dir + "/ImpError.log");
