@@ -786,7 +786,8 @@ void TMainForm::FillWindowList() {
     QMdiSubWindow* active = FMdiArea->currentSubWindow();
     int number = 0;
     for (QMdiSubWindow* frame : windows) {
-        const QString caption = frame->widget() ? frame->widget()->windowTitle() : frame->windowTitle();
+        QString caption = frame->widget() ? frame->widget()->windowTitle() : frame->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a caption's "&" is no mnemonic
         // The first nine get a digit to pick them by key.
         ++number;
         const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(caption)

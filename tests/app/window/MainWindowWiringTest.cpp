@@ -326,6 +326,9 @@ TEST_F(MainWindowWiringTest, TheWindowMenuListsTheOpenWindowsAndBringsThePickedO
         << "the list is made afresh each time the menu opens";
     PickFromWindowMenu(window, "&2 Inventory List");
     EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory);
+    // An ampersand of a caption (as in "Title & Registration List") is shown, not taken for a mnemonic.
+    orders->widget()->setWindowTitle("Orders & Receipts");
+    EXPECT_EQ(WindowList(window), (QStringList{"&1 Orders && Receipts", "* &2 Inventory List"}));
 }
 
 // Opening a kind that is open makes its window the one in front, with the focus in it, so that
