@@ -83,7 +83,9 @@ TrptComplete::TrptComplete(TReportContext& context, bool tempTags)
     QList<TReportLabel*> v;
     for (int line = 0; line < 3; ++line)
         for (int i = 0; i < 6; ++i)
-            v << Value(detail, cols[i], line * 15, 105, QStringLiteral("Detail%1_%2").arg(line).arg(i), 15);
+            // As wide as the column: a VIN in the 105 of the others lost its last five characters.
+            v << Value(detail, cols[i], line * 15, i < 5 ? cols[i + 1] - cols[i] : 110,
+                       QStringLiteral("Detail%1_%2").arg(line).arg(i), 15);
     detail->BeforePrint = [this, v](bool&) {
         auto f = [this](const char* name) { return Field(QLatin1String(name)); };
         v[0]->Caption = f("Control");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QSet>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "database/crypto/EncQuery.h"
 #include "database/engine/Query.h"
 #include "reports/engine/PreparedReport.h"
+#include "reports/engine/ReportBand.h"
+#include "reports/engine/ReportLabel.h"
 #include "reports/engine/ReportMemoryData.h"
 #include "reports/forms/ReportContext.h"
 #include "reports/forms/rptComplete.h"
@@ -129,6 +132,28 @@ TEST(CompleteColumnsTest, EveryFieldTheFormReadsIsInItsColumnList) {
             EXPECT_TRUE(Listed(name)) << c.Name << ": the form reads " << name.toStdString()
                                       << ", which its callers do not select";
     }
+}
+
+// A deal's longest values (a whole VIN, a 20-letter owner) print whole in their columns.
+TEST(CompleteColumnsTest, ADealsValuesFitTheirColumns) {
+    TReportMemoryData rows({"Control", "Own1LastName", "Own1ID", "VehVIN", "VehYear", "VehMake", "Plate",
+                            "MultiDate", "DMVDate", "Dealer", "UserId", "EFTAmount"});
+    rows.AppendRow({"10000001", "OKAFOR-LYLE MARGARET", "1002003011", "1HGCM82633A004352", "2026", "HOND",
+                    "QZA3003", "20261216", "20261216", "D1", "CLERKWWW", "123456"});
+    TFormContext context(rows);
+    TrptComplete form(context);
+    ASSERT_TRUE(form.Report().Prepare());
+    const TReportBand* detail = form.Report().Band(TBandKind::Detail);
+    ASSERT_NE(detail, nullptr);
+    int values = 0;
+    for (const auto& control : detail->Controls())
+        if (auto* label = dynamic_cast<const TReportLabel*>(control.get())) {
+            values += !label->Caption.isEmpty();
+            EXPECT_LE(QFontMetricsF(label->Font, TReportControl::MeasureDevice()).horizontalAdvance(label->Caption),
+                      label->Width)
+                << label->Caption.toStdString() << " is cut";
+        }
+    EXPECT_GE(values, 8) << "the deal's values were printed";
 }
 
 TEST(CompleteColumnsTest, ListedColumnsExistInTheCurrentAndThePurgedDealTables) {
