@@ -60,6 +60,22 @@ void TrptInquiry::StartRow() {
     FOwnList = isCustInq ? TOwnRec::FromSection9(Field("Section9")) : QList<TOwnRec>();
 }
 
+void TrptInquiry::OwnerAddress(TReportBand* detail) {
+    TReportBand* address1 = detail->AddChild(16);
+    TReportLabel* a1 = Value(address1, 140, 0, 400, "OwnerAddress1");
+    address1->BeforePrint = [this, a1](bool& print) {
+        a1->Caption = Field("OwnLine4");
+        print = !a1->Caption.isEmpty();
+    };
+    TReportBand* address2 = detail->AddChild(16);
+    TReportLabel* a2 = Value(address2, 140, 0, 400, "OwnerAddress2");
+    address2->BeforePrint = [this, a2](bool& print) {
+        const QString l = Field("OwnLine5");
+        a2->Caption = F(l, 1) + ", " + F(l, 2) + " " + ZipText(F(l, 3));
+        print = !Field("OwnLine1").isEmpty() || !l.isEmpty();
+    };
+}
+
 TrptInquiry::TrptInquiry(TReportContext& context) : TReportForm(context, QStringLiteral("Inquiry Report")) {
     SuspenseCodes = context.Services().Codes(QStringLiteral("QZSUSPENSECODES"));
     TitleBrands = context.Services().Codes(QStringLiteral("QZTITLEBRANDS"));
@@ -194,20 +210,10 @@ TrptInquiry::TrptInquiry(TReportContext& context) : TReportForm(context, QString
                 name->Caption = JoinNonEmpty({F(line, 1), F(line, 2), F(line, 3), F(line, 4)});
                 rel->Caption = F(Field("LicenseDate"), n);
             };
+            // The reply carries one address, the first owner's: it goes under that owner.
+            if (n == 1)
+                OwnerAddress(detail);
         }
-        TReportBand* address1 = detail->AddChild(16);
-        TReportLabel* a1 = Value(address1, 140, 0, 400, "OwnerAddress1");
-        address1->BeforePrint = [this, a1](bool& print) {
-            a1->Caption = Field("OwnLine4");
-            print = !a1->Caption.isEmpty();
-        };
-        TReportBand* address2 = detail->AddChild(16);
-        TReportLabel* a2 = Value(address2, 140, 0, 400, "OwnerAddress2");
-        address2->BeforePrint = [this, a2](bool& print) {
-            const QString l = Field("OwnLine5");
-            a2->Caption = F(l, 1) + ", " + F(l, 2) + " " + ZipText(F(l, 3));
-            print = !Field("OwnLine1").isEmpty() || !l.isEmpty();
-        };
     }
 
     // Lessees.
@@ -327,7 +333,7 @@ TrptInquiry::TrptInquiry(TReportContext& context) : TReportForm(context, QString
             std::function<QString(const TOwnRec&)> Value;
         };
         const QList<TCell> cells = {
-            {10, 0, "Name:", [](const TOwnRec& o) { return o.OwnType == "I" ? JoinNonEmpty({o.FName, o.MName, o.LName}) : o.LName; }},
+            {10, 0, "Name:", [](const TOwnRec& o) { return o.OwnType == "I" ? JoinNonEmpty({o.FName, o.MName, o.LName, o.Suffix}) : o.LName; }},
             {10, 16, "Address:", [](const TOwnRec& o) { return o.PStreet1; }},
             {10, 32, "", [](const TOwnRec& o) { return o.PStreet2; }},
             {10, 48, "", [](const TOwnRec& o) { return o.PCity; }},

@@ -34,6 +34,7 @@ private:
     TReportBand* Section(TReportBand* detail, double height, const QString& name, TFill fill);
     QString Describe(const QList<QPair<QString, QString>>& table, const QString& code, QString* foundCode = nullptr) const;
     void StartRow();
+    void OwnerAddress(TReportBand* detail);
 
     QList<QPair<QString, QString>> SuspenseCodes, TitleBrands, TitleStatuses;
 };

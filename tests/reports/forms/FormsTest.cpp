@@ -264,6 +264,39 @@ TEST_F(TFormsTest, InquiryMessagesAndSections) {
     EXPECT_TRUE(page.contains("Request Number:"));
 }
 
+TEST_F(TFormsTest, InquiryPeopleLinesPrintInTheirOwnersOrder) {
+    // Each case: the inquiry row and texts that must print in this order.
+    const struct {
+        const char* Name;
+        TRow Row;
+        QStringList InOrder;
+    } cases[] = {
+        {"TheAddressFollowsTheFirstOfTwoOwners",
+         {{"Reference", "R3"}, {"TranType", "TINQ"}, {"OwnLine1", "DOE|JANE|Q|"}, {"OwnLine6", "C1"},
+          {"OwnLine2", "ROE|RICHARD|P|JR"}, {"OwnLine7", "C2"}, {"OwnLine4", "12 ELM ST"},
+          {"OwnLine5", "LAKETON|QZ|10001"}},
+         {"DOE JANE Q", "12 ELM ST", "LAKETON, QZ 10001", "ROE RICHARD P JR"}},
+        {"APersonsSuffixFollowsTheLastName",
+         {{"Reference", "R4"}, {"Request", "DOE"}, {"TranType", "NINQ"}, {"Section9", CustomerRecord(7)}},
+         {"FIRST07 M LAST07 JR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        AddRow("QzInq", c.Row);
+        const QString page =
+            Preview(ptInqReport, "SELECT * FROM QzInq WHERE Reference = '" + c.Row.first().second + "'").join("\n");
+        qsizetype at = 0;
+        for (const QString& wanted : c.InOrder) {
+            const qsizetype found = page.indexOf(wanted, at);
+            if (found < 0) {
+                ADD_FAILURE() << wanted.toStdString() << " after " << at << "\n" << page.toStdString();
+                break;
+            }
+            at = found + wanted.size();
+        }
+    }
+}
+
 TEST_F(TFormsTest, CustomerRecordsOfACompany) {
     const TOwnRec company = TOwnRec::FromEntry("C9|C|X|FOUR|FIVE|6|7|FID|GOV");
     EXPECT_EQ(company.LName, "FIVEFOUR");
