@@ -305,6 +305,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZipLookup,
                                            TZipCase{"several_rows_listed", "00102", 2, "OAKDALE", ""}),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
 
+// A customer to be created needs an address; a ZIP the table does not know empties city and
+// state, and the owner page must then want both until the clerk keys them.
+struct TAddressCase {
+    const char* Behaviour;
+    const char* Owners;
+    const char *Type, *Create, *Zip, *City, *State;
+};
+class ZipNotFound : public TRegEntryTest, public ::testing::WithParamInterface<TAddressCase> {};
+
+TEST_P(ZipNotFound, LeavesCityAndStateWantedUntilKeyed) {
+    const TAddressCase& c = GetParam();
+    TfrmRegEntry& form = OpenShown(TRegPage::Owner);
+    auto valid = [&form](const char* name) { return TValControlItem::ItemOf(form.Control(name))->Valid(); };
+    Map("mcbOwnNames")->SetComboValue(c.Owners);
+    Map(c.Type)->SetComboValue("C");
+    form.ApplyEnableRules();
+    auto* create = qobject_cast<QCheckBox*>(form.Control(c.Create));
+    ASSERT_TRUE(create->isEnabled());
+    create->setChecked(true);
+    QLineEdit* zip = Edit(c.Zip);
+    ASSERT_TRUE(zip->isEnabled());
+    zip->setFocus();
+    QTest::keyClicks(zip, "00101");
+    ASSERT_TRUE(valid(c.City));
+    ASSERT_TRUE(valid(c.State));
+
+    zip->clear();
+    Messages.QueueAnswer(mrOk);
+    QTest::keyClicks(zip, "43004");
+    EXPECT_TRUE(Messages.Texts().contains("Zip code not found."));
+    EXPECT_EQ(zip->text(), "43004");
+    ASSERT_TRUE(create->isChecked());
+    EXPECT_EQ(Combo(c.City)->currentText(), "");
+    EXPECT_EQ(Combo(c.State)->currentIndex(), -1);
+    EXPECT_FALSE(valid(c.City));
+    EXPECT_FALSE(valid(c.State));
+
+    QComboBox* city = Combo(c.City);
+    city->setFocus();
+    QTest::keyClicks(city, "galena");
+    EXPECT_EQ(city->currentText(), "GALENA");
+    EXPECT_TRUE(valid(c.City));
+    EXPECT_FALSE(valid(c.State));
+    Combo(c.State)->setCurrentIndex(0);
+    EXPECT_TRUE(valid(c.State));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, ZipNotFound,
+    ::testing::Values(
+        TAddressCase{"residence", "1", "mcbOwn1Type", "cbCreateOwn1", "edOwnResZip", "mcbOwnResCity", "mcbOwnResState"},
+        TAddressCase{"owner_two", "2", "mcbOwn2Type", "cbCreateOwn2", "edOwn2Zip", "mcbOwn2City", "mcbOwn2State"},
+        TAddressCase{"owner_three", "3", "mcbOwn3Type", "cbCreateOwn3", "edOwn3Zip", "mcbOwn3City", "mcbOwn3State"},
+        TAddressCase{"owner_four", "4", "mcbOwn4Type", "cbCreateOwn4", "edOwn4Zip", "mcbOwn4City", "mcbOwn4State"}),
+    [](const auto& info) { return std::string(info.param.Behaviour); });
+
 TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
