@@ -56,10 +56,7 @@ protected:
     void SetUp() override {
         TCompositionTest::SetUp();
         Build();
-        TDatabase::ForFolder(Startup->App().DataPath())
-            .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-        TEditorServices::Current().CreateCompanyTables(Startup->App().DataPath() + "Company 1");
-        TEditorServices::Current().MakeCompanyCurrent(1);
+        MakeFirstCompanyCurrent(Startup->App().DataPath());
         Startup->Settings().SetUserId("CLERK");
         HublinkSettings.SetValue("Host/ReplyTimeoutSeconds", 2);
         ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));

@@ -73,10 +73,7 @@ protected:
     }
     // Company 1 ("MOTORS 1") with its tables, made the current company.
     static void MakeFirstCompanyCurrent(TStartup& startup) {
-        TDatabase::ForFolder(startup.App().DataPath())
-            .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-        TEditorServices::Current().MakeCompanyCurrent(1);
+        ::MakeFirstCompanyCurrent(startup.App().DataPath());
     }
     // New deals of the current company, made through the program's own data module.
     static TRegDataModule* AddDeals(TStartup& startup, const QStringList& controls) {

@@ -55,10 +55,7 @@ TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTermina
     TMainForm window(startup);
     TMainServices services(startup, window);
     TOptionsWiring options(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup.App().DataPath());
     QAction* action = window.Action("Options1");
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
@@ -91,10 +88,7 @@ TEST_F(OptionsWiringTest, TheDailyRunStartsAtTheTimeChosenInOptionsAtTheNextTick
     TMainServices services(startup, window);
     TOptionsWiring options(startup, window);
     TTimerWiring timers(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup.App().DataPath());
     int runs = 0;
     window.DailyTimers().Services.RunOvernight = [&runs] { return ++runs, 1; };
     const struct {
@@ -154,10 +148,7 @@ TEST_F(OptionsWiringTest, TheOpenRegistrationListFollowsTheDealImportSettingAfte
     TMainForm window(startup);
     TMainServices services(startup, window);
     TOptionsWiring options(startup, window);
-    TDatabase::ForFolder(startup.App().DataPath())
-        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
-    TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
-    TEditorServices::Current().MakeCompanyCurrent(1);
+    MakeFirstCompanyCurrent(startup.App().DataPath());
     startup.Settings().SetFnIImport(false);
     window.Action("actShowRegList")->trigger();
     auto* list = qobject_cast<TfrmRegList*>(window.ChildWindows().Window(ilRegForm));

@@ -5,6 +5,8 @@
 
 #include "../../common/TempRoot.h"
 #include "ScriptedLogonLink.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
 #include "shell/Helpers.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/StringLibrary.h"
@@ -41,3 +43,12 @@ protected:
     TScriptedLogonLink Link;
     QString OldCurrent;
 };
+
+// Company 1 ("MOTORS 1", CMF01) with its tables, made the current company of the station whose
+// data folder is given.
+inline void MakeFirstCompanyCurrent(const QString& dataPath) {
+    TDatabase::ForFolder(dataPath).ExecSQL(
+        "INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+    TEditorServices::Current().CreateCompanyTables(dataPath + "Company 1");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+}
