@@ -24,8 +24,8 @@
 #include "database/modules/RegRecord.h"
 #include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
-#include "registration/RegEntryServices.h"
-#include "registration/frmRegEntry.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/frmRegEntry.h"
 #include "shell/StringResources.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "platform/Clock.h"
-#include "registration/RegListModel.h"
+#include "registration/list/RegListModel.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
-#include "registration/RegDealStore.h"
+#include "registration/entry/RegDealStore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "dealersys/export/frmExport.h"
 #include "database/crypto/InitEnc.h"
 #include "dealersys/import/DealImportServices.h"
-#include "registration/DealImport.h"
+#include "registration/list/DealImport.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/GetDealsRoute.h"
 #include "dealersys/import/KWSProtocol.h"

@@ -1,8 +1,8 @@
 #include "app/window/MainForm.h"
-#include "registration/frmRegEntry.h"
-#include "registration/frmRLst.h"
-#include "registration/frmRecover.h"
-#include "registration/frmRegList.h"
+#include "registration/entry/frmRegEntry.h"
+#include "registration/recovery/frmRLst.h"
+#include "registration/recovery/frmRecover.h"
+#include "registration/list/frmRegList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,7 @@
 #include "inventory/forms/frmInvReport.h"
 #include "inventory/forms/frmPoMain.h"
 #include "reports/dispatch/dmReport.h"
-#include "hostlink/CacheValues.h"
+#include "hostlink/webservices/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/ExceptionHandling.h"
 #include "platform/Clock.h"
@@ -59,7 +59,7 @@
 #include "app/window/Startup.h"
 #include "app/window/LogoRefresh.h"
 #include "app/window/frmLogoUpdateMsg.h"
-#include "hostlink/OstrelMenuCommand.h"
+#include "hostlink/webservices/OstrelMenuCommand.h"
 
 #include <QDir>
 

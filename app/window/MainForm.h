@@ -12,7 +12,7 @@
 #include "app/window/LogonHost.h"
 #include "app/window/LogonLoop.h"
 #include "app/window/OfflineSync.h"
-#include "hostlink/OstrelMenuCommand.h"
+#include "hostlink/webservices/OstrelMenuCommand.h"
 #include "shell/LogViewerForm.h"
 
 class QAction;

@@ -5,7 +5,7 @@
 
 #include "database/engine/DataSet.h"
 #include "database/modules/RegDataModule.h"
-#include "registration/frmRecover.h"
+#include "registration/recovery/frmRecover.h"
 
 namespace OfflineTransmit {
 

@@ -3,9 +3,9 @@
 #include "app/window/DealWiring.h"
 #include "dealersys/import/dmdKWS.h"
 #include "dealersys/import/fraKWSOptions.h"
-#include "registration/DocServices.h"
-#include "registration/fraDocImageOptions.h"
-#include "registration/frmRegList.h"
+#include "registration/documents/DocServices.h"
+#include "registration/documents/fraDocImageOptions.h"
+#include "registration/list/frmRegList.h"
 
 #include <QAction>
 

@@ -10,7 +10,7 @@
 #include "hostlink/sender/Host.h"
 #include "hostlink/sender/HostServices.h"
 #include "inventory/InvDM.h"
-#include "registration/RegEntryServices.h"
+#include "registration/entry/RegEntryServices.h"
 #include "reports/dispatch/dmReport.h"
 #include "reports/stateforms/DmvPrint.h"
 #include "shell/Global.h"

@@ -18,7 +18,7 @@
 #include "hostlink/sender/Host.h"
 #include "inventory/InvDM.h"
 #include "platform/Messages.h"
-#include "registration/frmRegList.h"
+#include "registration/list/frmRegList.h"
 #include "reports/dispatch/dmReport.h"
 #include "shell/ExceptionHandling.h"
 #include "shell/Global.h"

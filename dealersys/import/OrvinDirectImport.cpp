@@ -6,8 +6,8 @@
 #include "database/engine/DataSet.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/OrvinImportParser.h"
-#include "hostlink/CacheValues.h"
-#include "hostlink/OrvinParams.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/OrvinParams.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 

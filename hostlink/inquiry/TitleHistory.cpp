@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "hostlink/NMVTISParams.h"
+#include "hostlink/webservices/NMVTISParams.h"
 #include "platform/Messages.h"
 #include "platform/ShellOpen.h"
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "hostlink/CacheValues.h"
-#include "hostlink/VinParams.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/VinParams.h"
 #include "hostlink/vin/MarlowVINExplosion.h"
 #include "hostlink/vin/VINExplosion.h"
 

@@ -1,6 +1,6 @@
-#include "hostlink/AuthenticatedParams.h"
+#include "hostlink/webservices/AuthenticatedParams.h"
 
-#include "hostlink/CacheValues.h"
+#include "hostlink/webservices/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
 #include "shell/Errors.h"
 #include "platform/Messages.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "hostlink/WebServiceParams.h"
+#include "hostlink/webservices/WebServiceParams.h"
 
 class TCacheValues;
 

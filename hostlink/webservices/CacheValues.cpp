@@ -1,4 +1,4 @@
-#include "hostlink/CacheValues.h"
+#include "hostlink/webservices/CacheValues.h"
 
 #include <QCoreApplication>
 #include <QTimer>

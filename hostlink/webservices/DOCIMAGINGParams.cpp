@@ -1,8 +1,8 @@
-#include "hostlink/DOCIMAGINGParams.h"
+#include "hostlink/webservices/DOCIMAGINGParams.h"
 
 #include <QCoreApplication>
 
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 
 TDOCIMAGINGParams::TDOCIMAGINGParams(TCacheValues& cache) : TAuthenticatedParams(cache) {

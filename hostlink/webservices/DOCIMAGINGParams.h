@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "hostlink/AuthenticatedParams.h"
+#include "hostlink/webservices/AuthenticatedParams.h"
 
 enum TDocImageServiceMethod : quint8 {
     smGet = 0,

@@ -1,4 +1,4 @@
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 
 #include <QDir>
 #include <QFile>

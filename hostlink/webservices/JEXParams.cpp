@@ -1,6 +1,6 @@
-#include "hostlink/JEXParams.h"
+#include "hostlink/webservices/JEXParams.h"
 
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 
 TJEXParams::TJEXParams(TCacheValues& cache) : TAuthenticatedParams(cache) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "hostlink/AuthenticatedParams.h"
+#include "hostlink/webservices/AuthenticatedParams.h"
 
 // The accounting-posting request record (export JEXPostRnR). The caller names the request and
 // response XML files; when Result is true the service has written the response file. A refused

@@ -1,4 +1,4 @@
-#include "registration/LienHolderSoap.h"
+#include "hostlink/webservices/LienHolderSoap.h"
 
 #include <QEventLoop>
 #include <QHostAddress>

@@ -1,9 +1,9 @@
-#include "hostlink/NMVTISParams.h"
+#include "hostlink/webservices/NMVTISParams.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 #include "hostlink/HublinkLibrary.h"
 

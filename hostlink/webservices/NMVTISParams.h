@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "hostlink/WebServiceParams.h"
+#include "hostlink/webservices/WebServiceParams.h"
 
 // The title-history request record (export NMVTIS). Creating it deletes "NMVTIS.PDF" in the
 // current folder and takes token and ticket ("NMVTIS") straight from the communications

@@ -1,10 +1,10 @@
-#include "hostlink/OrvinParams.h"
+#include "hostlink/webservices/OrvinParams.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 
 namespace {

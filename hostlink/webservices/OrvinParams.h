@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "hostlink/AuthenticatedParams.h"
+#include "hostlink/webservices/AuthenticatedParams.h"
 
 // The direct deal-import request record (export OrvinDealImport). Creating it deletes
 // "RESULTLIST.TXT" and "OrvinMESSAGE.TXT" in the current folder; after the request,

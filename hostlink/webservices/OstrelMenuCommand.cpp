@@ -1,7 +1,7 @@
-#include "hostlink/OstrelMenuCommand.h"
+#include "hostlink/webservices/OstrelMenuCommand.h"
 
-#include "hostlink/CacheValues.h"
-#include "hostlink/OstrelParams.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/OstrelParams.h"
 #include "platform/Messages.h"
 #include "platform/ShellOpen.h"
 #include "shell/Errors.h"

@@ -1,8 +1,8 @@
-#include "hostlink/OstrelParams.h"
+#include "hostlink/webservices/OstrelParams.h"
 
 #include "shell/Global.h"
 
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 
 TOstrelParams::TOstrelParams(TCacheValues& cache) : TAuthenticatedParams(cache) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "hostlink/AuthenticatedParams.h"
+#include "hostlink/webservices/AuthenticatedParams.h"
 
 // The online deal service request record: SignOn (export SSOInOstrel) links a dealer with the
 // service user's name and password; SendDeal (export SendToOstrel) hands one deal (a JSON

@@ -1,8 +1,8 @@
-#include "hostlink/OstrelSignOn.h"
+#include "hostlink/webservices/OstrelSignOn.h"
 
-#include "hostlink/CacheValues.h"
+#include "hostlink/webservices/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
-#include "hostlink/OstrelParams.h"
+#include "hostlink/webservices/OstrelParams.h"
 #include "platform/Messages.h"
 #include "shell/Errors.h"
 #include "shell/Global.h"

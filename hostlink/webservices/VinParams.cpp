@@ -1,6 +1,6 @@
-#include "hostlink/VinParams.h"
+#include "hostlink/webservices/VinParams.h"
 
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/GatewireRecord.h"
 
 TVinParams::TVinParams(TCacheValues& cache) : TAuthenticatedParams(cache) {

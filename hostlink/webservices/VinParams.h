@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "hostlink/AuthenticatedParams.h"
+#include "hostlink/webservices/AuthenticatedParams.h"
 
 // The web VIN-decoding request record (export Vintelligence). The caller sets VIN (and
 // LogEvent); RequestVintelligence fills the decoded vehicle fields, Result and Status. A refused

@@ -1,10 +1,10 @@
-#include "hostlink/WebServiceParams.h"
+#include "hostlink/webservices/WebServiceParams.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "hostlink/CacheValues.h"
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/HublinkLibrary.h"
 
 TWebServiceParams::TWebServiceParams() { SetBusyCursor(true); }

@@ -1,4 +1,4 @@
-#include "hostlink/frmOstrelCustReg.h"
+#include "hostlink/webservices/frmOstrelCustReg.h"
 #include "shell/forms/FocusLabel.h"
 
 #include <QGridLayout>

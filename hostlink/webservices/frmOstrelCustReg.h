@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "hostlink/OstrelSignOn.h"
+#include "hostlink/webservices/OstrelSignOn.h"
 
 class QLabel;
 class QLineEdit;

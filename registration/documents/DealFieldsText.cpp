@@ -1,4 +1,4 @@
-#include "registration/DealFieldsText.h"
+#include "registration/documents/DealFieldsText.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "registration/DocBundleStore.h"
+#include "registration/documents/DocBundleStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,11 +7,11 @@
 
 #include "database/engine/DataSet.h"
 #include "database/engine/Transaction.h"
-#include "hostlink/CacheValues.h"
-#include "hostlink/DOCIMAGINGParams.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/DOCIMAGINGParams.h"
 #include "platform/PrivateFiles.h"
-#include "registration/DocPageCodec.h"
-#include "registration/DocPages.h"
+#include "registration/documents/DocPageCodec.h"
+#include "registration/documents/DocPages.h"
 #include "shell/ProfileIniFile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "registration/DocImageSetting.h"
+#include "registration/documents/DocImageSetting.h"
 
 #include <QtGlobal>
 

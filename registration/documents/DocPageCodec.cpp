@@ -1,4 +1,4 @@
-#include "registration/DocPageCodec.h"
+#include "registration/documents/DocPageCodec.h"
 
 #include <QBuffer>
 #include <QImageReader>

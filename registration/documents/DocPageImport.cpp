@@ -1,4 +1,4 @@
-#include "registration/DocPageImport.h"
+#include "registration/documents/DocPageImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <tiffio.h>
 
 #include "platform/DynamicLibrary.h"
-#include "registration/DocPageCodec.h"
+#include "registration/documents/DocPageCodec.h"
 #include "viewhub/ViewhubApi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "registration/DocPages.h"
+#include "registration/documents/DocPages.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "registration/DocImageSetting.h"
+#include "registration/documents/DocImageSetting.h"
 
 void TDocPages::Clear() {
     beginResetModel();

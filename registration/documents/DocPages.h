@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QList>
 
-#include "registration/DocImageInfo.h"
+#include "registration/documents/DocImageInfo.h"
 
 // The pages of the deal's document strip, in order, each an image with its TDocImageInfo. The
 // strip (an icon-mode list view) shows them as thumbnails with the type code below; pages are

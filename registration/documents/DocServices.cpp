@@ -1,4 +1,4 @@
-#include "registration/DocServices.h"
+#include "registration/documents/DocServices.h"
 
 namespace {
 TDocServices& Instance() {

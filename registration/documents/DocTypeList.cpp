@@ -1,4 +1,4 @@
-#include "registration/DocTypeList.h"
+#include "registration/documents/DocTypeList.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
-#include "registration/OstrelExport.h"
+#include "registration/documents/OstrelExport.h"
 
 #include <QUrl>
 
-#include "hostlink/CacheValues.h"
-#include "hostlink/OstrelParams.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/OstrelParams.h"
 #include "platform/Messages.h"
-#include "registration/DocServices.h"
+#include "registration/documents/DocServices.h"
 #include "shell/Global.h"
 
 TOstrelExport::TContext TOstrelExport::DocServicesContext() {

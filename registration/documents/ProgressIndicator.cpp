@@ -1,4 +1,4 @@
-#include "registration/ProgressIndicator.h"
+#include "registration/documents/ProgressIndicator.h"
 
 #include <QDir>
 #include <QProcess>
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <sys/types.h>
 
-#include "registration/DocServices.h"
+#include "registration/documents/DocServices.h"
 
 QString TProgressIndicator::DefaultProgram() {
     const QString folder = TDocServices::Current().Path(TDocServices::Current().ProgramFolder);

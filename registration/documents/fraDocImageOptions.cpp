@@ -1,4 +1,4 @@
-#include "registration/fraDocImageOptions.h"
+#include "registration/documents/fraDocImageOptions.h"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@
 
 #include "platform/Messages.h"
 #include "platform/SaneScanner.h"
-#include "registration/DocImageSetting.h"
+#include "registration/documents/DocImageSetting.h"
 #include "shell/ProfileIniFile.h"
 
 namespace {

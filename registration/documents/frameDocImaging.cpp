@@ -1,4 +1,4 @@
-#include "registration/frameDocImaging.h"
+#include "registration/documents/frameDocImaging.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -33,11 +33,11 @@
 
 #include "platform/Messages.h"
 #include "platform/SaneScanner.h"
-#include "registration/DocPageCodec.h"
-#include "registration/DocPages.h"
-#include "registration/DocServices.h"
-#include "registration/DocTypeList.h"
-#include "registration/frmDocImageOptions.h"
+#include "registration/documents/DocPageCodec.h"
+#include "registration/documents/DocPages.h"
+#include "registration/documents/DocServices.h"
+#include "registration/documents/DocTypeList.h"
+#include "registration/documents/frmDocImageOptions.h"
 #include "shell/Global.h"
 #include "shell/ProfileIniFile.h"
 #include "shell/forms/MapComboBox.h"

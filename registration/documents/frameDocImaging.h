@@ -6,9 +6,9 @@
 #include <atomic>
 #include <functional>
 
-#include "registration/DocBundleStore.h"
-#include "registration/DocImageSetting.h"
-#include "registration/DocPageImport.h"
+#include "registration/documents/DocBundleStore.h"
+#include "registration/documents/DocImageSetting.h"
+#include "registration/documents/DocPageImport.h"
 
 class QGraphicsPixmapItem;
 class TDataSet;

@@ -1,10 +1,10 @@
-#include "registration/frmDocImageOptions.h"
+#include "registration/documents/frmDocImageOptions.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "registration/DocServices.h"
-#include "registration/fraDocImageOptions.h"
+#include "registration/documents/DocServices.h"
+#include "registration/documents/fraDocImageOptions.h"
 
 TfrmDocImageOptions::TfrmDocImageOptions(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDocImageOptions"));

@@ -1,7 +1,7 @@
-#include "registration/CloseProgress.h"
+#include "registration/entry/CloseProgress.h"
 
-#include "registration/OpenProcess.h"
-#include "registration/RegDocuments.h"
+#include "registration/entry/OpenProcess.h"
+#include "registration/entry/RegDocuments.h"
 
 void TCloseProgress::run() {
     if (Starter)

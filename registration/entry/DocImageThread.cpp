@@ -1,13 +1,13 @@
-#include "registration/DocImageThread.h"
+#include "registration/entry/DocImageThread.h"
 
 #include <QAbstractItemView>
 #include <QListView>
 
 #include "platform/Messages.h"
-#include "registration/DocServices.h"
-#include "registration/RegDocuments.h"
-#include "registration/UiHandOver.h"
-#include "registration/frameDocImaging.h"
+#include "registration/documents/DocServices.h"
+#include "registration/entry/RegDocuments.h"
+#include "registration/entry/UiHandOver.h"
+#include "registration/documents/frameDocImaging.h"
 #include "shell/Global.h"
 #include "shell/ProfileIniFile.h"
 

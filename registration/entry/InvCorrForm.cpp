@@ -1,4 +1,4 @@
-#include "registration/InvCorrForm.h"
+#include "registration/entry/InvCorrForm.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "registration/LienPanels.h"
+#include "registration/entry/LienPanels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,9 +8,9 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/RegDataModule.h"
 #include "platform/Messages.h"
-#include "registration/LienHolder.h"
-#include "registration/frmAddLienHolder.h"
-#include "registration/frmRegEntry.h"
+#include "registration/lienholder/LienHolder.h"
+#include "registration/lienholder/frmAddLienHolder.h"
+#include "registration/entry/frmRegEntry.h"
 
 namespace {
 const char* const LienControls[] = {"MapComboBoxLien%1Type", "cbLien%1LastName", "cbLien%1CustNo", "edLien%1Address",

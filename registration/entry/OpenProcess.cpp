@@ -1,5 +1,5 @@
-#include "registration/OpenProcess.h"
+#include "registration/entry/OpenProcess.h"
 
-#include "registration/RegDocuments.h"
+#include "registration/entry/RegDocuments.h"
 
 void TOpenProcess::run() { FRegEntry.ProcessInfo.Start(); }

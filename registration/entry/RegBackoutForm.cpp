@@ -1,4 +1,4 @@
-#include "registration/RegBackoutForm.h"
+#include "registration/entry/RegBackoutForm.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

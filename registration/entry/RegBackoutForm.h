@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "registration/RegPlateRules.h"
+#include "registration/entry/RegPlateRules.h"
 
 class QButtonGroup;
 class QGroupBox;

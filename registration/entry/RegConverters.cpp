@@ -1,4 +1,4 @@
-#include "registration/RegConverters.h"
+#include "registration/entry/RegConverters.h"
 
 #include <QDateTime>
 

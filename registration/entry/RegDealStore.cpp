@@ -1,4 +1,4 @@
-#include "registration/RegDealStore.h"
+#include "registration/entry/RegDealStore.h"
 
 #include <filesystem>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
-#include "registration/RegPlateRules.h"
+#include "registration/entry/RegPlateRules.h"
 
 bool TRegDealStore::CertificateOnFile(TRegDataModule& dm, const QString& certificate) {
     if (certificate.isEmpty())

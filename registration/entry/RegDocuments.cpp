@@ -1,4 +1,4 @@
-#include "registration/RegDocuments.h"
+#include "registration/entry/RegDocuments.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,13 +13,13 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/RegDataModule.h"
 #include "platform/Messages.h"
-#include "registration/CloseProgress.h"
-#include "registration/DocBundleStore.h"
-#include "registration/DocImageThread.h"
-#include "registration/DocPages.h"
-#include "registration/DocServices.h"
-#include "registration/OpenProcess.h"
-#include "registration/frmRegEntry.h"
+#include "registration/entry/CloseProgress.h"
+#include "registration/documents/DocBundleStore.h"
+#include "registration/entry/DocImageThread.h"
+#include "registration/documents/DocPages.h"
+#include "registration/documents/DocServices.h"
+#include "registration/entry/OpenProcess.h"
+#include "registration/entry/frmRegEntry.h"
 
 namespace {
 void Show(const QString& text, TMsgKind kind = TMsgKind::Information) {

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <memory>
 
-#include "registration/ProgressIndicator.h"
-#include "registration/frameDocImaging.h"
+#include "registration/documents/ProgressIndicator.h"
+#include "registration/documents/frameDocImaging.h"
 
 class TfrmRegEntry;
 class TDocImageThread;

@@ -1,6 +1,6 @@
-#include "registration/RegEnableRules.h"
+#include "registration/entry/RegEnableRules.h"
 
-#include "registration/RegText.h"
+#include "registration/entry/RegText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "registration/RegRuleView.h"
+#include "registration/entry/RegRuleView.h"
 
 // Which controls of the entry form may be typed into, by the deal's status letter, type of
 // registration, the vehicle data entered and the state of the deal's documents. Each rule is a

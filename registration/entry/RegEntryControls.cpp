@@ -1,4 +1,4 @@
-#include "registration/RegEntryControls.h"
+#include "registration/entry/RegEntryControls.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "registration/RegEntryRules.h"
+#include "registration/entry/RegEntryRules.h"
 
 #include <QLocale>
 
 #include "database/modules/RegDataModule.h"
-#include "registration/RegText.h"
+#include "registration/entry/RegText.h"
 #include "shell/forms/ValControlItem.h"
 
 namespace RegEntryRules {

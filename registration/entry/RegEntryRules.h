@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "registration/RegEntryControls.h"
-#include "registration/RegRuleView.h"
+#include "registration/entry/RegEntryControls.h"
+#include "registration/entry/RegRuleView.h"
 #include "shell/forms/ValStatus.h"
 
 // The entry form's plain rules that need no widgets: status line, ready count, host messages

@@ -1,4 +1,4 @@
-#include "registration/RegEntryServices.h"
+#include "registration/entry/RegEntryServices.h"
 
 namespace {
 TRegEntryServices& Instance() {

@@ -1,6 +1,6 @@
-#include "registration/RegFields.h"
+#include "registration/entry/RegFields.h"
 
-#include "registration/RegRow.h"
+#include "registration/entry/RegRow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "registration/RegPlateRules.h"
+#include "registration/entry/RegPlateRules.h"
 
-#include "registration/RegText.h"
+#include "registration/entry/RegText.h"
 
 using RegText::In;
 using RegText::Number;

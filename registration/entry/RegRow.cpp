@@ -1,4 +1,4 @@
-#include "registration/RegRow.h"
+#include "registration/entry/RegRow.h"
 
 #include "database/engine/DataSet.h"
 #include "database/engine/DatabaseError.h"

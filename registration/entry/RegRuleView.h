@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "registration/RegEntryControls.h"
+#include "registration/entry/RegEntryControls.h"
 
 // What the entry form's plain rules read of the deal and its controls, and the changes they
 // make. The form answers from its widgets; the rules' tests answer from a table of values.

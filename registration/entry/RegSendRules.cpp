@@ -1,4 +1,4 @@
-#include "registration/RegSendRules.h"
+#include "registration/entry/RegSendRules.h"
 
 #include "shell/QuorTypes.h"
 

@@ -1,4 +1,4 @@
-#include "registration/UiHandOver.h"
+#include "registration/entry/UiHandOver.h"
 
 #include <QMetaObject>
 #include <QObject>

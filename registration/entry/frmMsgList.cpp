@@ -1,4 +1,4 @@
-#include "registration/frmMsgList.h"
+#include "registration/entry/frmMsgList.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "registration/RegFields.h"
-#include "registration/RegRuleView.h"
+#include "registration/entry/RegFields.h"
+#include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
 #include "shell/forms/ValForm.h"
 

@@ -1,7 +1,7 @@
 // The entry form's commands off the normal road of a deal: Delete (backout at the host, local
 // backout, return to the desk or deleting a desktop deal), Temp Tag, the links and print menus,
 // and the pop-up of the control-number list (change of control number, validation jump).
-#include "registration/frmRegEntry.h"
+#include "registration/entry/frmRegEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,12 +25,12 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/ShellOpen.h"
-#include "registration/RegBackoutForm.h"
-#include "registration/RegDealStore.h"
-#include "registration/RegEntryServices.h"
-#include "registration/RegPlateRules.h"
-#include "registration/RegText.h"
-#include "registration/frmRegTempTag.h"
+#include "registration/entry/RegBackoutForm.h"
+#include "registration/entry/RegDealStore.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/RegPlateRules.h"
+#include "registration/entry/RegText.h"
+#include "registration/entry/frmRegTempTag.h"
 #include "reports/dispatch/dmReport.h"
 #include "shell/forms/LinkURLs.h"
 #include "shell/forms/MapComboBox.h"

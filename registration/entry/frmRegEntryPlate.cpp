@@ -1,7 +1,7 @@
 // The entry form's Plate and Renewal pages: plate types offered for issue, reserving and
 // releasing new plates and decals, their proposed expiry dates, corrections of reserved items,
 // the temporary-tag box and certificate, and the renewal page's own controls.
-#include "registration/frmRegEntry.h"
+#include "registration/entry/frmRegEntry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,12 +16,12 @@
 #include "inventory/InvDM.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "registration/InvCorrForm.h"
-#include "registration/RegDealStore.h"
-#include "registration/RegEntryRules.h"
-#include "registration/RegEntryServices.h"
-#include "registration/RegPlateRules.h"
-#include "registration/RegText.h"
+#include "registration/entry/InvCorrForm.h"
+#include "registration/entry/RegDealStore.h"
+#include "registration/entry/RegEntryRules.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/RegPlateRules.h"
+#include "registration/entry/RegText.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/ValMasterGroup.h"

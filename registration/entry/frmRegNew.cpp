@@ -1,4 +1,4 @@
-#include "registration/frmRegNew.h"
+#include "registration/entry/frmRegNew.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,9 +16,9 @@
 #include "database/modules/RegDataModule.h"
 #include "database/modules/RegRecord.h"
 #include "platform/Messages.h"
-#include "registration/RegEntryServices.h"
-#include "registration/RegSendRules.h"
-#include "registration/frmMsgList.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/RegSendRules.h"
+#include "registration/entry/frmMsgList.h"
 #include "shell/QuorTypes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "registration/frmRegTempTag.h"
+#include "registration/entry/frmRegTempTag.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -13,7 +13,7 @@
 
 #include "database/editors/EditorServices.h"
 #include "platform/Messages.h"
-#include "registration/RegPlateRules.h"
+#include "registration/entry/RegPlateRules.h"
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/TypingLimit.h"
 

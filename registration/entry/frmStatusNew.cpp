@@ -1,4 +1,4 @@
-#include "registration/frmStatusNew.h"
+#include "registration/entry/frmStatusNew.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "database/modules/RegRecord.h"
-#include "registration/RegEntryServices.h"
+#include "registration/entry/RegEntryServices.h"
 
 TfrmStatusNew::TfrmStatusNew(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmStatusNew"));

@@ -1,4 +1,4 @@
-#include "registration/LienHolder.h"
+#include "registration/lienholder/LienHolder.h"
 
 int TLienHolderList::Add(std::unique_ptr<TLienHolder> item) {
     Items.push_back(std::move(item));

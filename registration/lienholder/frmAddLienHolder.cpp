@@ -1,4 +1,4 @@
-#include "registration/frmAddLienHolder.h"
+#include "registration/lienholder/frmAddLienHolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Messages.h"
-#include "registration/LienHolderSoap.h"
+#include "hostlink/webservices/LienHolderSoap.h"
 
 namespace {
 std::function<QString()>& Region() {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "registration/LienHolder.h"
+#include "registration/lienholder/LienHolder.h"
 
 class QCheckBox;
 class QLineEdit;

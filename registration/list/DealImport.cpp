@@ -1,4 +1,4 @@
-#include "registration/DealImport.h"
+#include "registration/list/DealImport.h"
 
 #include <QApplication>
 #include <QDir>

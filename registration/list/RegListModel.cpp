@@ -1,4 +1,4 @@
-#include "registration/RegListModel.h"
+#include "registration/list/RegListModel.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -9,7 +9,7 @@
 #include "database/modules/RegCalcFields.h"
 #include "database/modules/RegDataModule.h"
 #include "platform/Clock.h"
-#include "registration/RegListRules.h"
+#include "registration/list/RegListRules.h"
 
 namespace {
 // Stored columns read for the list; the calculated ones need the owner and lessee names, the

@@ -1,4 +1,4 @@
-#include "registration/RegListRules.h"
+#include "registration/list/RegListRules.h"
 
 namespace RegListRules {
 

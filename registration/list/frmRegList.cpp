@@ -1,4 +1,4 @@
-#include "registration/frmRegList.h"
+#include "registration/list/frmRegList.h"
 
 #include <QApplication>
 
@@ -33,8 +33,8 @@
 #include "hostlink/inquiry/forms/frmInqNew.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "registration/RegListModel.h"
-#include "registration/RegListServices.h"
+#include "registration/list/RegListModel.h"
+#include "registration/list/RegListServices.h"
 #include "reports/forms/ReportKinds.h"
 #include "shell/forms/HoverHelp.h"
 #include "shell/forms/MarlowToolBar.h"

@@ -2,8 +2,8 @@
 #include <QMap>
 #include <QWidget>
 
-#include "registration/DealImport.h"
-#include "registration/RegListRules.h"
+#include "registration/list/DealImport.h"
+#include "registration/list/RegListRules.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "registration/InvConvert.h"
+#include "registration/recovery/InvConvert.h"
 
 namespace {
 struct TCodeGroup {

@@ -1,4 +1,4 @@
-#include "registration/OvernightRecovery.h"
+#include "registration/recovery/OvernightRecovery.h"
 
 #include "database/crypto/EncTable.h"
 #include "database/engine/DatabaseError.h"
@@ -6,7 +6,7 @@
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "hostlink/sender/Host.h"
-#include "registration/Recovery.h"
+#include "registration/recovery/Recovery.h"
 #include "shell/LogFile.h"
 
 namespace {

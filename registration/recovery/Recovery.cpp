@@ -1,4 +1,4 @@
-#include "registration/Recovery.h"
+#include "registration/recovery/Recovery.h"
 #include "hostlink/sender/Host.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "registration/InvConvert.h"
+#include "registration/recovery/InvConvert.h"
 
 class TDataSet;
 class THostDataset;

@@ -1,4 +1,4 @@
-#include "registration/frmRLst.h"
+#include "registration/recovery/frmRLst.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -13,7 +13,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
-#include "registration/Recovery.h"
+#include "registration/recovery/Recovery.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "shell/forms/HoverHelp.h"
 #include "shell/forms/MarlowToolBar.h"

@@ -1,4 +1,4 @@
-#include "registration/frmRecover.h"
+#include "registration/recovery/frmRecover.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,7 +17,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "hostlink/sender/Host.h"
 #include "platform/Messages.h"
-#include "registration/Recovery.h"
+#include "registration/recovery/Recovery.h"
 #include "shell/forms/HoverHelp.h"
 #include "shell/forms/MarlowToolBar.h"
 

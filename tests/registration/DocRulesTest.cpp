@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "common/TempRoot.h"
-#include "registration/DealFieldsText.h"
-#include "registration/DocBundleStore.h"
-#include "registration/DocImageSetting.h"
-#include "registration/DocPageCodec.h"
-#include "registration/DocPageImport.h"
-#include "registration/DocPages.h"
-#include "registration/DocTypeList.h"
-#include "registration/RegDocuments.h"
+#include "registration/documents/DealFieldsText.h"
+#include "registration/documents/DocBundleStore.h"
+#include "registration/documents/DocImageSetting.h"
+#include "registration/documents/DocPageCodec.h"
+#include "registration/documents/DocPageImport.h"
+#include "registration/documents/DocPages.h"
+#include "registration/documents/DocTypeList.h"
+#include "registration/entry/RegDocuments.h"
 #include "shell/ProfileIniFile.h"
 
 namespace {

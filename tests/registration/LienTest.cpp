@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "external/statehost/LienService.h"
-#include "registration/LienHolder.h"
-#include "registration/LienHolderSoap.h"
-#include "registration/LienPanels.h"
-#include "registration/frmAddLienHolder.h"
+#include "registration/lienholder/LienHolder.h"
+#include "hostlink/webservices/LienHolderSoap.h"
+#include "registration/entry/LienPanels.h"
+#include "registration/lienholder/frmAddLienHolder.h"
 #include "RegEntryFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QMap>
 #include <QSet>
 
-#include "registration/RegRuleView.h"
+#include "registration/entry/RegRuleView.h"
 
 // A rule view over plain values: codes, texts, first-item flags, check marks and enabled states
 // by control name. EnableControls switches and, with clear, empties the values, as the form does.

@@ -7,9 +7,9 @@
 #include "database/modules/ModulesFixture.h"
 #include "hostlink/HostDataset.h"
 #include "hostlink/sender/Host.h"
-#include "registration/OvernightRecovery.h"
-#include "registration/Recovery.h"
-#include "registration/frmRecover.h"
+#include "registration/recovery/OvernightRecovery.h"
+#include "registration/recovery/Recovery.h"
+#include "registration/recovery/frmRecover.h"
 #include "shell/LogFile.h"
 
 // The daily run's recovery over the company tables, the host answered by a double.

@@ -14,8 +14,8 @@
 #include "hostlink/HostLink.h"
 #include "hostlink/HublinkLibrary.h"
 #include "hostlink/MapHostRow.h"
-#include "registration/Recovery.h"
-#include "registration/frmRecover.h"
+#include "registration/recovery/Recovery.h"
+#include "registration/recovery/frmRecover.h"
 
 namespace {
 class TMemoryDataset : public THostDataset {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MapRuleView.h"
-#include "registration/RegEnableRules.h"
+#include "registration/entry/RegEnableRules.h"
 
 namespace {
 

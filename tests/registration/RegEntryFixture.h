@@ -7,8 +7,8 @@
 #include "database/modules/ModulesFixture.h"
 #include "database/engine/Query.h"
 #include "database/modules/RegRecord.h"
-#include "registration/RegEntryServices.h"
-#include "registration/frmRegEntry.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/frmRegEntry.h"
 #include "shell/StringResources.h"
 #include "shell/forms/MapComboBox.h"
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "RegEntryFixture.h"
-#include "registration/RegEntryControls.h"
+#include "registration/entry/RegEntryControls.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "database/crypto/EncBase.h"
 #include "shell/forms/ValControlItem.h"

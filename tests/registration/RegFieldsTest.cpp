@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "registration/RegFields.h"
-#include "registration/RegRow.h"
+#include "registration/entry/RegFields.h"
+#include "registration/entry/RegRow.h"
 
 namespace {
 

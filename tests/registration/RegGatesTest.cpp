@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "RegEntryFixture.h"
-#include "registration/frameDocImaging.h"
+#include "registration/documents/frameDocImaging.h"
 #include "shell/forms/HoverHelp.h"
 #include "common/HoverProbe.h"
 #include "shell/QuorTypes.h"

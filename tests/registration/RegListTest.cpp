@@ -23,12 +23,12 @@
 #include "database/engine/Query.h"
 #include "database/modules/ModulesFixture.h"
 #include "database/modules/RegCalcFields.h"
-#include "registration/DealImport.h"
-#include "registration/RegListModel.h"
-#include "registration/RegListRules.h"
-#include "registration/RegListServices.h"
+#include "registration/list/DealImport.h"
+#include "registration/list/RegListModel.h"
+#include "registration/list/RegListRules.h"
+#include "registration/list/RegListServices.h"
 #include "shell/forms/DmDevExpress.h"
-#include "registration/frmRegList.h"
+#include "registration/list/frmRegList.h"
 #include "reports/forms/ReportKinds.h"
 
 using namespace RegListRules;

@@ -5,8 +5,8 @@
 #include <QTabWidget>
 
 #include "RegStockFixture.h"
-#include "registration/InvCorrForm.h"
-#include "registration/RegPlateRules.h"
+#include "registration/entry/InvCorrForm.h"
+#include "registration/entry/RegPlateRules.h"
 #include "shell/forms/DateMaskEdit.h"
 
 namespace {

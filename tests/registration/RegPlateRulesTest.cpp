@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/QtPrinters.h"
-#include "registration/RegPlateRules.h"
+#include "registration/entry/RegPlateRules.h"
 
 namespace {
 

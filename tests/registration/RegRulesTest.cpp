@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "MapRuleView.h"
-#include "registration/RegConverters.h"
-#include "registration/RegEntryControls.h"
-#include "registration/RegEntryRules.h"
+#include "registration/entry/RegConverters.h"
+#include "registration/entry/RegEntryControls.h"
+#include "registration/entry/RegEntryRules.h"
 
 using namespace RegEntryRules;
 

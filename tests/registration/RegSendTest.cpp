@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "RegEntryFixture.h"
-#include "registration/RegSendRules.h"
-#include "registration/frmRegNew.h"
+#include "registration/entry/RegSendRules.h"
+#include "registration/entry/frmRegNew.h"
 #include "shell/QuorTypes.h"
 
 namespace {

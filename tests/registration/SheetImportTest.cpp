@@ -6,7 +6,7 @@
 
 #include "RegEntryFixture.h"
 #include "dealersys/import/dlgImportXLS.h"
-#include "registration/DealImport.h"
+#include "registration/list/DealImport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/window/Startup.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/CacheValues.h"
+#include "hostlink/webservices/CacheValues.h"
 #include "hostlink/HostLink.h"
 #include "hostlink/HublinkLibrary.h"
 

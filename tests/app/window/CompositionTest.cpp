@@ -53,20 +53,20 @@
 #include "dealersys/import/GetDealsRoute.h"
 #include "dealersys/import/KWSRecover.h"
 #include "hostlink/HostLink.h"
-#include "hostlink/OstrelMenuCommand.h"
-#include "hostlink/OstrelSignOn.h"
+#include "hostlink/webservices/OstrelMenuCommand.h"
+#include "hostlink/webservices/OstrelSignOn.h"
 #include "hostlink/inquiry/InquiryServices.h"
 #include "hostlink/inquiry/forms/InquiryFormServices.h"
 #include "hostlink/sender/HostServices.h"
 #include "inventory/InvServices.h"
-#include "registration/DealImport.h"
-#include "registration/DocBundleStore.h"
-#include "registration/DocServices.h"
-#include "registration/OstrelExport.h"
-#include "registration/RegEntryServices.h"
-#include "registration/RegListServices.h"
-#include "registration/Recovery.h"
-#include "registration/frameDocImaging.h"
+#include "registration/list/DealImport.h"
+#include "registration/documents/DocBundleStore.h"
+#include "registration/documents/DocServices.h"
+#include "registration/documents/OstrelExport.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/list/RegListServices.h"
+#include "registration/recovery/Recovery.h"
+#include "registration/documents/frameDocImaging.h"
 #include "reports/commands/ReportCommandServices.h"
 #include "reports/dispatch/dmReport.h"
 #include "reports/forms/ReportServices.h"
@@ -222,7 +222,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const auto& s = TRegEntryServices::Current();
-        walks.append({QStringLiteral("registration/RegEntryServices.h"), QStringLiteral("TRegEntryServices"), {
+        walks.append({QStringLiteral("registration/entry/RegEntryServices.h"), QStringLiteral("TRegEntryServices"), {
             HOOK(InvUpdate),
             HOOK(NewVinDecoder),
             HOOK(GetNameInquiry),
@@ -266,7 +266,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const auto& s = TRegImportServices::Current();
-        walks.append({QStringLiteral("registration/DealImport.h"), QStringLiteral("TRegImportServices"), {
+        walks.append({QStringLiteral("registration/list/DealImport.h"), QStringLiteral("TRegImportServices"), {
             HOOK(ImportExt),
             HOOK(ImportOrvinType),
             HOOK(ImportXSLTFile),
@@ -288,7 +288,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const auto& s = TDocServices::Current();
-        walks.append({QStringLiteral("registration/DocServices.h"), QStringLiteral("TDocServices"), {
+        walks.append({QStringLiteral("registration/documents/DocServices.h"), QStringLiteral("TDocServices"), {
             HOOK(ImageDataPath),
             HOOK(ImageDataIniFile),
             HOOK(DocImageScanIniFile),
@@ -304,7 +304,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const auto& s = TRegListServices::Current();
-        walks.append({QStringLiteral("registration/RegListServices.h"), QStringLiteral("TRegListServices"), {
+        walks.append({QStringLiteral("registration/list/RegListServices.h"), QStringLiteral("TRegListServices"), {
             HOOK(ShowRegEntryForm),
             HOOK(RegEntryOpen),
             HOOK(EntryNew),
@@ -328,7 +328,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const auto& s = TRecoveryServices::Current();
-        walks.append({QStringLiteral("registration/Recovery.h"), QStringLiteral("TRecoveryServices"), {
+        walks.append({QStringLiteral("registration/recovery/Recovery.h"), QStringLiteral("TRecoveryServices"), {
             HOOK(SendReceive),
             HOOK(InvUpdate),
             HOOK(FindDetailId),
@@ -667,7 +667,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const TOstrelSignOnContext s = TMainServices::OstrelSignOnContext(startup);
-        walks.append({QStringLiteral("hostlink/OstrelSignOn.h"), QStringLiteral("TOstrelSignOnContext"), {
+        walks.append({QStringLiteral("hostlink/webservices/OstrelSignOn.h"), QStringLiteral("TOstrelSignOnContext"), {
             HOOK(CompanyCMF),
         }});
     }
@@ -680,20 +680,20 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     }
     {
         const TOstrelMenuCommand::TContext s = program.Window().OstrelMenuContext();
-        walks.append({QStringLiteral("hostlink/OstrelMenuCommand.h"), QStringLiteral("TContext"), {
+        walks.append({QStringLiteral("hostlink/webservices/OstrelMenuCommand.h"), QStringLiteral("TContext"), {
             HOOK(OpenUrl),
         }, QStringLiteral("TOstrelMenuCommand::TContext")});
     }
     {
         const TOstrelExport::TContext s = TOstrelExport::DocServicesContext();
-        walks.append({QStringLiteral("registration/OstrelExport.h"), QStringLiteral("TContext"), {
+        walks.append({QStringLiteral("registration/documents/OstrelExport.h"), QStringLiteral("TContext"), {
             HOOK(OpenUrl),
         }, QStringLiteral("TOstrelExport::TContext")});
     }
     {
         TframeDocImaging frame;
         const TDocBundleStore::TContext s = frame.StoreContext();
-        walks.append({QStringLiteral("registration/DocBundleStore.h"), QStringLiteral("TContext"), {
+        walks.append({QStringLiteral("registration/documents/DocBundleStore.h"), QStringLiteral("TContext"), {
             HOOK(UpdateDocumentStatus),
             HOOK(Closing),
             HOOK(OnUi),
@@ -804,12 +804,12 @@ TEST_F(CompositionTest, AFillTakenAwayIsFound) {
 
 TEST_F(CompositionTest, TheHeaderReaderFindsEveryDeclarator) {
     // Several names in one declaration and a declaration over two lines.
-    EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/DocServices.h"), QStringLiteral("TDocServices")).mid(0, 4),
+    EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/documents/DocServices.h"), QStringLiteral("TDocServices")).mid(0, 4),
               (QStringList{"ImageDataPath", "ImageDataIniFile", "DocImageScanIniFile", "ImgTempPath"}));
-    EXPECT_TRUE(DeclaredHooks(QStringLiteral("registration/Recovery.h"), QStringLiteral("TRecoveryServices"))
+    EXPECT_TRUE(DeclaredHooks(QStringLiteral("registration/recovery/Recovery.h"), QStringLiteral("TRecoveryServices"))
                     .contains(QStringLiteral("SendReceive")));
     // A struct inside a class, and a hook whose type holds another std::function.
-    EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/DocBundleStore.h"), QStringLiteral("TContext")),
+    EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/documents/DocBundleStore.h"), QStringLiteral("TContext")),
               (QStringList{"UpdateDocumentStatus", "Closing", "OnUi", "Log"}));
 }
 

@@ -22,13 +22,13 @@
 #include "StationFixture.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/CacheValues.h"
+#include "hostlink/webservices/CacheValues.h"
 #include "platform/SingleInstance.h"
 #include "hostlink/HublinkLibrary.h"
 #include "database/editors/CompMaint.h"
-#include "registration/RegListModel.h"
+#include "registration/list/RegListModel.h"
 #include "database/modules/RegRecord.h"
-#include "registration/frmRegList.h"
+#include "registration/list/frmRegList.h"
 #include "database/editors/EditorServices.h"
 #include "database/editors/MaintView.h"
 #include "database/editors/TemDataModule.h"
@@ -56,8 +56,8 @@
 #include "inventory/forms/frmPoMain.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/frmPreview.h"
-#include "registration/RegEntryServices.h"
-#include "registration/frmRegEntry.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/frmRegEntry.h"
 
 namespace {
 // The started station with its main window; the credential cache talks to the stand-in

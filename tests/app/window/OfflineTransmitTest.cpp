@@ -10,7 +10,7 @@
 #include "app/window/TimerWiring.h"
 #include "app/window/frmGenProgressGif.h"
 #include "database/engine/Query.h"
-#include "registration/Recovery.h"
+#include "registration/recovery/Recovery.h"
 
 namespace {
 using OfflineTransmit::TReportStep;

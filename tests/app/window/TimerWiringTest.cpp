@@ -20,7 +20,7 @@
 #include "app/window/TimerWiring.h"
 #include "app/window/frmUserTimerPermission.h"
 #include "database/modules/RegRecord.h"
-#include "registration/frmRegEntry.h"
+#include "registration/entry/frmRegEntry.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"

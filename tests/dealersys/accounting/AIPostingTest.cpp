@@ -9,8 +9,8 @@
 #include "external/Hublink32/HublinkPosting.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/CacheValues.h"
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/HublinkLibrary.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "dealersys/import/OrvinDirectImport.h"
 #include "dealersys/import/OrvinImportParser.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
-#include "hostlink/OrvinParams.h"
+#include "hostlink/webservices/OrvinParams.h"
 #include "DealImportFixture.h"
 
 namespace {

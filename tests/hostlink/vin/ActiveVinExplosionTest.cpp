@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "../webservices/WebServiceFixture.h"
-#include "hostlink/VinParams.h"
+#include "hostlink/webservices/VinParams.h"
 #include "hostlink/vin/ActiveVinExplosion.h"
 #include "hostlink/vin/MarlowVINExplosion.h"
 #include "hostlink/vin/VINExplosion.h"

@@ -5,9 +5,9 @@
 #include <QUrl>
 
 #include "WebServiceFixture.h"
-#include "hostlink/OstrelMenuCommand.h"
-#include "hostlink/OstrelParams.h"
-#include "hostlink/OstrelSignOn.h"
+#include "hostlink/webservices/OstrelMenuCommand.h"
+#include "hostlink/webservices/OstrelParams.h"
+#include "hostlink/webservices/OstrelSignOn.h"
 #include "shell/Global.h"
 #include "platform/RegistryStore.h"
 #include "shell/MarlowIniFile.h"

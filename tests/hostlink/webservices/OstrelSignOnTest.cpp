@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "WebServiceFixture.h"
-#include "hostlink/OstrelSignOn.h"
-#include "hostlink/frmOstrelCustReg.h"
+#include "hostlink/webservices/OstrelSignOn.h"
+#include "hostlink/webservices/frmOstrelCustReg.h"
 #include "shell/Global.h"
 #include "platform/RegistryStore.h"
 #include "shell/MarlowIniFile.h"

@@ -1,10 +1,10 @@
 #include "WebServiceFixture.h"
-#include "hostlink/DOCIMAGINGParams.h"
-#include "hostlink/JEXParams.h"
-#include "hostlink/NMVTISParams.h"
-#include "hostlink/OrvinParams.h"
-#include "hostlink/OstrelParams.h"
-#include "hostlink/VinParams.h"
+#include "hostlink/webservices/DOCIMAGINGParams.h"
+#include "hostlink/webservices/JEXParams.h"
+#include "hostlink/webservices/NMVTISParams.h"
+#include "hostlink/webservices/OrvinParams.h"
+#include "hostlink/webservices/OstrelParams.h"
+#include "hostlink/webservices/VinParams.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "external/Gatewire/GatewireText.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/CacheValues.h"
-#include "hostlink/GatewireLibrary.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/HublinkLibrary.h"
 
 // Readable failures for texts.
