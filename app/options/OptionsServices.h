@@ -16,11 +16,12 @@ class TPrinterSource;
 class TRegistryStore;
 
 // A page of the options dialog that another subsystem owns (its option frame). Make builds the
-// frame on the page; Load is called once the dialog is filled. A page without a provider is not
-// shown.
+// frame on the page; Load is called once the dialog is filled; Save gets the frame Make built
+// when the dialog closes with OK. A page without a provider is not shown.
 struct TOptionsPage {
     std::function<QWidget*(QWidget* parent)> Make;
     std::function<void()> Load;
+    std::function<void(QWidget* frame)> Save;
     explicit operator bool() const { return bool(Make); }
 };
 

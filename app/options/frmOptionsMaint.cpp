@@ -139,10 +139,8 @@ TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* pa
     FPages[pgPrinter] = BuildPrinter();
     FPages[pgStation] = BuildStation();
     FPages[pgRemoteTC] = BuildRemoteTCPage();
-    FPages[pgKpx] = HostedPage(Services.KpxAccounting);
-    FPages[pgRr] = HostedPage(Services.RrAccounting);
-    FPages[pgWebSuite] = HostedPage(Services.WebSuite);
-    FPages[pgScanImage] = HostedPage(Services.ScanImage);
+    for (auto [page, provider] : HostedProviders())
+        FPages[page] = HostedPage(page, *provider);
     FPages[pgDocTypes] = BuildDocTypes();
     FPages[pgDMVForms] = BuildDMVForms();
     for (int i = 0; i < pgCount; ++i) {
@@ -150,9 +148,7 @@ TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* pa
         pcOptions->addTab(FPages[i], FPageTitles[i]);
     }
     // Pages whose owner is not part of this program stay hidden for good.
-    for (auto [page, provider] : {std::pair{pgKpx, &Services.KpxAccounting}, std::pair{pgRr, &Services.RrAccounting},
-                                  std::pair{pgWebSuite, &Services.WebSuite},
-                                  std::pair{pgScanImage, &Services.ScanImage}})
+    for (auto [page, provider] : HostedProviders())
         if (!*provider)
             SetPageVisible(page, false);
     if (!Services.CfgSetup)
@@ -188,16 +184,24 @@ TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* pa
 
 TfrmOptionsMaint::~TfrmOptionsMaint() { qApp->removeEventFilter(this); }
 
-QWidget* TfrmOptionsMaint::HostedPage(const TOptionsPage& provider) {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
+QList<std::pair<TfrmOptionsMaint::TPage, const TOptionsPage*>> TfrmOptionsMaint::HostedProviders() const {
+    return {{pgKpx, &Services.KpxAccounting},
+            {pgRr, &Services.RrAccounting},
+            {pgWebSuite, &Services.WebSuite},
+            {pgScanImage, &Services.ScanImage}};
+}
+
+QWidget* TfrmOptionsMaint::HostedPage(TPage page, const TOptionsPage& provider) {
+    auto* widget = new QWidget(this);
+    auto* layout = new QVBoxLayout(widget);
     if (provider) {
-        if (QWidget* frame = provider.Make(page)) {
+        if (QWidget* frame = provider.Make(widget)) {
             layout->addWidget(frame);
             PassThroughFields << frame;
+            FHostedFrames[page] = frame;
         }
     }
-    return page;
+    return widget;
 }
 
 bool TfrmOptionsMaint::PageVisible(TPage page) const { return pcOptions->isTabVisible(page); }
@@ -1397,6 +1401,11 @@ void TfrmOptionsMaint::StoreOnOk() {
     const int type = TypeButtons->checkedId();
     if (type >= 0 && type != FOpeningStationType)
         Settings.SetStationType(type);
+
+    // Pages of other subsystems that keep their values until OK.
+    for (auto [page, provider] : HostedProviders())
+        if (provider->Save && FHostedFrames[page])
+            provider->Save(FHostedFrames[page]);
 }
 
 void TfrmOptionsMaint::done(int result) {

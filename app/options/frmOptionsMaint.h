@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -169,7 +170,9 @@ private:
     QWidget* BuildRemoteTCPage();
     QWidget* BuildDocTypes();
     QWidget* BuildDMVForms();
-    QWidget* HostedPage(const TOptionsPage& provider);
+    QWidget* HostedPage(TPage page, const TOptionsPage& provider);
+    // The pages other subsystems own, with their providers.
+    QList<std::pair<TPage, const TOptionsPage*>> HostedProviders() const;
     void FillGeneral();
     void FillImportBox();
     void FillPrinter();
@@ -198,6 +201,7 @@ private:
     std::unique_ptr<TStationRules> Stations;
     TDocTypeList FDocTypes;
     QWidget* FPages[pgCount] = {};
+    QPointer<QWidget> FHostedFrames[pgCount];
     QString FPageTitles[pgCount];
     QList<QWidget*> PassThroughFields;
 

@@ -136,6 +136,10 @@ TOptionsServices TOptionsWiring::Services() {
         frame->LoadScanSetting(docs.Path(docs.DocImageScanIniFile));
         return frame;
     };
+    s.ScanImage.Save = [](QWidget* frame) {
+        if (auto* page = qobject_cast<TfraDocImageOptions*>(frame))
+            page->btnSaveScanSettingClick();
+    };
     // The web-suite page and switch work on a module of their own, closed with the page.
     s.WebSuite.Make = [&startup](QWidget* parent) {
         TdmdKWS* module = MakeWebSuiteModule(startup).release();

@@ -15,7 +15,9 @@ TDocImageSetting TDocImageSetting::ReadScannerSettings(const TProfileIniFile& in
         setting.fDUPLEXSCAN = ini.ReadString(Section, QStringLiteral("DUPLEXSCAN")) == u"1";
         setting.fSHOWSCANNERDIALOG = ini.ReadString(Section, QStringLiteral("SHOWSCANNERDIALOG")) == u"1";
         setting.fDELETEBLANK = ini.ReadBool(Section, QStringLiteral("DELETEBLANK"), true);
-        setting.fINSERTIMAGEPLACE = qBound(0, ini.ReadInteger(Section, QStringLiteral("INSERTIMAGEPLACE"), 4), 4);
     }
+    // Pages added from files go by the stored place too, so it counts without a device.
+    setting.fINSERTIMAGEPLACE = qBound(
+        0, ini.ReadInteger(Section, QStringLiteral("INSERTIMAGEPLACE"), setting.fNAME.isEmpty() ? 0 : 4), 4);
     return setting;
 }

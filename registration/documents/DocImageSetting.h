@@ -5,7 +5,8 @@ class TProfileIniFile;
 
 // The scanner and image settings of the document frame, read from DOCIMAGESCAN.INI section
 // "SCANNER". Resolution and quality are stored as indexes (resolution = index x 100 + 200,
-// quality = index x 10 + 70). The device options are read only when a device is named.
+// quality = index x 10 + 70). The device options are read only when a device is named; the
+// place of new pages is read whenever it is stored (0 when neither it nor a device is).
 class TDocImageSetting {
 public:
     static inline const QString Section = QStringLiteral("SCANNER");

@@ -103,7 +103,7 @@ TfraDocImageOptions::~TfraDocImageOptions() = default;
 void TfraDocImageOptions::LoadScanSetting(const QString& iniPath) {
     aScannerIniFile = iniPath.isEmpty() ? nullptr : std::make_unique<TProfileIniFile>(iniPath);
     cbScanDiaVisible->setChecked(false);
-    rgImageInsert->button(4)->setChecked(true);
+    LoadPageOptions();
     cbScannerList->clear();
     for (const TSaneScanner::TDevice& device : TSaneScanner::Devices())
         cbScannerList->addItem(device.Name);
@@ -151,15 +151,27 @@ void TfraDocImageOptions::LoadScannerData() {
                                Scanner->SupportsDuplex());
 }
 
+// Where new pages go, the resolution and the quality serve pages added from files as well, so
+// they are shown (and saved) whether or not a device is chosen; a page written back with the
+// defaults would lose the stored choice.
+void TfraDocImageOptions::LoadPageOptions() {
+    int place = 4, dpi = 0, quality = 0;
+    if (aScannerIniFile) {
+        place = qBound(0, aScannerIniFile->ReadInteger(Section, QStringLiteral("INSERTIMAGEPLACE"), 4), 4);
+        dpi = qBound(0, aScannerIniFile->ReadInteger(Section, QStringLiteral("DPI"), 0), 3);
+        quality = qBound(0, aScannerIniFile->ReadInteger(Section, QStringLiteral("QUALITY"), 0), 3);
+    }
+    rgImageInsert->button(place)->setChecked(true);
+    ComboBoxResolution->setCurrentIndex(dpi);
+    ComboBoxQuality->setCurrentIndex(quality);
+}
+
 void TfraDocImageOptions::LoadScannerOptions() {
     if (!aScannerIniFile)
         return;
-    const int place = qBound(0, aScannerIniFile->ReadInteger(Section, QStringLiteral("INSERTIMAGEPLACE"), 4), 4);
-    rgImageInsert->button(place)->setChecked(true);
+    LoadPageOptions();
     cbScanBothSide->setChecked(aScannerIniFile->ReadString(Section, QStringLiteral("DUPLEXSCAN")) == u"1");
     cbScanDiaVisible->setChecked(aScannerIniFile->ReadString(Section, QStringLiteral("SHOWSCANNERDIALOG")) == u"1");
-    ComboBoxResolution->setCurrentIndex(qBound(0, aScannerIniFile->ReadInteger(Section, QStringLiteral("DPI"), 0), 3));
-    ComboBoxQuality->setCurrentIndex(qBound(0, aScannerIniFile->ReadInteger(Section, QStringLiteral("QUALITY"), 0), 3));
 }
 
 void TfraDocImageOptions::cbScannerListChange() {
@@ -215,8 +227,8 @@ void TfraDocImageOptions::btnSaveScanSettingClick() {
         aScannerIniFile->WriteString(Section, QStringLiteral("NAME"), cbScannerList->currentText());
         aScannerIniFile->WriteString(Section, QStringLiteral("DUPLEXSCAN"), cbScanBothSide->isChecked() ? "1" : "0");
         aScannerIniFile->WriteString(Section, QStringLiteral("SHOWSCANNERDIALOG"), cbScanDiaVisible->isChecked() ? "1" : "0");
-        aScannerIniFile->WriteString(Section, QStringLiteral("INSERTIMAGEPLACE"), QString::number(qMax(0, rgImageInsert->checkedId())));
     }
+    aScannerIniFile->WriteString(Section, QStringLiteral("INSERTIMAGEPLACE"), QString::number(qMax(0, rgImageInsert->checkedId())));
     aScannerIniFile->WriteInteger(Section, QStringLiteral("DPI"), qMax(0, ComboBoxResolution->currentIndex()));
     aScannerIniFile->WriteInteger(Section, QStringLiteral("QUALITY"), qMax(0, ComboBoxQuality->currentIndex()));
 }

@@ -42,6 +42,7 @@ public:
 
 private:
     void FillInfo();
+    void LoadPageOptions();
     std::unique_ptr<TSaneScanner> Scanner;
     QGraphicsScene* PreviewScene = nullptr;
 };

@@ -3,6 +3,8 @@
 // open entry form.
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +36,7 @@
 #include "platform/SaneScanner.h"
 #include "registration/entry/DocImageThread.h"
 #include "registration/documents/DocPages.h"
+#include "registration/documents/DocImageSetting.h"
 #include "registration/documents/DocServices.h"
 #include "registration/entry/RegDocuments.h"
 #include "registration/documents/frameDocImaging.h"
@@ -635,6 +638,28 @@ TEST_F(TSaneTest, TheOptionsPageDescribesTheStoredScanner) {
     EXPECT_EQ(lines[3], "Bit Depth: 8");
     EXPECT_TRUE(lines[4].startsWith("Physical Size: 7.87\" x 7.87\" (")) << lines[4].toStdString();
     EXPECT_EQ(lines[5], "Max Paper Size: A6/None");
+}
+
+TEST_F(TSaneTest, ChoosingAnotherScannerKeepsThePlaceAndQualityOfTheOneNoLongerConnected) {
+    TProfileIniFile ini(Program + "DOCIMAGESCAN.INI");
+    ini.WriteString("SCANNER", "NAME", "gone:0");
+    ini.WriteString("SCANNER", "INSERTIMAGEPLACE", "3");
+    ini.WriteInteger("SCANNER", "DPI", 2);
+    ini.WriteInteger("SCANNER", "QUALITY", 1);
+    TfraDocImageOptions frame;
+    frame.LoadScanSetting(Program + "DOCIMAGESCAN.INI");
+    EXPECT_EQ(frame.cbScannerList->currentIndex(), -1);
+    EXPECT_EQ(frame.rgImageInsert->checkedId(), int(ipTop));
+    EXPECT_EQ(frame.ComboBoxResolution->currentText(), "400 DPI");
+    EXPECT_EQ(frame.ComboBoxQuality->currentText(), "80");
+    frame.cbScannerList->setCurrentIndex(frame.cbScannerList->findText("test:0"));
+    ASSERT_GE(frame.cbScannerList->currentIndex(), 0);
+    frame.cbScannerListChange();
+    frame.btnSaveScanSettingClick();
+    EXPECT_EQ(ini.ReadString("SCANNER", "NAME"), "test:0");
+    EXPECT_EQ(ini.ReadString("SCANNER", "INSERTIMAGEPLACE"), "3");
+    EXPECT_EQ(ini.ReadString("SCANNER", "DPI"), "2");
+    EXPECT_EQ(ini.ReadString("SCANNER", "QUALITY"), "1");
 }
 
 TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {

@@ -138,6 +138,9 @@ const QMap<QString, QString>& OptionalHooks() {
         {"TOptionsServices::KpxAccounting::Load", "nothing: the page reads its settings when it is made"},
         {"TOptionsServices::RrAccounting::Load", "nothing: the page reads its settings when it is made"},
         {"TOptionsServices::WebSuite::Load", "nothing: the page reads its settings when it is made"},
+        {"TOptionsServices::KpxAccounting::Save", "nothing: the page stores its values through its own controls"},
+        {"TOptionsServices::RrAccounting::Save", "nothing: the page stores its values through its own controls"},
+        {"TOptionsServices::WebSuite::Save", "nothing: the page stores its values through its own controls"},
     };
     return table;
 }
@@ -647,6 +650,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
         walks.append({QStringLiteral("app/options/OptionsServices.h"), QStringLiteral("TOptionsPage"), {
             HOOK(Make),
             HOOK(Load),
+            HOOK(Save),
         }, QStringLiteral("TOptionsServices::") + QLatin1String(member)});
     }
     // Contexts made when a command runs, from the functions the commands call.

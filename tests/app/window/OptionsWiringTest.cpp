@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTimeEdit>
@@ -7,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <optional>
 
 #include "StationFixture.h"
 #include "app/application/CustomQuorApplication.h"
@@ -20,11 +23,14 @@
 #include "app/window/TimerWiring.h"
 #include "app/window/DealWiring.h"
 #include "registration/list/DealImport.h"
+#include "registration/documents/DocImageSetting.h"
+#include "registration/documents/fraDocImageOptions.h"
 #include "registration/list/frmRegList.h"
 #include "app/window/Startup.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
 #include "shell/Global.h"
+#include "shell/ProfileIniFile.h"
 
 namespace {
 // Runs handler on the options dialog once it is shown modally.
@@ -44,18 +50,35 @@ void WhenOptionsShown(std::function<void(TfrmOptionsMaint&)> handler) {
 class OptionsWiringTest : public TStationTest {
 protected:
     void TearDown() override {
+        Options.reset();
+        MainServices.reset();
+        Window.reset();
+        Startup.reset();
         TLogonDlg::SetModalRunner({});
         TStationTest::TearDown();
     }
+    // The program started with the options dialog wired and company 1 current.
+    bool StartWithOptions() {
+        Startup.emplace(&Link);
+        if (!Startup->Run())
+            return false;
+        Window.emplace(*Startup);
+        MainServices.emplace(*Startup, *Window);
+        Options.emplace(*Startup, *Window);
+        MakeFirstCompanyCurrent(Startup->App().DataPath());
+        return true;
+    }
+
+    std::optional<TStartup> Startup;
+    std::optional<TMainForm> Window;
+    std::optional<TMainServices> MainServices;
+    std::optional<TOptionsWiring> Options;
 };
 
 TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTerminal) {
-    TStartup startup(&Link);
-    ASSERT_TRUE(startup.Run());
-    TMainForm window(startup);
-    TMainServices services(startup, window);
-    TOptionsWiring options(startup, window);
-    MakeFirstCompanyCurrent(startup.App().DataPath());
+    ASSERT_TRUE(StartWithOptions());
+    TStartup& startup = *Startup;
+    TMainForm& window = *Window;
     QAction* action = window.Action("Options1");
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
@@ -143,12 +166,9 @@ TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
 // The list stays the active window while the dialog is up; Get Deals follows the setting the
 // dialog left without a restart.
 TEST_F(OptionsWiringTest, TheOpenRegistrationListFollowsTheDealImportSettingAfterOptions) {
-    TStartup startup(&Link);
-    ASSERT_TRUE(startup.Run());
-    TMainForm window(startup);
-    TMainServices services(startup, window);
-    TOptionsWiring options(startup, window);
-    MakeFirstCompanyCurrent(startup.App().DataPath());
+    ASSERT_TRUE(StartWithOptions());
+    TStartup& startup = *Startup;
+    TMainForm& window = *Window;
     startup.Settings().SetFnIImport(false);
     window.Action("actShowRegList")->trigger();
     auto* list = qobject_cast<TfrmRegList*>(window.ChildWindows().Window(ilRegForm));
@@ -180,4 +200,88 @@ TEST_F(OptionsWiringTest, GetDealsAndTheHostedPagesReachTheirSubsystems) {
         EXPECT_NE(s.ScanImage.Make(&parent), nullptr);
     }
 }
+
+// The Scan Image page keeps where new pages go and the image quality whether or not a scanner is
+// chosen (a station without one still adds pages from files): stored by OK or by the page's own
+// button, shown again at the next opening, and left alone by Cancel.
+struct TScanPageCase {
+    const char* Name;
+    const char* StoredName;  // NAME in DOCIMAGESCAN.INI beforehand; none: no file
+    bool ByPageButton;       // "Save Scanner Settings", then Cancel; otherwise OK
+};
+
+class ScanImagePageKept : public OptionsWiringTest, public ::testing::WithParamInterface<TScanPageCase> {};
+
+TEST_P(ScanImagePageKept, AtTheTopAndTheResolutionSurviveReopeningOptions) {
+    const TScanPageCase& c = GetParam();
+    ASSERT_TRUE(StartWithOptions());
+    TStartup& startup = *Startup;
+    TMainForm& window = *Window;
+    const QString iniPath = startup.App().DocImageScanIniFile();
+    if (c.StoredName) {
+        TProfileIniFile ini(iniPath);
+        ini.WriteString("SCANNER", "NAME", c.StoredName);
+        ini.WriteString("SCANNER", "INSERTIMAGEPLACE", "1");
+    }
+    auto fileText = [&iniPath] {
+        QFile file(iniPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileText();
+
+    auto page = [](TfrmOptionsMaint& dialog) {
+        return dialog.Page(TfrmOptionsMaint::pgScanImage)->findChild<TfraDocImageOptions*>();
+    };
+    auto choose = [&](TfrmOptionsMaint& dialog) {
+        TfraDocImageOptions* frame = page(dialog);
+        if (!frame)
+            return false;
+        frame->rgImageInsert->button(ipTop)->click();
+        frame->ComboBoxResolution->setCurrentIndex(1);
+        return true;
+    };
+    // Chosen, then cancelled: nothing is written.
+    bool found = false;
+    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+        found = choose(dialog);
+        dialog.btnCancel->click();
+    });
+    window.Action("Options1")->trigger();
+    ASSERT_TRUE(found) << "the Scan Image page holds the document scanning options";
+    EXPECT_EQ(fileText(), before);
+
+    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+        choose(dialog);
+        if (c.ByPageButton) {
+            page(dialog)->btnSaveScanSetting->click();
+            dialog.btnCancel->click();
+        } else {
+            dialog.btnOK->click();
+        }
+    });
+    window.Action("Options1")->trigger();
+
+    int place = -1, resolution = -1;
+    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+        place = page(dialog)->rgImageInsert->checkedId();
+        resolution = page(dialog)->ComboBoxResolution->currentIndex();
+        dialog.btnCancel->click();
+    });
+    window.Action("Options1")->trigger();
+    EXPECT_EQ(place, int(ipTop)) << "At the Top";
+    EXPECT_EQ(resolution, 1) << "300 DPI";
+    // The document frame adds file pages at the top and brings them to 300 DPI.
+    const TProfileIniFile ini(iniPath);
+    const TDocImageSetting stored = TDocImageSetting::ReadScannerSettings(ini);
+    EXPECT_EQ(stored.fINSERTIMAGEPLACE, int(ipTop));
+    EXPECT_EQ(stored.fDPI, 300);
+    EXPECT_EQ(stored.fNAME, QString::fromLatin1(c.StoredName)) << "a scanner not connected now stays named";
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ScanImagePageKept,
+                         ::testing::Values(TScanPageCase{"NoScannerEverChosenOk", nullptr, false},
+                                           TScanPageCase{"NoScannerEverChosenPageButton", nullptr, true},
+                                           TScanPageCase{"StoredScannerNotConnectedOk", "absent:0", false},
+                                           TScanPageCase{"StoredScannerNotConnectedPageButton", "absent:0", true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 } // namespace
