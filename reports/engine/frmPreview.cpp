@@ -35,9 +35,21 @@ private:
     bool& Flag;
     bool Old;
 };
+// While a dialog is modal, a window outside it takes no input (the preview of a report the
+// bundle dialog displays could be neither read nor closed); the preview then belongs to it.
+QWidget* OwnerFor(QWidget* parent) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return parent;
+    for (QWidget* w = parent; w; w = w->parentWidget())
+        if (w == modal)
+            return parent;
+    return modal;
+}
+
 } // namespace
 
-TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window) {
+TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(OwnerFor(parent), Qt::Window) {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Preview"));
     ReturnFocus = QApplication::focusWidget();

@@ -113,9 +113,12 @@ void THoverHelp::SwitchHover(QWidget* form, QWidget* sender, bool on) {
 bool THoverHelp::Describe(QWidget* sender) {
     if (!FForm || !sender || !sender->isEnabled())
         return false;
+    const QWidget* previous = FControl;
     FControl = sender;
     const QString key = NamePath(FForm) + NamePath(sender);
-    if (key == FKey)
+    // Unnamed controls (the buttons a tool bar makes for its actions) share one name path, so
+    // only the same control keeps the last description.
+    if (key == FKey && sender == previous)
         return true;
     // The popup replaces the control's own tool tip.
     sender->removeEventFilter(this);

@@ -1,6 +1,7 @@
 // The preview window, offscreen: navigation, zoom, captions, what a saved-file view hides,
 // saving and loading, printing with copies, closing.
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
@@ -213,6 +214,32 @@ TEST_F(PreviewTest, PreviewCallReturnsWhenTheWindowCloses) {
     Report.Preview();
     EXPECT_EQ(caption, "Renewal Log - 3 pages");
     EXPECT_EQ(afterPreview, 1);
+}
+
+TEST_F(PreviewTest, PreviewFromAModalDialogBelongsToThatDialog) {
+    // A window outside the modal dialog is blocked: the preview could be neither read nor closed.
+    QWidget mainWindow;
+    mainWindow.show();
+    QDialog dialog(&mainWindow);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QPointer<TfrmPreview> fromDialog = Report.ShowPreview(&mainWindow);
+    EXPECT_EQ(fromDialog->parentWidget(), &dialog);
+    EXPECT_TRUE(fromDialog->isWindow());
+    delete fromDialog;
+    QPointer<TfrmPreview> unowned = new TfrmPreview; // a saved report's view has no parent
+    EXPECT_EQ(unowned->parentWidget(), &dialog);
+    delete unowned;
+    QWidget inner(&dialog);
+    QPointer<TfrmPreview> fromInside = Report.ShowPreview(&inner);
+    EXPECT_EQ(fromInside->parentWidget(), &inner) << "a parent inside the dialog is kept";
+    delete fromInside;
+    dialog.hide();
+    QPointer<TfrmPreview> free = Report.ShowPreview(&mainWindow);
+    EXPECT_EQ(free->parentWidget(), &mainWindow) << "without a modal dialog the caller's parent is kept";
+    delete free;
 }
 
 TEST_F(PreviewTest, ClickingAnotherWindowClosesThePreview) {

@@ -12,6 +12,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,20 @@ TEST_F(ShellServicesTest, HoverHelpKeepsTheTextsWhenTheSameControlIsEnteredAgain
     f.Help.SwitchHover(nullptr, nullptr, false);
     f.Help.SwitchHover(&f.Form, f.Plain, true);
     EXPECT_EQ(f.Help.HelpText(), "Close this window");
+}
+
+TEST_F(ShellServicesTest, HoverHelpDescribesEachUnnamedToolBarButtonByItsOwnAction) {
+    HoverFixture f;
+    auto* bar = new QToolBar(&f.Form);
+    bar->setObjectName("ToolBar");
+    QAction* submit = bar->addAction("Submit Docs");
+    QAction* status = bar->addAction("Docs Status");
+    f.Help.SwitchHover(&f.Form, bar->widgetForAction(submit), true);
+    EXPECT_EQ(f.Help.ShortCutText(), "Submit Docs");
+    f.Help.SwitchHover(nullptr, nullptr, false);
+    f.Help.SwitchHover(&f.Form, bar->widgetForAction(status), true);
+    EXPECT_EQ(f.Help.ShortCutText(), "Docs Status");
+    EXPECT_EQ(f.Help.Described(), bar->widgetForAction(status));
 }
 
 TEST_F(ShellServicesTest, HoverHelpPlacementBelowAboveAndRightAligned) {
