@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/options/DirectImportConfig.h"
-#include "app/options/DocTypeList.h"
+#include "app/options/DocTypeEditList.h"
 #include "app/options/OptionsKeyFilter.h"
 #include "app/options/OptionsServices.h"
 #include "app/options/PrinterPageRules.h"
@@ -153,7 +153,7 @@ public:
     // The "Import By:" list was left.
     void ImportByExit();
     QString CurrentCmf() const;
-    const TDocTypeList& DocTypes() const { return FDocTypes; }
+    const TDocTypeEditList& DocTypes() const { return FDocTypes; }
 
     void done(int result) override;
 
@@ -196,7 +196,7 @@ private:
     std::unique_ptr<TPrinterPageRules> PrinterRules;
     std::unique_ptr<TDirectImportConfig> DirectConfig;
     std::unique_ptr<TStationRules> Stations;
-    TDocTypeList FDocTypes;
+    TDocTypeEditList FDocTypes;
     QWidget* FPages[pgCount] = {};
     QString FPageTitles[pgCount];
     QList<QWidget*> PassThroughFields;
