@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/options/DirectImportConfig.h"
-#include "app/options/DocTypeList.h"
+#include "app/options/DocTypeEditList.h"
 #include "app/options/OptionsKeyFilter.h"
 #include "app/options/OptionsServices.h"
 #include "app/options/PrinterPageRules.h"
@@ -154,7 +154,7 @@ public:
     // The "Import By:" list was left.
     void ImportByExit();
     QString CurrentCmf() const;
-    const TDocTypeList& DocTypes() const { return FDocTypes; }
+    const TDocTypeEditList& DocTypes() const { return FDocTypes; }
 
     void done(int result) override;
 
@@ -199,7 +199,7 @@ private:
     std::unique_ptr<TPrinterPageRules> PrinterRules;
     std::unique_ptr<TDirectImportConfig> DirectConfig;
     std::unique_ptr<TStationRules> Stations;
-    TDocTypeList FDocTypes;
+    TDocTypeEditList FDocTypes;
     QWidget* FPages[pgCount] = {};
     QPointer<QWidget> FHostedFrames[pgCount];
     QString FPageTitles[pgCount];

@@ -42,6 +42,7 @@
 #include "platform/Messages.h"
 #include "platform/ShellOpen.h"
 #include "platform/SingleInstance.h"
+#include "shell/DocTypeFile.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/LogViewerForm.h"
@@ -941,10 +942,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::DropCoverSheetDocType() {
     TProfileIniFile& docTypes = Startup.Settings().DocTypeINI();
-    const QString section = QStringLiteral("ALL_DOC_TYPES");
     const QString key = QStringLiteral("COVER SHEET");
-    if (docTypes.ValueExists(section, key))
-        docTypes.DeleteKey(section, key);
+    if (docTypes.ValueExists(TDocTypeFile::Section, key))
+        docTypes.DeleteKey(TDocTypeFile::Section, key);
 }
 
 // --- daily run --------------------------------------------------------------------------------------------

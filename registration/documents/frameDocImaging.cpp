@@ -36,7 +36,7 @@
 #include "registration/documents/DocPageCodec.h"
 #include "registration/documents/DocPages.h"
 #include "registration/documents/DocServices.h"
-#include "registration/documents/DocTypeList.h"
+#include "registration/documents/DocTypeItems.h"
 #include "registration/documents/frmDocImageOptions.h"
 #include "shell/Global.h"
 #include "shell/ProfileIniFile.h"
@@ -371,12 +371,12 @@ void TframeDocImaging::ReadScannerSettings() {
 void TframeDocImaging::LoadDocumentTypes(const TProfileIniFile& docTypes) {
     lstDocTypes->clear();
     mcbDocType->clear();
-    const QStringList items = TDocTypeList::ComboItems(docTypes);
+    const QStringList items = TDocTypeItems::ComboItems(docTypes);
     IsLoadingDocs = true;
     mcbDocType->addItems(items);
     mcbDocType->setCurrentIndex(-1);
     IsLoadingDocs = false;
-    FList = TDocTypeList::DisplayTexts(items);
+    FList = TDocTypeItems::DisplayTexts(items);
     RebuildTypeList(FList);
 }
 
@@ -580,7 +580,7 @@ void TframeDocImaging::lstDocTypesDblClick() {
     AssignType(CodeOfDisplayText(lstDocTypes->currentItem()->text()), target);
 }
 
-void TframeDocImaging::edtSearchChange(const QString& text) { RebuildTypeList(TDocTypeList::Filter(FList, text)); }
+void TframeDocImaging::edtSearchChange(const QString& text) { RebuildTypeList(TDocTypeItems::Filter(FList, text)); }
 
 void TframeDocImaging::pnlSplToggleClick() {
     const bool collapse = pnl1->isVisible();

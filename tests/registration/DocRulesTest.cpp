@@ -16,7 +16,7 @@
 #include "registration/documents/DocPageCodec.h"
 #include "registration/documents/DocPageImport.h"
 #include "registration/documents/DocPages.h"
-#include "registration/documents/DocTypeList.h"
+#include "registration/documents/DocTypeItems.h"
 #include "registration/entry/RegDocuments.h"
 #include "shell/ProfileIniFile.h"
 
@@ -191,18 +191,18 @@ TEST_F(TDocTypesFile, EnabledDocumentsGiveOneTypePerPage) {
     TProfileIniFile ini(TempPath("DocT.ini"));
     ini.WriteString("ALL_DOC_TYPES", "POWER OF ATTORNEY", "0,2,FRM-4");
     ini.WriteString("ALL_DOC_TYPES", "TITLE APPLICATION", "1,2,FRM-4");
-    const QStringList items = TDocTypeList::ComboItems(ini);
+    const QStringList items = TDocTypeItems::ComboItems(ini);
     EXPECT_EQ(items, QStringList({"TITLE APPLICATION PAGE 1 FRM-4_1|FRM-4_1", "TITLE APPLICATION PAGE 2 FRM-4_2|FRM-4_2"}));
-    EXPECT_EQ(TDocTypeList::DisplayTexts(items),
+    EXPECT_EQ(TDocTypeItems::DisplayTexts(items),
               QStringList({"TITLE APPLICATION PAGE 1 FRM-4_1", "TITLE APPLICATION PAGE 2 FRM-4_2"}));
-    EXPECT_EQ(TDocTypeList::Filter(TDocTypeList::DisplayTexts(items), "page 2"),
+    EXPECT_EQ(TDocTypeItems::Filter(TDocTypeItems::DisplayTexts(items), "page 2"),
               QStringList({"TITLE APPLICATION PAGE 2 FRM-4_2"}));
 }
 
 TEST_F(TDocTypesFile, APageCountThatIsNotANumberEndsTheLoadWithItsMessage) {
     TProfileIniFile ini(TempPath("DocT.ini"));
     ini.WriteString("ALL_DOC_TYPES", "LIEN RELEASE", "1,two,LR");
-    EXPECT_THROW(TDocTypeList::ComboItems(ini), std::runtime_error);
+    EXPECT_THROW(TDocTypeItems::ComboItems(ini), std::runtime_error);
 }
 
 TEST_F(TDocTypesFile, ScannerSettingsWithoutTheSectionGiveTheDefaults) {

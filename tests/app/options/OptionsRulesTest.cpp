@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "app/options/DirectImportConfig.h"
-#include "app/options/DocTypeList.h"
+#include "app/options/DocTypeEditList.h"
 #include "app/options/ImportSettings.h"
 #include "app/options/OptionsKeyFilter.h"
 #include "app/options/OptionsTerminal.h"
@@ -385,7 +385,7 @@ TEST_F(DocTypesTest, UncheckAndPagesThenSave) {
     TProfileIniFile& ini = Settings->DocTypeINI();
     ini.WriteString("ALL_DOC_TYPES", "POWER OF ATTORNEY", "1,2,POA");
     ini.WriteString("ALL_DOC_TYPES", "BILL OF SALE", "0,1");
-    TDocTypeList list;
+    TDocTypeEditList list;
     list.Load(ini);
     ASSERT_EQ(list.Entries().size(), 2);
     EXPECT_EQ(list.Entries()[1].Name, "POWER OF ATTORNEY");
@@ -395,7 +395,7 @@ TEST_F(DocTypesTest, UncheckAndPagesThenSave) {
     list.SetChecked(1, false);
     EXPECT_TRUE(list.SetPages(1, "3"));
     list.Save(ini);
-    EXPECT_EQ(Messages.Texts(), QStringList{TDocTypeList::SavedText});
+    EXPECT_EQ(Messages.Texts(), QStringList{TDocTypeEditList::SavedText});
     const TProfileIniFile reread(ini.FileName());
     EXPECT_EQ(reread.ReadString("ALL_DOC_TYPES", "POWER OF ATTORNEY"), "0,3,POA");
     EXPECT_EQ(reread.ReadString("ALL_DOC_TYPES", "BILL OF SALE"), "0,1,") << "Save writes all three fields";
@@ -403,10 +403,10 @@ TEST_F(DocTypesTest, UncheckAndPagesThenSave) {
 
 TEST_F(DocTypesTest, MoreThanTenPagesRefused) {
     Settings->DocTypeINI().WriteString("ALL_DOC_TYPES", "TITLE", "1,4,TT");
-    TDocTypeList list;
+    TDocTypeEditList list;
     list.Load(Settings->DocTypeINI());
     EXPECT_FALSE(list.SetPages(0, "11"));
-    EXPECT_EQ(Messages.Texts(), QStringList{TDocTypeList::PagesLimitText});
+    EXPECT_EQ(Messages.Texts(), QStringList{TDocTypeEditList::PagesLimitText});
     EXPECT_EQ(list.Entries()[0].Values.Pages, "4");
     EXPECT_TRUE(list.SetPages(0, ""));
     EXPECT_EQ(list.Entries()[0].Values.Pages, "4") << "an empty field changes nothing";

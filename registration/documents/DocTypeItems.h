@@ -3,15 +3,13 @@
 
 class TProfileIniFile;
 
-// The document types of DocT.ini, section "ALL_DOC_TYPES": each key a document name, its value
-// "enabled,pages,code". An enabled document of n pages gives n combo items
-// "<name> PAGE <j> <code>_<j>|<code>_<j>", sorted.
-namespace TDocTypeList {
-inline const QString Section = QStringLiteral("ALL_DOC_TYPES");
+// The imaging frame's document-type choices, built from the document-type file (TDocTypeFile):
+// an enabled document of n pages gives n combo items "<name> PAGE <j> <code>_<j>|<code>_<j>", sorted.
+namespace TDocTypeItems {
 // Throws std::runtime_error when an enabled document's page count is not a number.
 QStringList ComboItems(const TProfileIniFile& ini);
 // The display texts (before the first "|"), sorted.
 QStringList DisplayTexts(const QStringList& comboItems);
 // The texts containing search, ignoring case; all when search is empty.
 QStringList Filter(const QStringList& all, const QString& search);
-} // namespace TDocTypeList
+} // namespace TDocTypeItems

@@ -1,24 +1,21 @@
-#include "registration/documents/DocTypeList.h"
+#include "registration/documents/DocTypeItems.h"
 
 #include <stdexcept>
 
-#include "shell/Global.h"
-#include "shell/ProfileIniFile.h"
+#include "shell/DocTypeFile.h"
 
-namespace TDocTypeList {
+namespace TDocTypeItems {
 
 QStringList ComboItems(const TProfileIniFile& ini) {
     QStringList items;
-    for (const auto& [name, value] : ini.ReadSectionValues(Section)) {
-        const TDOCValues values = TGlobal::DocValues(value);
-        if (values.Enabled != u"1")
+    for (const auto& [name, values] : TDocTypeFile::Read(ini)) {
+        if (!TDocTypeFile::IsEnabled(values))
             continue;
-        bool ok = false;
-        const int pages = values.Pages.trimmed().toInt(&ok);
-        if (!ok)
+        const std::optional<int> pages = TDocTypeFile::PageCount(values);
+        if (!pages)
             throw std::runtime_error(
                 QStringLiteral("'%1' is not a valid page count of document type %2").arg(values.Pages, name).toStdString());
-        for (int page = 1; page <= pages; ++page) {
+        for (int page = 1; page <= *pages; ++page) {
             const QString code = values.Code + QLatin1Char('_') + QString::number(page);
             items << name + QStringLiteral(" PAGE ") + QString::number(page) + QLatin1Char(' ') + code + QLatin1Char('|') + code;
         }
@@ -45,4 +42,4 @@ QStringList Filter(const QStringList& all, const QString& search) {
     return found;
 }
 
-} // namespace TDocTypeList
+} // namespace TDocTypeItems
