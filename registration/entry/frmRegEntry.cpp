@@ -14,12 +14,14 @@
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
 #include "registration/entry/RegConverters.h"
+#include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/RegRow.h"
 #include "registration/entry/RegSendRules.h"
+#include "registration/entry/RegTemplateStore.h"
 #include "registration/entry/frmRegNew.h"
 #include "registration/entry/frmStatusNew.h"
 #include "registration/entry/RegText.h"
@@ -892,11 +894,8 @@ void TfrmRegEntry::LoadRegFields() {
     LeaseMail = Field(QStringLiteral("LeaseMail"));
     EFTAmount = Field(QStringLiteral("EFTAmount"));
     const QString fuel = TRegFields::NewFuelCode(Field(QStringLiteral("VehFuel")));
-    if (!fuel.isEmpty()) {
-        Dm.RegTbl.Edit();
-        Dm.RegTbl.FieldByName(u"VehFuel").SetAsString(fuel);
-        Dm.RegTbl.Post();
-    }
+    if (!fuel.isEmpty())
+        Store.SetFuel(fuel);
     FillBrandLists(Field(QStringLiteral("VehicleStatus")));
 }
 
@@ -1106,32 +1105,9 @@ bool TfrmRegEntry::PackedProblems(const std::vector<QStringList>& packed, QStrin
 
 // --- deal list ----------------------------------------------------------------------------------
 
-bool TfrmRegEntry::LocateDeal(const QString& control) {
-    if (!Dm.RegTbl.Active())
-        Dm.RegTbl.Open();
-    if (!Dm.RegtTbl2.Active())
-        Dm.RegtTbl2.Open();
-    if (control.trimmed().isEmpty() || !Dm.RegTbl.Locate(QStringLiteral("Control"), control))
-        return false;
-    // Moving the main row has just brought the companion row along (the data module keeps
-    // them in step, finding or adding it); it is searched only when that did not happen.
-    if (!Dm.IsLocalLocate && CompanionOn(control))
-        return true;
-    if (!Dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
-        Dm.RegtTbl2.Append();
-        Dm.RegtTbl2.FieldByName(u"Control").SetAsString(control);
-        Dm.RegtTbl2.Post();
-    }
-    return true;
-}
+bool TfrmRegEntry::LocateDeal(const QString& control) { return Store.Locate(control); }
 
-bool TfrmRegEntry::CompanionOn(const QString& control) {
-    TDataSet& companion = Dm.RegtTbl2;
-    if (companion.State() != TDataSetState::Browse || (companion.Eof() && companion.Bof()))
-        return false;
-    TField* field = companion.FindField(u"Control");
-    return field && !field->IsNull() && field->AsString() == control;
-}
+bool TfrmRegEntry::CompanionOn(const QString& control) { return Store.CompanionOn(control); }
 
 void TfrmRegEntry::ShowDealGone(const QString& control) {
     TMessages::Instance().MessageDlg(
@@ -2006,21 +1982,10 @@ void TfrmRegEntry::FillCustNoFromOwnerList(const QString& lastName, const QStrin
 
 void TfrmRegEntry::OfferOwnerTableEntry(const QString& lastName, const QString& custNo) {
     try {
-        TEncTable& owners = Dm.dtOwner;
-        const bool wasOpen = owners.Active();
-        if (!wasOpen)
-            owners.Open();
-        if (!owners.Locate(QStringLiteral("LastName"), lastName) &&
-            TMessages::Instance().Confirm(QStringLiteral("New owner: %1\n\rSave information in Owner Table?").arg(lastName))) {
-            const int id = Dm.GetNewOwnerId();
-            owners.Append();
-            owners.FieldByName(u"OwnerId").SetAsInteger(id);
-            owners.FieldByName(u"LastName").SetAsString(lastName);
-            owners.FieldByName(u"OwnerIDNo").SetAsString(custNo);
-            owners.Post();
-        }
-        if (!wasOpen)
-            owners.Close();
+        Store.AddOwnerIfNew(lastName, custNo, [&lastName] {
+            return TMessages::Instance().Confirm(
+                QStringLiteral("New owner: %1\n\rSave information in Owner Table?").arg(lastName));
+        });
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
     }
@@ -2163,68 +2128,31 @@ void TfrmRegEntry::SaveAsTemplate() {
     name = name.trimmed().toUpper();
     if (name.isEmpty())
         return;
-    QList<std::pair<QString, int>> list;
-    Dm.GetDefaultsList(list);
-    QList<std::pair<int, QString>> templates;
-    for (const auto& [description, id] : list)
-        templates << std::pair{id, description};
+    TRegTemplateStore templates(Dm);
     bool exists = false;
-    const int id = RegEntryRules::TemplateId(templates, name, exists);
+    const int id = templates.IdOf(name, exists);
     if (exists && !TMessages::Instance().Confirm(QStringLiteral("Template exists in the table. Do you wish to override?")))
         return;
     if (!SaveCurrentDeal())
         return;
+    // What the shown pages hold; a hidden page or box keeps no default.
+    QList<std::pair<QString, QString>> values;
+    for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+        QWidget* control = Control(def->Name);
+        if (!control || !control->parentWidget() || control->parentWidget()->isHidden() ||
+            !RegEntryPageControl->isTabVisible(int(def->Page)))
+            continue;
+        QString value = PartOf(control);
+        if (auto* money = qobject_cast<TCurrencyEdit*>(control))
+            value = money->AsString();
+        if (def->Column == u"VehMake" || def->Column == u"InsCode")
+            value = Text(def->Name);
+        if (const std::optional<QString> stored = RegEntryRules::TemplateValue(def->Column, value))
+            values.append({def->Column, *stored});
+    }
+    values.append({QStringLiteral("PlateTagCode"), Code("mcbPlateTagCode")});
     try {
-        TDatabase* db = Dm.DefaultsTbl.Database();
-        if (!Dm.DefaultsTbl.Active())
-            Dm.DefaultsTbl.Open();
-        if (!Dm.dtDefTemplateList.Active())
-            Dm.dtDefTemplateList.Open();
-        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
-        if (exists) {
-            while (Dm.DefaultsTbl.Locate(QStringLiteral("TemplateId"), id))
-                Dm.DefaultsTbl.Delete();
-        } else {
-            Dm.dtDefTemplateList.Append();
-            Dm.dtDefTemplateList.FieldByName(u"Id").SetAsInteger(id);
-            Dm.dtDefTemplateList.FieldByName(u"Description").SetAsString(name);
-            Dm.dtDefTemplateList.Post();
-        }
-        auto store = [this, id](const QString& column, const QString& value) {
-            const QVariantList key{id, QStringLiteral("QZREGT.DB"), column};
-            const bool found = Dm.DefaultsTbl.Locate(QStringLiteral("TemplateId;TableName;FieldName"), key);
-            if (value.isEmpty()) {
-                if (found)
-                    Dm.DefaultsTbl.Delete();
-                return;
-            }
-            if (found) {
-                Dm.DefaultsTbl.Edit();
-            } else {
-                Dm.DefaultsTbl.Append();
-                Dm.DefaultsTbl.FieldByName(u"TemplateId").SetAsInteger(id);
-                Dm.DefaultsTbl.FieldByName(u"TableName").SetAsString(QStringLiteral("QZREGT.DB"));
-                Dm.DefaultsTbl.FieldByName(u"FieldName").SetAsString(column);
-            }
-            Dm.DefaultsTbl.FieldByName(u"DefaultValue").SetAsString(value);
-            Dm.DefaultsTbl.Post();
-        };
-        for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
-            QWidget* control = Control(def->Name);
-            if (!control || !control->parentWidget() || control->parentWidget()->isHidden() ||
-                !RegEntryPageControl->isTabVisible(int(def->Page)))
-                continue;
-            QString value = PartOf(control);
-            if (auto* money = qobject_cast<TCurrencyEdit*>(control))
-                value = money->AsString();
-            if (def->Column == u"VehMake" || def->Column == u"InsCode")
-                value = Text(def->Name);
-            if (const std::optional<QString> stored = RegEntryRules::TemplateValue(def->Column, value))
-                store(def->Column, *stored);
-        }
-        store(QStringLiteral("PlateTagCode"), Code("mcbPlateTagCode"));
-        if (transaction)
-            transaction->Commit();
+        templates.Save(id, name, exists, values);
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(QStringLiteral("The template could not be saved.\n") + QString::fromUtf8(e.what()),
                                          TMsgKind::Error, TMsgButtons::Ok);
@@ -2252,22 +2180,7 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
     const bool sticker = release(u"Sticker", u"TradeAmount");
     if (!plate && !sticker)
         return false;
-    reg.Edit();
-    if (plate) {
-        reg.FieldByName(u"Plate").SetAsString(QString());
-        reg.FieldByName(u"PlateId").Clear();
-        reg.FieldByName(u"PlateType").SetAsString(QString());
-    }
-    if (sticker) {
-        reg.FieldByName(u"Sticker").SetAsString(QString());
-        reg.FieldByName(u"StickerId").Clear();
-        reg.FieldByName(u"TradeAmount").SetAsString(QString());
-    }
-    if (letter == u"N")
-        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
-    else if (letter == u"O")
-        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
-    reg.Post();
+    Store.ClearReleasedStock(plate, sticker, letter);
     return true;
 }
 
@@ -2287,19 +2200,9 @@ void TfrmRegEntry::ReturnDealToNotReady() {
     const QString letter = reg.FieldByName(u"TransactionStatus").AsString();
     if (reg.FieldByName(u"Marlow2").AsString().isEmpty() && In(letter, {"I", "N", "J", "O"})) {
         ReleaseInventoryOfRow();
-        reg.Edit();
-        const QString now = reg.FieldByName(u"TransactionStatus").AsString();
-        if (now == u"N")
-            reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
-        else if (now == u"O") {
-            reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
-            reg.FieldByName(u"TransType").SetAsString(RegFields.Renewal ? QStringLiteral("RENC") : QStringLiteral("REGT"));
-        }
-        reg.Post();
+        Store.ReturnToNotReady(RegFields.Renewal);
     }
-    reg.Edit();
-    reg.FieldByName(u"Mark").SetAsString(QString());
-    reg.Post();
+    Store.ClearMark();
 }
 
 // --- events --------------------------------------------------------------------------------------------
@@ -2493,10 +2396,8 @@ void TfrmRegEntry::actNewExecute() {
         int at = ControlCombo->findText(control);
         if (!(result == TfrmRegNew::ResultIgnore && at >= 0)) {
             const QString letter = Dm.RegTbl.FieldByName(u"TransactionStatus").AsString();
-            if (result == QDialog::Accepted) {
-                Dm.RegTbl.Edit();
-                Dm.RegTbl.Post();
-            }
+            if (result == QDialog::Accepted)
+                Store.Repost();
             if (at < 0) {
                 ControlCombo->addItem(control, int((letter.isEmpty() ? QChar() : letter[0]).unicode()));
                 at = ControlCombo->count() - 1;
