@@ -19,6 +19,7 @@
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
+#include "registration/entry/RegRevalidation.h"
 #include "registration/entry/RegRow.h"
 #include "registration/entry/RegSendRules.h"
 #include "registration/entry/RegTemplateStore.h"
@@ -1567,7 +1568,8 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
     if (!sender || IsClosing)
         return;
     const QString name = sender->objectName();
-    auto revalidate = [this](const QStringList& names) { RevalidateControls(names); };
+    // Which controls follow a change stands in the revalidation table; the branches say when.
+    auto revalidate = [this, &name] { RevalidateControls(TRegRevalidation::After(name)); };
     if (name == u"mcbOwnNames") {
         OwnerCountChanged();
     } else if (name == u"mcbNumLessees") {
@@ -1582,12 +1584,12 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
                 static_cast<QComboBox*>(Control("mcbNumLessees"))->setCurrentIndex(0);
         }
         SetNameEntryStyle(name, "cbOwn1LastName");
-        revalidate({"mcbNumLessees"});
+        revalidate();
     } else if (name == u"mcbOwn2Type" || name == u"mcbOwn3Type" || name == u"mcbOwn4Type") {
         const QString n = name.mid(6, 1);
         SetNameEntryStyle(name, "cbOwn" + n + "LastName");
         if (!Code(name).isEmpty())
-            revalidate({"edOwn" + n + "FirstName", "edOwn" + n + "MiddleName", "cbOwn" + n + "LastName"});
+            revalidate();
     } else if (name == u"mcbLessee1Type") {
         SetNameEntryStyle(name, "cbLessee1LastName");
         if (!Loading)
@@ -1596,7 +1598,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
         SetNameEntryStyle(name, "cbLessee2LastName");
         if (Code(name) == u"I" && Text("cbLessee2LastName").isEmpty()) {
             PutPart(Control("cbLessee2LastName"), Text("cbLessee1LastName"));
-            revalidate({"cbLessee2LastName"});
+            revalidate();
         }
     } else if (name == u"MapComboBoxLien1Type" || name == u"MapComboBoxLien2Type") {
         auto* type = static_cast<TMapComboBox*>(sender);
@@ -1605,24 +1607,10 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             type->setCurrentIndex(1);
         const QString liens = Code("mcbLiens");
         if ((n == u"1" && (liens.isEmpty() || In(liens, {"1", "2"}))) || (n == u"2" && liens == u"2"))
-            revalidate({"cbLien" + n + "LastName", "cbLien" + n + "CustNo", "EditLien" + n + "DL", "EditLien" + n + "First",
-                        "EditLien" + n + "Middle", "EditLien" + n + "Suffix"});
-    } else if (name.startsWith(QLatin1String("cbCreateOwn"))) {
-        const QString n = name.right(1);
-        if (n == u"1")
-            revalidate({"deOwn1DOBDate", "edOwn1SSN", "edOwnResAddr1", "edOwnResAddr2", "edOwnResZip", "mcbOwnResCity",
-                        "mcbOwnResState", "edOwnMailAddr1", "edOwnMailAddr2", "edOwnMailZip", "mcbOwnMailCity",
-                        "mcbOwnMailState"});
-        else
-            revalidate({n == u"4" ? QStringLiteral("deOwn4DOB") : "deOwn" + n + "DOBDate", "edOwn" + n + "SSN",
-                        "edOwn" + n + "Address1", "edOwn" + n + "Address2", "edOwn" + n + "Zip", "mcbOwn" + n + "City",
-                        "mcbOwn" + n + "State", "edOwnResAddr1", "edOwnResZip", "mcbOwnResCity", "mcbOwnResState"});
-    } else if (name.startsWith(QLatin1String("cbCreateLse"))) {
-        const QString n = name.right(1);
-        revalidate({"deLse" + n + "DOBDate", "edLse" + n + "SSN", "edLseResAddr1", "edLseResZip", "mcbLseResCity",
-                    "mcbLseResState", "edLseMailAddr1", "edLseMailZip", "mcbLseMailCity", "mcbLseMailState"});
-    } else if (!RegEntryRules::DLPartner(name).isEmpty()) {
-        revalidate({RegEntryRules::DLPartner(name)});
+            revalidate();
+    } else if (name.startsWith(QLatin1String("cbCreateOwn")) || name.startsWith(QLatin1String("cbCreateLse")) ||
+               !RegEntryRules::DLPartner(name).isEmpty()) {
+        revalidate();
     } else if (name == u"mcbVehType") {
         const QString code = Code(name);
         if (code != EnteredVehType) {
@@ -1632,7 +1620,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
         RegFields.VehType = code.left(2);
         BuildIssuePlateTypeList();
         EnteredVehType = code;
-        revalidate({"edUSDOT", "cbIssueTempTag", "edCetificate", "edVehVIN"});
+        revalidate();
     } else if (name == u"mcbOwnConnect" || (name == u"mcbLesseeConnect" && sender->hasFocus())) {
         auto* combo = static_cast<QComboBox*>(sender);
         // Only what the clerk typed is completed; an item chosen from the list stays as it is.
@@ -1647,11 +1635,11 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             edit->setSelection(int(at), 1);
     } else if (name == u"edGVW") {
         RegFields.GVW = Text(name);
-        revalidate({"edUSDOT"});
+        revalidate();
     } else if (name == u"mcbVehStatus") {
         if (Code(name) == u"N") {
             static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
-            revalidate({"mcbVehOdomStatus"});
+            revalidate();
         }
         if (!Loading)
             FillBrandLists(Code(name));
@@ -1662,7 +1650,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             RefreshVehTypeBodyIssuePlate();
         if (Code("mcbVehType") == u"T") {
             static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("X"));
-            revalidate({"mcbVehOdomStatus"});
+            revalidate();
         }
         RegFields.VehBody = Code(name).left(12);
     } else if (name == u"cbOwn1LastName" && sender->hasFocus()) {
@@ -1692,18 +1680,12 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
                 ClearControlValues(lien);
             }
         }
-        QStringList all{"mcbLiens"};
-        for (int n : {1, 2})
-            for (const char* pattern : {"deLien%1Date", "cbLien%1LastName", "cbLien%1CustNo", "EditLien%1First",
-                                        "EditLien%1Middle", "EditLien%1Suffix", "EditLien%1DL", "edLien%1Address",
-                                        "mcbLien%1City", "mcbLien%1State", "edLien%1Zip"})
-                all << QString::fromLatin1(pattern).arg(n);
-        revalidate(all);
+        revalidate();
     }
 
     // Common tail.
     if (name == u"CheckBoxVINoverride" && sender->isEnabled())
-        revalidate({"edVehVIN"});
+        revalidate();
     if (name == u"edSalvagePercent") {
         auto* edit = static_cast<QLineEdit*>(sender);
         const QString capped = RegEntryRules::CapPercent(edit->text());
@@ -1843,8 +1825,7 @@ void TfrmRegEntry::OwnerCountChanged() {
                 type->SetComboValue(selected);
         }
         ApplyEnableRules();
-        RevalidateControls({"mcbOwn1Type", "mcbOwn2Type", "edOwn2CustNo", "mcbOwn2Relation", "mcbOwn3Type",
-                            "mcbOwn4Type", "edOwn3CustNo", "edOwn4CustNo", "mcbOwnConnect"});
+        RevalidateControls(TRegRevalidation::After(QStringLiteral("mcbOwnNames")));
     }
     DisplayOwners();
     EnteredNumOwners = count;
@@ -1860,7 +1841,7 @@ void TfrmRegEntry::LesseeCountChanged() {
             ClearControlValues({"edLessee2CustNo"});
         }
         ApplyEnableRules();
-        RevalidateControls({"mcbLessee2Type", "edLessee2CustNo", "mcbLessee2Relation", "mcbLesseeConnect"});
+        RevalidateControls(TRegRevalidation::After(QStringLiteral("mcbNumLessees")));
         StatusValGroup->InitValidation();
     }
     EnteredNumLessee = count;
