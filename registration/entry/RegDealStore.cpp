@@ -4,9 +4,153 @@
 #include <system_error>
 
 #include "database/engine/Database.h"
+#include "database/engine/Field.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "registration/entry/RegPlateRules.h"
+
+bool TRegDealStore::Locate(const QString& control) {
+    if (!Dm.RegTbl.Active())
+        Dm.RegTbl.Open();
+    if (!Dm.RegtTbl2.Active())
+        Dm.RegtTbl2.Open();
+    if (control.trimmed().isEmpty() || !Dm.RegTbl.Locate(QStringLiteral("Control"), control))
+        return false;
+    // Moving the main row has just brought the companion row along (the data module keeps
+    // them in step, finding or adding it); it is searched only when that did not happen.
+    if (!Dm.IsLocalLocate && CompanionOn(control))
+        return true;
+    if (!Dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
+        Dm.RegtTbl2.Append();
+        Dm.RegtTbl2.FieldByName(u"Control").SetAsString(control);
+        Dm.RegtTbl2.Post();
+    }
+    return true;
+}
+
+bool TRegDealStore::CompanionOn(const QString& control) const {
+    TDataSet& companion = Dm.RegtTbl2;
+    if (companion.State() != TDataSetState::Browse || (companion.Eof() && companion.Bof()))
+        return false;
+    TField* field = companion.FindField(u"Control");
+    return field && !field->IsNull() && field->AsString() == control;
+}
+
+void TRegDealStore::SetLetter(const QString& letter, const QString& transType) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    reg.FieldByName(u"TransactionStatus").SetAsString(letter);
+    reg.FieldByName(u"TransType").SetAsString(transType);
+    reg.Post();
+}
+
+void TRegDealStore::MarkBackoutSent(const QString& transType) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("X"));
+    reg.FieldByName(u"TransType").SetAsString(transType);
+    reg.FieldByName(u"TransStat").SetAsString(QString());
+    for (int i = 1; i <= 10; ++i)
+        reg.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(QString());
+    reg.Post();
+}
+
+void TRegDealStore::ReturnToDesk(const QString& letter, const QString& transType) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    reg.FieldByName(u"TransactionStatus").SetAsString(letter);
+    reg.FieldByName(u"TransType").SetAsString(transType);
+    // The host's fee answer (fee list and QA fee) goes with the fees, so neither the Plate page
+    // nor the list shows the fees of the backed-out send.
+    for (const char16_t* column : {u"EFTAmount", u"TitleFee", u"RegFee", u"Warranty", u"RegCertFee", u"RetiredCode",
+                                   u"Section9", u"LeaseMail"})
+        reg.FieldByName(column).SetAsString(QString());
+    reg.Post();
+}
+
+void TRegDealStore::ClearColumns(std::initializer_list<const char16_t*> columns) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    for (const char16_t* column : columns)
+        reg.FieldByName(column).SetAsString(QString());
+    reg.Post();
+}
+
+void TRegDealStore::ClearStock() { ClearColumns({u"Plate", u"PlateType", u"Sticker", u"TradeAmount"}); }
+
+void TRegDealStore::ClearReleasedStock(bool plate, bool sticker, const QString& letter) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    if (plate) {
+        reg.FieldByName(u"Plate").SetAsString(QString());
+        reg.FieldByName(u"PlateId").Clear();
+        reg.FieldByName(u"PlateType").SetAsString(QString());
+    }
+    if (sticker) {
+        reg.FieldByName(u"Sticker").SetAsString(QString());
+        reg.FieldByName(u"StickerId").Clear();
+        reg.FieldByName(u"TradeAmount").SetAsString(QString());
+    }
+    if (letter == u"N")
+        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
+    else if (letter == u"O")
+        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
+    reg.Post();
+}
+
+void TRegDealStore::ReturnToNotReady(bool renewal) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    const QString now = reg.FieldByName(u"TransactionStatus").AsString();
+    if (now == u"N")
+        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
+    else if (now == u"O") {
+        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
+        reg.FieldByName(u"TransType").SetAsString(renewal ? QStringLiteral("RENC") : QStringLiteral("REGT"));
+    }
+    reg.Post();
+}
+
+void TRegDealStore::ClearMark() { ClearColumns({u"Mark"}); }
+
+void TRegDealStore::ClearMessages() {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    for (int i = 1; i <= 10; ++i)
+        reg.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(QString());
+    reg.Post();
+}
+
+void TRegDealStore::SetFuel(const QString& fuel) {
+    Dm.RegTbl.Edit();
+    Dm.RegTbl.FieldByName(u"VehFuel").SetAsString(fuel);
+    Dm.RegTbl.Post();
+}
+
+void TRegDealStore::Repost() {
+    Dm.RegTbl.Edit();
+    Dm.RegTbl.Post();
+}
+
+bool TRegDealStore::AddOwnerIfNew(const QString& lastName, const QString& custNo, const std::function<bool()>& confirm) {
+    TEncTable& owners = Dm.dtOwner;
+    const bool wasOpen = owners.Active();
+    if (!wasOpen)
+        owners.Open();
+    bool added = false;
+    if (!owners.Locate(QStringLiteral("LastName"), lastName) && confirm()) {
+        const int id = Dm.GetNewOwnerId();
+        owners.Append();
+        owners.FieldByName(u"OwnerId").SetAsInteger(id);
+        owners.FieldByName(u"LastName").SetAsString(lastName);
+        owners.FieldByName(u"OwnerIDNo").SetAsString(custNo);
+        owners.Post();
+        added = true;
+    }
+    if (!wasOpen)
+        owners.Close();
+    return added;
+}
 
 bool TRegDealStore::CertificateOnFile(TRegDataModule& dm, const QString& certificate) {
     if (certificate.isEmpty())

@@ -1,12 +1,48 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class TRegDataModule;
 
-// Look-ups and clean-ups around a deal's rows and files: whether a temporary-tag certificate is
-// already used, and removing a deal's folder from the document store.
+// The deal's rows below the entry form: finding a deal's main and companion rows, the writes of
+// the form's commands to the main row the registration table stands on (letter changes, backout,
+// released stock, messages), the owner table, and the look-ups and clean-ups around a deal
+// (whether a temporary-tag certificate is already used, removing a deal's document folder).
+// A write posts at once; the caller positions the row first (Locate).
 class TRegDealStore {
 public:
+    explicit TRegDealStore(TRegDataModule& dm) : Dm(dm) {}
+
+    // Stands the main row on the deal and the companion row beside it, adding a companion row
+    // when the deal has none; false when no deal has that control number.
+    bool Locate(const QString& control);
+    // True when the companion table stands on a row of that control number.
+    bool CompanionOn(const QString& control) const;
+
+    // The writes below change the main row the registration table stands on.
+    void SetLetter(const QString& letter, const QString& transType);
+    // A backout on its way to the host: letter X, its transaction type, no status or messages.
+    void MarkBackoutSent(const QString& transType);
+    // Back at the desk after a backout; the host's fee answer goes with it.
+    void ReturnToDesk(const QString& letter, const QString& transType);
+    // The plate and sticker the deal held have gone back to stock.
+    void ClearStock();
+    // The plate (sticker) given back by the inventory leaves the row with its id and type; a
+    // deal that had been ready (N, O) is no longer.
+    void ClearReleasedStock(bool plate, bool sticker, const QString& letter);
+    // A ready deal (N, O) goes back to its not-ready letter (I, J).
+    void ReturnToNotReady(bool renewal);
+    void ClearMark();
+    void ClearMessages();
+    // A fuel code of the old list replaced by the new one.
+    void SetFuel(const QString& fuel);
+    // Posts the row unchanged, so the table's post handling runs for it.
+    void Repost();
+
+    // The owner table gets lastName with custNo unless it already holds that last name and as
+    // long as confirm agrees; true when added.
+    bool AddOwnerIfNew(const QString& lastName, const QString& custNo, const std::function<bool()>& confirm);
+
     // The certificate is in the Warranty column of the purged deals or of the deals (bound
     // query; the tables' cursors are not moved).
     static bool CertificateOnFile(TRegDataModule& dm, const QString& certificate);
@@ -15,4 +51,8 @@ public:
     // name is accepted ("..", "/" and the like are refused: false, nothing deleted); symbolic
     // links inside are removed, never followed. Entries that cannot be deleted are left.
     static bool DeleteFolderTree(const QString& storeRoot, const QString& folderName);
+
+private:
+    void ClearColumns(std::initializer_list<const char16_t*> columns);
+    TRegDataModule& Dm;
 };

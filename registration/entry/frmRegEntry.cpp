@@ -14,12 +14,14 @@
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
 #include "registration/entry/RegConverters.h"
+#include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
+#include "registration/entry/RegRevalidation.h"
 #include "registration/entry/RegRow.h"
-#include "registration/entry/RegSendRules.h"
+#include "registration/entry/RegTemplateStore.h"
 #include "registration/entry/frmRegNew.h"
 #include "registration/entry/frmStatusNew.h"
 #include "registration/entry/RegText.h"
@@ -892,11 +894,8 @@ void TfrmRegEntry::LoadRegFields() {
     LeaseMail = Field(QStringLiteral("LeaseMail"));
     EFTAmount = Field(QStringLiteral("EFTAmount"));
     const QString fuel = TRegFields::NewFuelCode(Field(QStringLiteral("VehFuel")));
-    if (!fuel.isEmpty()) {
-        Dm.RegTbl.Edit();
-        Dm.RegTbl.FieldByName(u"VehFuel").SetAsString(fuel);
-        Dm.RegTbl.Post();
-    }
+    if (!fuel.isEmpty())
+        Store.SetFuel(fuel);
     FillBrandLists(Field(QStringLiteral("VehicleStatus")));
 }
 
@@ -1106,32 +1105,9 @@ bool TfrmRegEntry::PackedProblems(const std::vector<QStringList>& packed, QStrin
 
 // --- deal list ----------------------------------------------------------------------------------
 
-bool TfrmRegEntry::LocateDeal(const QString& control) {
-    if (!Dm.RegTbl.Active())
-        Dm.RegTbl.Open();
-    if (!Dm.RegtTbl2.Active())
-        Dm.RegtTbl2.Open();
-    if (control.trimmed().isEmpty() || !Dm.RegTbl.Locate(QStringLiteral("Control"), control))
-        return false;
-    // Moving the main row has just brought the companion row along (the data module keeps
-    // them in step, finding or adding it); it is searched only when that did not happen.
-    if (!Dm.IsLocalLocate && CompanionOn(control))
-        return true;
-    if (!Dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
-        Dm.RegtTbl2.Append();
-        Dm.RegtTbl2.FieldByName(u"Control").SetAsString(control);
-        Dm.RegtTbl2.Post();
-    }
-    return true;
-}
+bool TfrmRegEntry::LocateDeal(const QString& control) { return Store.Locate(control); }
 
-bool TfrmRegEntry::CompanionOn(const QString& control) {
-    TDataSet& companion = Dm.RegtTbl2;
-    if (companion.State() != TDataSetState::Browse || (companion.Eof() && companion.Bof()))
-        return false;
-    TField* field = companion.FindField(u"Control");
-    return field && !field->IsNull() && field->AsString() == control;
-}
+bool TfrmRegEntry::CompanionOn(const QString& control) { return Store.CompanionOn(control); }
 
 void TfrmRegEntry::ShowDealGone(const QString& control) {
     TMessages::Instance().MessageDlg(
@@ -1320,32 +1296,6 @@ void TfrmRegEntry::RefreshStatus() {
     StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
     ShowMessages();
     BuildFeeList();
-}
-
-void TfrmRegEntry::CountReadyToSend() {
-    QList<RegEntryRules::TListed> listed;
-    for (int i = 0; i < ControlCombo->count(); ++i)
-        listed << RegEntryRules::TListed{ControlCombo->itemText(i), QChar(ControlCombo->itemData(i).toInt())};
-    bool missing = false;
-    const bool fni = Services().FniStation();
-    ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);
-    if (missing)
-        TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information, TMsgButtons::Ok);
-    ReadyToGoLabel->setText(RegEntryRules::ReadyText(ReadyToSend));
-    if (btnTransmit) {
-        if (!TransmitBtnPopup) {
-            TransmitBtnPopup = new QMenu(btnTransmit);
-            TransmitBtnPopup->setObjectName(QStringLiteral("TransmitBtnPopup"));
-            QAction* single = TransmitBtnPopup->addAction(QStringLiteral("Send Current"));
-            single->setObjectName(QStringLiteral("SendSingle"));
-            QAction* all = TransmitBtnPopup->addAction(QStringLiteral("Send All"));
-            all->setObjectName(QStringLiteral("SendAll"));
-            connect(single, &QAction::triggered, this, [this] { SendSingleClick(); });
-            connect(all, &QAction::triggered, this, [this] { SendAllClick(); });
-        }
-        btnTransmit->setMenu(ReadyToSend > 1 ? TransmitBtnPopup : nullptr);
-        btnTransmit->setPopupMode(ReadyToSend > 1 ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
-    }
 }
 
 void TfrmRegEntry::ShowMessages() {
@@ -1591,7 +1541,8 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
     if (!sender || IsClosing)
         return;
     const QString name = sender->objectName();
-    auto revalidate = [this](const QStringList& names) { RevalidateControls(names); };
+    // Which controls follow a change stands in the revalidation table; the branches say when.
+    auto revalidate = [this, &name] { RevalidateControls(TRegRevalidation::After(name)); };
     if (name == u"mcbOwnNames") {
         OwnerCountChanged();
     } else if (name == u"mcbNumLessees") {
@@ -1606,12 +1557,12 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
                 static_cast<QComboBox*>(Control("mcbNumLessees"))->setCurrentIndex(0);
         }
         SetNameEntryStyle(name, "cbOwn1LastName");
-        revalidate({"mcbNumLessees"});
+        revalidate();
     } else if (name == u"mcbOwn2Type" || name == u"mcbOwn3Type" || name == u"mcbOwn4Type") {
         const QString n = name.mid(6, 1);
         SetNameEntryStyle(name, "cbOwn" + n + "LastName");
         if (!Code(name).isEmpty())
-            revalidate({"edOwn" + n + "FirstName", "edOwn" + n + "MiddleName", "cbOwn" + n + "LastName"});
+            revalidate();
     } else if (name == u"mcbLessee1Type") {
         SetNameEntryStyle(name, "cbLessee1LastName");
         if (!Loading)
@@ -1620,7 +1571,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
         SetNameEntryStyle(name, "cbLessee2LastName");
         if (Code(name) == u"I" && Text("cbLessee2LastName").isEmpty()) {
             PutPart(Control("cbLessee2LastName"), Text("cbLessee1LastName"));
-            revalidate({"cbLessee2LastName"});
+            revalidate();
         }
     } else if (name == u"MapComboBoxLien1Type" || name == u"MapComboBoxLien2Type") {
         auto* type = static_cast<TMapComboBox*>(sender);
@@ -1629,24 +1580,10 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             type->setCurrentIndex(1);
         const QString liens = Code("mcbLiens");
         if ((n == u"1" && (liens.isEmpty() || In(liens, {"1", "2"}))) || (n == u"2" && liens == u"2"))
-            revalidate({"cbLien" + n + "LastName", "cbLien" + n + "CustNo", "EditLien" + n + "DL", "EditLien" + n + "First",
-                        "EditLien" + n + "Middle", "EditLien" + n + "Suffix"});
-    } else if (name.startsWith(QLatin1String("cbCreateOwn"))) {
-        const QString n = name.right(1);
-        if (n == u"1")
-            revalidate({"deOwn1DOBDate", "edOwn1SSN", "edOwnResAddr1", "edOwnResAddr2", "edOwnResZip", "mcbOwnResCity",
-                        "mcbOwnResState", "edOwnMailAddr1", "edOwnMailAddr2", "edOwnMailZip", "mcbOwnMailCity",
-                        "mcbOwnMailState"});
-        else
-            revalidate({n == u"4" ? QStringLiteral("deOwn4DOB") : "deOwn" + n + "DOBDate", "edOwn" + n + "SSN",
-                        "edOwn" + n + "Address1", "edOwn" + n + "Address2", "edOwn" + n + "Zip", "mcbOwn" + n + "City",
-                        "mcbOwn" + n + "State", "edOwnResAddr1", "edOwnResZip", "mcbOwnResCity", "mcbOwnResState"});
-    } else if (name.startsWith(QLatin1String("cbCreateLse"))) {
-        const QString n = name.right(1);
-        revalidate({"deLse" + n + "DOBDate", "edLse" + n + "SSN", "edLseResAddr1", "edLseResZip", "mcbLseResCity",
-                    "mcbLseResState", "edLseMailAddr1", "edLseMailZip", "mcbLseMailCity", "mcbLseMailState"});
-    } else if (!RegEntryRules::DLPartner(name).isEmpty()) {
-        revalidate({RegEntryRules::DLPartner(name)});
+            revalidate();
+    } else if (name.startsWith(QLatin1String("cbCreateOwn")) || name.startsWith(QLatin1String("cbCreateLse")) ||
+               !RegEntryRules::DLPartner(name).isEmpty()) {
+        revalidate();
     } else if (name == u"mcbVehType") {
         const QString code = Code(name);
         if (code != EnteredVehType) {
@@ -1656,7 +1593,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
         RegFields.VehType = code.left(2);
         BuildIssuePlateTypeList();
         EnteredVehType = code;
-        revalidate({"edUSDOT", "cbIssueTempTag", "edCetificate", "edVehVIN"});
+        revalidate();
     } else if (name == u"mcbOwnConnect" || (name == u"mcbLesseeConnect" && sender->hasFocus())) {
         auto* combo = static_cast<QComboBox*>(sender);
         // Only what the clerk typed is completed; an item chosen from the list stays as it is.
@@ -1671,11 +1608,11 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             edit->setSelection(int(at), 1);
     } else if (name == u"edGVW") {
         RegFields.GVW = Text(name);
-        revalidate({"edUSDOT"});
+        revalidate();
     } else if (name == u"mcbVehStatus") {
         if (Code(name) == u"N") {
             static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
-            revalidate({"mcbVehOdomStatus"});
+            revalidate();
         }
         if (!Loading)
             FillBrandLists(Code(name));
@@ -1686,7 +1623,7 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
             RefreshVehTypeBodyIssuePlate();
         if (Code("mcbVehType") == u"T") {
             static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("X"));
-            revalidate({"mcbVehOdomStatus"});
+            revalidate();
         }
         RegFields.VehBody = Code(name).left(12);
     } else if (name == u"cbOwn1LastName" && sender->hasFocus()) {
@@ -1716,18 +1653,12 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
                 ClearControlValues(lien);
             }
         }
-        QStringList all{"mcbLiens"};
-        for (int n : {1, 2})
-            for (const char* pattern : {"deLien%1Date", "cbLien%1LastName", "cbLien%1CustNo", "EditLien%1First",
-                                        "EditLien%1Middle", "EditLien%1Suffix", "EditLien%1DL", "edLien%1Address",
-                                        "mcbLien%1City", "mcbLien%1State", "edLien%1Zip"})
-                all << QString::fromLatin1(pattern).arg(n);
-        revalidate(all);
+        revalidate();
     }
 
     // Common tail.
     if (name == u"CheckBoxVINoverride" && sender->isEnabled())
-        revalidate({"edVehVIN"});
+        revalidate();
     if (name == u"edSalvagePercent") {
         auto* edit = static_cast<QLineEdit*>(sender);
         const QString capped = RegEntryRules::CapPercent(edit->text());
@@ -1817,343 +1748,6 @@ void TfrmRegEntry::FillPlateTagCodes() {
     combo->SetComboValue(RegFields.PlateTagCode);
 }
 
-void TfrmRegEntry::DisplayOwners() {
-    const int owners = Code("mcbOwnNames").toInt();
-    const QString page = QString::number(int(TRegPage::Owner)) + u'/';
-    Boxes.value(page + "2nd Owner")->setVisible(owners >= 2);
-    Boxes.value(page + "3rd Owner")->setVisible(owners >= 3);
-    Boxes.value(page + "4th Owner")->setVisible(owners >= 4);
-}
-
-void TfrmRegEntry::ClearOwner2Address() {
-    ClearControlValues({"edOwn2Address1", "edOwn2Address2", "edOwn2Zip", "mcbOwn2City", "mcbOwn2State"});
-}
-
-void TfrmRegEntry::ClearOwner(int owner) {
-    auto nm = [owner](const char* pattern) { return QString::fromLatin1(pattern).arg(owner); };
-    ClearControlValues({nm("mcbOwn%1Type"), nm("edOwn%1CustNo"), nm("edOwn%1DL"), nm("edOwn%1FirstName"),
-                        nm("edOwn%1MiddleName"), nm("cbOwn%1LastName"), nm("edOwn%1Suffix"), nm("edOwn%1SSN"),
-                        nm("cbCreateOwn%1"), owner == 3 ? QStringLiteral("deOwn3DOBDate") : QStringLiteral("deOwn4DOB"),
-                        nm("edOwn%1Address1"), nm("edOwn%1Address2"), nm("edOwn%1Zip"), nm("mcbOwn%1City"),
-                        nm("mcbOwn%1State")});
-}
-
-void TfrmRegEntry::OwnerCountChanged() {
-    const QString count = Code("mcbOwnNames");
-    if (!Loading && count != EnteredNumOwners) {
-        const int owners = count.toInt();
-        auto* connector = static_cast<TMapComboBox*>(Control("mcbOwnConnect"));
-        if (owners >= 2) {
-            connector->SetComboValue(QStringLiteral("O"));
-            if (owners == 2)
-                ClearOwner(3);
-            if (owners <= 3)
-                ClearOwner(4);
-        } else {
-            RegFields.Own2 = TRegName();
-            ClearOwner2Address();
-            ClearOwner(3);
-            ClearOwner(4);
-            ClearControlValues({"edOwn2CustNo"});
-            connector->Clear();
-        }
-        // The owner-1 type list differs between one owner and several.
-        auto* type = static_cast<TMapComboBox*>(Control("mcbOwn1Type"));
-        const QString selected = type->CurrentCode();
-        {
-            const QSignalBlocker block(type);
-            FillCodes(type, QStringLiteral("QZOWNERTYPETBL"), RegEntryRules::OwnerTypeFlag(count));
-            if (TMapComboBox::FindItem(type, QString(), selected) >= 0)
-                type->SetComboValue(selected);
-        }
-        ApplyEnableRules();
-        RevalidateControls({"mcbOwn1Type", "mcbOwn2Type", "edOwn2CustNo", "mcbOwn2Relation", "mcbOwn3Type",
-                            "mcbOwn4Type", "edOwn3CustNo", "edOwn4CustNo", "mcbOwnConnect"});
-    }
-    DisplayOwners();
-    EnteredNumOwners = count;
-}
-
-void TfrmRegEntry::LesseeCountChanged() {
-    const QString count = Code("mcbNumLessees");
-    if (!Loading && count != EnteredNumLessee) {
-        if (count == u"2") {
-            static_cast<TMapComboBox*>(Control("mcbLesseeConnect"))->SetComboValue(QStringLiteral("O"));
-        } else {
-            RegFields.Lease2 = TRegName();
-            ClearControlValues({"edLessee2CustNo"});
-        }
-        ApplyEnableRules();
-        RevalidateControls({"mcbLessee2Type", "edLessee2CustNo", "mcbLessee2Relation", "mcbLesseeConnect"});
-        StatusValGroup->InitValidation();
-    }
-    EnteredNumLessee = count;
-}
-
-// --- owners and lookup ----------------------------------------------------------------------------
-
-void TfrmRegEntry::RunControlExit(QWidget* control) {
-    if (!control || InExit)
-        return;
-    InExit = true;
-    if (!RunPlateExit(control))
-        UpdateOwnerInformation(control);
-    InExit = false;
-}
-
-void TfrmRegEntry::UpdateOwnerInformation(QWidget* control) {
-    const QString name = control->objectName();
-    auto record = [this](const QString& n) -> TRegName* {
-        if (n.contains(QLatin1String("Own1")))
-            return &RegFields.Own1;
-        if (n.contains(QLatin1String("Own2")))
-            return &RegFields.Own2;
-        if (n.contains(QLatin1String("Lessee1")))
-            return &RegFields.Lease1;
-        if (n.contains(QLatin1String("Lessee2")))
-            return &RegFields.Lease2;
-        return nullptr;
-    };
-    // A last name left: a person of the owner table brings its customer number, and a new
-    // company or lease name may be offered to the owner table.
-    const bool ownerLast = name.startsWith(QLatin1String("cbOwn")) && name.endsWith(QLatin1String("LastName"));
-    const bool lesseeLast = name.startsWith(QLatin1String("cbLessee")) && name.endsWith(QLatin1String("LastName"));
-    if (ownerLast || lesseeLast) {
-        const QString n = name.mid(ownerLast ? 5 : 8, 1);
-        QString& entered = ownerLast ? EnteredOwnr[n.toInt()] : EnteredLessee[n.toInt()];
-        const QString custNo = (ownerLast ? QStringLiteral("edOwn") : QStringLiteral("edLessee")) + n + QStringLiteral("CustNo");
-        const QString type = (ownerLast ? QStringLiteral("mcbOwn") : QStringLiteral("mcbLessee")) + n + QStringLiteral("Type");
-        const QString last = Text(name);
-        FillCustNoFromOwnerList(name, custNo);
-        const QString code = Code(type);
-        if ((code.startsWith(u'C') || code.startsWith(u'L')) && !last.isEmpty() && last != entered)
-            OfferOwnerTableEntry(last, Text(custNo));
-        entered = last;
-    }
-    if (TRegName* person = record(name)) {
-        const QString text = Text(name);
-        if (name.endsWith(QLatin1String("Type")))
-            person->CustType = Code(name).left(1);
-        else if (name.endsWith(QLatin1String("LastName")))
-            person->LastName = text;
-        else if (name.endsWith(QLatin1String("FirstName")))
-            person->FirstName = text;
-        else if (name.endsWith(QLatin1String("MiddleName")))
-            person->MiddleName = text;
-        else if (name.endsWith(QLatin1String("Suffix")))
-            person->Suffix = text;
-        else if (name.endsWith(QLatin1String("DL")))
-            person->DL = text;
-        else if (name.endsWith(QLatin1String("CustNo")))
-            person->CustID = text;
-    }
-    if (InAutoInquiry)
-        return;
-    // Leaving a customer number or licence of a person without a name looks the person up.
-    static const QList<std::array<const char*, 4>> persons{
-        {"edOwn1CustNo", "edOwn1DL", "cbOwn1LastName", "Own1InqBtn"},
-        {"edOwn2CustNo", "edOwn2DL", "cbOwn2LastName", "Own2InqBtn"},
-        {"edOwn3CustNo", "edOwn3DL", "cbOwn3LastName", "Own3InqButton"},
-        {"edOwn4CustNo", "edOwn4DL", "cbOwn4LastName", "Own4InqButton"},
-        {"edLessee1CustNo", "edLessee1DL", "cbLessee1LastName", "Lessee1InqBtn"},
-        {"edLessee2CustNo", "edLessee2DL", "cbLessee2LastName", "Lessee2InqBtn"}};
-    for (const auto& p : persons)
-        if ((name == QLatin1String(p[0]) || name == QLatin1String(p[1])) && !Text(name).trimmed().isEmpty() &&
-            Text(QString::fromLatin1(p[2])).trimmed().isEmpty()) {
-            InAutoInquiry = true;
-            OwnInqBtnClick(Control(QString::fromLatin1(p[3])));
-            return;
-        }
-    for (int n : {1, 2}) {
-        const QString custNo = QStringLiteral("cbLien%1CustNo").arg(n), dl = QStringLiteral("EditLien%1DL").arg(n);
-        if ((name == custNo || name == dl) && FirstItem(QStringLiteral("MapComboBoxLien%1Type").arg(n)) &&
-            !Text(name).trimmed().isEmpty()) {
-            InAutoInquiry = true;
-            OwnInqBtnClick(Control(QStringLiteral("SpeedButtonLien%1Inquiry").arg(n)));
-            return;
-        }
-    }
-}
-
-void TfrmRegEntry::FillCustNoFromOwnerList(const QString& lastName, const QString& custNo) {
-    const QString text = Text(lastName);
-    if (text.isEmpty())
-        return;
-    try {
-        TEncTable& owners = Dm.dtOwner;
-        const bool wasOpen = owners.Active();
-        if (!wasOpen)
-            owners.Open();
-        const bool found = owners.Locate(QStringLiteral("LastName"), text);
-        const QString number = found ? owners.FieldByName(u"OwnerIDNo").AsString() : QString();
-        if (!wasOpen)
-            owners.Close();
-        if (!found)
-            return;
-        if (TRegName* person = lastName.contains(QLatin1String("Own1"))      ? &RegFields.Own1
-                               : lastName.contains(QLatin1String("Own2"))    ? &RegFields.Own2
-                               : lastName.contains(QLatin1String("Lessee1")) ? &RegFields.Lease1
-                               : lastName.contains(QLatin1String("Lessee2")) ? &RegFields.Lease2
-                                                                             : nullptr)
-            *person = TRegName();
-        PutPart(Control(custNo), number);
-        InAutoInquiry = true;
-        RunControlExit(Control(custNo));
-        InAutoInquiry = false;
-    } catch (const std::exception&) {
-    }
-}
-
-void TfrmRegEntry::OfferOwnerTableEntry(const QString& lastName, const QString& custNo) {
-    try {
-        TEncTable& owners = Dm.dtOwner;
-        const bool wasOpen = owners.Active();
-        if (!wasOpen)
-            owners.Open();
-        if (!owners.Locate(QStringLiteral("LastName"), lastName) &&
-            TMessages::Instance().Confirm(QStringLiteral("New owner: %1\n\rSave information in Owner Table?").arg(lastName))) {
-            const int id = Dm.GetNewOwnerId();
-            owners.Append();
-            owners.FieldByName(u"OwnerId").SetAsInteger(id);
-            owners.FieldByName(u"LastName").SetAsString(lastName);
-            owners.FieldByName(u"OwnerIDNo").SetAsString(custNo);
-            owners.Post();
-        }
-        if (!wasOpen)
-            owners.Close();
-    } catch (const std::exception& e) {
-        TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
-    }
-    BuildNameLists();
-}
-
-void TfrmRegEntry::OwnInqBtnClick(QWidget* button) {
-    const TRegEntryServices& services = Services();
-    const int remembered = services.InqPrint ? services.InqPrint() : 1;
-    if (services.SetInqPrint)
-        services.SetInqPrint(1);
-    // The inquiry setting goes back on every path, also after an error.
-    struct TRestore {
-        const TRegEntryServices& S;
-        int Value;
-        ~TRestore() {
-            if (S.SetInqPrint)
-                S.SetInqPrint(Value);
-        }
-    } restore{services, remembered};
-
-    const QString b = button ? button->objectName() : QString();
-    struct TPerson {
-        const char* Button;
-        const char* CustNo;
-        const char* DL;
-        const char* Type;
-        const char* Last;
-        const char* First;
-        const char* Middle;
-        const char* Suffix;
-        const char* Addr1;
-        const char* Addr2;
-        const char* Zip;
-        const char* City;
-        const char* State;
-    };
-    static const TPerson persons[] = {
-        {"Own1InqBtn", "edOwn1CustNo", "edOwn1DL", "mcbOwn1Type", "cbOwn1LastName", "edOwn1FirstName", "edOwn1MiddleName",
-         "edOwn1Suffix", "edOwnResAddr1", "edOwnResAddr2", "edOwnResZip", "mcbOwnResCity", "mcbOwnResState"},
-        {"Own2InqBtn", "edOwn2CustNo", "edOwn2DL", "mcbOwn2Type", "cbOwn2LastName", "edOwn2FirstName", "edOwn2MiddleName",
-         "edOwn2Suffix", "edOwn2Address1", "edOwn2Address2", "edOwn2Zip", "mcbOwn2City", "mcbOwn2State"},
-        {"Own3InqButton", "edOwn3CustNo", "edOwn3DL", "mcbOwn3Type", "cbOwn3LastName", "edOwn3FirstName",
-         "edOwn3MiddleName", "edOwn3Suffix", "edOwn3Address1", "edOwn3Address2", "edOwn3Zip", "mcbOwn3City",
-         "mcbOwn3State"},
-        {"Own4InqButton", "edOwn4CustNo", "edOwn4DL", "mcbOwn4Type", "cbOwn4LastName", "edOwn4FirstName",
-         "edOwn4MiddleName", "edOwn4Suffix", "edOwn4Address1", "edOwn4Address2", "edOwn4Zip", "mcbOwn4City",
-         "mcbOwn4State"},
-        {"Lessee1InqBtn", "edLessee1CustNo", "edLessee1DL", "mcbLessee1Type", "cbLessee1LastName", "edLessee1FirstName",
-         "edLessee1MiddleName", "edLessee1Suffix", "edLseResAddr1", "", "edLseResZip", "mcbLseResCity", "mcbLseResState"},
-        {"Lessee2InqBtn", "edLessee2CustNo", "edLessee2DL", "mcbLessee2Type", "cbLessee2LastName", "edLessee2FirstName",
-         "edLessee2MiddleName", "edLessee2Suffix", "", "", "", "", ""},
-        {"SpeedButtonLien1Inquiry", "cbLien1CustNo", "EditLien1DL", "", "cbLien1LastName", "EditLien1First",
-         "EditLien1Middle", "EditLien1Suffix", "edLien1Address", "", "edLien1Zip", "mcbLien1City", "mcbLien1State"},
-        {"SpeedButtonLien2Inquiry", "cbLien2CustNo", "EditLien2DL", "", "cbLien2LastName", "EditLien2First",
-         "EditLien2Middle", "EditLien2Suffix", "edLien2Address", "", "edLien2Zip", "mcbLien2City", "mcbLien2State"},
-    };
-    const TPerson* person = nullptr;
-    for (const TPerson& p : persons)
-        if (b == QLatin1String(p.Button))
-            person = &p;
-    if (!person) {
-        InAutoInquiry = false;
-        ApplyEnableRules();
-        return;
-    }
-    auto c = [](const char* n) { return QString::fromLatin1(n); };
-    TInqRec rec;
-    rec.CustNo = Text(c(person->CustNo));
-    rec.DL = Text(c(person->DL)).left(9);
-    if (InAutoInquiry)
-        rec.InqType = !rec.CustNo.isEmpty() ? QStringLiteral("C") : (!rec.DL.isEmpty() ? QStringLiteral("D") : QString());
-    InAutoInquiry = false;
-    try {
-        if (services.GetNameInquiry && services.GetNameInquiry(rec)) {
-            auto fill = [this, &c](const char* name, const QString& value) {
-                if (!*name)
-                    return;
-                PutPart(Control(c(name)), value);
-                RunControlExit(Control(c(name)));
-            };
-            PutPart(Control(c(person->CustNo)), rec.CustNo);
-            InAutoInquiry = true;
-            RunControlExit(Control(c(person->CustNo)));
-            InAutoInquiry = false;
-            fill(person->Last, rec.LastName);
-            fill(person->Suffix, rec.Suffix);
-            fill(person->First, rec.FirstName);
-            fill(person->Middle, rec.MiddleName);
-            if (*person->Type) {
-                auto* type = static_cast<TMapComboBox*>(Control(c(person->Type)));
-                const bool ownerOne = b == u"Own1InqBtn";
-                const QString current = type->CurrentCode();
-                if (!ownerOne || (current != rec.NameType && (current == u"I" || current.isEmpty()))) {
-                    if (TMapComboBox::FindItem(type, QString(), rec.NameType) >= 0)
-                        type->SetComboValue(rec.NameType);
-                    else
-                        type->Clear();
-                    if (ownerOne)
-                        ValChange(type);
-                }
-            }
-            if (*person->Addr1)
-                PutPart(Control(c(person->Addr1)), rec.Addr1);
-            if (*person->Addr2)
-                PutPart(Control(c(person->Addr2)), rec.Addr2);
-            if (*person->Zip)
-                PutPart(Control(c(person->Zip)), rec.Zip);
-            if (*person->City)
-                PutPart(Control(c(person->City)), rec.City);
-            if (*person->State) {
-                auto* state = static_cast<QComboBox*>(Control(c(person->State)));
-                state->setCurrentIndex(state->findText(rec.State.trimmed()));
-            }
-            if (b == u"Own1InqBtn") {
-                PutPart(Control("edOwnMailAddr1"), rec.MAddr1);
-                PutPart(Control("edOwnMailAddr2"), rec.MAddr2);
-                PutPart(Control("edOwnMailZip"), rec.MZip);
-                PutPart(Control("mcbOwnMailCity"), rec.MCity);
-                auto* state = static_cast<QComboBox*>(Control("mcbOwnMailState"));
-                state->setCurrentIndex(state->findText(rec.MState.trimmed()));
-            }
-            RevalidateControls({c(person->CustNo), c(person->Type), c(person->Middle), c(person->First), c(person->Last),
-                                c(person->DL), c(person->Suffix), c(person->Addr1), c(person->Zip), c(person->City),
-                                c(person->State)});
-        }
-    } catch (const std::exception& e) {
-        InAutoInquiry = false;
-        TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
-    }
-    ApplyEnableRules();
-}
-
 // --- template ---------------------------------------------------------------------------------------
 
 void TfrmRegEntry::SaveAsTemplate() {
@@ -2163,68 +1757,31 @@ void TfrmRegEntry::SaveAsTemplate() {
     name = name.trimmed().toUpper();
     if (name.isEmpty())
         return;
-    QList<std::pair<QString, int>> list;
-    Dm.GetDefaultsList(list);
-    QList<std::pair<int, QString>> templates;
-    for (const auto& [description, id] : list)
-        templates << std::pair{id, description};
+    TRegTemplateStore templates(Dm);
     bool exists = false;
-    const int id = RegEntryRules::TemplateId(templates, name, exists);
+    const int id = templates.IdOf(name, exists);
     if (exists && !TMessages::Instance().Confirm(QStringLiteral("Template exists in the table. Do you wish to override?")))
         return;
     if (!SaveCurrentDeal())
         return;
+    // What the shown pages hold; a hidden page or box keeps no default.
+    QList<std::pair<QString, QString>> values;
+    for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+        QWidget* control = Control(def->Name);
+        if (!control || !control->parentWidget() || control->parentWidget()->isHidden() ||
+            !RegEntryPageControl->isTabVisible(int(def->Page)))
+            continue;
+        QString value = PartOf(control);
+        if (auto* money = qobject_cast<TCurrencyEdit*>(control))
+            value = money->AsString();
+        if (def->Column == u"VehMake" || def->Column == u"InsCode")
+            value = Text(def->Name);
+        if (const std::optional<QString> stored = RegEntryRules::TemplateValue(def->Column, value))
+            values.append({def->Column, *stored});
+    }
+    values.append({QStringLiteral("PlateTagCode"), Code("mcbPlateTagCode")});
     try {
-        TDatabase* db = Dm.DefaultsTbl.Database();
-        if (!Dm.DefaultsTbl.Active())
-            Dm.DefaultsTbl.Open();
-        if (!Dm.dtDefTemplateList.Active())
-            Dm.dtDefTemplateList.Open();
-        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
-        if (exists) {
-            while (Dm.DefaultsTbl.Locate(QStringLiteral("TemplateId"), id))
-                Dm.DefaultsTbl.Delete();
-        } else {
-            Dm.dtDefTemplateList.Append();
-            Dm.dtDefTemplateList.FieldByName(u"Id").SetAsInteger(id);
-            Dm.dtDefTemplateList.FieldByName(u"Description").SetAsString(name);
-            Dm.dtDefTemplateList.Post();
-        }
-        auto store = [this, id](const QString& column, const QString& value) {
-            const QVariantList key{id, QStringLiteral("QZREGT.DB"), column};
-            const bool found = Dm.DefaultsTbl.Locate(QStringLiteral("TemplateId;TableName;FieldName"), key);
-            if (value.isEmpty()) {
-                if (found)
-                    Dm.DefaultsTbl.Delete();
-                return;
-            }
-            if (found) {
-                Dm.DefaultsTbl.Edit();
-            } else {
-                Dm.DefaultsTbl.Append();
-                Dm.DefaultsTbl.FieldByName(u"TemplateId").SetAsInteger(id);
-                Dm.DefaultsTbl.FieldByName(u"TableName").SetAsString(QStringLiteral("QZREGT.DB"));
-                Dm.DefaultsTbl.FieldByName(u"FieldName").SetAsString(column);
-            }
-            Dm.DefaultsTbl.FieldByName(u"DefaultValue").SetAsString(value);
-            Dm.DefaultsTbl.Post();
-        };
-        for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
-            QWidget* control = Control(def->Name);
-            if (!control || !control->parentWidget() || control->parentWidget()->isHidden() ||
-                !RegEntryPageControl->isTabVisible(int(def->Page)))
-                continue;
-            QString value = PartOf(control);
-            if (auto* money = qobject_cast<TCurrencyEdit*>(control))
-                value = money->AsString();
-            if (def->Column == u"VehMake" || def->Column == u"InsCode")
-                value = Text(def->Name);
-            if (const std::optional<QString> stored = RegEntryRules::TemplateValue(def->Column, value))
-                store(def->Column, *stored);
-        }
-        store(QStringLiteral("PlateTagCode"), Code("mcbPlateTagCode"));
-        if (transaction)
-            transaction->Commit();
+        templates.Save(id, name, exists, values);
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(QStringLiteral("The template could not be saved.\n") + QString::fromUtf8(e.what()),
                                          TMsgKind::Error, TMsgButtons::Ok);
@@ -2252,22 +1809,7 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
     const bool sticker = release(u"Sticker", u"TradeAmount");
     if (!plate && !sticker)
         return false;
-    reg.Edit();
-    if (plate) {
-        reg.FieldByName(u"Plate").SetAsString(QString());
-        reg.FieldByName(u"PlateId").Clear();
-        reg.FieldByName(u"PlateType").SetAsString(QString());
-    }
-    if (sticker) {
-        reg.FieldByName(u"Sticker").SetAsString(QString());
-        reg.FieldByName(u"StickerId").Clear();
-        reg.FieldByName(u"TradeAmount").SetAsString(QString());
-    }
-    if (letter == u"N")
-        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
-    else if (letter == u"O")
-        reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
-    reg.Post();
+    Store.ClearReleasedStock(plate, sticker, letter);
     return true;
 }
 
@@ -2287,19 +1829,9 @@ void TfrmRegEntry::ReturnDealToNotReady() {
     const QString letter = reg.FieldByName(u"TransactionStatus").AsString();
     if (reg.FieldByName(u"Marlow2").AsString().isEmpty() && In(letter, {"I", "N", "J", "O"})) {
         ReleaseInventoryOfRow();
-        reg.Edit();
-        const QString now = reg.FieldByName(u"TransactionStatus").AsString();
-        if (now == u"N")
-            reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("I"));
-        else if (now == u"O") {
-            reg.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("J"));
-            reg.FieldByName(u"TransType").SetAsString(RegFields.Renewal ? QStringLiteral("RENC") : QStringLiteral("REGT"));
-        }
-        reg.Post();
+        Store.ReturnToNotReady(RegFields.Renewal);
     }
-    reg.Edit();
-    reg.FieldByName(u"Mark").SetAsString(QString());
-    reg.Post();
+    Store.ClearMark();
 }
 
 // --- events --------------------------------------------------------------------------------------------
@@ -2441,7 +1973,7 @@ bool TfrmRegEntry::focusNextPrevChild(bool next) {
     return TValForm::focusNextPrevChild(next);
 }
 
-// --- new deal, ready status and transmission ------------------------------------------------------
+// --- new deal, type, removal and exit ------------------------------------------------------
 
 bool TfrmRegEntry::RunActiveControlExit() {
     QWidget* focused = focusWidget();
@@ -2450,27 +1982,6 @@ bool TfrmRegEntry::RunActiveControlExit() {
     if (focused)
         RunControlExit(focused);
     return true;
-}
-
-void TfrmRegEntry::StatusValGroupValChange(bool valid) {
-    if (Loading)
-        return;
-    ToggleReadyStatus(valid);
-}
-
-void TfrmRegEntry::ToggleReadyStatus(bool valid) {
-    if (OpenIndex < 0)
-        return;
-    const QString before = RegFields.TransactionStatus;
-    if (before == u"T")
-        return;
-    RegFields.TransactionStatus =
-        TRegSendRules::ToggleReadyStatus(before, !RegFields.Control.isEmpty(), valid, Services().FniStation());
-    const QChar letter = RegFields.TransactionStatus.isEmpty() ? QChar() : RegFields.TransactionStatus[0];
-    ControlCombo->setItemData(OpenIndex, int(letter.unicode()));
-    RefreshStatus();
-    MarkListItems();
-    ControlCombo->update();
 }
 
 void TfrmRegEntry::actNewExecute() {
@@ -2493,10 +2004,8 @@ void TfrmRegEntry::actNewExecute() {
         int at = ControlCombo->findText(control);
         if (!(result == TfrmRegNew::ResultIgnore && at >= 0)) {
             const QString letter = Dm.RegTbl.FieldByName(u"TransactionStatus").AsString();
-            if (result == QDialog::Accepted) {
-                Dm.RegTbl.Edit();
-                Dm.RegTbl.Post();
-            }
+            if (result == QDialog::Accepted)
+                Store.Repost();
             if (at < 0) {
                 ControlCombo->addItem(control, int((letter.isEmpty() ? QChar() : letter[0]).unicode()));
                 at = ControlCombo->count() - 1;
@@ -2520,149 +2029,6 @@ void TfrmRegEntry::actNewExecute() {
         }
         ControlCombo->setFocus();
     }
-}
-
-bool TfrmRegEntry::SendDeals(QStringList& controls) {
-    const TRegEntryServices& s = Services();
-    if (!s.SendToHost) {
-        TMessages::Instance().MessageDlg(LinkClosedText, TMsgKind::Warning, TMsgButtons::Ok);
-        return false;
-    }
-    InTransmit = true;
-    bool sent = false;
-    try {
-        sent = s.SendToHost(controls);
-    } catch (const std::exception& e) {
-        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
-    }
-    InTransmit = false;
-    if (!sent && s.HostLinkFailed && s.HostLinkFailed())
-        TMessages::Instance().MessageDlg(LinkClosedText, TMsgKind::Warning, TMsgButtons::Ok);
-    return sent;
-}
-
-void TfrmRegEntry::AfterSend() {
-    SuppressLoaderSave = true;
-    ReloadControlList();
-    if (ControlCombo->count() == 0)
-        return;
-    SuppressLoaderSave = true;
-    OpenIndex = -1;
-    ControlComboChange();
-    StatusValGroup->InitValidation();
-    RefreshStatus();
-}
-
-void TfrmRegEntry::actTransmitExecute() {
-    if (!RunActiveControlExit())
-        return;
-    CountReadyToSend();
-    if (ReadyToSend == 0)
-        TMessages::Instance().MessageDlg(NoneReadyText, TMsgKind::Information, TMsgButtons::Ok);
-    else if (ReadyToSend == 1)
-        SendAllClick();
-}
-
-void TfrmRegEntry::SendSingleClick() {
-    if (InTransmission)
-        return;
-    CountReadyToSend();
-    if (ReadyToSend == 0) {
-        TMessages::Instance().MessageDlg(NoneReadyText, TMsgKind::Information, TMsgButtons::Ok);
-        return;
-    }
-    if (!RunActiveControlExit())
-        return;
-    InTransmission = true;
-    if (!SaveCurrentDeal()) {
-        InTransmission = false;
-        return;
-    }
-    if (Services().FniStation() && TRegSendRules::FnIRefusesResend(RegFields.TransactionStatus)) {
-        TMessages::Instance().MessageDlg(NoResendText, TMsgKind::Error, TMsgButtons::Ok);
-        InTransmission = false;
-        return;
-    }
-    QStringList list{RegFields.Control};
-    SendDeals(list);
-    AfterSend();
-    InTransmission = false;
-}
-
-bool TfrmRegEntry::FilterSendableDeals(QStringList& controls, QList<int>& letters) {
-    QList<TRegSendRules::TListed> listed;
-    for (int i = 0; i < controls.size(); ++i)
-        listed << TRegSendRules::TListed{controls[i], QChar(letters.value(i))};
-    const bool left = TRegSendRules::FilterSendableDeals(listed, Services().FniStation(), RegFields.PlateTagCode == u"X");
-    controls.clear();
-    letters.clear();
-    for (const auto& l : listed) {
-        controls << l.Control;
-        letters << int(l.Letter.unicode());
-    }
-    return left;
-}
-
-void TfrmRegEntry::SendAllClick() {
-    if (InTransmission)
-        return;
-    InTransmission = true;
-    if (!SaveCurrentDeal()) {
-        InTransmission = false;
-        return;
-    }
-    QStringList controls;
-    QList<int> letters;
-    for (int i = 0; i < ControlCombo->count(); ++i) {
-        controls << ControlCombo->itemText(i);
-        letters << ControlCombo->itemData(i).toInt();
-    }
-    if (!FilterSendableDeals(controls, letters)) {
-        TMessages::Instance().MessageDlg(NoneReadyText, TMsgKind::Information, TMsgButtons::Ok);
-    } else {
-        MessagesListBox->clear();
-        SendDeals(controls);
-        AfterSend();
-    }
-    InTransmission = false;
-}
-
-void TfrmRegEntry::ReloadControlList() {
-    if (ControlCombo->count() == 0) {
-        close();
-        return;
-    }
-    const QString current = ControlCombo->currentText();
-    QStringList controls;
-    QList<int> letters;
-    TEncTable& find = Dm.RegFindTbl;
-    if (!find.Active())
-        find.Open();
-    find.Refresh();
-    for (int i = 0; i < ControlCombo->count(); ++i) {
-        const QString control = ControlCombo->itemText(i);
-        if (!find.Locate(QStringLiteral("Control"), control))
-            continue;
-        if (!TRegSendRules::StaysListed(find.FieldByName(u"TransStat").AsString()))
-            continue;
-        const QString letter = find.FieldByName(u"TransactionStatus").AsString();
-        controls << control;
-        letters << int((letter.isEmpty() ? QChar() : letter[0]).unicode());
-    }
-    ControlCombo->clear();
-    for (int i = 0; i < controls.size(); ++i)
-        ControlCombo->addItem(controls[i], letters[i]);
-    OpenIndex = -1;
-    if (controls.isEmpty()) {
-        RegFields = TRegFields();
-        close();
-        return;
-    }
-    const int at = ControlCombo->findText(current);
-    ControlCombo->setCurrentIndex(at >= 0 ? at : 0);
-    RecordStatusLabel->setText(QStringLiteral("%1 of %2").arg(ControlCombo->currentIndex() + 1).arg(ControlCombo->count()));
-    RefreshStatus();
-    LocateDeal(ControlCombo->currentText());
 }
 
 void TfrmRegEntry::actTypeExecute() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
@@ -318,6 +319,8 @@ private:
     void MarkListItems();
 
     TRegDataModule& Dm;
+    // The deal's rows: every write of the form's commands goes through it.
+    TRegDealStore Store{Dm};
     std::unique_ptr<TTableDataSet> MainData, CompanionData;
     QHash<QString, QWidget*> Controls;
     QMap<QWidget*, const TRegControlDef*> Defs;

@@ -107,10 +107,7 @@ void TfrmRegEntry::BuildCommands() {
 bool TfrmRegEntry::SetRowLetter(const QString& letter, const QString& transType) {
     if (!LocateDeal(RegFields.Control))
         return false;
-    Dm.RegTbl.Edit();
-    Dm.RegTbl.FieldByName(u"TransactionStatus").SetAsString(letter);
-    Dm.RegTbl.FieldByName(u"TransType").SetAsString(transType);
-    Dm.RegTbl.Post();
+    Store.SetLetter(letter, transType);
     return true;
 }
 
@@ -149,13 +146,7 @@ bool TfrmRegEntry::SendBackout(bool& refused) {
         return false;
     }
     BackoutDisposition = plan.Disposition;
-    Dm.RegTbl.Edit();
-    Dm.RegTbl.FieldByName(u"TransactionStatus").SetAsString(QStringLiteral("X"));
-    Dm.RegTbl.FieldByName(u"TransType").SetAsString(plan.TransType);
-    Dm.RegTbl.FieldByName(u"TransStat").SetAsString(QString());
-    for (int i = 1; i <= 10; ++i)
-        Dm.RegTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(QString());
-    Dm.RegTbl.Post();
+    Store.MarkBackoutSent(plan.TransType);
     QStringList list{control};
     bool sent = false;
     InTransmit = true;
@@ -186,15 +177,7 @@ void TfrmRegEntry::ApplyBackoutResult() {
     const auto [letter, transType] = Rules::DeskLetter(BackoutLetter, oneStep);
     if (!LocateDeal(RegFields.Control))
         return;
-    Dm.RegTbl.Edit();
-    Dm.RegTbl.FieldByName(u"TransactionStatus").SetAsString(letter);
-    Dm.RegTbl.FieldByName(u"TransType").SetAsString(transType);
-    // The host's fee answer (fee list and QA fee) goes with the fees, so neither the Plate page
-    // nor the list shows the fees of the backed-out send.
-    for (const char16_t* column : {u"EFTAmount", u"TitleFee", u"RegFee", u"Warranty", u"RegCertFee", u"RetiredCode",
-                                   u"Section9", u"LeaseMail"})
-        Dm.RegTbl.FieldByName(column).SetAsString(QString());
-    Dm.RegTbl.Post();
+    Store.ReturnToDesk(letter, transType);
     const int at = ControlCombo->findText(RegFields.Control);
     if (at >= 0) {
         ControlCombo->setItemData(at, int(letter[0].unicode()));
@@ -246,12 +229,8 @@ void TfrmRegEntry::actDeleteExecute() {
         case Rules::TDeleteRoad::ReleaseThenAsk:
             // The stock goes back before the question, whatever the answer.
             ReleaseReservedInventory();
-            if (LocateDeal(control)) {
-                Dm.RegTbl.Edit();
-                for (const char16_t* column : {u"Plate", u"PlateType", u"Sticker", u"TradeAmount"})
-                    Dm.RegTbl.FieldByName(column).SetAsString(QString());
-                Dm.RegTbl.Post();
-            }
+            if (LocateDeal(control))
+                Store.ClearStock();
             break;
         case Rules::TDeleteRoad::HostBackout: {
             if (!ShowBackoutDialog())
@@ -277,10 +256,7 @@ void TfrmRegEntry::actDeleteExecute() {
                 if (inventory)
                     inventory->ModifyInv(QStringLiteral("X"), QString(), Dm.RegTbl);
                 LocateDeal(control);
-                Dm.RegTbl.Edit();
-                for (const char16_t* column : {u"Plate", u"PlateType", u"Sticker", u"TradeAmount"})
-                    Dm.RegTbl.FieldByName(column).SetAsString(QString());
-                Dm.RegTbl.Post();
+                Store.ClearStock();
                 RegFields.PlateType.clear();
                 static_cast<QComboBox*>(Control("mcbIssuePlateType"))->setCurrentIndex(-1);
             } else if (BackoutDisposition == Rules::biIssued) {
@@ -339,12 +315,9 @@ void TfrmRegEntry::actDeleteExecute() {
 void TfrmRegEntry::ClearMessagesWhenDocsSaved() {
     if (!LocateDeal(RegFields.Control) || Field(QStringLiteral("VehRecallInd")) != u"1")
         return;
-    Dm.RegTbl.Edit();
-    for (int i = 1; i <= 10; ++i) {
-        Dm.RegTbl.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(QString());
-        RegFields.Msgs[i - 1].clear();
-    }
-    Dm.RegTbl.Post();
+    Store.ClearMessages();
+    for (QString& message : RegFields.Msgs)
+        message.clear();
     ShowMessages();
 }
 
