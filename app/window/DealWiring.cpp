@@ -16,14 +16,11 @@
 #include "dealersys/import/DealImportServices.h"
 #include "registration/list/DealImport.h"
 #include "dealersys/import/GetDeals.h"
-#include "dealersys/import/GetDealsRoute.h"
 #include "dealersys/import/KWSProtocol.h"
 #include "dealersys/import/dlgImportXLS.h"
 #include "dealersys/import/dlgKWSRecover.h"
 #include "dealersys/import/dmdKWS.h"
 #include "hostlink/HublinkLibrary.h"
-#include "platform/Messages.h"
-#include "plugins/engine/ImportPlugin.h"
 #include "platform/PlatformFolders.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
@@ -142,18 +139,25 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     };
     exports.CompanyFolder = [] { return TModuleEnvironment::Current().CurrentCompanyPath(); };
     TExportServices::Set(exports);
-    // Get Deals: the web-suite recovery over the communications library's socket, the plug-in
-    // of the extension and the spreadsheet dialog.
+    // Get Deals of the registration list reaches the dealer-system side through its import
+    // services: the driver of the direct and XML imports, the web-suite recovery over the
+    // communications library's socket, the spreadsheet dialog and the finishing of each deal.
     auto webSuite = [&startup] { return MakeWebSuiteModule(startup); };
-    TGetDealsRoute::TSteps route;
-    route.WebSuiteEnabled = [webSuite] {
+    auto webSuiteEnabled = [webSuite] {
         auto module = webSuite();
         module->Open();
         const bool enabled = module->Enabled();
         module->Close();
         return enabled;
     };
-    route.RunWebSuite = [webSuite, &startup, &window] {
+    TRegImportServices list = TRegImportServices::Current();
+    list.RunGetDeals = [](bool, QStringList& controls) {
+        TfGetDeals driver;
+        driver.Execute();
+        controls = driver.ControlList;
+        return !controls.isEmpty();
+    };
+    list.KwsRecover = [webSuite, &startup, &window] {
         auto module = webSuite();
         TKWSRecover::TFolders folders;
         folders.DataRoot = startup.App().ExePath();
@@ -165,50 +169,20 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
                                           [&startup](const QString& line) { startup.App().LogError(QString(line).replace(QLatin1Char('\r'), QLatin1Char(' '))); },
                                           &window);
     };
-    route.RunPlugin = [&startup] {
-        const TModuleEnvironment& env = TModuleEnvironment::Current();
-        const QString path = TImportPlugin::LibraryPath(TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT"),
-                                                        startup.Settings().ImportExt());
-        TImportPlugin plugin;
-        if (path.isEmpty() || !plugin.Load(path)) {
-            TMessages::Instance().MessageDlg(plugin.ErrorText().isEmpty() ? QStringLiteral("Unable to load ") + path
-                                                                          : plugin.ErrorText(),
-                                             TMsgKind::Error, TMsgButtons::Ok);
-            return QStringList();
-        }
-        return plugin.ImportFiles(env.TblsPath, env.CurrentCompanyPath(), env.CurrentMarlowCode(),
-                                  startup.Settings().ImportDir(), env.CurrentCommVer(), env.CurrentRegProcType());
-    };
-    route.RunSpreadsheet = [](const QString& columns) {
+    list.ImportXls = [](const QString& companyPath, const QString& columns) {
         // The list names this run's deals only; an earlier run's stay as they are.
         if (TRegDataModule* module = TRegDataModule::Instance())
             module->XLSControlList.clear();
-        const QStringList controls =
-            TdlgImportXLS::ExecuteImportXLS(TModuleEnvironment::Current().CurrentCompanyPath(), {}, columns);
-        if (TRegDataModule* module = TRegDataModule::Instance()) {
-            if (!controls.isEmpty())
-                module->XLSControlList = controls;
-            return module->XLSControlList;
-        }
-        return controls;
+        const QStringList controls = TdlgImportXLS::ExecuteImportXLS(companyPath, {}, columns);
+        if (TRegDataModule* module = TRegDataModule::Instance(); module && !controls.isEmpty())
+            module->XLSControlList = controls;
     };
-    TGetDealsRoute::Install(route);
-    // The registration list's Get Deals reaches the dealer-system side through its import services.
-    TRegImportServices list = TRegImportServices::Current();
-    list.RunGetDeals = [](bool, QStringList& controls) {
-        TfGetDeals driver;
-        driver.Execute();
-        controls = driver.ControlList;
-        return !controls.isEmpty();
-    };
-    list.KwsRecover = route.RunWebSuite;
-    list.ImportXls = [spreadsheet = route.RunSpreadsheet](const QString&, const QString& columns) { spreadsheet(columns); };
     list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
     list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
     TRegImportServices::Set(list);
     // TGlobal::KpxWebsuite answers from the web-suite module.
     TGlobalEnvironment environment = startup.Settings().Environment();
-    environment.KpxWebsuite = route.WebSuiteEnabled;
+    environment.KpxWebsuite = webSuiteEnabled;
     startup.Settings().SetEnvironment(environment);
 
     if (QAction* action = window.Action(QStringLiteral("Export1"))) {
@@ -218,7 +192,6 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
 }
 
 TDealWiring::~TDealWiring() {
-    TGetDealsRoute::Install(TGetDealsRoute::TSteps());
     TExportServices::Set(TExportServices());
     TDealImportServices::Set(TDealImportServices());
 }

@@ -562,17 +562,3 @@ void TfGetDeals::NormalizeHeaderFile(const QString& path) {
     if (out.open(QIODevice::WriteOnly) && out.write(*content) == content->size())
         out.commit();
 }
-
-void TfGetDeals::ApplyToImportedDeals(const QStringList& controls) {
-    TEncTable reg;
-    OpenRegTable(reg);
-    for (const QString& control : controls) {
-        if (!reg.Locate(QStringLiteral("Control"), control) || Str(reg, "VehVIN").size() != 17)
-            continue;
-        reg.Edit();
-        SetVINExplosion(reg);
-        reg.Post();
-    }
-    if (!reg.IsEmpty() && reg.State() == TDataSetState::Browse)
-        ImportTransType(reg);
-}
