@@ -24,7 +24,7 @@
 #include "platform/PlatformFolders.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
-#include "shell/StringResources.h"
+#include "shell/CodeTables.h"
 
 std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup) {
     TdmdKWS::TInstallation installation;
@@ -77,25 +77,9 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         c.LastTemplateUsed = s.LAstTemplateUSed();
         return c;
     };
-    imports.DecodeVin = [decoders = Decoders](const QString& vin, TDealVinAnswer& answer) {
-        try {
-            TActiveVinExplosion& active = decoders->Get();
-            // The import names the deal with the reason; the decoder shows no box of its own.
-            active.SetQuiet(true);
-            active.SetVIN(vin);
-            answer.CompletelyValid = active.CompletelyValid();
-            answer.Reason = active.LastError();
-            answer.Year = active.Year();
-            answer.Body = active.Body();
-            answer.Make = active.Make();
-            answer.Model = active.Model();
-            answer.Fuel = active.Fuel();
-            answer.VehType = active.VehType();
-            answer.Weight = active.Weight();
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+    // The import names the deal with the reason; the decoder shows no box of its own.
+    imports.DecodeVin = [decoders = Decoders](const QString& vin, TVinAnswer& answer) {
+        return decoders->Decode(vin, answer, true);
     };
     imports.OrvinSettings = [&startup](const QString& cmf, QString& enterpriseId, QString& storeId, QString& dms) {
         TGlobal& s = startup.Settings();
@@ -127,14 +111,9 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         ConfigIni().SetValue(QStringLiteral("ExportFlags"), flags, QStringLiteral("APPLICATION"));
     };
     exports.ServiceCodes = [&startup] {
-        QStringList items;
-        LoadStringListRes(startup.EditionLibrary(), QStringLiteral("QZSERVICECODETBL"), QStringLiteral("STRINGLIST"),
-                          true, QLatin1Char(','), items);
-        // Each item is "text,code"; a text may hold commas, a code does not.
         QMap<QString, QString> codes;
-        for (const QString& item : items)
-            if (const qsizetype at = item.lastIndexOf(QLatin1Char(',')); at >= 0)
-                codes.insert(item.mid(at + 1), item.left(at));
+        for (const auto& [code, text] : ReadCodePairs(startup.EditionLibrary(), QStringLiteral("QZSERVICECODETBL")))
+            codes.insert(code, text);
         return codes;
     };
     exports.CompanyFolder = [] { return TModuleEnvironment::Current().CurrentCompanyPath(); };

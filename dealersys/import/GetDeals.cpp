@@ -492,7 +492,7 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
     const auto& decode = TDealImportServices::Current().DecodeVin;
     if (!decode)
         return;
-    TDealVinAnswer answer;
+    TVinAnswer answer;
     if (!decode(Str(table, "VehVIN"), answer))
         return;
     if (!answer.CompletelyValid) {

@@ -1016,7 +1016,7 @@ TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
     config.FileImpDefaultImportTransType = "X";
     TDealImportServices dealer;
     dealer.Config = [config] { return config; };
-    dealer.DecodeVin = [](const QString&, TDealVinAnswer& answer) {
+    dealer.DecodeVin = [](const QString&, TVinAnswer& answer) {
         answer.CompletelyValid = true;
         answer.Make = "FORD";
         answer.Year = "2024";
