@@ -78,7 +78,7 @@ struct TImportRun {
             c.FileImpDefaultImportTransType = "S";
             return c;
         };
-        services.DecodeVin = [](const QString&, TDealVinAnswer& a) {
+        services.DecodeVin = [](const QString&, TVinAnswer& a) {
             a.CompletelyValid = true;
             a.Year = "13";
             a.Make = "FORD";

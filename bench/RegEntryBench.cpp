@@ -26,6 +26,7 @@
 #include "platform/PlatformFolders.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/frmRegEntry.h"
+#include "shell/CodeTables.h"
 #include "shell/StringResources.h"
 
 namespace {
@@ -70,19 +71,7 @@ struct TStation {
         Common = LoadStringLibrary(bin, "MarlowCOMST.DLL");
         TEditorServices editor;
         editor.CodeTable = [this](const QString& table, int flag, bool mapList) {
-            const QChar comma = u',';
-            QStringList items;
-            if (table == u"STATESTBL")
-                LoadStringListResTabbed(Common, table, "STRINGLIST", false, mapList, comma, items);
-            else if (flag > 0)
-                LoadStringListResFlagged(Edition, table, "STRINGLIST", flag, mapList, comma, items);
-            else
-                LoadStringListRes(Edition, table, "STRINGLIST", mapList, comma, items);
-            if (mapList)
-                for (QString& item : items)
-                    if (const qsizetype at = item.lastIndexOf(comma); at >= 0)
-                        item[at] = u'|';
-            return items;
+            return ReadCodeTable(Edition, Common, table, flag, mapList);
         };
         TEditorServices::Set(editor);
         TRegEntryServices services;
@@ -94,15 +83,17 @@ struct TStation {
         services.CompanyType = [] { return QStringLiteral("D"); };
         // The station's decoder knows the deals' VIN, as a real one does (else every load of a
         // new vehicle would stop at "VIN not found").
-        services.DecodeVin = [](const QString& vin, TRegVinAnswer& answer) {
-            if (vin != u"1HGCM82633A004352")
-                return false;
-            answer.CompletelyValid = true;
-            answer.Make = QStringLiteral("HOND");
-            answer.Body = QStringLiteral("4D");
-            answer.Year = QStringLiteral("2003");
-            answer.Model = QStringLiteral("ACCORD");
-            return true;
+        services.NewVinDecoder = [] {
+            return TRegEntryServices::TVinDecoder([](const QString& vin, TVinAnswer& answer) {
+                if (vin != u"1HGCM82633A004352")
+                    return false;
+                answer.CompletelyValid = true;
+                answer.Make = QStringLiteral("HOND");
+                answer.Body = QStringLiteral("4D");
+                answer.Year = QStringLiteral("2003");
+                answer.Model = QStringLiteral("ACCORD");
+                return true;
+            });
         };
         TRegEntryServices::Set(services);
 

@@ -6,6 +6,7 @@ platewell_add_library(pw_shell
     ${CMAKE_CURRENT_SOURCE_DIR}/MarlowIniFile.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StringLibrary.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StringResources.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CodeTables.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Helpers.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Global.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DocTypeFile.cpp

@@ -26,9 +26,6 @@ public:
     QPlainTextEdit* jvsPoweredBy = nullptr;
     QPushButton* OkBtn = nullptr;
 
-    bool Scrolling() const { return ScrollTimer.isActive(); }
-    QStringList PoweredByLines() const { return PoweredBy; }
-
     // Splash use: no OK button, shown without waiting and painted at once.
     void ShowAsSplash();
 

@@ -16,18 +16,15 @@
 #include "dealersys/import/DealImportServices.h"
 #include "registration/list/DealImport.h"
 #include "dealersys/import/GetDeals.h"
-#include "dealersys/import/GetDealsRoute.h"
 #include "dealersys/import/KWSProtocol.h"
 #include "dealersys/import/dlgImportXLS.h"
 #include "dealersys/import/dlgKWSRecover.h"
 #include "dealersys/import/dmdKWS.h"
 #include "hostlink/HublinkLibrary.h"
-#include "platform/Messages.h"
-#include "plugins/engine/ImportPlugin.h"
 #include "platform/PlatformFolders.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
-#include "shell/StringResources.h"
+#include "shell/CodeTables.h"
 
 std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup) {
     TdmdKWS::TInstallation installation;
@@ -80,25 +77,9 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         c.LastTemplateUsed = s.LAstTemplateUSed();
         return c;
     };
-    imports.DecodeVin = [decoders = Decoders](const QString& vin, TDealVinAnswer& answer) {
-        try {
-            TActiveVinExplosion& active = decoders->Get();
-            // The import names the deal with the reason; the decoder shows no box of its own.
-            active.SetQuiet(true);
-            active.SetVIN(vin);
-            answer.CompletelyValid = active.CompletelyValid();
-            answer.Reason = active.LastError();
-            answer.Year = active.Year();
-            answer.Body = active.Body();
-            answer.Make = active.Make();
-            answer.Model = active.Model();
-            answer.Fuel = active.Fuel();
-            answer.VehType = active.VehType();
-            answer.Weight = active.Weight();
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+    // The import names the deal with the reason; the decoder shows no box of its own.
+    imports.DecodeVin = [decoders = Decoders](const QString& vin, TVinAnswer& answer) {
+        return decoders->Decode(vin, answer, true);
     };
     imports.OrvinSettings = [&startup](const QString& cmf, QString& enterpriseId, QString& storeId, QString& dms) {
         TGlobal& s = startup.Settings();
@@ -130,30 +111,32 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         ConfigIni().SetValue(QStringLiteral("ExportFlags"), flags, QStringLiteral("APPLICATION"));
     };
     exports.ServiceCodes = [&startup] {
-        QStringList items;
-        LoadStringListRes(startup.EditionLibrary(), QStringLiteral("QZSERVICECODETBL"), QStringLiteral("STRINGLIST"),
-                          true, QLatin1Char(','), items);
-        // Each item is "text,code"; a text may hold commas, a code does not.
         QMap<QString, QString> codes;
-        for (const QString& item : items)
-            if (const qsizetype at = item.lastIndexOf(QLatin1Char(',')); at >= 0)
-                codes.insert(item.mid(at + 1), item.left(at));
+        for (const auto& [code, text] : ReadCodePairs(startup.EditionLibrary(), QStringLiteral("QZSERVICECODETBL")))
+            codes.insert(code, text);
         return codes;
     };
     exports.CompanyFolder = [] { return TModuleEnvironment::Current().CurrentCompanyPath(); };
     TExportServices::Set(exports);
-    // Get Deals: the web-suite recovery over the communications library's socket, the plug-in
-    // of the extension and the spreadsheet dialog.
+    // Get Deals of the registration list reaches the dealer-system side through its import
+    // services: the driver of the direct and XML imports, the web-suite recovery over the
+    // communications library's socket, the spreadsheet dialog and the finishing of each deal.
     auto webSuite = [&startup] { return MakeWebSuiteModule(startup); };
-    TGetDealsRoute::TSteps route;
-    route.WebSuiteEnabled = [webSuite] {
+    auto webSuiteEnabled = [webSuite] {
         auto module = webSuite();
         module->Open();
         const bool enabled = module->Enabled();
         module->Close();
         return enabled;
     };
-    route.RunWebSuite = [webSuite, &startup, &window] {
+    TRegImportServices list = TRegImportServices::Current();
+    list.RunGetDeals = [](bool, QStringList& controls) {
+        TfGetDeals driver;
+        driver.Execute();
+        controls = driver.ControlList;
+        return !controls.isEmpty();
+    };
+    list.KwsRecover = [webSuite, &startup, &window] {
         auto module = webSuite();
         TKWSRecover::TFolders folders;
         folders.DataRoot = startup.App().ExePath();
@@ -165,50 +148,20 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
                                           [&startup](const QString& line) { startup.App().LogError(QString(line).replace(QLatin1Char('\r'), QLatin1Char(' '))); },
                                           &window);
     };
-    route.RunPlugin = [&startup] {
-        const TModuleEnvironment& env = TModuleEnvironment::Current();
-        const QString path = TImportPlugin::LibraryPath(TPlatformFolders::ProgramFolder() + QStringLiteral("/IMPORT"),
-                                                        startup.Settings().ImportExt());
-        TImportPlugin plugin;
-        if (path.isEmpty() || !plugin.Load(path)) {
-            TMessages::Instance().MessageDlg(plugin.ErrorText().isEmpty() ? QStringLiteral("Unable to load ") + path
-                                                                          : plugin.ErrorText(),
-                                             TMsgKind::Error, TMsgButtons::Ok);
-            return QStringList();
-        }
-        return plugin.ImportFiles(env.TblsPath, env.CurrentCompanyPath(), env.CurrentMarlowCode(),
-                                  startup.Settings().ImportDir(), env.CurrentCommVer(), env.CurrentRegProcType());
-    };
-    route.RunSpreadsheet = [](const QString& columns) {
+    list.ImportXls = [](const QString& companyPath, const QString& columns) {
         // The list names this run's deals only; an earlier run's stay as they are.
         if (TRegDataModule* module = TRegDataModule::Instance())
             module->XLSControlList.clear();
-        const QStringList controls =
-            TdlgImportXLS::ExecuteImportXLS(TModuleEnvironment::Current().CurrentCompanyPath(), {}, columns);
-        if (TRegDataModule* module = TRegDataModule::Instance()) {
-            if (!controls.isEmpty())
-                module->XLSControlList = controls;
-            return module->XLSControlList;
-        }
-        return controls;
+        const QStringList controls = TdlgImportXLS::ExecuteImportXLS(companyPath, {}, columns);
+        if (TRegDataModule* module = TRegDataModule::Instance(); module && !controls.isEmpty())
+            module->XLSControlList = controls;
     };
-    TGetDealsRoute::Install(route);
-    // The registration list's Get Deals reaches the dealer-system side through its import services.
-    TRegImportServices list = TRegImportServices::Current();
-    list.RunGetDeals = [](bool, QStringList& controls) {
-        TfGetDeals driver;
-        driver.Execute();
-        controls = driver.ControlList;
-        return !controls.isEmpty();
-    };
-    list.KwsRecover = route.RunWebSuite;
-    list.ImportXls = [spreadsheet = route.RunSpreadsheet](const QString&, const QString& columns) { spreadsheet(columns); };
     list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
     list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
     TRegImportServices::Set(list);
     // TGlobal::KpxWebsuite answers from the web-suite module.
     TGlobalEnvironment environment = startup.Settings().Environment();
-    environment.KpxWebsuite = route.WebSuiteEnabled;
+    environment.KpxWebsuite = webSuiteEnabled;
     startup.Settings().SetEnvironment(environment);
 
     if (QAction* action = window.Action(QStringLiteral("Export1"))) {
@@ -218,7 +171,6 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
 }
 
 TDealWiring::~TDealWiring() {
-    TGetDealsRoute::Install(TGetDealsRoute::TSteps());
     TExportServices::Set(TExportServices());
     TDealImportServices::Set(TDealImportServices());
 }

@@ -45,14 +45,12 @@ public:
 
     static bool LogonAllowed(const QString& cmf, const QString& userId, const QString& password);
     void LogOnValidateChange();
-    bool HasCompanies() const { return Companies; }
 
     // Link labels.
     std::function<void()> OnHublinkSetup;
     std::function<void(const QString& kind)> OnResetPassword;
 
     // The Caps Lock hint: shown on the password box while it has the focus and Caps Lock is on.
-    bool CapsLockHintShown() const { return CapsHint; }
     void UpdateCapsLockHint(bool capsLockOn);
     static QString CapsLockText();
 

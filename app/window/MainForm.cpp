@@ -77,11 +77,6 @@ std::function<int(TLogViewerForm&)>& LogViewerRunner() {
     return runner;
 }
 
-std::function<void(const QString&, const QString&, const QString&)>& CredentialCache() {
-    static std::function<void(const QString&, const QString&, const QString&)> cache;
-    return cache;
-}
-
 const char* const StationTypeNames[] = {"Single", "F & I", "Central TC", "Remote TC"};
 
 // The maintenance actions by selection (0 companies .. 5 default templates).
@@ -104,10 +99,6 @@ void TMainForm::SetLoginFormRunner(std::function<int(TLoginForm&)> runner) { Log
 
 void TMainForm::SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner) {
     LogViewerRunner() = std::move(runner);
-}
-
-void TMainForm::SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache) {
-    CredentialCache() = std::move(cache);
 }
 
 TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), Startup(startup) {
@@ -1068,10 +1059,6 @@ void TMainForm::ResetCompanyDatabases() {
 }
 
 void TMainForm::CacheCredentials(const QString& userId, const QString& cmf, const QString& password) {
-    if (CredentialCache()) {
-        CredentialCache()(userId, cmf, password);
-        return;
-    }
     // The logon's answer decides; the cache's own answer is not looked at.
     TCacheValues::ResetValues(Startup.Settings().ProdVer(), userId, QStringLiteral("QZ"), cmf, QString(), 0,
                               QString(), password, TLogonLoop::AppRootKey);

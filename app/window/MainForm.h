@@ -135,9 +135,6 @@ public:
     static void SetLoginFormRunner(std::function<int(TLoginForm&)> runner);
     // Runs the log viewer modally (default exec()); tests drive it.
     static void SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner);
-    // Fills the credential cache after a logon (user id, customer number, password); by default
-    // the program's cache (version ProdVer, jurisdiction "QZ", no time-out) and a new ticket.
-    static void SetCredentialCache(std::function<void(const QString&, const QString&, const QString&)> cache);
     // The company editor on a new row, modal (default: TfrmCompMaint with Tag 0).
     std::function<void(QWidget* parent)> CompanyEditor;
     // The maintenance list on a selection (0 companies .. 5 default templates); default

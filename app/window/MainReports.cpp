@@ -10,7 +10,7 @@
 #include "shell/Helpers.h"
 #include "shell/LogFile.h"
 #include "shell/ProfileIniFile.h"
-#include "shell/StringResources.h"
+#include "shell/CodeTables.h"
 
 namespace {
 
@@ -56,20 +56,7 @@ TMainReports::TMainReports(TStartup& startup, TMainForm& window) {
             lines << EditionValue(QStringLiteral("DepartmentAddress%1").arg(i));
         return lines;
     };
-    // Code tables of the edition as (code, text): the loader's plain items are the text
-    // before the first comma (the code) and after it (the text).
-    services.CodeTable = [&startup](const QString& table) {
-        QStringList items;
-        LoadStringListRes(startup.EditionLibrary(), table, QStringLiteral("STRINGLIST"), true, QLatin1Char(','), items);
-        QList<QPair<QString, QString>> codes;
-        for (const QString& item : items) {
-            // A mapped item is text + "," + code; descriptions may hold commas, codes do not.
-            const qsizetype at = item.lastIndexOf(QLatin1Char(','));
-            if (at >= 0)
-                codes << qMakePair(item.mid(at + 1), item.left(at));
-        }
-        return codes;
-    };
+    services.CodeTable = [&startup](const QString& table) { return ReadCodePairs(startup.EditionLibrary(), table); };
     services.Log = [&startup](const QString& line) { startup.App().LogFile(ltError).Write(line, ltError); };
     services.Preview = [&window](TReport& report) { report.Preview(&window); };
     services.FocusMainWindow = [&window] {

@@ -40,7 +40,7 @@
 #include "inventory/InvServices.h"
 #include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"
-#include "shell/StringResources.h"
+#include "shell/CodeTables.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
@@ -81,25 +81,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         TfrmOstrelCustReg dialog(OstrelSignOnContext(startup), parent);
         dialog.exec();
     };
-    // The states come from the shared library, every other table from the edition's; the
-    // tables are comma-separated lists of the resource type "STRINGLIST". The loaders give a
-    // mapped item as text, comma, code; the code-list controls want the text and the code
-    // joined by their delimiter "|" (codes hold no comma, descriptions may).
     services.CodeTable = [&startup](const QString& table, int flagColumn, bool mapList) {
-        const QString type = QStringLiteral("STRINGLIST");
-        const QChar comma = QLatin1Char(',');
-        QStringList items;
-        if (table.compare(QLatin1String("STATESTBL"), Qt::CaseInsensitive) == 0)
-            LoadStringListResTabbed(startup.CommonLibrary(), table, type, false, mapList, comma, items);
-        else if (flagColumn > 0)
-            LoadStringListResFlagged(startup.EditionLibrary(), table, type, flagColumn, mapList, comma, items);
-        else
-            LoadStringListRes(startup.EditionLibrary(), table, type, mapList, comma, items);
-        if (mapList)
-            for (QString& item : items)
-                if (const qsizetype at = item.lastIndexOf(comma); at >= 0)
-                    item[at] = QLatin1Char('|');
-        return items;
+        return ReadCodeTable(startup.EditionLibrary(), startup.CommonLibrary(), table, flagColumn, mapList);
     };
     services.AddTemplateEditor = [&window] { return window.AddToInfoList(ilDefTemplateEntryForm); };
     services.RemoveTemplateEditor = [&window] { window.RemoveFromInfoList(ilDefTemplateEntryForm); };
@@ -144,22 +127,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     // web service that was not in effect is tried again by the next form.
     reg.NewVinDecoder = [] {
         auto decoders = std::make_shared<TVinDecoders>();
-        return TRegEntryServices::TVinDecoder([decoders](const QString& vin, TRegVinAnswer& answer) {
-            try {
-                TActiveVinExplosion& active = decoders->Get();
-                active.SetVIN(vin);
-                answer.CompletelyValid = active.CompletelyValid();
-                answer.Make = active.Make();
-                answer.Body = active.Body();
-                answer.Year = active.Year();
-                answer.Model = active.Model();
-                answer.Weight = active.Weight() ? QString::number(active.Weight()) : QString();
-                answer.VehType = active.VehType();
-                return true;
-            } catch (const std::exception&) {
-                return false;
-            }
-        });
+        return TRegEntryServices::TVinDecoder(
+            [decoders](const QString& vin, TVinAnswer& answer) { return decoders->Decode(vin, answer, false); });
     };
     reg.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
     reg.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };

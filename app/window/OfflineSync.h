@@ -44,7 +44,6 @@ public:
     void RunOfflineSync();
 
     QTimer& IdleTimer() { return FIdleTimer; }
-    QTimer& HourlyTimer() { return FHourly; }
 
 private:
     QTimer& FHourly;

@@ -25,4 +25,17 @@ struct TVinDecoders {
         }
         return *Active;
     }
+
+    // Decodes vin into answer; false when no decoder could be made. Quiet: the web decoder
+    // shows no box of its own (the caller tells the answer's reason).
+    bool Decode(const QString& vin, TVinAnswer& answer, bool quiet) {
+        try {
+            TActiveVinExplosion& active = Get();
+            active.SetQuiet(quiet);
+            answer = active.Decode(vin);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
 };

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "hostlink/vin/VinAnswer.h"
+
 class QDateTime;
 class TDataSet;
 class TOrvinParams;
@@ -30,22 +32,14 @@ struct TDealImportConfig {
     int LastTemplateUsed = 0;
 };
 
-// What a decoder answered for one VIN.
-struct TDealVinAnswer {
-    bool CompletelyValid = false;
-    // Why the decoder could not decode the VIN, when it says (the import tells it per deal).
-    QString Reason;
-    QString Year, Body, Make, Model, Fuel, VehType;
-    int Weight = 0;
-};
-
 // What the deal import needs of the application: its settings and the VIN decoder front end.
 // The composition root fills it; tests fill it with fixed values. Company, folders and the
 // communications version come from TModuleEnvironment.
 struct TDealImportServices {
     std::function<TDealImportConfig()> Config;
-    // Decodes one VIN; false when no decoder could be made.
-    std::function<bool(const QString& vin, TDealVinAnswer& answer)> DecodeVin;
+    // Decodes one VIN; false when no decoder could be made. The import tells the answer's
+    // reason per deal.
+    std::function<bool(const QString& vin, TVinAnswer& answer)> DecodeVin;
     // The dealer-information service call of the direct import (default: the web-service
     // library's OrvinDealImport through its credential renewal).
     std::function<void(TOrvinParams& params)> OrvinRequest;

@@ -492,7 +492,7 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
     const auto& decode = TDealImportServices::Current().DecodeVin;
     if (!decode)
         return;
-    TDealVinAnswer answer;
+    TVinAnswer answer;
     if (!decode(Str(table, "VehVIN"), answer))
         return;
     if (!answer.CompletelyValid) {
@@ -561,18 +561,4 @@ void TfGetDeals::NormalizeHeaderFile(const QString& path) {
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly) && out.write(*content) == content->size())
         out.commit();
-}
-
-void TfGetDeals::ApplyToImportedDeals(const QStringList& controls) {
-    TEncTable reg;
-    OpenRegTable(reg);
-    for (const QString& control : controls) {
-        if (!reg.Locate(QStringLiteral("Control"), control) || Str(reg, "VehVIN").size() != 17)
-            continue;
-        reg.Edit();
-        SetVINExplosion(reg);
-        reg.Post();
-    }
-    if (!reg.IsEmpty() && reg.State() == TDataSetState::Browse)
-        ImportTransType(reg);
 }

@@ -64,10 +64,6 @@ public:
     // The normalised content of such a file; nothing when it is not one or cannot be read.
     static std::optional<QByteArray> NormalizeHeaderContent(const QString& path);
 
-    // After a plug-in import: decodes the VIN of each listed deal of QzRegt and applies the
-    // default import transaction type (as the registration list does).
-    void ApplyToImportedDeals(const QStringList& controls);
-
     TMarlowImport& DelimitedImporter() { return MarlowImport; }
 
 private:

@@ -167,7 +167,7 @@ bool TImportXLS::CopyControl(const QString& control) {
     const TDealImportServices& services = TDealImportServices::Current();
     import.LoadAllFields();
     const TDates dates = ExpirationDates(Str(import, "PlateIssueDate"));
-    TDealVinAnswer vin;
+    TVinAnswer vin;
     const bool decoded = services.DecodeVin && services.DecodeVin(Str(import, "VehVIN"), vin) && vin.CompletelyValid;
     // The decoder shows no box of its own during an import: the reason is told once, naming the deal.
     if (services.DecodeVin && !decoded && !vin.Reason.isEmpty())

@@ -97,6 +97,21 @@ QString TActiveVinExplosion::Year() const { return Engine().Year(); }
 QString TActiveVinExplosion::Model() const { return Engine().Model(); }
 QString TActiveVinExplosion::FullModel() const { return Engine().FullModel(); }
 
+TVinAnswer TActiveVinExplosion::Decode(const QString& vin) {
+    SetVIN(vin);
+    TVinAnswer answer;
+    answer.CompletelyValid = CompletelyValid();
+    answer.Reason = LastError();
+    answer.Year = Year();
+    answer.Body = Body();
+    answer.Make = Make();
+    answer.Model = Model();
+    answer.Fuel = Fuel();
+    answer.VehType = VehType();
+    answer.Weight = Weight();
+    return answer;
+}
+
 QString TActiveVinExplosion::getVinExplosionPoweredBy() const {
     return QStringLiteral("VIN Explosion powered by ") +
            (Active == veVintelligence ? QStringLiteral("Vintelligence") : QStringLiteral("Polk"));

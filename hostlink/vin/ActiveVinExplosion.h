@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "hostlink/vin/VinAnswer.h"
+
 class TVINExplosion;
 class TMarlowVINExplosion;
 class TMarlowPolkVIN;
@@ -26,6 +28,8 @@ public:
     TActiveVinExplosion& operator=(const TActiveVinExplosion&) = delete;
 
     void SetVIN(const QString& vin);
+    // Writes vin and gives what the decoder answered.
+    TVinAnswer Decode(const QString& vin);
 
     TVINExploder Exploder() const { return Active; }
     QString VehType() const;

@@ -6,17 +6,12 @@
 #include <functional>
 
 #include "hostlink/inquiry/InqRec.h"
+#include "hostlink/vin/VinAnswer.h"
 #include "shell/QuorTypes.h"
 
 class QWidget;
 class TDataSet;
 class TTable;
-
-// What the VIN decoder answers for a VIN.
-struct TRegVinAnswer {
-    bool CompletelyValid = false;
-    QString Make, Body, Year, Model, Weight, VehType;
-};
 
 // What the registration entry form needs of the inventory, the host inquiries, the VIN decoder,
 // the report dispatcher, the settings and the main window. The composition root fills it; tests
@@ -30,7 +25,7 @@ struct TRegEntryServices {
     // A VIN decoder of one entry form: the form asks for it when it is made and frees it when
     // it goes, so a service that fell back to the local decoder is tried again by the next
     // form. Empty (or an empty decoder): no decoder in this form.
-    using TVinDecoder = std::function<bool(const QString& vin, TRegVinAnswer& answer)>;
+    using TVinDecoder = std::function<bool(const QString& vin, TVinAnswer& answer)>;
     std::function<TVinDecoder()> NewVinDecoder;
     // A name inquiry at the host (shows the host's message itself); false when nothing was found
     // or the host could not answer. Empty: false.

@@ -525,7 +525,7 @@ void TfrmRegEntry::BuildValidation() {
                 return;
             const QString vin = Text(d->Name).left(24);
             const bool focused = Control("edVehVIN")->hasFocus();
-            TRegVinAnswer answer;
+            TVinAnswer answer;
             const bool decoder = bool(VinDecoder);
             const QString use = Code("mcbVehType");
             if (In(use, {"T", "O", "L"}) && valid == vsValid) {
@@ -939,7 +939,7 @@ void TfrmRegEntry::AfterLoad() {
     DisplayOwners();
 }
 
-void TfrmRegEntry::FillVehicleFromDecoder(const TRegVinAnswer& answer) {
+void TfrmRegEntry::FillVehicleFromDecoder(const TVinAnswer& answer) {
     // The fields filled revalidate the VIN, which would fill them again.
     if (InFill)
         return;
@@ -954,7 +954,7 @@ void TfrmRegEntry::FillVehicleFromDecoder(const TRegVinAnswer& answer) {
     if (const std::optional<int> year = RegEntryRules::YearFromText(answer.Year))
         Edit("edVehYear")->setText(QString::number(*year));
     Edit("edModel")->setText(answer.Model);
-    Edit("edEmptyWeight")->setText(answer.Weight);
+    Edit("edEmptyWeight")->setText(answer.WeightText());
     for (const char* name : {"cbVehBody", "cbVehMake", "edVehYear", "edModel"})
         ValChange(Control(QString::fromLatin1(name)));
     RevalidateControls({"cbVehBody", "cbVehMake", "edVehYear", "edModel"});

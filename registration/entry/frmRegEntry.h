@@ -28,7 +28,7 @@ class TTableDataSet;
 class TValGroup;
 class TValMasterGroup;
 struct TRegControlDef;
-struct TRegVinAnswer;
+struct TVinAnswer;
 struct TInvListItem;
 
 // "Registration Entry & Review": the window in which a title clerk keys and reviews the deals
@@ -115,7 +115,7 @@ public:
     void FillPlateTagCodes();
     void ShowMakeText(const QString& code);
     // Make, body, year, model, empty weight and vehicle use from the decoder's answer.
-    void FillVehicleFromDecoder(const TRegVinAnswer& answer);
+    void FillVehicleFromDecoder(const TVinAnswer& answer);
     TRegDeal Deal() const;
 
     // --- Plate page: plate types, reserved stock, expiry dates ---
@@ -244,7 +244,7 @@ protected:
 
 private:
     // The form's own VIN decoder (empty: none).
-    std::function<bool(const QString& vin, TRegVinAnswer& answer)> VinDecoder;
+    std::function<bool(const QString& vin, TVinAnswer& answer)> VinDecoder;
     void BuildDocumentsPage(class QGridLayout* grid);
     void DocumentsDealLoaded();
     void CloseDocuments();

@@ -1,9 +1,6 @@
 #include "registration/list/DealImport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <dlfcn.h>
 
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
@@ -19,8 +16,6 @@ TRegImportServices& Stored() {
 }
 
 QString Get(const std::function<QString()>& f) { return f ? f() : QString(); }
-
-std::u16string Wide(const QString& text) { return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())); }
 
 void Error(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok); }
 
@@ -39,62 +34,6 @@ struct TWaitCursor {
 const TRegImportServices& TRegImportServices::Current() { return Stored(); }
 void TRegImportServices::Set(const TRegImportServices& services) { Stored() = services; }
 
-// --- the plug-in library --------------------------------------------------------------------
-
-TImportLibrary::~TImportLibrary() { Free(); }
-
-QString TImportLibrary::FileName(const QString& extension) {
-    return QStringLiteral("libQZ_") + extension.toUpper() + QStringLiteral(".so");
-}
-
-bool TImportLibrary::ValidExtension(const QString& extension) {
-    if (extension.isEmpty())
-        return false;
-    for (QChar c : extension)
-        if (!(c.unicode() < 128 && c.isLetterOrNumber()))
-            return false;
-    return true;
-}
-
-void TImportLibrary::Free() {
-    if (Handle)
-        dlclose(Handle);
-    Handle = nullptr;
-}
-
-TImportLibrary::TResult TImportLibrary::Import(const QString& folder, const QString& extension, const TArgs& args,
-                                               QStringList& controls, QString& path) {
-    controls.clear();
-    Free();
-    path = QDir(folder).filePath(FileName(extension));
-    if (!ValidExtension(extension))
-        return BadExtension;
-    if (!QFileInfo(path).isFile())
-        return NotFound;
-    Handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!Handle)
-        return NotFound;
-    ++LoadCount;
-    auto import = reinterpret_cast<TImportFilesProc>(dlsym(Handle, PLATEWELL_IMPORT_FILES_EXPORT));
-    auto release = reinterpret_cast<TReleaseControlsProc>(dlsym(Handle, PLATEWELL_RELEASE_CONTROLS_EXPORT));
-    if (!import || !release)
-        return NoExport;
-    const std::u16string tables = Wide(args.TablesPath), company = Wide(args.CompanyPath),
-                         code = Wide(args.CompanyCode), dir = Wide(args.ImportDir),
-                         version = Wide(args.VersionText.left(15));
-    TImportControlList* list = nullptr;
-    import(tables.c_str(), company.c_str(), code.c_str(), dir.c_str(), version.c_str(), int32_t(args.ProcType), &list);
-    if (list) {
-        // The plug-in's list is outside input: only a sane count and texts are read.
-        for (int32_t i = 0; i < list->Count && list->Items && i < 100000; ++i)
-            if (const char16_t* item = list->Items[i])
-                controls << QString::fromUtf16(item).trimmed().left(8);
-        release(list);
-    }
-    controls.removeAll(QString());
-    return Imported;
-}
-
 // --- Get Deals --------------------------------------------------------------------------------
 
 TDealImport::TMode TDealImport::ModeOf(const QString& importExt, const QString& orvinType, const QString& xsltFile) {
@@ -110,7 +49,7 @@ TDealImport::TMode TDealImport::ModeOf(const QString& importExt, const QString& 
 bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& controls) {
     const TRegImportServices& s = TRegImportServices::Current();
     const TModuleEnvironment& env = TModuleEnvironment::Current();
-    TImportLibrary::TArgs args;
+    TImportPlugin::TArgs args;
     args.TablesPath = Get(s.TablesPath);
     args.CompanyPath = env.CurrentCompanyPath();
     args.CompanyCode = env.CurrentMarlowCode();
@@ -119,13 +58,13 @@ bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& contro
     args.ProcType = s.RegProcType ? s.RegProcType() : 0;
     QString path;
     switch (Library.Import(Get(s.ImportPath), extension, args, controls, path)) {
-    case TImportLibrary::Imported: return true;
-    case TImportLibrary::BadExtension:
+    case TImportPlugin::Imported: return true;
+    case TImportPlugin::BadExtension:
         Error(QStringLiteral("The deal import extension \"%1\" is not valid: only letters and digits are allowed.")
                   .arg(extension));
         return false;
-    case TImportLibrary::NotFound: Error(path + QStringLiteral(" not found.")); return false;
-    case TImportLibrary::NoExport:
+    case TImportPlugin::NotFound: Error(path + QStringLiteral(" not found.")); return false;
+    case TImportPlugin::NoExport:
         Error(path + QStringLiteral(" has no export ImportFiles (or ReleaseControls) and was not called."));
         return false;
     }

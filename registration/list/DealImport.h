@@ -3,46 +3,10 @@
 #include <QStringList>
 #include <functional>
 
-#include "plugins/ImportFiles.h"
+#include "plugins/engine/ImportPlugin.h"
 
 class TRegDataModule;
 class TDataSet;
-
-// One deal-import plug-in library (libQZ_<EXT>.so of the import folder), loaded by its full
-// path. It stays loaded after its call, until the next load or until it is freed (the
-// registration list frees it when it closes); the list it hands back is given back to it
-// exactly once while it is loaded.
-class TImportLibrary {
-public:
-    TImportLibrary() = default;
-    ~TImportLibrary();
-    TImportLibrary(const TImportLibrary&) = delete;
-    TImportLibrary& operator=(const TImportLibrary&) = delete;
-
-    enum TResult { Imported, BadExtension, NotFound, NoExport };
-    struct TArgs {
-        QString TablesPath, CompanyPath, CompanyCode, ImportDir, VersionText;
-        int ProcType = 0;
-    };
-
-    // The file name of an extension's plug-in.
-    static QString FileName(const QString& extension);
-    // An extension names a plug-in only when it is letters and digits.
-    static bool ValidExtension(const QString& extension);
-
-    // Frees the library loaded before, loads the extension's from folder and calls its
-    // ImportFiles; controls gets the imported control numbers. path is the library's full path.
-    TResult Import(const QString& folder, const QString& extension, const TArgs& args, QStringList& controls,
-                   QString& path);
-    bool Loaded() const { return Handle != nullptr; }
-    void Free();
-    // How many libraries this object has loaded (tests).
-    int Loads() const { return LoadCount; }
-
-private:
-    void* Handle = nullptr;
-    int LoadCount = 0;
-};
 
 // The settings and neighbours the deal import reads, filled by the composition root.
 struct TRegImportServices {
@@ -73,7 +37,7 @@ struct TRegImportServices {
 // through TMessages.
 class TDealImport {
 public:
-    TDealImport(TRegDataModule& dm, TImportLibrary& library) : Dm(dm), Library(library) {}
+    TDealImport(TRegDataModule& dm, TImportPlugin& library) : Dm(dm), Library(library) {}
 
     enum TMode { None, Direct, Xml, Plugin };
     static TMode ModeOf(const QString& importExt, const QString& orvinType, const QString& xsltFile);
@@ -90,5 +54,5 @@ public:
 
 private:
     TRegDataModule& Dm;
-    TImportLibrary& Library;
+    TImportPlugin& Library;
 };

@@ -224,7 +224,7 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
                 THoverHelp::Instance().Watch(this, button);
 }
 
-TfrmRegList::~TfrmRegList() { hLib.Free(); }
+TfrmRegList::~TfrmRegList() { hLib.Unload(); }
 
 QAction* TfrmRegList::MakeAction(const char* name, const QString& caption, const QString& hint, const QString& keys,
                                  QToolBar* bar) {
@@ -575,7 +575,7 @@ void TfrmRegList::closeEvent(QCloseEvent* event) {
         return;
     }
     FClosing = true;
-    hLib.Free();
+    hLib.Unload();
     THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
     if (Services().SaveUserPref)
         Services().SaveUserPref(tvRegiList, ViewName, QStringLiteral("userprefs.ini"));

@@ -76,7 +76,7 @@ public:
     QAction* Action(const QString& name) const { return Actions.value(name); }
     QToolBar* RegToolBar() const { return tbRegToolBar; }
     QToolBar* RptToolBar() const { return tbRptToolBar; }
-    TImportLibrary& ImportLibrary() { return hLib; }
+    TImportPlugin& ImportLibrary() { return hLib; }
     QString ShownTable() const;
     QMenu* HeaderMenu();
 
@@ -100,7 +100,7 @@ private:
     void Warn(const QString& text);
 
     TRegDataModule& Dm;
-    TImportLibrary hLib;
+    TImportPlugin hLib;
     TRegListModel* FModel = nullptr;
     TRegListProxy* FProxy = nullptr;
     QTableView* tvRegiList = nullptr;

@@ -49,7 +49,7 @@ TEST_P(EachPluginLibrary, LoadedByPathImportsTheSampleAndHandsTheListBack) {
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), QString::fromLatin1(c.Ext).toLower())))
         << plugin.ErrorText().toStdString();
     TBoxCloser closer;
-    const QStringList controls = plugin.ImportFiles(Tables, Company, "DLR00042", ImportDir, "2.4.1", 0);
+    const QStringList controls = plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 0});
     ASSERT_EQ(controls.size(), c.Deals) << c.Ext;
     EXPECT_EQ(ControlsIn("QzRegt"), controls);
     EXPECT_TRUE(ImportFolderFiles().isEmpty());
@@ -74,7 +74,7 @@ TEST_F(PluginLibraries, VinsAreDecodedByTheLocalDecoderThroughTheCodeTables) {
     CopyFixture("GEN", "DEALS01.GEN");
     TImportPlugin plugin;
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "GEN")));
-    EXPECT_EQ(plugin.ImportFiles(Tables, Company, "DLR00042", ImportDir, "2.4.1", 1).size(), 3);
+    EXPECT_EQ(plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 1}).size(), 3);
     auto rows = Rows("QzRegt", {"VehYear", "VehMake", "VehBody"});
     EXPECT_EQ(rows["GN100001"]["VehYear"], "2013");
     EXPECT_EQ(rows["GN100001"]["VehMake"], "FRD");
@@ -95,7 +95,7 @@ TEST_F(PluginLibraries, ArgAsksForTheFileAndCancellingImportsNothing) {
     TImportPlugin plugin;
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "ARG")));
     TBoxCloser closer;
-    EXPECT_TRUE(plugin.ImportFiles(Tables, Company, "DLR00042", ImportDir, "2.4.1", 1).isEmpty());
+    EXPECT_TRUE(plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 1}).isEmpty());
     EXPECT_GE(closer.Closed, 1);
     EXPECT_EQ(ImportFolderFiles(), QStringList{"DEAL0412.ARG"});
 }
@@ -106,7 +106,7 @@ TEST_F(PluginLibraries, AFailureInsideTheLibraryStillGivesAList) {
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "GEN")));
     CopyFixture("GEN", "DEALS01.GEN");
     TBoxCloser closer;
-    EXPECT_TRUE(plugin.ImportFiles(Tables, TempPath("empty company"), "DLR00042", ImportDir, "2.4.1", 1).isEmpty());
+    EXPECT_TRUE(plugin.ImportFiles({Tables, TempPath("empty company"), "DLR00042", ImportDir, "2.4.1", 1}).isEmpty());
     EXPECT_EQ(closer.Closed, 1);
     EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});
 }
@@ -118,7 +118,7 @@ TEST_F(PluginLibraries, ALibraryWithoutImportFilesIsNotCalled) {
     EXPECT_FALSE(plugin.Load(imposter));
     EXPECT_TRUE(plugin.ErrorText().contains("ImportFiles")) << plugin.ErrorText().toStdString();
     EXPECT_FALSE(plugin.IsLoaded());
-    EXPECT_TRUE(plugin.ImportFiles(Tables, Company, "X", ImportDir, "1", 0).isEmpty());
+    EXPECT_TRUE(plugin.ImportFiles({Tables, Company, "X", ImportDir, "1", 0}).isEmpty());
 }
 
 TEST(PluginLibraryNames, ExtensionMustBeLettersAndDigits) {

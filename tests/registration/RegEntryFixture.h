@@ -9,6 +9,7 @@
 #include "database/modules/RegRecord.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/frmRegEntry.h"
+#include "shell/CodeTables.h"
 #include "shell/StringResources.h"
 #include "shell/forms/MapComboBox.h"
 
@@ -28,19 +29,7 @@ protected:
         Common = LoadStringLibrary(BinFolder(), "MarlowCOMST.DLL");
         TEditorServices editor;
         editor.CodeTable = [this](const QString& table, int flag, bool mapList) {
-            const QChar comma = u',';
-            QStringList items;
-            if (table == u"STATESTBL")
-                LoadStringListResTabbed(Common, table, "STRINGLIST", false, mapList, comma, items);
-            else if (flag > 0)
-                LoadStringListResFlagged(Edition, table, "STRINGLIST", flag, mapList, comma, items);
-            else
-                LoadStringListRes(Edition, table, "STRINGLIST", mapList, comma, items);
-            if (mapList)
-                for (QString& item : items)
-                    if (const qsizetype at = item.lastIndexOf(comma); at >= 0)
-                        item[at] = u'|';
-            return items;
+            return ReadCodeTable(Edition, Common, table, flag, mapList);
         };
         TEditorServices::Set(editor);
         Services.InvUpdate = [this](QChar status, const QString& serial, const QString& type, const QDateTime&,

@@ -617,11 +617,17 @@ protected:
             ++Decoders;
             auto alive = std::make_shared<int>(0);
             Alive = alive;
-            return TRegEntryServices::TVinDecoder([this, alive](const QString& vin, TRegVinAnswer& answer) {
+            return TRegEntryServices::TVinDecoder([this, alive](const QString& vin, TVinAnswer& answer) {
                 ++Decodes;
                 if (vin != Known)
                     return true;
-                answer = {true, "HOND", "PK", "19", "RIDGELINE", "4400", "T"};
+                answer.CompletelyValid = true;
+                answer.Make = "HOND";
+                answer.Body = "PK";
+                answer.Year = "19";
+                answer.Model = "RIDGELINE";
+                answer.Weight = 4400;
+                answer.VehType = "T";
                 return true;
             });
         };

@@ -23,6 +23,8 @@
 #include "database/engine/Query.h"
 #include "database/modules/ModulesFixture.h"
 #include "database/modules/RegCalcFields.h"
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/GetDeals.h"
 #include "registration/list/DealImport.h"
 #include "registration/list/RegListModel.h"
 #include "registration/list/RegListRules.h"
@@ -829,10 +831,23 @@ protected:
         Import.SetVINExplosion = [this](TDataSet& reg) { Decoded << reg.FieldByName("Control").AsString(); };
         TRegImportServices::Set(Import);
     }
+    void TearDown() override {
+        TDealImportServices::Set(TDealImportServices());
+        RegListTest::TearDown();
+    }
     void Deals(const QString& text) {
         QFile f(ImportDir + "/deals.txt");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
+    }
+    // A plug-in folder in which the test plug-in stands for each extension given.
+    std::function<QString()> PluginFolder(const QStringList& extensions) {
+        const QString folder = TempPath("plugins");
+        QDir().mkpath(folder);
+        for (const QString& ext : extensions)
+            EXPECT_TRUE(QFile::copy(QStringLiteral(PLATEWELL_TEST_IMPORT_DIR) + "/libQZ_TST.so",
+                                    folder + "/libQZ_" + ext + ".so"));
+        return [folder] { return folder; };
     }
     QStringList FileLines(const QString& name) {
         QFile f(ImportDir + "/" + name);
@@ -866,7 +881,7 @@ TEST_F(GetDealsTest, PluginImportStampsDecodesAndOpens) {
     q.Open();
     EXPECT_EQ(q.FieldByName("MsgInd").AsString(), "7");
     EXPECT_EQ(q.FieldByName("RequestCode").AsString(), "D12345");
-    EXPECT_TRUE(list.ImportLibrary().Loaded());
+    EXPECT_TRUE(list.ImportLibrary().IsLoaded());
     // A second import frees the first library before loading again.
     list.actGetDealsExecute();
     EXPECT_EQ(list.ImportLibrary().Loads(), 2);
@@ -940,13 +955,109 @@ TEST_F(GetDealsTest, ASpreadsheetImportThatBringsNothingLeavesEarlierDealsAlone)
     EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "T");
 }
 
+// Which import Get Deals runs: nothing without an extension unless the import is direct; the
+// driver for a direct import or an XSLT mapping; else the extension's plug-in, after the
+// web-suite recovery for KPX while that is enabled, and before the spreadsheet import for XLS.
+TEST_F(GetDealsTest, TheConfiguredRouteRunsItsSteps) {
+    struct TCase {
+        const char* Name;
+        QString Ext, OrvinType, Xslt;
+        bool WebSuite;
+        QStringList Steps;
+    };
+    const QList<TCase> cases = {
+        {"nothingConfigured", "", "F", "", false, {}},
+        {"directWithoutExtension", "", "d", "", false, {"driver"}},
+        {"xsltMapping", "KPX", "F", "map.xslt", true, {"driver"}},
+        {"kpxWithWebSuite", "kpx", "F", "", true, {"websuite", "plugin"}},
+        {"kpxWithoutWebSuite", "KPX", "F", "", false, {"plugin"}},
+        {"spreadsheet", "XLS", "F", "", true, {"plugin", "sheet"}},
+        {"otherPlugin", "REY", "F", "", false, {"plugin"}},
+    };
+    QString xslt;
+    bool webSuite = false;
+    QStringList steps;
+    // The test plug-in's run shows as the arguments file it writes.
+    auto step = [this, &steps](const QString& name) {
+        if (QFile::exists(ImportDir + "/args.txt") && !steps.contains("plugin"))
+            steps << "plugin";
+        if (!name.isEmpty())
+            steps << name;
+    };
+    Import.ImportPath = PluginFolder({"KPX", "XLS", "REY"});
+    Import.ImportXSLTFile = [&xslt] { return xslt; };
+    Import.KpxWebsuite = [&webSuite] { return webSuite; };
+    Import.RunGetDeals = [&step](bool, QStringList&) {
+        step("driver");
+        return false;
+    };
+    Import.KwsRecover = [&step] { step("websuite"); };
+    Import.ImportXls = [&step](const QString&, const QString&) { step("sheet"); };
+    TRegImportServices::Set(Import);
+    TfrmRegList& list = Open();
+    for (const TCase& c : cases) {
+        Ext = c.Ext;
+        Orvin = c.OrvinType;
+        xslt = c.Xslt;
+        webSuite = c.WebSuite;
+        steps.clear();
+        QFile::remove(ImportDir + "/args.txt");
+        list.actGetDealsExecute();
+        step(QString());
+        EXPECT_EQ(steps, c.Steps) << c.Name;
+    }
+}
+
+// The spreadsheet import runs after the plug-in with the chosen columns, its deals are the ones
+// listed, and the program's finishing (VIN decoding, default transaction type) reaches them.
+TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
+    TDealImportConfig config;
+    config.ImportOrvinType = "F";
+    config.FileImpDefaultImportTransType = "X";
+    TDealImportServices dealer;
+    dealer.Config = [config] { return config; };
+    dealer.DecodeVin = [](const QString&, TVinAnswer& answer) {
+        answer.CompletelyValid = true;
+        answer.Make = "FORD";
+        answer.Year = "2024";
+        return true;
+    };
+    TDealImportServices::Set(dealer);
+    Deal("S1", {{"VehVIN", "1FTEX1EP5FKD00001"}, {"TransactionStatus", "I"}});
+    Deals("P1\n");
+    Ext = "XLS";
+    QStringList steps;
+    Import.ImportPath = PluginFolder({"XLS"});
+    Import.ImportDialogSelection = [] { return QStringLiteral("Control,Own1Type"); };
+    Import.ImportXls = [this, &steps](const QString&, const QString& columns) {
+        if (QFile::exists(ImportDir + "/args.txt"))
+            steps << "plugin";
+        steps << "sheet " + columns;
+        Module().XLSControlList = QStringList{"S1"};
+    };
+    // The finishing as the program fills it.
+    Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
+    Import.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+    TRegImportServices::Set(Import);
+    Open().actGetDealsExecute();
+    EXPECT_EQ(Module().RegSelList, QStringList{"S1"});
+    EXPECT_EQ(steps, (QStringList{"plugin", "sheet Control,Own1Type"}));
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT VehMake, TransactionStatus, Fee4 FROM QzRegt WHERE Control = 'S1'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("VehMake").AsString(), "FORD");
+    EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "J");
+    EXPECT_EQ(q.FieldByName("Fee4").AsString(), "00000000");
+}
+
 TEST(DealImportModeTest, FirstMatchWins) {
     EXPECT_EQ(TDealImport::ModeOf("", "", ""), TDealImport::None);
     EXPECT_EQ(TDealImport::ModeOf("", "D", ""), TDealImport::Direct);
     EXPECT_EQ(TDealImport::ModeOf("ARG", "d", "x.xslt"), TDealImport::Direct);
     EXPECT_EQ(TDealImport::ModeOf("ARG", "", "x.xslt"), TDealImport::Xml);
     EXPECT_EQ(TDealImport::ModeOf("ARG", "", ""), TDealImport::Plugin);
-    EXPECT_EQ(TImportLibrary::FileName("arg"), "libQZ_ARG.so");
+    EXPECT_EQ(TImportPlugin::FileName("arg"), "libQZ_ARG.so");
 }
 
 namespace {

@@ -65,7 +65,7 @@ TEST_F(SheetImport, TheOwnersOfAnImportedDealSurviveOpeningAndLeavingIt) {
     Workbook({"Control", "Own1Type", "Own1LastName", "Own1FirstName", "VehVIN", "VehYear", "VehMake", "Plate",
               "Sticker"},
              {{"300001", "I", "NORTH", "NINA", "1FTBW3XM5GKA00001", "2016", "FORD", "ABC123", "0001234"}});
-    TImportLibrary library;
+    TImportPlugin library;
     const QStringList controls = TDealImport(Module(), library).GetDeals();
     ASSERT_EQ(controls, QStringList{"300001"}) << Messages.Texts().join("|").toStdString();
     EXPECT_EQ(Column("300001", "TransactionStatus"), QString("I"));

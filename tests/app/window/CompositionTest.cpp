@@ -50,7 +50,6 @@
 #include "dealersys/export/ExportServices.h"
 #include "dealersys/export/frmExport.h"
 #include "dealersys/import/DealImportServices.h"
-#include "dealersys/import/GetDealsRoute.h"
 #include "dealersys/import/KWSRecover.h"
 #include "hostlink/HostLink.h"
 #include "hostlink/webservices/OstrelMenuCommand.h"
@@ -396,15 +395,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(OrvinSettings),
             HOOK(SetDirectImpConsolidated),
             HOOK(SetCurrentTemplateName),
-        }});
-    }
-    {
-        const auto& s = TGetDealsRoute::InstalledSteps();
-        walks.append({QStringLiteral("dealersys/import/GetDealsRoute.h"), QStringLiteral("TSteps"), {
-            HOOK(WebSuiteEnabled),
-            HOOK(RunWebSuite),
-            HOOK(RunPlugin),
-            HOOK(RunSpreadsheet),
         }});
     }
     {

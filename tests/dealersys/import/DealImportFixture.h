@@ -48,7 +48,7 @@ protected:
         Config.ProgramFolder = ProgramFolder();
         Config.ImportOrigin = "TSTC";
         Services.Config = [this] { return Config; };
-        Services.DecodeVin = [this](const QString& vin, TDealVinAnswer& answer) {
+        Services.DecodeVin = [this](const QString& vin, TVinAnswer& answer) {
             DecodedVins << vin;
             answer = Vin;
             return true;
@@ -116,7 +116,7 @@ protected:
     TModuleEnvironment Env;
     TDealImportServices Services;
     TDealImportConfig Config;
-    TDealVinAnswer Vin;
+    TVinAnswer Vin;
     QStringList DecodedVins;
     QString Company, ImportDir;
     int RegProcType = 1;

@@ -1,7 +1,6 @@
 #include <QFile>
 
 #include "dealersys/import/GetDeals.h"
-#include "dealersys/import/GetDealsRoute.h"
 #include "database/crypto/EncTable.h"
 #include "DealImportFixture.h"
 
@@ -41,35 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TRouteCase{"definitionFilesMissing", true, true, false, true, false},
                       TRouteCase{"definitionFilesPresent", true, true, true, true, true}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-TEST(GetDealsRoute, ChoosesTheConfiguredRoute) {
-    struct TCase {
-        const char* Name;
-        QString Ext, OrvinType, Xslt;
-        bool WebSuite;
-        TGetDealsRoute::TKind Kind;
-        bool WebSuiteFirst, SpreadsheetAfter;
-    };
-    const QList<TCase> cases = {
-        {"nothingConfigured", "", "F", "", false, TGetDealsRoute::rkNone, false, false},
-        {"directWithoutExtension", "", "d", "", false, TGetDealsRoute::rkDriver, false, false},
-        {"xsltMapping", "KPX", "F", "map.xslt", true, TGetDealsRoute::rkDriver, false, false},
-        {"kpxWithWebSuite", "kpx", "F", "", true, TGetDealsRoute::rkPlugin, true, false},
-        {"kpxWithoutWebSuite", "KPX", "F", "", false, TGetDealsRoute::rkPlugin, false, false},
-        {"spreadsheet", "XLS", "F", "", true, TGetDealsRoute::rkPlugin, false, true},
-        {"otherPlugin", "REY", "F", "", false, TGetDealsRoute::rkPlugin, false, false},
-    };
-    for (const TCase& c : cases) {
-        TDealImportConfig config;
-        config.ImportExt = c.Ext;
-        config.ImportOrvinType = c.OrvinType;
-        config.ImportXSLTFile = c.Xslt;
-        const auto choice = TGetDealsRoute::Choose(config, c.WebSuite);
-        EXPECT_EQ(choice.Kind, c.Kind) << c.Name;
-        EXPECT_EQ(choice.WebSuiteFirst, c.WebSuiteFirst) << c.Name;
-        EXPECT_EQ(choice.SpreadsheetAfter, c.SpreadsheetAfter) << c.Name;
-    }
-}
 
 // ---- year and vehicle type -------------------------------------------------------------
 
@@ -279,29 +249,6 @@ TEST_F(GetDealsRun, AnExtensionThatIsNotLettersAndDigitsNamesNoFile) {
     EXPECT_TRUE(Run().isEmpty());
     EXPECT_EQ(Messages.Texts(), QStringList{"Import extension \"../TST\" is not valid."});
     EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
-}
-
-TEST_F(GetDealsRun, ThePluginRouteRunsItsStepsAndFinishesTheDeals) {
-    Config.ImportExt = "XLS";
-    Config.ImportDialogSelection = "Control,Own1Type";
-    Config.FileImpDefaultImportTransType = "X";
-    Vin.CompletelyValid = true;
-    Vin.Make = "FORD";
-    Vin.Year = "2024";
-    Reinstall();
-    AddRow("QzRegt", {{"Control", "S1"}, {"VehVIN", "1FTEX1EP5FKD00001"}, {"TransactionStatus", "I"}});
-    QStringList steps;
-    TGetDealsRoute::TSteps route;
-    route.WebSuiteEnabled = [&steps] { steps << "websuite?"; return true; };
-    route.RunWebSuite = [&steps] { steps << "websuite"; };
-    route.RunPlugin = [&steps] { steps << "plugin"; return QStringList{"P1"}; };
-    route.RunSpreadsheet = [&steps](const QString& columns) { steps << "sheet " + columns; return QStringList{"S1"}; };
-    EXPECT_EQ(TGetDealsRoute::Run(route), QStringList{"S1"});
-    EXPECT_EQ(steps, (QStringList{"plugin", "sheet Control,Own1Type"}));
-    const auto row = Rows("QzRegt", {"VehMake", "TransactionStatus", "Fee4"})["S1"];
-    EXPECT_EQ(row["VehMake"], "FORD");
-    EXPECT_EQ(row["TransactionStatus"], "J");
-    EXPECT_EQ(row["Fee4"], "00000000");
 }
 
 // ---- conversion libraries --------------------------------------------------------------

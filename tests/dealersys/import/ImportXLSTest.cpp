@@ -132,7 +132,7 @@ protected:
                                     const QString& control, const QString& reason) {
             return Dm->InvUpdate(st, serial, code, at, control, reason);
         };
-        services.DecodeVin = [](const QString&, TDealVinAnswer& a) {
+        services.DecodeVin = [](const QString&, TVinAnswer& a) {
             a.CompletelyValid = true;
             a.VehType = "T";
             a.Year = "2026";

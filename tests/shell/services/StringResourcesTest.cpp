@@ -1,4 +1,5 @@
 #include "ShellTest.h"
+#include "shell/CodeTables.h"
 #include "shell/StringResources.h"
 
 namespace {
@@ -125,5 +126,40 @@ TEST_F(StringResourcesTest, MalformedLibraryFileIsNotLoaded) {
     QString error;
     EXPECT_EQ(TStringLibrary::FromText("STRING x\n", &error), nullptr);
     EXPECT_EQ(error, "line 1 is not a string or resource");
+}
+// The code-list controls' items: the states from the shared library, the rest from the
+// edition's; a mapped item joins text and code with "|" at the last comma, as a text may hold
+// commas and a code does not.
+TEST_F(StringResourcesTest, CodeListItemsComeFromTheirLibraryWithTextAndCodeJoined) {
+    struct TCase {
+        const char* Behaviour;
+        const char* Table;
+        int FlagColumn;
+        bool MapList;
+        QStringList Expected;
+    };
+    auto library = std::make_unique<TStringLibrary>();
+    library->AddResource("STRINGLIST", "QZVEHTYPETBL", "N,NEW, USED OR DEMO\r\nU,USED\r\n");
+    library->AddResource("STRINGLIST", "QZOWNERTYPETBL", "YN-1,Single\r\nNY-2,Joint\r\n");
+    const TModuleHandle edition = TStringLibrary::Register(std::move(library));
+    const TModuleHandle common = Library("QZ,Eastmoor\r\n", "STATESTBL");
+    const QList<TCase> cases = {
+        {"textWithCommas", "QZVEHTYPETBL", 0, true, {"NEW, USED OR DEMO|N", "USED|U"}},
+        {"codesOnly", "QZVEHTYPETBL", 0, false, {"N", "U"}},
+        {"flaggedRows", "QZOWNERTYPETBL", 2, true, {"Joint|2"}},
+        {"statesFromTheSharedLibrary", "statestbl", 0, false, {"QZ"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ReadCodeTable(edition, common, c.Table, c.FlagColumn, c.MapList), c.Expected) << c.Behaviour;
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
+}
+
+TEST_F(StringResourcesTest, CodePairsSplitAtTheLastComma) {
+    const TModuleHandle edition = Library("F1,TITLE FEE, DUPLICATE\r\nF2,PLATE\r\n", "QZSERVICECODETBL");
+    const QList<QPair<QString, QString>> expected{{"F1", "TITLE FEE, DUPLICATE"}, {"F2", "PLATE"}};
+    EXPECT_EQ(ReadCodePairs(edition, "QZSERVICECODETBL"), expected);
+    QString text = "kept", code = "kept";
+    EXPECT_FALSE(SplitTextCode("NO SEPARATOR", text, code));
+    EXPECT_EQ(text + code, "keptkept");
 }
 } // namespace
