@@ -15,7 +15,6 @@
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LoginForm.h"
-#include "common/ChildServer.h"
 #include "database/crypto/EncTable.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -36,19 +35,6 @@
 #include "shell/forms/DateMaskEdit.h"
 
 namespace {
-// Rows in memory for the deals the test sends to the simulator itself.
-class TMemoryDataset : public THostDataset {
-public:
-    explicit TMemoryDataset(int type) : Type(type) { Append(); }
-    THostRow& Row() override { return Rows.back(); }
-    void Append() override { Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields()); }
-    void Edit() override {}
-    bool Post(QString*) override { return true; }
-    void DeleteAll() override { Rows.clear(); }
-    int Type;
-    std::vector<TMapHostRow> Rows;
-};
-
 const char* GoodVin = "1M8GDM9AXKP042788";
 
 class HostWiringTest : public TCompositionTest {
@@ -58,8 +44,8 @@ protected:
         Build();
         MakeFirstCompanyCurrent(Startup->App().DataPath());
         Startup->Settings().SetUserId("CLERK");
-        HublinkSettings.SetValue("Host/ReplyTimeoutSeconds", 2);
-        ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));
+        Settings.SetValue("Host/ReplyTimeoutSeconds", 2);
+        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));
         Store = TempPath("deals.json");
     }
     void TearDown() override {
@@ -70,9 +56,7 @@ protected:
     }
     void StartHost(const QStringList& extra = {}) {
         Host.Stop();
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", QStringList{"--port", "{port}", "--store", Store} + extra))
-            << Host.ErrorText().toStdString();
-        HublinkSettings.SetValue("Host/Port", Host.Port());
+        StartSimulator(QStringList{"--store", Store} + extra);
     }
     // Deals the host keeps, sent over the program's host link.
     void SendDeals(const QStringList& controls, const QString& type = "REGT") {
@@ -112,7 +96,6 @@ protected:
     }
     bool StripShown() { return Program->Window().MessagePanel()->isVisibleTo(&Program->Window()); }
 
-    TChildServer Host;
     QString Store;
     TGatewireLibrary Gatewire;
 };
