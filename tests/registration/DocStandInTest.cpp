@@ -22,6 +22,7 @@
 
 #include "RegEntryFixture.h"
 #include "common/HostSession.h"
+#include "common/ModalCloser.h"
 #include "external/Gatewire/GatewireSettings.h"
 #include "hostlink/webservices/CacheValues.h"
 #include "hostlink/webservices/GatewireLibrary.h"
@@ -633,10 +634,7 @@ TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {
 TEST_F(TSaneTest, ScanWithoutAConfiguredScannerAsksForTheOptions) {
     OpenDeal("D0000015");
     // The options window opens; cancelling it leaves no scanner named.
-    QTimer::singleShot(200, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
+    TModalCloser::CloseLater(200);
     Frame().bbScanClick();
     EXPECT_FALSE(QFile::exists(Program + "DOCIMAGESCAN.INI")) << "cancelling writes nothing";
     ASSERT_GE(Messages.Texts().size(), 1);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "CompositionFixture.h"
+#include "common/ModalCloser.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LoginForm.h"
@@ -170,18 +171,13 @@ TEST_F(HostWiringTest, ADailyRunAtATitleClerkStationRecoversTheCompanysDealsFrom
     Startup->Settings().SetLastDateProcessed(Clock.Now().addDays(-1));
     TMainForm& window = Program->Window();
     QString title, logPath;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
-        if (!form || !form->CloseBtn()->isEnabled())
+    auto closer = TModalCloser::Answer<TOvernightForm>([&](TOvernightForm& form) {
+        if (!form.CloseBtn()->isEnabled())
             return;
-        closer.stop();
-        title = form->TitleLabel()->text();
-        logPath = form->LogFile().FullLogPath();
-        form->CloseBtn()->click();
+        title = form.TitleLabel()->text();
+        logPath = form.LogFile().FullLogPath();
+        form.CloseBtn()->click();
     });
-    closer.start();
     window.DailyTimers().SubTimerTimer();
     // The daily log, as View Logs > Daily shows it.
     QFile file(logPath);
