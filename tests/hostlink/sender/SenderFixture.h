@@ -39,15 +39,7 @@ protected:
         s.PrintReport = [this](THostReport kind, const THostReportSelection& rows, bool toWindow) {
             if (PrintThrows)
                 throw std::runtime_error("printer on fire");
-            TQuery q;
-            q.SetDatabase(&CompanyDb());
-            q.SetSQL(rows.Sql);
-            for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
-                q.SetParam(it.key(), it.value());
-            q.Open();
-            QStringList controls;
-            for (q.First(); !q.Eof(); q.Next())
-                controls << q.FieldByName(u"Control").AsString();
+            const QStringList controls = Selected(rows);
             if (!controls.isEmpty())
                 Printed.push_back({kind, controls, toWindow});
         };
@@ -97,6 +89,19 @@ protected:
         return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QStringLiteral("<none>");
     }
     bool Send(QStringList list) { return THost::SendToHost(list); }
+    // The controls a report selection finds in the company's registration table.
+    QStringList Selected(const THostReportSelection& rows) {
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL(rows.Sql);
+        for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
+            q.SetParam(it.key(), it.value());
+        q.Open();
+        QStringList controls;
+        for (q.First(); !q.Eof(); q.Next())
+            controls << q.FieldByName(u"Control").AsString();
+        return controls;
+    }
     QStringList PrintedOf(THostReport kind) const {
         for (const TPrinted& p : Printed)
             if (p.Kind == kind)
