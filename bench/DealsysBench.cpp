@@ -12,6 +12,7 @@
 
 #include "BenchPairs.h"
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/engine/Database.h"
@@ -51,9 +52,7 @@ struct TImportRun {
         const QString deals = Root->filePath("deals");
         QDir().mkpath(program + "/IMPORT");
         QDir().mkpath(deals);
-        TDatabase& db = TDatabase::ForFolder(Company);
-        for (int kind : {ttReg, ttRegComm, ttRegImport})
-            db.CreateTable(TMarlowLayouts::Layout(kind, "Ver5000"));
+        CreateLayoutTables(Company, {ttReg, ttRegComm, ttRegImport});
         QFile def(program + "/IMPORT/QZ_TST.CSV");
         def.open(QIODevice::WriteOnly);
         def.write(Definition);

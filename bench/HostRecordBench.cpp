@@ -11,6 +11,7 @@
 
 #include "BenchPairs.h"
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/engine/Database.h"
 #include "database/engine/Table.h"
@@ -74,10 +75,7 @@ struct TEngineRows {
     std::unique_ptr<TEngineHostRow> Main, Companion, ReplyMain, ReplyCompanion;
 
     TEngineRows() {
-        QDir().mkpath(Folder);
-        TDatabase& db = TDatabase::ForFolder(Folder);
-        for (int kind : {ttReg, ttReg2, ttRegComm, ttReg2Comm})
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+        TDatabase& db = CreateLayoutTables(Folder, {ttReg, ttReg2, ttRegComm, ttReg2Comm});
         for (auto [t, name] : {std::pair{&Reg, "QzRegt"}, {&Reg2, "QzRegt2"}, {&Comm, "QzRegtCm"}, {&Comm2, "QzRegt2Cm"}}) {
             t->SetDatabase(&db);
             t->SetTableName(name);

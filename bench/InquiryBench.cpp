@@ -10,6 +10,7 @@
 
 #include "BenchPairs.h"
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/engine/Database.h"
 #include "database/engine/Table.h"
@@ -39,10 +40,7 @@ struct TArchive {
         env.CompanyPath = [company] { return company; };
         env.CompanyId = [] { return 1; };
         TModuleEnvironment::Set(env);
-        QDir().mkpath(company);
-        TDatabase& db = TDatabase::ForFolder(company);
-        for (int kind : {ttInquiry, ttInqArchive, ttInqReg})
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+        TDatabase& db = CreateLayoutTables(company, {ttInquiry, ttInqArchive, ttInqReg});
         TTable t;
         t.SetDatabase(&db);
         t.SetTableName("QzInqArc");

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "BenchPairs.h"
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/engine/Database.h"
 #include "database/engine/Query.h"
@@ -44,13 +45,9 @@ struct TStation {
         Env.UserId = [] { return QStringLiteral("CLERK"); };
         TModuleEnvironment::Set(Env);
         TInvServices::Set(TInvServices());
-        for (const auto& [folder, kinds] :
-             {std::pair<QString, std::vector<int>>{Env.DataPath, {ttInvSel, ttInvMask}},
-              {Company, {ttIvMaster, ttIvDetail, ttStations, ttNivaPos, ttNivaPosWip, ttNivaInvPos, ttNivaPosTmp, ttNivaInvxList}}}) {
-            QDir().mkpath(folder);
-            for (int kind : kinds)
-                TDatabase::ForFolder(folder).CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
-        }
+        CreateLayoutTables(Env.DataPath, {ttInvSel, ttInvMask});
+        CreateLayoutTables(Company, {ttIvMaster, ttIvDetail, ttStations, ttNivaPos, ttNivaPosWip, ttNivaInvPos,
+                                     ttNivaPosTmp, ttNivaInvxList});
         TDatabase& data = TDatabase::ForFolder(Env.DataPath);
         data.ExecSQL("INSERT INTO QzIvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, IvBeginTemplate, "
                      "IvEndTemplate) VALUES (1, 'P', 'RP3', 'REGULAR PLATE', 'aa99999', 'zz99999')");

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "BenchPairs.h"
-#include "BenchTables.h"
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"

@@ -9,7 +9,7 @@
 #include <sqlite3.h>
 
 #include "BenchPairs.h"
-#include "BenchTables.h"
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/crypto/InitEnc.h"
 #include "database/engine/Database.h"

@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 
 #include "BenchPairs.h"
-#include "BenchTables.h"
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"

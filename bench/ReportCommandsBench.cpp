@@ -8,6 +8,7 @@
 
 #include "BenchPairs.h"
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/crypto/EncQuery.h"
 #include "database/crypto/InitEnc.h"
@@ -29,10 +30,7 @@ struct TCompany {
     TCompany() {
         TInitEnc::Install(&Init);
         Folder = Dir.filePath("Company 1");
-        QDir().mkpath(Folder);
-        TDatabase& db = TDatabase::ForFolder(Folder);
-        for (int kind : {ttReg, ttRegPurge})
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+        TDatabase& db = CreateLayoutTables(Folder, {ttReg, ttRegPurge});
         Fill(db, "QzRegt", false);
         Fill(db, "QzRegtPg", true);
     }

@@ -12,6 +12,7 @@
 
 #include "BenchPairs.h"
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/engine/Database.h"
@@ -59,10 +60,8 @@ struct TCompany {
     TCompany() {
         Folder = Dir.filePath("DATA/Company 1");
         Template = Dir.filePath("template.db");
-        QDir().mkpath(Folder);
-        TDatabase& db = TDatabase::ForFolder(Folder);
-        for (int kind : {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail})
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver54A")));
+        TDatabase& db = CreateLayoutTables(
+            Folder, {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail}, QStringLiteral("Ver54A"));
         QElapsedTimer timer;
         timer.start();
         static const char* open[] = {"V", "P", "I", "N", "O"};

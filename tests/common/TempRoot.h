@@ -11,6 +11,14 @@
 // a scripted message service and a fixed clock, so no test touches the user's folders or
 // shows a box.
 class TTempRootTest : public ::testing::Test {
+public:
+    // A file of tests/fixtures.
+    static QString Fixture(const QString& relative);
+    // The build's bin folder (the program and everything beside it).
+    static QString BinFolder();
+    // The folder holding the test executables and pw_testhelper.
+    static QString TestsFolder();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -20,12 +28,6 @@ protected:
     QString RuntimeFolder() const { return Root + "/run"; }
     // A path inside the temporary root.
     QString TempPath(const QString& relative) const { return Root + "/" + relative; }
-    // A file of tests/fixtures.
-    static QString Fixture(const QString& relative);
-    // The build's bin folder (the program and everything beside it).
-    static QString BinFolder();
-    // The folder holding the test executables and pw_testhelper.
-    static QString TestsFolder();
 
     TScriptedMessages Messages;
     TFixedClock Clock{QDateTime(QDate(2026, 12, 17), QTime(9, 0))};

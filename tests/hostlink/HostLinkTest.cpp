@@ -1,64 +1,30 @@
 #include <QFile>
 
-#include "common/ChildServer.h"
+#include "common/HostSession.h"
 #include "common/TempRoot.h"
-#include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
-#include "hostlink/MapHostRow.h"
 
 namespace {
-
-// Rows in memory with every column of a record type.
-class TMemoryDataset : public THostDataset {
-public:
-    explicit TMemoryDataset(int type) : Type(type) { Append(); }
-    THostRow& Row() override { return Rows.back(); }
-    void Append() override {
-        Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields());
-    }
-    void Edit() override {}
-    bool Post(QString*) override { return ++Posts, true; }
-    void DeleteAll() override { Rows.clear(); }
-    int Type, Posts = 0;
-    std::vector<TMapHostRow> Rows;
-};
 
 const char* GoodVin = "1M8GDM9AXKP042788";
 
 } // namespace
 
-class HostLinkTest : public TTempRootTest {
+class HostLinkTest : public TTempRootTest, protected THostSessionFixture {
 protected:
     void SetUp() override {
         TTempRootTest::SetUp();
-        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
-        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
-        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
-        THostLinkContext context;
-        context.Library = &Lib;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0 AND MORE"); };
-        context.UserId = [] { return QString("CLERK"); };
-        context.ActiveCompanyCode = [] { return QString("COMP1"); };
-        context.CommVer = [] { return QString("0300"); };
+        ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot()));
+        THostLinkContext context = LinkContext("COMP1", "0300", "CLERK", "QZ PLATEWELL 1.0 AND MORE");
         context.ShowIndicators = [this](bool messages, bool update) { Indicators = {messages, update}; };
         context.OpenListTable = [] { return std::make_unique<TMemoryDataset>(rtRecovery); };
         HostSetContext(context);
         LogFile = TempPath("host.log");
     }
     void TearDown() override {
-        HostClose();
-        HostSetContext({});
-        Host.Stop();
+        EndSession();
         TTempRootTest::TearDown();
     }
-    void StartHost(const QStringList& extra = {}) {
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", QStringList{"--port", "{port}", "--log", LogFile} + extra))
-            << Host.ErrorText().toStdString();
-        Settings.SetValue("Host/Port", Host.Port());
-    }
+    void StartHost(const QStringList& extra = {}) { StartSimulator(QStringList{"--log", LogFile} + extra); }
     QString HostLog() {
         QFile f(LogFile);
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
@@ -73,9 +39,6 @@ protected:
         return HostSendReceive(errText, &deal, &reply, nullptr, nullptr, rtTitle, rtTitle);
     }
 
-    THublinkSettings Settings;
-    THublinkLibrary Lib;
-    TChildServer Host;
     QString LogFile;
     std::pair<bool, bool> Indicators{false, false};
 };

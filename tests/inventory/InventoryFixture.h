@@ -2,6 +2,7 @@
 #include <QDir>
 #include <memory>
 
+#include "common/LayoutTables.h"
 #include "common/TempRoot.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/engine/Database.h"
@@ -61,11 +62,8 @@ protected:
     }
 
     void Create(const QString& folder, std::initializer_list<int> kinds) {
-        QDir().mkpath(folder);
         Folders << folder;
-        TDatabase& db = TDatabase::ForFolder(folder);
-        for (int kind : kinds)
-            db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
+        CreateLayoutTables(folder, kinds);
     }
 
     static void Insert(TDatabase& db, const QString& table, const QList<std::pair<QString, QVariant>>& values) {

@@ -5,29 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "ImportFixture.h"
+#include "common/ModalCloser.h"
 #include "plugins/engine/ImportPlugin.h"
 
 namespace {
-
-// Boxes a plug-in shows through its own message service are real dialogs here: each modal one
-// is closed as soon as it appears.
-class TBoxCloser {
-public:
-    TBoxCloser() {
-        Timer.setInterval(10);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                ++Closed;
-                box->close();
-            }
-        });
-        Timer.start();
-    }
-    int Closed = 0;
-
-private:
-    QTimer Timer;
-};
 
 class PluginLibraries : public TImportFixture {
 protected:
@@ -48,7 +29,7 @@ TEST_P(EachPluginLibrary, LoadedByPathImportsTheSampleAndHandsTheListBack) {
     TImportPlugin plugin;
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), QString::fromLatin1(c.Ext).toLower())))
         << plugin.ErrorText().toStdString();
-    TBoxCloser closer;
+    TModalCloser closer;  // boxes a plug-in shows through its own message service are real dialogs here
     const QStringList controls = plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 0});
     ASSERT_EQ(controls.size(), c.Deals) << c.Ext;
     EXPECT_EQ(ControlsIn("QzRegt"), controls);
@@ -94,7 +75,7 @@ TEST_F(PluginLibraries, ArgAsksForTheFileAndCancellingImportsNothing) {
     CopyFixture("ARG", "DEAL0412.ARG");
     TImportPlugin plugin;
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "ARG")));
-    TBoxCloser closer;
+    TModalCloser closer;  // boxes a plug-in shows through its own message service are real dialogs here
     EXPECT_TRUE(plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 1}).isEmpty());
     EXPECT_GE(closer.Closed, 1);
     EXPECT_EQ(ImportFolderFiles(), QStringList{"DEAL0412.ARG"});
@@ -105,7 +86,7 @@ TEST_F(PluginLibraries, AFailureInsideTheLibraryStillGivesAList) {
     TImportPlugin plugin;
     ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "GEN")));
     CopyFixture("GEN", "DEALS01.GEN");
-    TBoxCloser closer;
+    TModalCloser closer;  // boxes a plug-in shows through its own message service are real dialogs here
     EXPECT_TRUE(plugin.ImportFiles({Tables, TempPath("empty company"), "DLR00042", ImportDir, "2.4.1", 1}).isEmpty());
     EXPECT_EQ(closer.Closed, 1);
     EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});

@@ -23,9 +23,8 @@
 #include <csignal>
 
 #include "RegEntryFixture.h"
-#include "common/ChildServer.h"
-#include "external/Hublink32/HublinkSettings.h"
-#include "external/Hublink32/HublinkUsers.h"
+#include "common/HostSession.h"
+#include "common/ModalCloser.h"
 #include "external/Gatewire/GatewireSettings.h"
 #include "hostlink/webservices/CacheValues.h"
 #include "hostlink/webservices/GatewireLibrary.h"
@@ -49,18 +48,16 @@ const QString Duplicate = "You are not allowed to assign duplicate Doc. Type";
 
 // An entry form over deals in status P, with the stand-in communications and web-service
 // libraries, the document folders in the temporary root and a scripted host for DOCU records.
-class TDocsStandIn : public TRegEntryTest {
+class TDocsStandIn : public TRegEntryTest, protected THostSessionFixture {
 protected:
     void SetUp() override {
         TRegEntryTest::SetUp();
-        HublinkIni = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(HublinkIni).AddUser("CMF01", "CLERK", "secret1"));
+        ASSERT_NO_FATAL_FAILURE(LoadLibrary(DataRoot()));
         GatewireIni = TGatewireSettings(DataRoot() + "/Gatewire/Gatewire.ini");
-        ASSERT_TRUE(Hublink.Load(BinFolder() + "/libHublink32.so")) << Hublink.ErrorText().toStdString();
-        TCacheValues::SetLibrary(&Hublink);
+        TCacheValues::SetLibrary(&Lib);
         ASSERT_TRUE(Gatewire.Load(BinFolder() + "/libGatewire.so"));
         TGatewireLibrary::Install(&Gatewire);
-        ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
+        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
         ASSERT_TRUE(TCacheValues::ResetValues("1.0", "CLERK", "QZ", "CMF01", "", 0, "", "secret1", "root"));
         TCacheValues::ResetHublinkTicket(true);
         Program = TempPath("program/");
@@ -84,7 +81,7 @@ protected:
         TCacheValues::SetLibrary(nullptr);
         TGatewireLibrary::Install(nullptr);
         Gatewire.Unload();
-        Hublink.Unload();
+        Lib.Unload();
         TRegEntryTest::TearDown();
     }
 
@@ -115,9 +112,7 @@ protected:
         return TProfileIniFile(Program + "ImageData.Ini").ReadString(control, key);
     }
 
-    THublinkSettings HublinkIni;
     TGatewireSettings GatewireIni;
-    THublinkLibrary Hublink;
     TGatewireLibrary Gatewire;
     TDocServices Docs;
     QString Program, ProgramBin;
@@ -471,17 +466,9 @@ protected:
         TDocsStandIn::SetUp();
         if (HasFatalFailure())
             return;
-        HublinkIni.SetValue("Host/ReplyTimeoutSeconds", 2);
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", {"--port", "{port}", "--approve-documents"}))
-            << Host.ErrorText().toStdString();
-        HublinkIni.SetValue("Host/Port", Host.Port());
-        THostLinkContext context;
-        context.Library = &Hublink;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
-        context.UserId = [] { return QString("CLERK"); };
-        context.ActiveCompanyCode = [] { return QString("MC000001"); };
-        context.CommVer = [] { return QString("V5000"); };
-        HostSetContext(context);
+        Settings.SetValue("Host/ReplyTimeoutSeconds", 2);
+        ASSERT_NO_FATAL_FAILURE(StartSimulator({"--approve-documents"}));
+        HostSetContext(LinkContext("MC000001", "V5000"));
         THostServices host;
         host.DataModule = &Module();
         host.PrintReport = [](THostReport, const THostReportSelection&, bool) {};
@@ -499,14 +486,10 @@ protected:
     }
     void TearDown() override {
         delete Form.data();
-        HostClose();
-        HostSetContext({});
+        EndSession();
         THostServices::Set({});
-        Host.Stop();
         TDocsStandIn::TearDown();
     }
-
-    TChildServer Host;
 };
 
 // A one-step deal bought after the documents rule began is held by the sender until its
@@ -676,10 +659,7 @@ TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {
 TEST_F(TSaneTest, ScanWithoutAConfiguredScannerAsksForTheOptions) {
     OpenDeal("D0000015");
     // The options window opens; cancelling it leaves no scanner named.
-    QTimer::singleShot(200, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
+    TModalCloser::CloseLater(200);
     Frame().bbScanClick();
     EXPECT_FALSE(QFile::exists(Program + "DOCIMAGESCAN.INI")) << "cancelling writes nothing";
     ASSERT_GE(Messages.Texts().size(), 1);

@@ -6,48 +6,23 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "common/ChildServer.h"
+#include "common/HostSession.h"
 #include "database/engine/Query.h"
 #include "database/modules/ModulesFixture.h"
-#include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/HostFieldTables.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
-#include "hostlink/MapHostRow.h"
 #include "registration/recovery/Recovery.h"
 #include "registration/recovery/frmRecover.h"
 
 namespace {
-class TMemoryDataset : public THostDataset {
-public:
-    explicit TMemoryDataset(int type) : Type(type) { Append(); }
-    THostRow& Row() override { return Rows.back(); }
-    void Append() override { Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields()); }
-    void Edit() override {}
-    bool Post(QString*) override { return true; }
-    void DeleteAll() override { Rows.clear(); }
-    int Type;
-    std::vector<TMapHostRow> Rows;
-};
 const char* GoodVin = "1M8GDM9AXKP042788";
 } // namespace
 
-class RecoveryEndToEndTest : public TModulesTest {
+class RecoveryEndToEndTest : public TModulesTest, protected THostSessionFixture {
 protected:
     void SetUp() override {
         TModulesTest::SetUp();
         Module();
-        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
-        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
-        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
-        THostLinkContext context;
-        context.Library = &Lib;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0 AND MORE"); };
-        context.UserId = [] { return QString("CLERK"); };
-        context.ActiveCompanyCode = [] { return QString("MC000001"); };
-        context.CommVer = [] { return QString("0300"); };
+        ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot()));
+        THostLinkContext context = LinkContext("MC000001", "0300", "CLERK", "QZ PLATEWELL 1.0 AND MORE");
         context.OpenListTable = [] { return std::make_unique<TMemoryDataset>(rtRecovery); };
         HostSetContext(context);
         TRecoveryServices services;
@@ -60,18 +35,11 @@ protected:
         Store = TempPath("deals.json");
     }
     void TearDown() override {
-        HostClose();
-        HostSetContext({});
+        EndSession();
         TRecoveryServices::Set({});
-        Host.Stop();
         TModulesTest::TearDown();
     }
-    void StartHost(const QStringList& extra) {
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost",
-                               QStringList{"--port", "{port}", "--store", Store, "--page-size", "2"} + extra))
-            << Host.ErrorText().toStdString();
-        Settings.SetValue("Host/Port", Host.Port());
-    }
+    void StartHost(const QStringList& extra) { StartSimulator(QStringList{"--store", Store, "--page-size", "2"} + extra); }
     int Send(const QString& control, const QString& type, const QString& plate) {
         TMemoryDataset deal(rtTitle), reply(rtTitle);
         deal.Row().SetText("StateCode", "QZ01");
@@ -94,9 +62,6 @@ protected:
         return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QString("<none>");
     }
 
-    THublinkSettings Settings;
-    THublinkLibrary Lib;
-    TChildServer Host;
     QString Store;
     QStringList InvCalls;
 };

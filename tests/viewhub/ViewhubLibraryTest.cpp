@@ -1,5 +1,5 @@
 #include "common/TempRoot.h"
-#include "ModalCloser.h"
+#include "common/ModalCloser.h"
 #include "TestPdf.h"
 #include "TiffRead.h"
 #include "viewhub/ViewhubApi.h"

@@ -5,24 +5,19 @@
 #include "app/window/Composition.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
-#include "external/Hublink32/HublinkSettings.h"
-#include "external/Hublink32/HublinkUsers.h"
+#include "common/HostSession.h"
 #include "hostlink/webservices/CacheValues.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
 
 // The program as main builds it: start-up over a fresh data root and the composition of the
 // main window with every wiring object. The stand-in communications library is loaded from
 // the build (it knows CMF01 / CLERK / PW1); the host link uses it in place of the program
 // folder's copy.
-class TCompositionTest : public TStationTest {
+class TCompositionTest : public TStationTest, protected THostSessionFixture {
 protected:
     void SetUp() override {
         TStationTest::SetUp();
-        HublinkSettings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(HublinkSettings).AddUser("CMF01", "CLERK", "PW1"));
-        ASSERT_TRUE(Hublink.Load(BinFolder() + "/libHublink32.so")) << Hublink.ErrorText().toStdString();
-        TCacheValues::SetLibrary(&Hublink);
+        ASSERT_NO_FATAL_FAILURE(LoadLibrary(DataRoot(), "CLERK", "PW1"));
+        TCacheValues::SetLibrary(&Lib);
         Link.LastPassword = "PW1";
     }
     void TearDown() override {
@@ -32,7 +27,7 @@ protected:
         HostSetContext({});
         FreeCacheValues();
         TCacheValues::SetLibrary(nullptr);
-        Hublink.Unload();
+        Lib.Unload();
         TStationTest::TearDown();
     }
     void Build() {
@@ -41,12 +36,10 @@ protected:
         Program = std::make_unique<TComposition>(*Startup);
         // The program's host link over the library loaded here.
         THostLinkContext context = HostContext();
-        context.Library = &Hublink;
+        context.Library = &Lib;
         HostSetContext(context);
     }
 
-    THublinkSettings HublinkSettings;
-    THublinkLibrary Hublink;
     std::unique_ptr<TStartup> Startup;
     std::unique_ptr<TComposition> Program;
 };

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "StationFixture.h"
+#include "common/ModalCloser.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DailyRunWiring.h"
@@ -17,21 +18,6 @@
 #include "shell/Global.h"
 
 namespace {
-// Presses Close on the daily run's window once the run has ended; returns the title it showed.
-void CloseWhenFinished(QString& title) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, &title] {
-        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
-        if (form && form->CloseBtn()->isEnabled()) {
-            timer->stop();
-            timer->deleteLater();
-            title = form->windowTitle();
-            form->CloseBtn()->click();
-        }
-    });
-    timer->start();
-}
 
 class DailyRunWiringTest : public TStationTest {
 protected:
@@ -58,7 +44,13 @@ TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
     const QTime kept = startup.Settings().NextDailyProcessingTime().time();
     ASSERT_TRUE(window.DailyRun);
     QString title;
-    CloseWhenFinished(title);
+    // Close pressed on the daily run's window once the run has ended.
+    auto closer = TModalCloser::Answer<TOvernightForm>([&title](TOvernightForm& form) {
+        if (form.CloseBtn()->isEnabled()) {
+            title = form.windowTitle();
+            form.CloseBtn()->click();
+        }
+    });
     window.DailyRun();
     EXPECT_EQ(title, "Daily Maintenance");
     EXPECT_FALSE(window.FOvernightFailure);

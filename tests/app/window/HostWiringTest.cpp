@@ -12,10 +12,10 @@
 #include <QTabWidget>
 
 #include "CompositionFixture.h"
+#include "common/ModalCloser.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LoginForm.h"
-#include "common/ChildServer.h"
 #include "database/crypto/EncTable.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
@@ -36,19 +36,6 @@
 #include "shell/forms/DateMaskEdit.h"
 
 namespace {
-// Rows in memory for the deals the test sends to the simulator itself.
-class TMemoryDataset : public THostDataset {
-public:
-    explicit TMemoryDataset(int type) : Type(type) { Append(); }
-    THostRow& Row() override { return Rows.back(); }
-    void Append() override { Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields()); }
-    void Edit() override {}
-    bool Post(QString*) override { return true; }
-    void DeleteAll() override { Rows.clear(); }
-    int Type;
-    std::vector<TMapHostRow> Rows;
-};
-
 const char* GoodVin = "1M8GDM9AXKP042788";
 
 class HostWiringTest : public TCompositionTest {
@@ -58,8 +45,8 @@ protected:
         Build();
         MakeFirstCompanyCurrent(Startup->App().DataPath());
         Startup->Settings().SetUserId("CLERK");
-        HublinkSettings.SetValue("Host/ReplyTimeoutSeconds", 2);
-        ASSERT_TRUE(Hublink.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));
+        Settings.SetValue("Host/ReplyTimeoutSeconds", 2);
+        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "PW1", "1.0", "root"));
         Store = TempPath("deals.json");
     }
     void TearDown() override {
@@ -70,9 +57,7 @@ protected:
     }
     void StartHost(const QStringList& extra = {}) {
         Host.Stop();
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", QStringList{"--port", "{port}", "--store", Store} + extra))
-            << Host.ErrorText().toStdString();
-        HublinkSettings.SetValue("Host/Port", Host.Port());
+        StartSimulator(QStringList{"--store", Store} + extra);
     }
     // Deals the host keeps, sent over the program's host link.
     void SendDeals(const QStringList& controls, const QString& type = "REGT") {
@@ -112,7 +97,6 @@ protected:
     }
     bool StripShown() { return Program->Window().MessagePanel()->isVisibleTo(&Program->Window()); }
 
-    TChildServer Host;
     QString Store;
     TGatewireLibrary Gatewire;
 };
@@ -187,18 +171,13 @@ TEST_F(HostWiringTest, ADailyRunAtATitleClerkStationRecoversTheCompanysDealsFrom
     Startup->Settings().SetLastDateProcessed(Clock.Now().addDays(-1));
     TMainForm& window = Program->Window();
     QString title, logPath;
-    QTimer closer;
-    closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
-        if (!form || !form->CloseBtn()->isEnabled())
+    auto closer = TModalCloser::Answer<TOvernightForm>([&](TOvernightForm& form) {
+        if (!form.CloseBtn()->isEnabled())
             return;
-        closer.stop();
-        title = form->TitleLabel()->text();
-        logPath = form->LogFile().FullLogPath();
-        form->CloseBtn()->click();
+        title = form.TitleLabel()->text();
+        logPath = form.LogFile().FullLogPath();
+        form.CloseBtn()->click();
     });
-    closer.start();
     window.DailyTimers().SubTimerTimer();
     // The daily log, as View Logs > Daily shows it.
     QFile file(logPath);

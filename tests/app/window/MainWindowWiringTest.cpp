@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "StationFixture.h"
+#include "common/ModalCloser.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
 #include "hostlink/webservices/CacheValues.h"
@@ -211,18 +212,13 @@ TEST_F(MainWindowWiringTest, CompanySetUpWithoutCompaniesOpensANewCompanyEditor)
 
     QString seen;
     QVariant tag;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* editor = qobject_cast<TfrmCompMaint*>(QApplication::activeModalWidget())) {
-            seen = editor->metaObject()->className();
-            tag = editor->Tag();
-            editor->done(0);
-        }
+    auto poll = TModalCloser::Answer<TfrmCompMaint>([&](TfrmCompMaint& editor) {
+        seen = editor.metaObject()->className();
+        tag = editor.Tag();
+        editor.done(0);
     });
-    poll.start();
     window.HandleUserMessage(2, QString());
-    poll.stop();
+    poll.reset();
     EXPECT_EQ(seen, "TfrmCompMaint");
     EXPECT_EQ(tag.toInt(), 0);
 }
@@ -800,15 +796,12 @@ TEST_F(MainWindowWiringTest, ADailyRunThatSucceedsAtTheNextLogonGivesTheFunction
 
     int result = 2;
     int runs = 0;
-    auto* closer = new QTimer(&window);
-    QObject::connect(closer, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
-        if (form && form->CloseBtn()->isEnabled()) {
+    auto closer = TModalCloser::Answer<TOvernightForm>([&](TOvernightForm& form) {
+        if (form.CloseBtn()->isEnabled()) {
             ++runs;
-            form->done(result);
+            form.done(result);
         }
     });
-    closer->start(10);
     window.HandleUserMessage(1, QString());
     ASSERT_EQ(runs, 1);
     ASSERT_TRUE(window.FOvernightFailure);
@@ -820,7 +813,7 @@ TEST_F(MainWindowWiringTest, ADailyRunThatSucceedsAtTheNextLogonGivesTheFunction
     LogonOnceAs("CMF01", "CLERK", "PW1");
     Link.PreAuthAnswers << true << true;
     ASSERT_TRUE(window.RunLogon());
-    closer->stop();
+    closer.reset();
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(window.FOvernightFailure);
     EXPECT_TRUE(window.ToolsMenu()->isEnabled());

@@ -19,19 +19,6 @@ class OfflineTransmitTest : public TSenderTest {
 protected:
     // A row of a table of the company database.
     void Row(const QString& table, const QList<std::pair<QString, QString>>& values) { Insert(CompanyDb(), table, values); }
-    // The controls a report selection finds in the company's registration table.
-    QStringList Selected(const THostReportSelection& rows) {
-        TQuery q;
-        q.SetDatabase(&CompanyDb());
-        q.SetSQL(rows.Sql);
-        for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
-            q.SetParam(it.key(), it.value());
-        q.Open();
-        QStringList controls;
-        for (q.First(); !q.Eof(); q.Next())
-            controls << q.FieldByName(u"Control").AsString();
-        return controls;
-    }
 };
 
 TEST_F(OfflineTransmitTest, RefusedDealsAreMarkedAndAcceptedOnesListedForPrinting) {

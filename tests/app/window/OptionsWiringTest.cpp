@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "StationFixture.h"
+#include "common/ModalCloser.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/options/frmOptionsMaint.h"
 #include "app/window/MainForm.h"
@@ -33,20 +34,6 @@
 #include "shell/ProfileIniFile.h"
 
 namespace {
-// Runs handler on the options dialog once it is shown modally.
-void WhenOptionsShown(std::function<void(TfrmOptionsMaint&)> handler) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
-        if (auto* dialog = qobject_cast<TfrmOptionsMaint*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            handler(*dialog);
-        }
-    });
-    timer->start();
-}
-
 class OptionsWiringTest : public TStationTest {
 protected:
     void TearDown() override {
@@ -85,13 +72,13 @@ TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTermina
     Link.Calls.clear();
     QString caption;
     int stations = -1;
-    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+    auto answer = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
         caption = dialog.windowTitle();
         stations = dialog.grdStations->rowCount();
         auto* backups = dialog.Retention[TRetentionList::rlBackup];
         backups->setCurrentIndex(backups->findText("90"));
         dialog.btnOK->click();
-    });
+    }, TModalCloser::Once);
     action->trigger();
     EXPECT_EQ(caption, "Options");
     EXPECT_EQ(stations, 1) << "the company's station table";
@@ -123,11 +110,11 @@ TEST_F(OptionsWiringTest, TheDailyRunStartsAtTheTimeChosenInOptionsAtTheNextTick
         runs = 0;
         Clock.Set(QDateTime(today, c.Chosen.addSecs(-60)));
         window.DailyTimer().start();
-        WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+        auto answer = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
             dialog.dmeProcDate->setDate(today);
             dialog.meProcTime->setTime(c.Chosen);
             dialog.btnOK->click();
-        });
+        }, TModalCloser::Once);
         window.Action("Options1")->trigger();
         Clock.Set(QDateTime(today, c.Chosen.addSecs(90)));
         QMetaObject::invokeMethod(&window.DailyTimer(), "timeout");
@@ -175,10 +162,10 @@ TEST_F(OptionsWiringTest, TheOpenRegistrationListFollowsTheDealImportSettingAfte
     ASSERT_NE(list, nullptr);
     list->FormActivate();
     ASSERT_FALSE(list->Action("actGetDeals")->isEnabled());
-    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+    auto answer = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
         startup.Settings().SetFnIImport(true); // what the dialog's import choice stores
         dialog.btnCancel->click();
-    });
+    }, TModalCloser::Once);
     window.Action("Options1")->trigger();
     EXPECT_TRUE(list->Action("actGetDeals")->isEnabled());
 }

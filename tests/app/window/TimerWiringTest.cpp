@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "StationFixture.h"
+#include "common/ModalCloser.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DailyRunWiring.h"
@@ -191,21 +192,18 @@ TEST_F(TimerWiringTest, DueTickRunsTheDailyMaintenanceAndFailureDisablesTheProgr
     int result = 1;
     int runResult = 0;
     QString runLog;
-    auto* closer = new QTimer(&window);
     QString title;
-    QObject::connect(closer, &QTimer::timeout, [&] {
-        auto* form = qobject_cast<TOvernightForm*>(QApplication::activeModalWidget());
-        if (form && form->CloseBtn()->isEnabled()) {
-            title = form->windowTitle();
-            runResult = form->RunResult();
+    auto closer = TModalCloser::Answer<TOvernightForm>([&](TOvernightForm& form) {
+        if (form.CloseBtn()->isEnabled()) {
+            title = form.windowTitle();
+            runResult = form.RunResult();
             // Kept so a run that failed on its own says why.
-            QFile log(QDir(form->LogFile().LogFileRoot()).filePath(form->LogFile().LogFileName()));
+            QFile log(QDir(form.LogFile().LogFileRoot()).filePath(form.LogFile().LogFileName()));
             if (log.open(QIODevice::ReadOnly))
                 runLog = QString::fromLocal8Bit(log.readAll());
-            form->done(result);
+            form.done(result);
         }
     });
-    closer->start(10);
     ASSERT_TRUE(window.DailyRunDue());
     window.HandleUserMessage(1, QString());
     EXPECT_EQ(title, "Daily Maintenance") << Messages.Texts().join("|").toStdString();
@@ -224,6 +222,6 @@ TEST_F(TimerWiringTest, DueTickRunsTheDailyMaintenanceAndFailureDisablesTheProgr
     EXPECT_FALSE(window.DailyTimer().isActive());
     EXPECT_FALSE(window.ToolsMenu()->isEnabled());
     EXPECT_TRUE(Messages.Texts().contains("Failure in overnight processing - functionality disabled"));
-    closer->stop();
+    closer.reset();
 }
 } // namespace

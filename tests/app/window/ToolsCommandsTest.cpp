@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "StationFixture.h"
+#include "common/ModalCloser.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LogoRefresh.h"
@@ -92,12 +93,7 @@ protected:
         TEditorServices::Current().MakeCompanyCurrent(1);
         return Startup->App().Company().CompanyPath();
     }
-    static void CloseModalsLater() {
-        QTimer::singleShot(3000, qApp, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
-    }
+    static void CloseModalsLater() { TModalCloser::CloseLater(3000); }
 
     THublinkSettings HublinkIni;
     THublinkLibrary Hublink;

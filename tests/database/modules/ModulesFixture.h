@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "common/LayoutTables.h"
 #include "common/TempRoot.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/crypto/InitEnc.h"
@@ -52,11 +53,8 @@ protected:
     }
 
     void Create(const QString& folder, std::initializer_list<int> kinds) {
-        QDir().mkpath(folder);
         Folders << folder;
-        TDatabase& db = TDatabase::ForFolder(folder);
-        for (int kind : kinds)
-            db.CreateTable(TMarlowLayouts::Layout(kind, QString::fromLatin1(Ver)));
+        CreateLayoutTables(folder, kinds, QString::fromLatin1(Ver));
     }
 
     TDatabase& CompanyDb() { return TDatabase::ForFolder(CompanyPath); }

@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include "UpkeepFixture.h"
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/engine/TableUpkeep.h"
@@ -62,9 +63,8 @@ protected:
 
             const QString folder = Company(data, id);
             QDir().mkpath(folder + "/Printer");
-            TDatabase& db = TDatabase::ForFolder(folder);
-            for (int kind : {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail})
-                db.CreateTable(TMarlowLayouts::Layout(kind, "Ver54A"));
+            TDatabase& db = CreateLayoutTables(
+                folder, {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail}, "Ver54A");
             TTransaction tx(db);
             for (int i = 1; i <= Deals; ++i) {
                 const QString status = i % 3 == 0 ? "T" : i % 5 == 0 ? "X" : "V";

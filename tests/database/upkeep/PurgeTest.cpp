@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/upkeep/DataMaintenance.h"
@@ -21,9 +22,9 @@ class TPurgeTest : public TUpkeepTest {
 protected:
     void SetUp() override {
         TUpkeepTest::SetUp();
-        TDatabase& db = TDatabase::ForFolder(CompanyFolder());
-        for (int kind : {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail, ttLogo, ttLogoBck})
-            db.CreateTable(TMarlowLayouts::Layout(kind, "Ver54A"));
+        CreateLayoutTables(CompanyFolder(),
+                           {ttReg, ttReg2, ttRegPurge, ttReg2Purge, ttInqArchive, ttIvMaster, ttIvDetail, ttLogo, ttLogoBck},
+                           "Ver54A");
     }
     // Appends a row of the kind with the given values.
     void Add(int kind, const QVariantMap& values) {

@@ -8,19 +8,6 @@ namespace {
 const char* AccordVin = "1HGCM82633A004352";
 const char* FordVin = "1FTFW1ET9DFC10312";
 
-// Sends a registration for vin to the simulator over the host link, as the desk does.
-class TMemoryDataset : public THostDataset {
-public:
-    explicit TMemoryDataset(int type) : Type(type) { Append(); }
-    THostRow& Row() override { return Rows.back(); }
-    void Append() override { Rows.emplace_back(THostFieldTables::FieldNames(Type), TMapHostRow::DefaultMemoFields()); }
-    void Edit() override {}
-    bool Post(QString*) override { return true; }
-    void DeleteAll() override { Rows.clear(); }
-    int Type;
-    std::vector<TMapHostRow> Rows;
-};
-
 } // namespace
 
 class InqHostTest : public TInquiryTest {};

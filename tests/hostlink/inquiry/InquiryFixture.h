@@ -3,18 +3,13 @@
 #include <QStringList>
 
 #include "../../database/modules/ModulesFixture.h"
-#include "common/ChildServer.h"
-#include "external/Hublink32/HublinkSettings.h"
-#include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
-#include "hostlink/MapHostRow.h"
+#include "common/HostSession.h"
 #include "hostlink/inquiry/InquiryServices.h"
 
 // A station with one company (its inquiry and registration tables), the stand-in
 // communications library with one user, the state-host simulator on demand, and inquiry
 // services whose report and name picker are recorded doubles.
-class TInquiryTest : public TModulesTest {
+class TInquiryTest : public TModulesTest, protected THostSessionFixture {
 protected:
     struct TReport {
         QStringList References;
@@ -23,25 +18,13 @@ protected:
 
     void SetUp() override {
         TModulesTest::SetUp();
-        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK", "secret1"));
-        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
-        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
-        THostLinkContext context;
-        context.Library = &Lib;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
-        context.UserId = [] { return QString("CLERK"); };
-        context.ActiveCompanyCode = [] { return QString("MC000001"); };
-        context.CommVer = [] { return QString("0300"); };
-        HostSetContext(context);
+        ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot()));
+        HostSetContext(LinkContext("MC000001", "0300"));
         InstallServices();
     }
     void TearDown() override {
-        HostClose();
-        HostSetContext({});
+        EndSession();
         TInquiryServices::Set({});
-        Host.Stop();
         Dm.reset();
         TModulesTest::TearDown();
     }
@@ -70,16 +53,8 @@ protected:
         TInquiryServices::Set(s);
     }
     void StartHost(const QString& script = {}) {
-        QStringList args{"--port", "{port}", "--seed", BinFolder() + "/statehost-seed.txt"};
-        if (!script.isEmpty()) {
-            QFile f(TempPath("script.txt"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(script.toLatin1());
-            f.close();
-            args << "--script" << f.fileName();
-        }
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", args)) << Host.ErrorText().toStdString();
-        Settings.SetValue("Host/Port", Host.Port());
+        StartSimulator(QStringList{"--seed", BinFolder() + "/statehost-seed.txt"} +
+                       ScriptArgs(TempPath("script.txt"), script));
     }
     // Adds an inquiry row to the company's inquiry table (open afterwards).
     void AddInquiry(const QString& ref, const QString& tranType, const QString& requestor, const QString& request,
@@ -115,9 +90,6 @@ protected:
         return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QString();
     }
 
-    THublinkSettings Settings;
-    THublinkLibrary Lib;
-    TChildServer Host;
     TInquiryRpt Print = irShow;
     std::vector<TReport> Reports;
     QStringList Picked;

@@ -140,16 +140,10 @@ TEST_F(HostSenderChild, Sends) {
     env.EncDBUpdtVer = [] { return 0; };
     env.SetEncDBUpdtVer = [](int) {};
     TModuleEnvironment::Set(env);
-    THublinkLibrary lib;
-    ASSERT_TRUE(lib.Load(BinFolder() + "/libHublink32.so"));
-    ASSERT_TRUE(lib.PreAuthenticate("CMF01", "CLERK1", "secret1", "1.0", "root"));
-    THostLinkContext context;
-    context.Library = &lib;
-    context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
-    context.UserId = [] { return QString("CLERK1"); };
-    context.ActiveCompanyCode = [] { return QString("MC000001"); };
-    context.CommVer = [] { return QString("V5000"); };
-    HostSetContext(context);
+    THostSessionFixture session;  // the parent's user and simulator
+    ASSERT_TRUE(session.Lib.Load(BinFolder() + "/libHublink32.so"));
+    ASSERT_TRUE(session.Lib.PreAuthenticate("CMF01", "CLERK1", "secret1", "1.0", "root"));
+    HostSetContext(session.LinkContext("MC000001", "V5000", "CLERK1"));
     TRegDataModule dm;
     THostServices s;
     s.DataModule = &dm;

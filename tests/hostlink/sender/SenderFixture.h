@@ -3,13 +3,9 @@
 #include <QStringList>
 
 #include "../../database/modules/ModulesFixture.h"
-#include "common/ChildServer.h"
+#include "common/HostSession.h"
 #include "database/engine/Query.h"
 #include "database/modules/RegRecord.h"
-#include "external/Hublink32/HublinkSettings.h"
-#include "external/Hublink32/HublinkUsers.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/HublinkLibrary.h"
 #include "hostlink/sender/Host.h"
 #include "hostlink/sender/HostServices.h"
 
@@ -17,7 +13,7 @@
 // state-host simulator on demand, and sender services whose reports and inventory moves are
 // recorded (each report's selection run against the reply table, so the rows it would print
 // are seen).
-class TSenderTest : public TModulesTest {
+class TSenderTest : public TModulesTest, protected THostSessionFixture {
 protected:
     struct TPrinted {
         THostReport Kind;
@@ -34,34 +30,16 @@ protected:
 
     void SetUp() override {
         TModulesTest::SetUp();
-        Settings = THublinkSettings(DataRoot() + "/Hublink32/Hublink32.ini");
-        ASSERT_TRUE(THublinkUsers(Settings).AddUser("CMF01", "CLERK1", "secret1"));
-        Settings.SetValue("Host/ReplyTimeoutSeconds", 2);
+        ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot(), "CLERK1", "secret1", 2));
         Settings.SetValue("Host/Port", TChildServer::FreePort());  // nothing listens until a host starts
         Settings.SetValue("Host/ConnectTimeoutMs", 1000);
-        ASSERT_TRUE(Lib.Load(BinFolder() + "/libHublink32.so")) << Lib.ErrorText().toStdString();
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK1", "secret1", "1.0", "root"));
-        THostLinkContext context;
-        context.Library = &Lib;
-        context.ProductCode = [] { return QString("QZ PLATEWELL 1.0"); };
-        context.UserId = [] { return QString("CLERK1"); };
-        context.ActiveCompanyCode = [] { return QString("MC000001"); };
-        context.CommVer = [] { return QString("V5000"); };
-        HostSetContext(context);
+        HostSetContext(LinkContext("MC000001", "V5000", "CLERK1"));
         THostServices s;
         s.DataModule = &Module();
         s.PrintReport = [this](THostReport kind, const THostReportSelection& rows, bool toWindow) {
             if (PrintThrows)
                 throw std::runtime_error("printer on fire");
-            TQuery q;
-            q.SetDatabase(&CompanyDb());
-            q.SetSQL(rows.Sql);
-            for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
-                q.SetParam(it.key(), it.value());
-            q.Open();
-            QStringList controls;
-            for (q.First(); !q.Eof(); q.Next())
-                controls << q.FieldByName(u"Control").AsString();
+            const QStringList controls = Selected(rows);
             if (!controls.isEmpty())
                 Printed.push_back({kind, controls, toWindow});
         };
@@ -75,24 +53,11 @@ protected:
         Module().RegtTbl2.Open();
     }
     void TearDown() override {
-        HostClose();
-        HostSetContext({});
+        EndSession();
         THostServices::Set({});
-        Host.Stop();
         TModulesTest::TearDown();
     }
-    void StartHost(const QString& script = {}) {
-        QStringList args{"--port", "{port}"};
-        if (!script.isEmpty()) {
-            QFile f(TempPath("script.txt"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(script.toLatin1());
-            f.close();
-            args << "--script" << f.fileName();
-        }
-        ASSERT_TRUE(Host.Start(BinFolder() + "/statehost", args)) << Host.ErrorText().toStdString();
-        Settings.SetValue("Host/Port", Host.Port());
-    }
+    void StartHost(const QString& script = {}) { StartSimulator(ScriptArgs(TempPath("script.txt"), script)); }
 
     // A ready one-step title-and-registration deal (O/REGT) of an in-state owner.
     void Deal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
@@ -124,6 +89,19 @@ protected:
         return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QStringLiteral("<none>");
     }
     bool Send(QStringList list) { return THost::SendToHost(list); }
+    // The controls a report selection finds in the company's registration table.
+    QStringList Selected(const THostReportSelection& rows) {
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL(rows.Sql);
+        for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
+            q.SetParam(it.key(), it.value());
+        q.Open();
+        QStringList controls;
+        for (q.First(); !q.Eof(); q.Next())
+            controls << q.FieldByName(u"Control").AsString();
+        return controls;
+    }
     QStringList PrintedOf(THostReport kind) const {
         for (const TPrinted& p : Printed)
             if (p.Kind == kind)
@@ -131,9 +109,6 @@ protected:
         return {};
     }
 
-    THublinkSettings Settings;
-    THublinkLibrary Lib;
-    TChildServer Host;
     std::vector<TPrinted> Printed;
     std::vector<TMoved> Moved;
     QStringList Logged;

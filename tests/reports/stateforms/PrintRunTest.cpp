@@ -10,6 +10,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "StateFormsFixture.h"
+#include "common/ModalCloser.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "reports/stateforms/DmvPrint.h"
 #include "reports/stateforms/PdfDirectPrint.h"
@@ -22,20 +23,6 @@
 #include "viewhub/PdfDocument.h"
 
 namespace {
-// Runs handler on the next modal window that opens.
-void WhenModal(std::function<void(QWidget*)> handler) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, handler] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            handler(modal);
-        }
-    });
-    timer->start();
-}
-
 class PrintRunTest : public TDealStationTest {
 protected:
     void SetUp() override {
@@ -259,14 +246,14 @@ TEST_F(PrintRunTest, ViewerRoutePrintsWithTheChoicesPrinterWhenPrintIsPressed) {
     MakeSetup();
     Choice(0, 2).Selected = false;
     Choice(0, 1).Copies = 3;
-    WhenModal([](QWidget* modal) {
-        auto* viewer = dynamic_cast<TfrmViewer*>(modal);
+    auto answer = TModalCloser::Answer([](QWidget& modal) {
+        auto* viewer = dynamic_cast<TfrmViewer*>(&modal);
         ASSERT_NE(viewer, nullptr);
         QTimer::singleShot(50, viewer, [viewer] {
             EXPECT_EQ(viewer->PageCount(), 1);
             viewer->findChild<QPushButton*>("btnPrint")->click();
         });
-    });
+    }, TModalCloser::Once);
     TDmvPrint print;
     print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
     ASSERT_EQ(Jobs.size(), 1);
@@ -287,15 +274,15 @@ TEST_F(PrintRunTest, ApplyToAllShowsOneDialogForThreeDeals) {
         for (int j = 0; j < 4; ++j)
             Choice(c, j).Direct = true;
     bool boxVisible = false;
-    WhenModal([&](QWidget* modal) {
-        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(modal);
+    auto answer = TModalCloser::Answer([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<TfrmPrintPDFs*>(&modal);
         ASSERT_NE(dialog, nullptr);
         boxVisible = dialog->chkApplyAll->isVisible();
         // The user adds the statement of transfer, then prints for all.
         dialog->fraReports1->fraList1->GetFrame(3)->chkReport->setChecked(true);
         dialog->chkApplyAll->setChecked(true);
         dialog->cmdPrint->click();
-    });
+    }, TModalCloser::Once);
     TDmvPrint print;
     int left = 3;
     for (const char* control : {"000123", "000124", "000125"})
@@ -314,7 +301,8 @@ TEST_F(PrintRunTest, CancelPrintsNothingForThatDeal) {
     SetIni("");
     MakeSetup();
     Setup->SetShowConfig(true);
-    WhenModal([](QWidget* modal) { dynamic_cast<TfrmPrintPDFs*>(modal)->cmdCancel->click(); });
+    auto answer = TModalCloser::Answer([](QWidget& modal) { dynamic_cast<TfrmPrintPDFs*>(&modal)->cmdCancel->click(); },
+                                       TModalCloser::Once);
     TDmvPrint print;
     print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
     EXPECT_EQ(print.DialogsShown(), 1);

@@ -66,6 +66,7 @@ void TStateFormsTest::AddKid(TFldDef& def, int pag, const QString& cap, double l
     def.AddKidFld(kid);
 }
 
+#include "common/LayoutTables.h"
 #include "database/catalogue/MarlowLayouts.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
@@ -75,12 +76,7 @@ void TStateFormsTest::AddKid(TFldDef& def, int pag, const QString& cap, double l
 #include "database/engine/Table.h"
 
 namespace {
-void Create(const QString& folder, std::initializer_list<int> kinds) {
-    QDir().mkpath(folder);
-    TDatabase& db = TDatabase::ForFolder(folder);
-    for (int kind : kinds)
-        db.CreateTable(TMarlowLayouts::Layout(kind, QStringLiteral("Ver5000")));
-}
+void Create(const QString& folder, std::initializer_list<int> kinds) { CreateLayoutTables(folder, kinds); }
 
 void Insert(const QString& folder, const QString& table, const QVariantMap& values) {
     TEncTable t;

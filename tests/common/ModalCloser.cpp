@@ -1,0 +1,44 @@
+#include "common/ModalCloser.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+TModalCloser::TModalCloser(std::function<void(QWidget*)> inspect)
+    : TModalCloser(
+          [this, inspect](QWidget* modal) {
+              QString text;
+              if (auto* box = qobject_cast<QMessageBox*>(modal))
+                  text = box->text();
+              else if (auto* memo = modal->findChild<QPlainTextEdit*>())
+                  text = memo->toPlainText();
+              Seen << modal->windowTitle() + ": " + text;
+              if (inspect)
+                  inspect(modal);
+              modal->close();
+          },
+          [](QWidget*) { return true; }, Each) {}
+
+TModalCloser::TModalCloser(std::function<void(QWidget*)> answer, std::function<bool(QWidget*)> takes, TTimes times)
+    : FAnswer(std::move(answer)), FTakes(std::move(takes)), FTimes(times) {
+    connect(&FTimer, &QTimer::timeout, this, &TModalCloser::Check);
+    FTimer.start(10);
+}
+
+void TModalCloser::Check() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !FTakes(modal))
+        return;
+    // Stopped before the answer, which may itself wait in an event loop.
+    if (FTimes == Once)
+        FTimer.stop();
+    ++Closed;
+    FAnswer(modal);
+}
+
+void TModalCloser::CloseLater(int ms) {
+    QTimer::singleShot(ms, qApp, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
