@@ -1330,6 +1330,13 @@ void TfrmRegEntry::BuildFeeList() {
     lbFees->scrollToTop();
 }
 
+void TfrmRegEntry::ShowDocumentsPage() {
+    const bool docs = RegFields.SalvageTitleOnly ||
+                      (RegFields.PlateTagCode != u"X" && RegEntryRules::WorksDocuments(RegFields.TransactionStatus) &&
+                       !Services().FniStation());
+    RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
+}
+
 void TfrmRegEntry::SetUpPages() {
     auto show = [this](TRegPage page, bool visible) {
         RegEntryPageControl->setTabVisible(int(page), visible);
@@ -1344,9 +1351,7 @@ void TfrmRegEntry::SetUpPages() {
     show(TRegPage::Lien, !renewal);
     show(TRegPage::Renewal, renewal);
     const bool fni = Services().FniStation();
-    const bool docs = RegFields.SalvageTitleOnly || (RegFields.PlateTagCode != u"X" &&
-                                                     RegEntryRules::WorksDocuments(RegFields.TransactionStatus) && !fni);
-    RegEntryPageControl->setTabVisible(int(TRegPage::Documents), docs);
+    ShowDocumentsPage();
     // Only a deal not yet sent changes its processing; never a renewal, never at the F&I station.
     Actions["actType"]->setEnabled(!fni && !renewal && In(RegFields.TransactionStatus.left(1), {"I", "N", "J", "O"}));
     // A voided deal is closed: it is neither sent nor printed (its documents lock with it).
@@ -2042,6 +2047,10 @@ void TfrmRegEntry::actTypeExecute() {
         if (OpenIndex >= 0)
             ControlCombo->setItemData(OpenIndex, int(RegFields.TransactionStatus[0].unicode()));
         StatusValGroup->InitValidation();
+        // A one-step deal works its documents before it may be sent: its page comes (or goes)
+        // with the new processing, not only when the deal is opened again.
+        ShowDocumentsPage();
+        StartDocumentLoader();
         RefreshStatus();
     } else if (ControlCombo->count() == 0) {
         close();

@@ -245,6 +245,8 @@ protected:
 private:
     // The form's own VIN decoder (empty: none).
     std::function<bool(const QString& vin, TVinAnswer& answer)> VinDecoder;
+    // Shows the Documents page when the shown deal works documents at this station.
+    void ShowDocumentsPage();
     void BuildDocumentsPage(class QGridLayout* grid);
     void DocumentsDealLoaded();
     void CloseDocuments();

@@ -10,6 +10,8 @@
 #include "registration/documents/frameDocImaging.h"
 #include "shell/forms/HoverHelp.h"
 #include "common/HoverProbe.h"
+#include "common/ModalCloser.h"
+#include "registration/entry/frmStatusNew.h"
 #include "shell/QuorTypes.h"
 
 namespace {
@@ -166,6 +168,28 @@ TEST_F(TRegGates, TheFocusedLesseeConnectorCompletesATypedWord) {
 TEST_F(TRegGates, EntryFormToolButtonsShowHoverHelp) {
     TfrmRegEntry& form = OpenShown(TRegPage::Owner);
     ExpectHoverOnToolButtons(form, [&form] { form.actExitExecute(); });
+}
+
+TEST_F(TRegGates, TheDocumentsPageFollowsTheProcessingChosenWithType) {
+    Deal("T0000001", {{"TransactionStatus", "I"}, {"PlateTagCode", "N"}});
+    TfrmRegEntry& form = Open({"T0000001"});
+    auto choose = [&form](int procIndex) {
+        auto answer = TModalCloser::Answer<TfrmStatusNew>(
+            [procIndex](TfrmStatusNew& dialog) {
+                dialog.SetProcIndex(procIndex);
+                dialog.accept();
+            },
+            TModalCloser::Once);
+        form.Actions["actType"]->trigger();
+        return answer->Closed;
+    };
+    ASSERT_FALSE(Gates(form).Documents);
+    ASSERT_EQ(choose(0), 1);  // one-step: documents come before the send
+    EXPECT_EQ(form.RegFields.TransactionStatus, "J");
+    EXPECT_TRUE(Gates(form).Documents);
+    ASSERT_EQ(choose(1), 1);  // back to two-step: no documents at the first step
+    EXPECT_EQ(form.RegFields.TransactionStatus, "I");
+    EXPECT_FALSE(Gates(form).Documents);
 }
 
 } // namespace
