@@ -94,15 +94,17 @@ struct TStation {
         services.CompanyType = [] { return QStringLiteral("D"); };
         // The station's decoder knows the deals' VIN, as a real one does (else every load of a
         // new vehicle would stop at "VIN not found").
-        services.DecodeVin = [](const QString& vin, TRegVinAnswer& answer) {
-            if (vin != u"1HGCM82633A004352")
-                return false;
-            answer.CompletelyValid = true;
-            answer.Make = QStringLiteral("HOND");
-            answer.Body = QStringLiteral("4D");
-            answer.Year = QStringLiteral("2003");
-            answer.Model = QStringLiteral("ACCORD");
-            return true;
+        services.NewVinDecoder = [] {
+            return TRegEntryServices::TVinDecoder([](const QString& vin, TRegVinAnswer& answer) {
+                if (vin != u"1HGCM82633A004352")
+                    return false;
+                answer.CompletelyValid = true;
+                answer.Make = QStringLiteral("HOND");
+                answer.Body = QStringLiteral("4D");
+                answer.Year = QStringLiteral("2003");
+                answer.Model = QStringLiteral("ACCORD");
+                return true;
+            });
         };
         TRegEntryServices::Set(services);
 
