@@ -119,11 +119,11 @@ int main(int argc, char** argv) {
         PlugOvernightUpkeep(services, context);
         TBenchPairs pairs;
         pairs.Add(TBenchPairs::Absolute("daily run: data maintenance of 100,000 deals (20,000 moved, 20,000 purged)",
-                                        15000, [&] { services.DataMaintenance(); }, [&] { company.Reset(); }));
+                                        15000, [&] { services.DataMaintenance(nullptr); }, [&] { company.Reset(); }));
         result = pairs.Run(argc, argv);
         // The work is what it says: one more repetition, then count.
         company.Reset();
-        services.DataMaintenance();
+        services.DataMaintenance(nullptr);
         TDatabase& db = TDatabase::ForFolder(company.Folder);
         std::printf("after a repetition: %lld working, %lld archived\n",
                     static_cast<long long>(db.RowCount(MarlowTableName(ttReg))),

@@ -229,15 +229,15 @@ TEST_P(ScanImagePageKept, AtTheTopAndTheResolutionSurviveReopeningOptions) {
     };
     // Chosen, then cancelled: nothing is written.
     bool found = false;
-    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+    auto answer1 = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
         found = choose(dialog);
         dialog.btnCancel->click();
-    });
+    }, TModalCloser::Once);
     window.Action("Options1")->trigger();
     ASSERT_TRUE(found) << "the Scan Image page holds the document scanning options";
     EXPECT_EQ(fileText(), before);
 
-    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+    auto answer2 = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
         choose(dialog);
         if (c.ByPageButton) {
             page(dialog)->btnSaveScanSetting->click();
@@ -245,15 +245,15 @@ TEST_P(ScanImagePageKept, AtTheTopAndTheResolutionSurviveReopeningOptions) {
         } else {
             dialog.btnOK->click();
         }
-    });
+    }, TModalCloser::Once);
     window.Action("Options1")->trigger();
 
     int place = -1, resolution = -1;
-    WhenOptionsShown([&](TfrmOptionsMaint& dialog) {
+    auto answer3 = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
         place = page(dialog)->rgImageInsert->checkedId();
         resolution = page(dialog)->ComboBoxResolution->currentIndex();
         dialog.btnCancel->click();
-    });
+    }, TModalCloser::Once);
     window.Action("Options1")->trigger();
     EXPECT_EQ(place, int(ipTop)) << "At the Top";
     EXPECT_EQ(resolution, 1) << "300 DPI";
