@@ -187,6 +187,8 @@ public:
     };
     TStorageRec Storage;
     QString EnteredPlateTagCode;
+    // The last out-of-stock message told and what it was about (deal, code, type, decal).
+    QString StockWarningTold;
     bool bExitAllowed = true;
     QMenu* pmLinks = nullptr;
     QMenu* pmPrint = nullptr;

@@ -347,13 +347,22 @@ void TfrmRegEntry::ReserveNewInventory() {
         ReservePlate(typeId);
     if (!available) {
         // Out of stock: the clerk hears which item is missing (a decal only once its type is
-        // known) instead of a deal that silently goes without.
+        // known) instead of a deal that silently goes without. One pick runs this from several
+        // handlers (change, exit, dates): the same shortage of the same deal is told once.
+        QString warning;
         if (plateMissing && Text("edPlateNew").isEmpty())
-            Info(QStringLiteral("Inventory error getting license plate"));
+            warning = QStringLiteral("Inventory error getting license plate");
         else if (decalMissing && RegFields.Sticker.isEmpty() && !RegFields.TradeAmount.isEmpty())
-            Info(QStringLiteral("Inventory error getting year sticker"));
+            warning = QStringLiteral("Inventory error getting year sticker");
+        const QString about = QStringList{warning, RegFields.Control, code, QString::number(typeId), RegFields.TradeAmount}
+                                  .join(QLatin1Char('|'));
+        if (!warning.isEmpty() && about != StockWarningTold) {
+            StockWarningTold = about;
+            Info(warning);
+        }
         return;
     }
+    StockWarningTold.clear();
     if (RegFields.Sticker.isEmpty() || !Rules::DecalYearMatches(RegFields.TradeAmount, DateOf("deNewDecalExpDate"))) {
         const bool hasDate = !DateOf("deNewDecalExpDate").isNull();
         if (code == u"N" || (In(code, {"TR", "WR", "W"}) && hasDate))

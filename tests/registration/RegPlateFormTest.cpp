@@ -94,6 +94,26 @@ TEST_F(TRegPlateForm, NoDecalOfTheYearTellsTheClerkAndReservesNothing) {
     EXPECT_EQ(Messages.Texts().front(), "Inventory error getting year sticker");
 }
 
+// One pick runs the reservation from several handlers as the focus moves on: the clerk hears
+// of a missing decal once, and again only for another pick.
+TEST_F(TRegPlateForm, AShortageIsToldOncePerPick) {
+    OpenNewPlateDeal("A0000001");
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '700000%'");
+    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = 'Y27'");
+    Inv->TablesChanged();
+    ChooseIssueType("RP3");
+    Form->mcbIssuePlateTypeExit();
+    Form->deExpDateExit();
+    EXPECT_EQ(Messages.Texts(), QStringList{"Inventory error getting year sticker"});
+    // Stock arrives and the pick succeeds; a later shortage is news again.
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A' WHERE IvSerial = '7000001'");
+    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 1 WHERE IvTagCode = 'Y27'");
+    Inv->TablesChanged();
+    Form->mcbIssuePlateTypeExit();
+    EXPECT_EQ(Edit("edStickerNew")->text(), "7000001");
+    EXPECT_EQ(Messages.Texts().size(), 1);
+}
+
 // Choosing the plate type reserves at once: a deal sent from the tool bar with the focus still
 // in the box carries its plate and decal.
 TEST_F(TRegPlateForm, ChoosingThePlateTypeReservesWithoutLeavingTheBox) {
