@@ -72,7 +72,7 @@ const QMap<QString, TDeal>& Deals() {
                             {"DealType", "P"}, {"ContractDate", "2026-12-01"}, {"LienDate", "2026-11-28"},
                             {"Comment", "A purchase financed by the credit union of the maker group."}}}},
         {"20001", {"WEST", {{"ErrorCode", "0"}, {"ErrorMessage", ""}, {"DealNo", "20001"}, {"Name1", "ASHGROVE, PAUL"},
-                            {"CustNo", "502"}, {"FinanceSource", "88"}, {"FinInstituteCode", "99"}, {"Vin", "2HGFC2F59MH510022"},
+                            {"CustNo", "502"}, {"FinanceSource", "88"}, {"FinInstituteCode", "99"}, {"Vin", "2HGFC2F51MH510022"},
                             {"Year", "2025"}, {"Make", "HONDA"}, {"DealType", "L"}, {"ContractDate", "2026-12-03"},
                             {"Comment", "A lease whose lessor differs from the finance source of the deal."}}}},
     };
