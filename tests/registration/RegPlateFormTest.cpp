@@ -46,6 +46,13 @@ protected:
     }
 
     QDate DateOf(const char* name) { return qobject_cast<TDateMaskEdit*>(Form->Control(name))->Value(); }
+
+    // Every item of a type taken by other deals (its serials start with prefix).
+    void TakeAllStock(const QString& prefix, const QString& tagCode) {
+        CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '" + prefix + "%'");
+        CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = '" + tagCode + "'");
+        Inv->TablesChanged();
+    }
 };
 
 TEST_F(TRegPlateForm, ANewPlateDealReservesAPlateAndADecalWithTheirDates) {
@@ -70,9 +77,7 @@ TEST_F(TRegPlateForm, ANewPlateDealReservesAPlateAndADecalWithTheirDates) {
 TEST_F(TRegPlateForm, NoStockTellsTheClerkAndReservesNothing) {
     OpenNewPlateDeal("A0000001");
     // Every RP3 plate is taken by other deals.
-    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '100000%'");
-    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = 'RP3'");
-    Inv->TablesChanged();
+    TakeAllStock("100000", "RP3");
     ChooseIssueType("RP3");
     EXPECT_EQ(Edit("edPlateNew")->text(), "");
     EXPECT_EQ(Edit("edStickerNew")->text(), "") << "nothing is reserved while the plate is missing";
@@ -84,9 +89,7 @@ TEST_F(TRegPlateForm, NoStockTellsTheClerkAndReservesNothing) {
 // With plates but no decal of the year the deal needs, the clerk hears of the decal.
 TEST_F(TRegPlateForm, NoDecalOfTheYearTellsTheClerkAndReservesNothing) {
     OpenNewPlateDeal("A0000001");
-    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '700000%'");
-    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = 'Y27'");
-    Inv->TablesChanged();
+    TakeAllStock("700000", "Y27");
     ChooseIssueType("RP3");
     EXPECT_EQ(Edit("edPlateNew")->text(), "");
     EXPECT_EQ(ItemStatus("1000001"), "A");
@@ -98,9 +101,7 @@ TEST_F(TRegPlateForm, NoDecalOfTheYearTellsTheClerkAndReservesNothing) {
 // of a missing decal once, and again only for another pick.
 TEST_F(TRegPlateForm, AShortageIsToldOncePerPick) {
     OpenNewPlateDeal("A0000001");
-    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '700000%'");
-    CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 0 WHERE IvTagCode = 'Y27'");
-    Inv->TablesChanged();
+    TakeAllStock("700000", "Y27");
     ChooseIssueType("RP3");
     Form->mcbIssuePlateTypeExit();
     Form->deExpDateExit();
