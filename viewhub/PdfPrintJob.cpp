@@ -2,11 +2,12 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QTransform>
 #include <algorithm>
 
 #include "viewhub/PdfDocument.h"
 
-bool TPdfPrintJob::Print(const TPdfDocument& document, QPrinter& printer, QString& error) {
+bool TPdfPrintJob::Print(const TPdfDocument& document, QPrinter& printer, QString& error, bool autoRotate) {
     const int count = document.PageCount();
     if (count == 0) {
         error = QStringLiteral("The document has no pages.");
@@ -29,13 +30,16 @@ bool TPdfPrintJob::Print(const TPdfDocument& document, QPrinter& printer, QStrin
             painter.end();
             return false;
         }
-        const QImage image = document.RenderPage(i, dpi);
+        QImage image = document.RenderPage(i, dpi);
         if (image.isNull())
             continue;
         const QRect area = painter.viewport();
+        if (autoRotate && (image.width() > image.height()) != (area.width() > area.height()))
+            image = image.transformed(QTransform().rotate(90));
         QSize size = image.size();
         size.scale(area.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(area.topLeft(), size), image);
+        const QPoint corner(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+        painter.drawImage(QRect(corner, size), image);
     }
     if (!painter.end()) {
         error = QStringLiteral("The print job could not be finished.");

@@ -147,6 +147,9 @@ void TToolsWiring::RestoreItemClick() {
         TfrmRestoreBackup form({Startup.App().DataPath(), company.CompanyPath(), company.Name()}, &Window);
         form.setWindowTitle(QStringLiteral("Restore Progress Status"));
         ok = form.DoRestore(file);
+        if (ok)
+            TMessages::Instance().MessageDlg(TCompanyBackup::RestoreSummary(company.Name(), file, form.RestoredEntries()),
+                                             TMsgKind::Information, TMsgButtons::Ok);
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, TMsgButtons::Ok);
     }

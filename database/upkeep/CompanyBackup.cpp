@@ -368,5 +368,24 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
             throw;
         }
     }
+    Restored.clear();
+    for (const TItem& item : items)
+        Restored.append(item.Entry);
     return true;
+}
+
+QString TCompanyBackup::RestoreSummary(const QString& companyName, const QString& ZipName, const QStringList& entries) {
+    QStringList folders;
+    for (const QString& entry : entries) {
+        const qsizetype cut = entry.lastIndexOf(QLatin1Char('/'));
+        const QString folder = cut < 0 ? QStringLiteral("the data folder") : entry.left(cut);
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    QString text = QStringLiteral("%1 restored from %2: %3 file(s)")
+                       .arg(companyName, QDir::toNativeSeparators(ZipName))
+                       .arg(entries.size());
+    if (!folders.isEmpty())
+        text += QStringLiteral(" put back in ") + folders.join(QStringLiteral(", "));
+    return text + QLatin1Char('.');
 }

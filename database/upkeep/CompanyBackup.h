@@ -53,10 +53,17 @@ public:
     // Entry names of an archive, in archive order (for callers and tests).
     static QStringList ArchiveEntries(const QString& ZipName);
 
+    // The entries the last successful restore put back, in archive order.
+    const QStringList& RestoredEntries() const { return Restored; }
+    // What a restore did, for the clerk: the company, the archive, how many files and which
+    // folders ("the data folder", "Company 1", "Company 1/Printer").
+    static QString RestoreSummary(const QString& companyName, const QString& ZipName, const QStringList& entries);
+
 private:
     // Where an entry goes, or empty when the entry is refused.
     QString TargetOf(const QString& entry) const;
     QString CompanyEntryFolder() const;
 
     TBackupFolders Folders;
+    QStringList Restored;
 };

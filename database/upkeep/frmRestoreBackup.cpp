@@ -58,5 +58,11 @@ bool TfrmRestoreBackup::DoBackup(const QString& ZipName) {
 }
 
 bool TfrmRestoreBackup::DoRestore(const QString& ZipName) {
-    return Run([&] { return TCompanyBackup(Folders).DoRestore(ZipName); });
+    Restored.clear();
+    return Run([&] {
+        TCompanyBackup backup(Folders);
+        const bool ok = backup.DoRestore(ZipName);
+        Restored = backup.RestoredEntries();
+        return ok;
+    });
 }

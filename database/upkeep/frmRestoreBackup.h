@@ -20,6 +20,8 @@ public:
 
     bool DoBackup(const QString& ZipName);
     bool DoRestore(const QString& ZipName);
+    // The entries the last successful DoRestore put back.
+    const QStringList& RestoredEntries() const { return Restored; }
 
     QLabel* CompanyNamePanel;
     QLabel* NamePanel;
@@ -32,4 +34,5 @@ private:
     template <class F>
     bool Run(F&& work);
     TBackupFolders Folders;
+    QStringList Restored;
 };

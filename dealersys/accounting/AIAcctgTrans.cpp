@@ -238,6 +238,11 @@ void TAIAcctgTrans::PostingRun() {
         PostingOptionMsg = QStringLiteral("Saving");
     }
     bValidationOnly = PostingOption == "V";
+    if (!bValidationOnly && !PostAgainAllowed()) {
+        if (Interactive())
+            EnableOK(true);
+        return;
+    }
     Action(QStringLiteral("Posting Template:"));
     Panel(QStringLiteral("Now inspecting posting templates"));
     Pump();
@@ -256,6 +261,52 @@ void TAIAcctgTrans::PostingRun() {
     } else if (Interactive()) {
         EnableOK(true);
     }
+}
+
+bool TAIAcctgTrans::PostAgainAllowed() {
+    const TPostedDay posted = PostedDay(CompleteDate);
+    if (!posted.Posted)
+        return true;
+    // The status table keeps one row per day, whichever interface wrote it: a day posted
+    // through either one is posted, and a second posting would book its fees twice.
+    const QString reference = posted.Reference.isEmpty() ? QString() : QStringLiteral(", Reference ") + posted.Reference;
+    if (!Interactive()) {
+        Svc().Log(QStringLiteral("Accounting date %1 was already posted to the DMS (%2%3): not posted again")
+                      .arg(CompleteDate, posted.Status, reference),
+                  false);
+        return false;
+    }
+    const QString question =
+        QStringLiteral("Accounting date %1 was already posted to the DMS (%2%3, on %4).\r"
+                       "Post it again?\r\rThe new posting replaces that row in the Accounting List.")
+            .arg(CompleteDate, posted.Status, reference, posted.TransactionDate);
+    if (TMessages::Instance().MessageDlg(question, TMsgKind::Confirmation, TMsgButtons::YesNo) == mrYes)
+        return true;
+    Panel(QStringLiteral("Accounting date %1 was already posted: nothing was sent").arg(CompleteDate));
+    return false;
+}
+
+TAIAcctgTrans::TPostedDay TAIAcctgTrans::PostedDay(const QString& completeDate) {
+    TPostedDay day;
+    if (completeDate.trimmed().isEmpty())
+        return day;
+    try {
+        AI.OpenAIPostStatus();
+        TTable& s = AI.tblAIPostStatus;
+        if (!s.Active())
+            return day;
+        s.Refresh();
+        if (!s.Locate("VoucherDate", completeDate))
+            return day;
+        day.Status = s.FieldByName("Status").AsString().trimmed();
+        day.Reference = s.FieldByName("Reference").AsString().trimmed();
+        day.TransactionDate = s.FieldByName("TransactionDate").AsString().trimmed();
+        // "Posted to G/L", "Posted to WIP ...", "Posted to DMS ...": the entry is on the DMS.
+        day.Posted = day.Status.startsWith(QLatin1String("Posted"), Qt::CaseInsensitive);
+    } catch (const std::exception&) {
+        // An unreadable status table hides nothing the clerk could be asked about.
+    }
+    return day;
 }
 
 bool TAIAcctgTrans::GeneratePosting() {
@@ -715,7 +766,9 @@ void TAIAcctgTrans::RrPosting() {
             ErrorBox(m);
         }
     }
-    LogError("Accounting Interface " + m);
+    // The error log holds errors only: a voucher the DMS took without a word writes nothing.
+    if (!m.trimmed().isEmpty())
+        LogError("Accounting Interface " + m);
     UpdateRrPostingStatus(CompleteDate, status, statusCode, m, false);
     if (Interactive())
         EnableOK(true);

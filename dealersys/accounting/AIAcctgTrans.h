@@ -79,11 +79,22 @@ public:
     // Rewrites a file without its lines that contain text.
     static void RemoveLinesContaining(const QString& path, const QString& text);
 
+    // The status row of a day: posted when its status says the entry is on the DMS (either
+    // interface wrote it).
+    struct TPostedDay {
+        bool Posted = false;
+        QString Status, Reference, TransactionDate;
+    };
+    TPostedDay PostedDay(const QString& completeDate);
+
     QString InterfaceType() const { return Type; }
     QString LastErrorText() const { return ErrorText; }
 
 private:
     bool Interactive() const { return !bIsOvernight; }
+    // A day already posted is posted again only when the clerk says so; an unattended run
+    // leaves it (and says so in the daily-run log).
+    bool PostAgainAllowed();
     void Action(const QString& text);
     void Panel(const QString& text);
     void EnableOK(bool on);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,6 +18,7 @@
 
 #include "dealersys/export/ExportServices.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "shell/forms/HoverHelp.h"
 
@@ -148,8 +151,10 @@ void TExportFrm::Export(bool workbook) {
         path = services.AskFileName(this, filter, ext);
     else
         path = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        SetStatus(QStringLiteral("Export cancelled: no file chosen"));
         return;
+    }
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + ext;
     Progress->setRange(0, int(table.Rows.size()));
@@ -168,6 +173,14 @@ void TExportFrm::Export(bool workbook) {
     }
     LblComplete->setEnabled(ok);
     Progress->setVisible(ok);
+    if (ok) {
+        // The clerk learns where the file went and what it holds, not only a full bar.
+        const QString done = QStringLiteral("Exported %1 registration(s) to %2")
+                                 .arg(table.Rows.size())
+                                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        SetStatus(done);
+        TMessages::Instance().ShowMessage(done + QLatin1Char('.'));
+    }
 }
 
 void TExportFrm::SaveFlags() {

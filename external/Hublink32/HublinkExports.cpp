@@ -367,6 +367,11 @@ int32_t HublinkGeneratePosting(HlIn cmf, HlIn voucherDate, HlIn kind, HlIn valid
         return forced;
     }
     const THublinkPosting posting(settings);
+    if (!posting.HasFees(customer, date)) {
+        // No journal entry of nothing: the caller is told and no request files are written.
+        Out(message, THublinkPosting::NothingToPostMessage(date));
+        return 3;
+    }
     const struct {
         HlIn Path;
         THublinkPosting::TStep Step;

@@ -67,6 +67,19 @@ bool THublinkPosting::AddLine(const QString& cmf, const QString& voucherDate, co
     return true;
 }
 
+bool THublinkPosting::HasFees(const QString& cmf, const QString& voucherDate) const {
+    for (const TLine& l : Lines(cmf.trimmed(), voucherDate.trimmed()))
+        if (l.Debit != 0 || l.Credit != 0)
+            return true;
+    return false;
+}
+
+QString THublinkPosting::NothingToPostMessage(const QString& voucherDate) {
+    const QString d = voucherDate.trimmed();
+    const QString shown = d.size() == 8 ? d.mid(4, 2) + "/" + d.mid(6, 2) + "/" + d.left(4) : d;
+    return "There are no fees of " + shown + " to post: no journal entry was made.";
+}
+
 bool THublinkPosting::Clear(const QString& cmf, const QString& voucherDate) const {
     const QString path = EntryFile(cmf, voucherDate);
     return !path.isEmpty() && (!QFile::exists(path) || QFile::remove(path));

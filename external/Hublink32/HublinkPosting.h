@@ -9,7 +9,8 @@ class THublinkSettings;
 // and the day's journal entry they carry. The entry lines of a customer and day are kept in
 // "<library folder>/Postings/<CMF>_<yyyymmdd>.txt", one line per journal line:
 //   <account>,<debit cents>,<credit cents>,<description>
-// (hublinkadmin posting-entry adds one; no file: an empty day, amounts 0).
+// (hublinkadmin posting-entry adds one). A day without a line of money has nothing to post:
+// the generation answers 3 (the application refuses) with NothingToPostMessage.
 //
 // Request layout, shared with the dealer-system simulator (external/dmshost). Every file is
 // 8-bit text with CR LF line ends; the first line is the XML declaration, so the placeholders
@@ -39,6 +40,9 @@ public:
     QList<TLine> Lines(const QString& cmf, const QString& voucherDate) const;
     bool AddLine(const QString& cmf, const QString& voucherDate, const TLine& line, QString* error = nullptr) const;
     bool Clear(const QString& cmf, const QString& voucherDate) const;
+    // True when the day has a line with a debit or a credit.
+    bool HasFees(const QString& cmf, const QString& voucherDate) const;
+    static QString NothingToPostMessage(const QString& voucherDate);
 
     enum TStep { ValidUser, Start, Detail, Document, Commit, Error };
     QByteArray Request(TStep step, const QString& cmf, const QString& voucherDate, const QString& kind) const;

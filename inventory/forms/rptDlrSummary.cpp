@@ -33,6 +33,10 @@ TrptDlrSummary::TrptDlrSummary(TDatabase& company)
         if (i >= 3)
             v.last()->Alignment = Qt::AlignRight | Qt::AlignTop;
     }
+    // What the two counts hold, so a returned or damaged plate counted as used is no surprise.
+    TReportBand* legend = Report.AddBand(TBandKind::Summary, 40);
+    Label(legend, 10, 8, 700, OnHandLegend);
+    Label(legend, 10, 22, 700, UsedLegend);
     line->BeforePrint = [this, line, v](bool&) {
         const TLine& l = Current.at(line->ItemIndex());
         v[0]->Caption = l.Description;

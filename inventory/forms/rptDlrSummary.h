@@ -27,6 +27,12 @@ public:
     // The lines of a station (after Open).
     QList<TLine> LinesOf(int stationId) const;
 
+    // The report's closing lines: which statuses each count holds.
+    static inline const QString OnHandLegend =
+        QStringLiteral("On-Hand: items Available, Assigned or Unassigned.");
+    static inline const QString UsedLegend = QStringLiteral(
+        "Used: items of every other status (Transmitted, Pending, Reserved, Returned, Damaged, Missing, Voided, Update).");
+
 private:
     TQuery StationQuery;
     std::unique_ptr<TDataSetReportData> Stations;

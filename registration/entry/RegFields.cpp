@@ -109,6 +109,7 @@ void TRegFields::Load(const TRegRow& row) {
         Msgs[i] = Cut(row.Text(QLatin1StringView(MsgCols[i])), 80);
     Version = Cut(row.Text("Version"), 5);
     Dealer = Cut(row.Text("Dealer"), 10);
+    OwnCounty = Cut(row.Text("OwnCounty"), 22);
     Marlow2 = Cut(row.Text("Marlow2"), 8);
     const QString doc = row.Text("VehRecallInd").trimmed();
     DocStatus = doc.isEmpty() ? 0 : (doc.toInt() & 0xFF);
@@ -148,6 +149,7 @@ void TRegFields::Write(TRegRow& row) const {
     row.Set("UnSticker", UnSticker);
     row.Set("Version", Version);
     row.Set("Dealer", Dealer);
+    row.Set("OwnCounty", OwnCounty);
     row.Set("TradeAmount", TradeAmount);
     row.Set("TradeOdom", InventoryReserved);
     row.Set("Warranty", Warranty);

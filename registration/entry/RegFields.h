@@ -46,6 +46,7 @@ struct TRegFields {
     QString Msgs[10];             // 80 each
     QString Version;              // 5
     QString Dealer;               // 10
+    QString OwnCounty;            // 22: owner 1's county, as the owner look-up gave it
     QString Marlow2;              // 8: read only
     int DocStatus = 0;            // 0..255
 

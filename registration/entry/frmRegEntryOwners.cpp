@@ -328,6 +328,8 @@ void TfrmRegEntry::OwnInqBtnClick(QWidget* button) {
                 state->setCurrentIndex(state->findText(rec.State.trimmed()));
             }
             if (b == u"Own1InqBtn") {
+                // The form has no county field: the deal keeps the host's county for its papers.
+                RegFields.OwnCounty = rec.County.trimmed().left(22);
                 PutPart(Control("edOwnMailAddr1"), rec.MAddr1);
                 PutPart(Control("edOwnMailAddr2"), rec.MAddr2);
                 PutPart(Control("edOwnMailZip"), rec.MZip);

@@ -211,9 +211,34 @@ void TReportCommands::actCompleteReportsExecute() {
         TWaitCursor cursor;
         if (!recoverList.isEmpty() && Services.TransmitRecoveredDeals)
             Services.TransmitRecoveredDeals(recoverList);
-        RunCompleteReport(toWindow, ptOndemandC, dialog.ToDate(), dialog.FromDate());
-        RunCompleteReport(toWindow, ptOndemandT, dialog.ToDate(), dialog.FromDate());
+        // Two reports, title deals then temporary tags: a kind without deals says which kind
+        // it is, and a range without any deal says so once.
+        const QDate to = dialog.ToDate(), from = dialog.FromDate();
+        const bool titles = HasCompleteDeals(ptOndemandC, to, from);
+        const bool tags = HasCompleteDeals(ptOndemandT, to, from);
+        if (!titles && !tags) {
+            Inform("No completed deal(s) found ranging between " + Range(from, to) + " to display.");
+            return;
+        }
+        if (titles)
+            RunCompleteReport(toWindow, ptOndemandC, to, from);
+        else
+            Inform("No completed title deal(s) found ranging between " + Range(from, to) + " to display.");
+        if (tags)
+            RunCompleteReport(toWindow, ptOndemandT, to, from);
+        else
+            Inform("No completed temporary tag deal(s) found ranging between " + Range(from, to) + " to display.");
     });
+}
+
+bool TReportCommands::HasCompleteDeals(TTicket kind, const QDate& to, const QDate& from) {
+    TEncQuery& query = Report.Query;
+    TCloseAfter close{query};
+    query.Close();
+    query.SetDatabaseName(TModuleDatabases::CompanyName);
+    TReportSelections::Complete(kind, from, to, Services.CurrentStationType()).ApplyTo(query);
+    query.Open();
+    return !query.IsEmpty();
 }
 
 void TReportCommands::RunCompleteReport(TDestination dest, TTicket kind, const QDate& to, const QDate& from) {

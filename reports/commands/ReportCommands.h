@@ -34,6 +34,8 @@ public:
     void SuspenseReportExportToCSVFile();
     void RunQAFeeReport(TDestination dest, TTicket kind, const QDate& to, const QDate& from);
     void RunCompleteReport(TDestination dest, TTicket kind, const QDate& to, const QDate& from);
+    // True when the completed-deals selection of kind finds a deal.
+    bool HasCompleteDeals(TTicket kind, const QDate& to, const QDate& from);
 
     static inline const QString ExportDone = QStringLiteral("Report data exported to CSV file successfully");
     static inline const QString NothingToExport = QStringLiteral("No records found to export.");

@@ -159,6 +159,8 @@ TRptStatus TdmReport::ProcessReports(TTicket rptType, TDestination dest) {
         if (auto* missing = dynamic_cast<TrptMissing*>(form.get())) {
             missing->ReportTitle = VoidTitle;
             missing->ReportStatement = VoidStatement;
+            // The job, the saved file and the preview are named after what the report lists.
+            report.Title = QStringLiteral("Voided Inventory Report");
         }
     }
     if (auto* qa = dynamic_cast<TrptQADebit*>(form.get())) {

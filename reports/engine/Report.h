@@ -40,7 +40,7 @@ public:
     TReport& operator=(const TReport&) = delete;
 
     QString Title;
-    QPageSize PageSize{QPageSize::Letter};
+    QPageSize PageSize{StationPaper()};
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
     TPageUnit Units = TPageUnit::Inches;
     double TopMargin = 0.5, BottomMargin = 0.5, LeftMargin = 0.5, RightMargin = 0.5;

@@ -1,5 +1,10 @@
 #pragma once
+#include <QPageSize>
 #include <QString>
+
+// The paper the station prints on: every report is laid out on it and the state's PDF forms
+// are fitted onto it, whatever a queue's own default paper is.
+inline QPageSize StationPaper() { return QPageSize(QPageSize::Letter); }
 
 // How a report goes to a printer: which printer, which paper bin, how many copies. Printer
 // index is a position in the installed printers' list (-1: the default printer); a printer name,

@@ -16,6 +16,19 @@ QString JoinNonEmpty(const QStringList& parts) { return parts.join(QLatin1Char('
 
 QString DateOf(const QString& text) { return TReportFormat::DateText(text); }
 
+// "QZ, 10001"; without a state or a zip no lone comma is left.
+QString StateZip(const QString& state, const QString& zip) {
+    const QString s = state.trimmed(), z = zip.trimmed();
+    return s.isEmpty() || z.isEmpty() ? s + z : s + ", " + z;
+}
+
+// The host's yyyymmdd as the program's mm/dd/yyyy; any other text as stored.
+QString ShownDate(const QString& text) {
+    const QString t = text.trimmed();
+    const QString shown = t.size() == 8 ? DateOf(t) : QString();
+    return shown.isEmpty() ? text : shown;
+}
+
 } // namespace
 
 QString TrptInquiry::ZipText(const QString& zip) {
@@ -337,15 +350,15 @@ TrptInquiry::TrptInquiry(TReportContext& context) : TReportForm(context, QString
             {10, 16, "Address:", [](const TOwnRec& o) { return o.PStreet1; }},
             {10, 32, "", [](const TOwnRec& o) { return o.PStreet2; }},
             {10, 48, "", [](const TOwnRec& o) { return o.PCity; }},
-            {10, 64, "", [](const TOwnRec& o) { return o.PState + ", " + o.PZip; }},
+            {10, 64, "", [](const TOwnRec& o) { return StateZip(o.PState, o.PZip); }},
             {10, 80, "County:", [](const TOwnRec& o) { return o.PCountyCd; }},
-            {380, 0, "DOB:", [](const TOwnRec& o) { return o.DOB; }},
+            {380, 0, "DOB:", [](const TOwnRec& o) { return ShownDate(o.DOB); }},
             {380, 16, "SSN/FID:", [](const TOwnRec& o) { return o.FID; }},
             {380, 32, "Type:", [](const TOwnRec& o) { return o.OwnType; }},
             {380, 48, "Customer#:", [](const TOwnRec& o) { return o.CustNo; }},
             {380, 64, "DL#:", [](const TOwnRec& o) { return o.DLNum; }},
             {380, 80, "Mailing:", [](const TOwnRec& o) {
-                 return JoinNonEmpty({o.MStreet1, o.MStreet2, o.MCity, o.MState + ", " + o.MZip});
+                 return JoinNonEmpty({o.MStreet1, o.MStreet2, o.MCity, StateZip(o.MState, o.MZip)});
              }},
             {380, 96, "County:", [](const TOwnRec& o) { return o.MCountyCd; }},
             {10, 96, "Govt Fee Ind:", [](const TOwnRec& o) { return o.GovtFeeInd; }},

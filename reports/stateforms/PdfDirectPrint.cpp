@@ -39,7 +39,12 @@ void TPdfDirectPrint::ApplyPrinter(QPrinter& printer, const TPrtInfo& prn) {
         Setup()(printer, prn);
     printer.setCopyCount(1);
     printer.setCollateCopies(prn.Collate != 0);
-    printer.setPageOrientation(prn.Orient == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The station's paper, as every other paper of the station, not the queue's own default
+    // (often A4): a form whose page differs is fitted onto it.
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(StationPaper(),
+                                      prn.Orient == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
     printer.setDocName(QStringLiteral("PDF document"));
 }
 
@@ -83,7 +88,7 @@ bool TPdfDirectPrint::PrintPdfDirect(const QString& pdf, const TPrtInfo& prn) {
             msg.MessageDlg(QStringLiteral("Unable to set printer setting"), TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
-        if (!TPdfPrintJob::Print(doc, printer, error)) {
+        if (!TPdfPrintJob::Print(doc, printer, error, true)) {
             msg.MessageDlg(QStringLiteral("Unable to print the PDF document."), TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }

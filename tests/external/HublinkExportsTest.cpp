@@ -8,6 +8,7 @@
 #include "common/ChildServer.h"
 #include "common/TempRoot.h"
 #include "external/Hublink32/Hublink32Api.h"
+#include "external/Hublink32/HublinkPosting.h"
 #include "external/Hublink32/HublinkUsers.h"
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Process.h"
@@ -226,6 +227,18 @@ TEST_F(HublinkExportsTest, PostingRequestsAndAccountTables) {
     for (const char* step : {"AI_VALID_USER", "AI_PST_START", "AI_PST_DETAIL", "AI_PST_MarlowDOC", "AI_PST_COMMIT", "AI_PST_ERROR"})
         paths << TempPath(QString("ai/%1_Request.xml").arg(step));
     QString message;
+    // A day without fees has nothing to post: the library says so and writes no request.
+    EXPECT_EQ(Lib.GeneratePosting("CMF01", "20261217", "KPX", paths[0], paths[1], paths[2], paths[3], paths[4], paths[5],
+                                  &message),
+              3);
+    EXPECT_EQ(message, "There are no fees of 12/17/2026 to post: no journal entry was made.");
+    for (const QString& p : paths)
+        EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    ASSERT_TRUE(THublinkPosting(Settings).AddLine("CMF01", "20261217", {"4000", 0, 0, "Nothing"}));
+    EXPECT_EQ(Lib.GeneratePosting("CMF01", "20261217", "KPX", paths[0], paths[1], paths[2], paths[3], paths[4], paths[5],
+                                  &message),
+              3) << "a line of no money is no fee";
+    ASSERT_TRUE(THublinkPosting(Settings).AddLine("CMF01", "20261217", {"4000", 1250, 0, "Title fees"}));
     EXPECT_EQ(Lib.GeneratePosting("CMF01", "20261217", "KPX", paths[0], paths[1], paths[2], paths[3], paths[4], paths[5],
                                   &message),
               0)

@@ -173,8 +173,27 @@ TEST_F(InvReportTest, MasterListsPerStationTheSeriesWithItemsOnHand) {
     EXPECT_TRUE(master.LinesOf(2).isEmpty());
     const QString text = Pages(master);
     EXPECT_TRUE(text.contains("EASTSIDE MOTORS Master Inventory Summary"));
-    EXPECT_EQ(text.count("On-Hand"), 2) << "headings under both stations: the series table has rows";
+    EXPECT_EQ(text.split('\n').count("On-Hand"), 2) << "headings under both stations: the series table has rows";
     EXPECT_TRUE(text.contains("AAA0001-AAA0006"));
+}
+
+// Over a stock of every status: on hand are the available, assigned and unassigned items, used
+// are all others (returned, damaged and missing among them), and the report says so.
+TEST_F(InvReportTest, MasterCountsEveryStatusAndSaysWhatEachCountHolds) {
+    const int all = AddSeries(5, "P", "RPX", "ZZZ0001", 11, "ADMNPRSTUVX");
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET StationID = 2 WHERE IvMasterID = :m", {{"m", all}});
+    TfrmInvReport& w = *Window;
+    w.SetKind(TfrmInvReport::rkMaster);
+    TrptDlrSummary& master = w.Master();
+    w.PrepareChosen();
+    QStringList lines;
+    for (const auto& l : master.LinesOf(2))
+        if (l.Description == "RPX SERIES")
+            lines << QString("%1/%2/%3").arg(l.Used).arg(l.OnHand).arg(l.Used + l.OnHand);
+    EXPECT_EQ(lines, QStringList{"8/3/11"});
+    const QString text = Pages(master);
+    EXPECT_TRUE(text.contains(TrptDlrSummary::OnHandLegend)) << text.toStdString();
+    EXPECT_TRUE(text.contains(TrptDlrSummary::UsedLegend)) << text.toStdString();
 }
 
 TEST_F(InvReportTest, SummaryLeavesVoidedOutOfColumnsAndTotal) {

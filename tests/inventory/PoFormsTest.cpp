@@ -359,6 +359,35 @@ TEST_F(PoFormsTest, ClosePoLineShowsInTheGridAtOnce) {
     EXPECT_EQ(w.dbgReceiveLines->item(row, 2)->text(), "False");
 }
 
+// A ticked "Close PO Line" is kept by OK and shows as True in both grids, also when the
+// Receive page is opened again.
+TEST_F(PoFormsTest, ClosePoLineStaysTrueThroughOkAndOnTheViewPage) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    const int row = w.dbgReceiveLines->currentRow();
+    ASSERT_GE(row, 0);
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1003");
+    w.SetReceiptQuantity("4");
+    w.chkClosePoLine->click();
+    EXPECT_EQ(w.dbgReceiveLines->item(row, 2)->text(), "True");
+    w.ReceiveOkClick();
+    EXPECT_EQ(w.dbgReceiveLines->item(row, 2)->text(), "True");
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvForceClose FROM NivaPos").toInt(), 1);
+    w.ViewPoExecute();
+    ASSERT_EQ(w.dbgViewLines->rowCount(), 1);
+    EXPECT_EQ(w.dbgViewLines->item(0, 2)->text(), "True");
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    EXPECT_TRUE(w.chkClosePoLine->isChecked());
+}
+
 TEST_F(PoFormsTest, GridColumnsShowTheirWholeTitles) {
     TfrmPoMain& w = Open();
     for (TPoGrid* grid : w.findChildren<TPoGrid*>()) {

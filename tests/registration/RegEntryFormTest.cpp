@@ -389,6 +389,26 @@ TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
     EXPECT_EQ(Inquiries.size(), 1);
 }
 
+// The form shows no county, but the deal keeps the one the look-up gave: the state papers and
+// the card print it.
+TEST_F(TRegEntryForm, OwnerLookupKeepsTheCountyInTheDeal) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    TInqRec answer;
+    answer.NameType = "I";
+    answer.LastName = "PARKER";
+    answer.FirstName = "ALICE";
+    answer.Suffix = "JR";
+    answer.County = "01";
+    InquiryAnswer = answer;
+    Edit("edOwn1CustNo")->setText("5551");
+    form.UpdateOwnerInformation(Edit("edOwn1CustNo"));
+    ASSERT_EQ(Inquiries.size(), 1);
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "OwnCounty"), "01");
+    EXPECT_EQ(Column("A0000001", "Own1Character"), "JR");
+}
+
 TEST_F(TRegEntryForm, LookupNotFoundOrHostDownChangesNothingAndRestoresTheSetting) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});

@@ -105,6 +105,9 @@ TForm Reg101() {
         f.Rows.push_back(row);
     };
     text("Owner", "Registered owner", 110, {"Owner", "Owner", "", "", "", "", "", "FullName"});
+    // The owner's name rule leaves the suffix out: it has a box of its own.
+    f.Fields.push_back(TField{1, 1, "Suffix", "Suffix", 440, 110, 60, 16, 10, {}});
+    f.Rows.push_back({"Owner", "Suffix", "", "", "", "Own1Character", "", "Normal"});
     text("Address", "Address", 150, {"Owner", "Address", "", "", "", "", "", "FullAddr"});
     text("County", "County", 190, {"Owner", "County", "", "", "", "OwnCounty", "", "County"});
     text("Vin", "Vehicle identification number", 230, {"Vehicle", "Vin", "", "", "", "VehVIN", "", "Normal"});

@@ -403,7 +403,14 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     EXPECT_TRUE(Messages.Texts().contains("Backup of MOTORS 1 written to " + archive + "."))
         << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
+    Messages.Clear();
     tools.RestoreItemClick();
+    // The restore says what it put back and from which file.
+    const QStringList texts = Messages.Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join("; ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("MOTORS 1 restored from " + archive + ": ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains("file(s) put back in ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QFileInfo(company).fileName())) << texts[0].toStdString();
 
     QString shown;
     TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {

@@ -129,13 +129,57 @@ TEST_F(PostingTest, AnEmptyUserNameTakesTheDmsName) {
     }
 }
 
-TEST_F(PostingTest, PostToAccountingAndTheSameDayTwiceLeavesOneRow) {
+// A day already posted is posted again only when the clerk says so; the status table keeps one
+// row per day, so the later posting's row replaces the earlier one (and the question says so).
+TEST_F(PostingTest, PostToAccountingAndTheSameDayTwiceAsksAndLeavesOneRow) {
     StartDms();
     Post("12/16/2026", "P");
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
+    Messages.QueueAnswer(mrNo);
+    Post("12/16/2026", "P");
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_EQ(Messages.Texts()[0], "Accounting date 12/16/2026 was already posted to the DMS (Posted to G/L, Reference 1001, "
+                                   "on 12/17/2026).\rPost it again?\r\rThe new posting replaces that row in the Accounting List.");
+    EXPECT_EQ(Status("12/16/2026", "Reference"), "1001") << "No: nothing was posted";
+    EXPECT_EQ(DmsLogText().count("AI_PST_DETAIL 20261216"), 1);
+    Messages.QueueAnswer(mrYes);
     Post("12/16/2026", "P");
     EXPECT_EQ(Status("12/16/2026", "Status"), "Posted to G/L");
     EXPECT_EQ(Status("12/16/2026", "Reference"), "1002");
     EXPECT_EQ(Rows(ttAIPostStatus), 1);
+    EXPECT_EQ(Messages.Unanswered(), 0);
+}
+
+// A day that failed (nothing on the DMS) is posted again without a question; the daily run never
+// posts a posted day again and says so in its log.
+TEST_F(PostingTest, OnlyAPostedDayAsksAndTheDailyRunLeavesIt) {
+    Post("12/16/2026");  // no DMS: a connection failure
+    EXPECT_EQ(Status("12/16/2026", "Status"), "Marlow Connection Failure");
+    StartDms();
+    Messages.Clear();
+    Post("12/16/2026");
+    EXPECT_EQ(Status("12/16/2026", "Status"), "Posted to WIP");
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
+    Post("12/16/2026", "S", true);
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+    EXPECT_EQ(DmsLogText().count("AI_PST_DETAIL 20261216"), 1);
+    EXPECT_EQ(Status("12/16/2026", "Reference"), "1001");
+    EXPECT_TRUE(Log.contains("I Accounting date 12/16/2026 was already posted to the DMS (Posted to WIP, Reference 1001): "
+                             "not posted again"))
+        << Log.join('|').toStdString();
+}
+
+// A day without fees makes no journal entry: the clerk is told, the DMS is not asked.
+TEST_F(PostingTest, ADayWithoutFeesPostsNothingAndSaysSo) {
+    StartDms();
+    Post("12/10/2026");
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("There are no fees of 12/10/2026 to post: no journal entry was made."))
+        << Messages.Texts()[0].toStdString();
+    EXPECT_FALSE(DmsLogText().contains("20261210")) << DmsLogText().toStdString();
+    EXPECT_EQ(Status("12/10/2026", "TransactionID"), "");
+    EXPECT_EQ(Status("12/10/2026", "DebitAmount"), "");
+    EXPECT_EQ(Status("12/10/2026", "ErrorMessage"), "There are no fees of 12/10/2026 to post: no journal entry was made.");
 }
 
 TEST_F(PostingTest, ACreditIsStoredWithItsSignInFront) {
@@ -423,6 +467,41 @@ TEST_F(RrPostingTest, Outcomes) {
     EXPECT_FALSE(request.contains("<Echo>"));
     EXPECT_TRUE(request.contains("<TimeStampDate>12/17/2026</TimeStampDate>"));
     EXPECT_TRUE(request.contains("<TimeStampTime>09:00:00</TimeStampTime>"));
+}
+
+// The error log holds errors only, each with its text.
+TEST_F(RrPostingTest, ASuccessfulPostWritesNoErrorAndAFailedOneItsText) {
+    ASSERT_TRUE(Gatewire.SetValue("JEXPostRnR/Case20261201", "700"));
+    PostRr("12/16/2026");
+    EXPECT_EQ(Status("12/16/2026", "Status"), "Posted to DMS");
+    EXPECT_FALSE(QFileInfo::exists(DataRoot() + "/AI.Error.log")) << ReadAll(DataRoot() + "/AI.Error.log").toStdString();
+    PostRr("12/01/2026");
+    const QByteArray log = ReadAll(DataRoot() + "/AI.Error.log");
+    EXPECT_TRUE(log.contains("Accounting Interface Journal voucher 20261201 posted; account 4000 is inactive"))
+        << log.toStdString();
+    EXPECT_EQ(log.count("Accounting Interface"), 1) << log.toStdString();
+}
+
+// A day posted through KPX is posted for R&R too: the second posting asks first.
+TEST_F(RrPostingTest, ADayPostedThroughKpxAsksBeforeRrPostsIt) {
+    Type = "KPX";
+    StartDms();
+    Post("12/16/2026");
+    ASSERT_EQ(Status("12/16/2026", "Status"), "Posted to WIP");
+    Type = "RR";
+    Messages.Clear();
+    Messages.QueueAnswer(mrNo);
+    PostRr("12/16/2026");
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("Accounting date 12/16/2026 was already posted to the DMS (Posted to WIP, "
+                                               "Reference 1001"))
+        << Messages.Texts()[0].toStdString();
+    EXPECT_EQ(Status("12/16/2026", "Status"), "Posted to WIP") << "No: the KPX row stays";
+    EXPECT_EQ(Status("12/16/2026", "Reference"), "1001");
+    Messages.QueueAnswer(mrYes);
+    PostRr("12/16/2026");
+    EXPECT_EQ(Status("12/16/2026", "Status"), "Posted to DMS");
+    EXPECT_EQ(Messages.Unanswered(), 0);
 }
 
 TEST_F(RrPostingTest, AFailedWebRequestIsRecorded) {

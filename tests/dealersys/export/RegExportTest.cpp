@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 #include <zip.h>
@@ -193,11 +194,23 @@ TEST_F(RegExportRun, FormWritesCsvAndWorkbook) {
     EXPECT_TRUE(form.CompleteLabel()->isEnabled());
     EXPECT_TRUE(ReadAll(Answer).startsWith("Own1FirstName,Own1MiddleName,Own1LastName,"));
     EXPECT_EQ(ReadAll(Answer).count("\r\n"), 3);
+    // The export says where the file went and how many rows it holds.
+    const QString csvDone = "Exported 2 registration(s) to " + QFileInfo(Answer).absoluteFilePath();
+    EXPECT_EQ(form.StatusText(), csvDone);
+    EXPECT_EQ(Messages.Texts(), QStringList{csvDone + "."});
     Answer = TempPath("regs");
     form.ExcelAction()->trigger();
     EXPECT_TRUE(form.CompleteLabel()->isEnabled());
     EXPECT_TRUE(QFile::exists(TempPath("regs.xlsx")));
-    EXPECT_EQ(Filters, (QStringList{"CSV Files (*.csv);;All Files (*)", "Excel Files (*.xlsx);;All Files (*)"}));
+    EXPECT_EQ(form.StatusText(), "Exported 2 registration(s) to " + QFileInfo(TempPath("regs.xlsx")).absoluteFilePath());
+    EXPECT_EQ(Messages.Texts().size(), 2);
+    // A declined save dialog leaves no stale "Getting File Name.." behind, and no box.
+    Answer.clear();
+    form.CsvAction()->trigger();
+    EXPECT_EQ(form.StatusText(), "Export cancelled: no file chosen");
+    EXPECT_EQ(Messages.Texts().size(), 2);
+    EXPECT_EQ(Filters, (QStringList{"CSV Files (*.csv);;All Files (*)", "Excel Files (*.xlsx);;All Files (*)",
+                                    "CSV Files (*.csv);;All Files (*)"}));
 
     form.StartDate()->SetAsDateTime(QDate(2020, 1, 1));
     form.EndDate()->SetAsDateTime(QDate(2020, 1, 2));

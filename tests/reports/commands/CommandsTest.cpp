@@ -241,12 +241,34 @@ TEST_F(CommandsTest, CompleteReportsPrintPlatesThenTemporaryTags) {
     ExpectQueryBackOnTheCompany();
 }
 
-TEST_F(CommandsTest, CompleteReportsWithoutDealsSayItForEachKind) {
+// Both kinds empty: one box. One kind empty: its own box names the kind, so the clerk who has
+// just seen two deals is not told that none was found.
+TEST_F(CommandsTest, CompleteReportsWithoutDealsSayItOnceAndNameTheEmptyKind) {
     Commands->actCompleteReportsExecute();
-    const QString text = "No completed deal(s) found ranging between 12/01/2026 and 12/17/2026 to display.";
-    EXPECT_EQ(Messages.Texts(), QStringList({text, text}));
+    EXPECT_EQ(Messages.Texts(),
+              QStringList({"No completed deal(s) found ranging between 12/01/2026 and 12/17/2026 to display."}));
     EXPECT_TRUE(Previews.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone again";
+
+    const struct {
+        const char* Control;
+        const char* PlateTagCode;
+        const char* Message;
+    } cases[] = {
+        {"C1", "", "No completed temporary tag deal(s) found ranging between 12/01/2026 and 12/17/2026 to display."},
+        {"T1", "X", "No completed title deal(s) found ranging between 12/01/2026 and 12/17/2026 to display."}};
+    for (const auto& c : cases) {
+        CompanyDb().ExecSQL("DELETE FROM QzRegt");
+        AddDeal(c.Control, {{"MultiDate", "20261210"}, {"PlateTagCode", c.PlateTagCode}});
+        AddDeal(QString(c.Control) + "B", {{"MultiDate", "20261211"}, {"PlateTagCode", c.PlateTagCode}});
+        Messages.Clear();
+        Previews.clear();
+        Commands->actCompleteReportsExecute();
+        ASSERT_EQ(Previews.size(), 1) << c.Control;
+        EXPECT_TRUE(Previews.at(0).join("\n").contains(c.Control));
+        EXPECT_EQ(Messages.Texts(), QStringList({c.Message})) << c.Control;
+    }
+    ExpectQueryBackOnTheCompany();
 }
 
 TEST_F(CommandsTest, CompleteReportsOnlyAtSingleAndCentralStations) {

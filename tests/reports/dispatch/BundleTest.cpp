@@ -129,6 +129,22 @@ TEST_F(TBundleTest, RegistrationStationWritesItsBundlesAndASecondRunReplacesThem
     EXPECT_TRUE(QDir(CompanyPath + "/Printer").entryList(QDir::Files).filter(".tmp").isEmpty());
 }
 
+// Each replayed job carries the name of its own report: the voided items' job is not a
+// "Missing Report".
+TEST_F(TBundleTest, TheVoidedBundleJobIsNamedAfterItsReport) {
+    AddRow("QzIvMaster", {{"IvDescription", "PASSENGER PLATES"}});
+    AddRow("QzIvDetail", {{"IvSerial", "S100"}, {"IvStat", "X"}, {"IvMasterID", "1"}, {"IvModDate", "20261216"}});
+    AddRow("QzIvDetail", {{"IvSerial", "S200"}, {"IvStat", "M"}, {"IvMasterID", "1"}, {"IvModDate", "20261216"}});
+    StationType = 0;
+    Rpt->RunBundleReports(toFile, "20261216");
+    ASSERT_TRUE(QFileInfo::exists(BundleFile("Void.rpt")));
+    Rpt->RunBundleReports(toPrinter, "20261216");
+    QStringList titles;
+    for (const QString& job : Jobs())
+        titles << Title(job);
+    EXPECT_EQ(titles, QStringList({"Voided Inventory Report", "Missing Report"}));
+}
+
 TEST_F(TBundleTest, InventoryStationWritesReservedAndReplaysItsOwnFilesInOrder) {
     AddDeal("A1", {{"MultiDate", "20261216"}});
     AddDeal("V1", {{"TransactionStatus", "W"}, {"Own1LastName", "RESERVEDOWNER"}});

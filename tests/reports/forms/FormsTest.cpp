@@ -239,6 +239,18 @@ TEST_F(TFormsTest, CustomerInquiryPrintsEveryRecordOnceAcrossPages) {
     EXPECT_FALSE(all.contains("Request Number:"));
 }
 
+// A customer's birth date prints as the program writes dates; a customer without a mailing
+// address (or a residence without state and zip) prints no lone comma.
+TEST_F(TFormsTest, CustomerInquiryShowsTheBirthDateAsADateAndNoEmptyMailingComma) {
+    const QString record = "CUST01|I|ANNA|M|LAKE||19751103|FID01||1 MAIN ST||LAKETON|||07||||||||";
+    AddRow("QzInq", {{"Reference", "R1"}, {"Request", "LAKE"}, {"TranType", "NINQ"}, {"Section9", record}});
+    const QString all = Preview(ptInqReport, "SELECT * FROM QzInq").join("\n");
+    EXPECT_TRUE(all.contains("11/03/1975")) << all.toStdString();
+    EXPECT_FALSE(all.contains("19751103")) << all.toStdString();
+    for (const QString& line : all.split('\n'))
+        EXPECT_NE(line.trimmed(), ",") << all.toStdString();
+}
+
 TEST_F(TFormsTest, InquiryMessagesAndSections) {
     AddRow("QzInq", {{"Reference", "R2"}, {"Request", "REQ9"}, {"TranType", "TINQ"},
                      {"Msg2", "HOLD 123|20240115"}, {"Msg3", "HOLD 555|20240115"}, {"Msg4", "HOLD 123|20240115"},

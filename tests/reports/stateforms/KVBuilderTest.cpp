@@ -296,6 +296,22 @@ TEST_F(KVBuilderTest, ShippedRegistrationFormShowsCountyAndNewOrUsed) {
     }
 }
 
+// The owner's name and suffix as keyed: the name rule leaves the suffix out, so the shipped
+// REG-101 gives it a box of its own.
+TEST_F(KVBuilderTest, ShippedRegistrationFormCarriesTheOwnersSuffix) {
+    ASSERT_TRUE(TFormSetWriter::Write(ProgramFolder()));
+    QStringList rows;
+    ASSERT_TRUE(TStateFormsText::ReadLines(ProgramFolder() + "/DMVForms/Sources/REG101.rptd", rows));
+    rows.removeFirst();
+    SetDeal({{"Own1FirstName", "ALICE"}, {"Own1MiddleName", "Q"}, {"Own1LastName", "PARKER"}, {"Own1Character", "JR"}});
+    QStringList pairs;
+    for (const QString& pair : Build(rows).split('|'))
+        if (pair.startsWith("Owner=") || pair.startsWith("Suffix="))
+            pairs << pair;
+    EXPECT_EQ(pairs.join('|'), "Owner=ALICE Q PARKER|Suffix=JR");
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST(StateFormsCounty, TextOfACountyNumber) {
     EXPECT_EQ(TStateFormsServices::CountyText(0, {"00,Nowhere"}), "") << "a deal without a county";
     EXPECT_EQ(TStateFormsServices::CountyText(1), "01");

@@ -186,6 +186,35 @@ TEST_F(PrintRunTest, DirectPrintOfAnEncipheredDealFillsAndPrintsTheForm) {
     EXPECT_EQ(log.last(), "--- Log stopped ---");
 }
 
+// REG-101 as printed: the owner's county and suffix as the deal holds them, on the station's
+// Letter paper.
+TEST_F(PrintRunTest, RegistrationFormCarriesCountyAndSuffixOnLetter) {
+    SetIni("");
+    SetDeal({{"OwnCounty", "01"}, {"Own1Character", "JR"}});
+    MakeSetup();
+    for (int j = 0; j < 4; ++j)
+        Choice(0, j).Selected = j == 1;
+    Choice(0, 1).Direct = true;
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Logged().join('|').toStdString();
+    TPdfDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.LoadFromFile(Output("000123", "REG101"), error)) << error.toStdString();
+    QMap<QString, QString> fields;
+    for (const TPdfField& f : doc.Fields(0))
+        fields[f.Name] = f.Text;
+    EXPECT_EQ(fields.value("Owner"), "JANE ANN Q PUBLIC");
+    EXPECT_EQ(fields.value("Suffix"), "JR");
+    EXPECT_EQ(fields.value("County"), "01");
+    ASSERT_EQ(Jobs.size(), 1);
+    TPdfDocument printed;
+    ASSERT_TRUE(printed.LoadFromFile(TempPath("printed1.pdf"), error));
+    const QSizeF paper = printed.PageSize(0);
+    EXPECT_NEAR(paper.width(), 612, 2);
+    EXPECT_NEAR(paper.height(), 792, 2);
+}
+
 TEST_F(PrintRunTest, UniversalTitleApplicationPrintsOnlyWhenAsked) {
     SetIni("");
     for (bool asked : {false, true}) {
