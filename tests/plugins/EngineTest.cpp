@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportFixture.h"
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "platform/PlatformFolders.h"
 #include "plugins/engine/Flavour.h"
@@ -190,6 +191,81 @@ TEST_F(ImportEngine, ADealWhoseCopyWasUndoneIsNotListed) {
     EXPECT_EQ(ControlsIn("QzRegt"), QStringList{"GN100001"});
     EXPECT_EQ(run.Controls, QStringList{"GN100001"});
     EXPECT_EQ(run.FailedFiles.size(), 1);
+}
+
+// A GEN definition whose last column carries the buyer's customer number (a memo column), or
+// names a field the tables lack; the sample deals with such a column.
+class ImportBounded : public ImportEngine {
+protected:
+    QString Definitions(const QString& lastLine) {
+        const QString defs = TempPath("defs");
+        QDir().mkpath(defs);
+        QFile f(defs + "/QZ_GEN.CSV");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ReadAll(DefinitionFolder() + "/QZ_GEN.CSV").trimmed() + "\r\n" + lastLine.toLatin1() + "\r\n");
+        return defs;
+    }
+    // The sample deals, the third with a customer number of length characters.
+    QByteArray Deals(int length) {
+        QList<QByteArray> lines = ReadAll(Fixture("deals/GEN/DEALS01.GEN")).split('\n');
+        QByteArray out;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.isEmpty())
+                continue;
+            out += line + ",\"" + (i == 3 ? QByteArray(length, '7') : QByteArray("C") + QByteArray::number(i)) + "\"\n";
+        }
+        return out;
+    }
+};
+
+TEST_F(ImportBounded, AMemoValueBeyondItsBoundRefusesTheWholeFileAndKeepsIt) {
+    const QString defs = Definitions("Customer number,S,Own1ID,,,,,");
+    struct {
+        const char* Name;
+        int Length;
+        bool Refused;
+    } cases[] = {{"atTheBound", TImportBounds::MemoChars, false}, {"beyondTheBound", TImportBounds::MemoChars + 1, true},
+                 {"nearlyARecord", 7900, true}};
+    for (const auto& c : cases) {
+        TDatabase::ForFolder(Company).EmptyTable("QzRegt");
+        QFile::remove(ImportDir + "/ImpError.log");
+        Messages.Clear();
+        const QByteArray deals = Deals(c.Length);
+        WriteImportFile("DEALS01.GEN", deals);
+        const TImportRun run = Run("GEN", 1, defs);
+        if (!c.Refused) {
+            EXPECT_EQ(run.Controls, (QStringList{"GN100001", "GN100002", "GN100003"})) << c.Name;
+            EXPECT_EQ(Rows("QzRegt", {"Own1ID"})["GN100003"]["Own1ID"].size(), c.Length) << c.Name;
+            EXPECT_TRUE(ImportFolderFiles().isEmpty()) << c.Name;
+            continue;
+        }
+        EXPECT_TRUE(run.Controls.isEmpty()) << c.Name;
+        EXPECT_TRUE(ControlsIn("QzRegt").isEmpty()) << c.Name << " the deals before the long one are undone too";
+        EXPECT_TRUE(ControlsIn("QzRegtCm").isEmpty()) << c.Name;
+        EXPECT_EQ(run.FailedFiles.size(), 1) << c.Name;
+        EXPECT_EQ(ReadAll(ImportDir + "/DEALS01.GEN"), deals) << c.Name << " the file stays as delivered";
+        const QString reason = QStringLiteral("Deal GN100003: Own1ID holds %1 characters, more than the 1024 an "
+                                              "imported memo value may hold; the file is refused and kept")
+                                   .arg(c.Length);
+        EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log")).contains(reason)) << c.Name;
+        EXPECT_TRUE(Messages.Texts().join("|").contains(reason)) << c.Name;
+    }
+}
+
+// A value that cannot be stored (a field the tables lack) is told; its deals are imported and
+// the file stays for the value it lost.
+TEST_F(ImportBounded, AFileThatLostAValueIsKept) {
+    const QString defs = Definitions("Customer number,S,NoSuchField,,,,,");
+    WriteImportFile("DEALS01.GEN", Deals(10));
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrOk);
+    const TImportRun run = Run("GEN", 1, defs);
+    EXPECT_EQ(run.Controls, (QStringList{"GN100001", "GN100002", "GN100003"}));
+    EXPECT_EQ(ImportFolderFiles(), (QStringList{"DEALS01.GEN", "ImpError.log"}));
+    EXPECT_EQ(run.IncompleteFiles.size(), 1);
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Values that could not be stored were left out"));
 }
 
 TEST_F(ImportEngine, OneStepModeNeverDeletesARegistration) {
