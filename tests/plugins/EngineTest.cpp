@@ -78,6 +78,89 @@ INSTANTIATE_TEST_SUITE_P(
                       TFlavourCase{"ARK", {"DEALS.ARK"}, {"AK100001", "AK100002", "AK100003"}}),
     [](const auto& info) { return std::string(info.param.Ext); });
 
+// Every owner a sample deal file names reaches its deal: as owner, co-owner or lessee (a lease's
+// lienholder becomes the owner). The one owner left out on purpose is the co-buyer of a deal
+// whose "Owner check" column says B (buyer only): the generic mapping drops the second owner
+// then, without moving anything (that is why GN100003 and its copies in the other generic
+// samples lose EDITH; the ARG sample has no such column and keeps her).
+struct TOwnerCase {
+    const char* Ext;
+    QStringList Files;
+    QList<std::pair<QString, QStringList>> Owners;  // deal -> "FIRST LAST" names kept
+    QList<std::pair<QString, QString>> Dropped;     // deal -> name left out on purpose
+};
+
+class SampleOwners : public ImportEngine, public ::testing::WithParamInterface<TOwnerCase> {};
+
+TEST_P(SampleOwners, EveryOwnerTheFileNamesIsKept) {
+    const TOwnerCase& c = GetParam();
+    QStringList copied;
+    for (const QString& f : c.Files)
+        copied << CopyFixture(c.Ext, f);
+    Run(c.Ext, 1, QString(), [&](const QString&, const QString&) { return copied.value(0); });
+    const QList<std::pair<const char*, const char*>> pairs = {{"Own1FirstName", "Own1LastName"},
+                                                              {"Own2FirstName", "Own2LastName"},
+                                                              {"LeaseFirstName", "LeaseName"},
+                                                              {"Lease2FirstName", "Lease2Name"}};
+    QStringList fields;
+    for (const auto& [first, last] : pairs)
+        fields << first << last;
+    const auto rows = Rows("QzRegt", fields);
+    const auto names = [&](const QString& deal) {
+        QStringList held;
+        for (const auto& [first, last] : pairs) {
+            const QString name = (rows[deal][first] + " " + rows[deal][last]).trimmed();
+            if (!name.isEmpty())
+                held << name;
+        }
+        return held;
+    };
+    for (const auto& [deal, owners] : c.Owners) {
+        ASSERT_TRUE(rows.contains(deal)) << deal.toStdString();
+        for (const QString& owner : owners)
+            EXPECT_TRUE(names(deal).contains(owner))
+                << deal.toStdString() << " lost " << owner.toStdString() << ": " << names(deal).join(", ").toStdString();
+    }
+    for (const auto& [deal, owner] : c.Dropped)
+        EXPECT_FALSE(names(deal).contains(owner)) << deal.toStdString();
+}
+
+// Names as stored: the value handler takes the punctuation out of text (OKAFOR-LYLE).
+const QList<std::pair<QString, QStringList>> GenericOwners(const QString& prefix) {
+    return {{prefix + "100001", {"MARGARET FERRIDAY"}},
+            {prefix + "100002", {"DESMOND OKAFORLYLE", "PRIYA OKAFORLYLE", "MARLOW AUTO LEASING"}},
+            {prefix + "100003", {"WALTER PRYCE"}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SampleOwners,
+    ::testing::Values(
+        TOwnerCase{"GEN", {"DEALS01.GEN"}, GenericOwners("GN"), {{"GN100003", "EDITH PRYCE"}}},
+        TOwnerCase{"AUM", {"DEALS.AUM"}, GenericOwners("AU"), {{"AU100003", "EDITH PRYCE"}}},
+        TOwnerCase{"REY", {"DEALS.REY"}, GenericOwners("RY"), {{"RY100003", "EDITH PRYCE"}}},
+        TOwnerCase{"ALL", {"DEALS.ALL"}, GenericOwners("AL"), {{"AL100003", "EDITH PRYCE"}}},
+        TOwnerCase{"ARK", {"DEALS.ARK"}, GenericOwners("AK"), {{"AK100003", "EDITH PRYCE"}}},
+        TOwnerCase{"ARG",
+                   {"DEAL0412.ARG"},
+                   {{"AR100001", {"MARGARET FERRIDAY"}},
+                    {"AR100002", {"DESMOND OKAFORLYLE", "PRIYA OKAFORLYLE", "MARLOW AUTO LEASING"}},
+                    {"AR100003", {"WALTER PRYCE", "EDITH PRYCE"}}},
+                   {}},
+        TOwnerCase{"LSD",
+                   {"LSD1201.LSD"},
+                   {{"LS100001", {"MARGARET FERRIDAY"}}, {"LS100002", {"DESMOND OKAFORLYLE"}}, {"LS100003", {"WALTER PRYCE"}}},
+                   {}},
+        TOwnerCase{"KPX",
+                   {"kx200001.kpx", "kx200002.kpx"},
+                   {{"KX200001", {"LENORE VASQUEZHART"}},
+                    {"KX200002", {"RAFAEL BOURNE", "CLAIRE BOURNE", "MARLOW AUTO LEASING"}}},
+                   {}},
+        TOwnerCase{"UCS",
+                   {"EXPORT01.UCS"},
+                   {{"UC300001", {"PETER HALVERSEN"}}, {"UC300002", {"KENJI NAKAMURA", "EMI NAKAMURA", "MARLOW AUTO LEASING"}}},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.Ext); });
+
 TEST_F(ImportEngine, GenericDealsAreMappedAndDecoded) {
     CopyFixture("GEN", "DEALS01.GEN");
     Run("GEN", 0);
