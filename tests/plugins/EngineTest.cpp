@@ -315,6 +315,8 @@ TEST_F(ImportBounded, AMemoValueBeyondItsBoundRefusesTheWholeFileAndKeepsIt) {
         QFile::remove(ImportDir + "/ImpError.log");
         Messages.Clear();
         const QByteArray deals = Deals(c.Length);
+        if (c.Length == TImportBounds::MemoChars + 1)
+            EXPECT_EQ(deals, ReadAll(Fixture("deals/GEN/memo-bound.txt"))) << "the seed of the record fuzzers";
         WriteImportFile("DEALS01.GEN", deals);
         const TImportRun run = Run("GEN", 1, defs);
         if (!c.Refused) {

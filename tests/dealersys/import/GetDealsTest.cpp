@@ -327,6 +327,7 @@ TEST_F(GetDealsBounded, AMemoValueBeyondItsBoundRefusesTheWholeFileAndKeepsIt) {
     const QByteArray refused = "\"A1\",\"I\",\"FIRST\",\"C1\"\n\"A2\",\"I\",\"SECOND\",\"" +
                                QByteArray(TImportBounds::MemoChars + 1, '7') + "\"\n\"A3\",\"I\",\"THIRD\",\"C3\"\n";
     WriteFile(ImportDir + "/a.tst", refused);
+    EXPECT_EQ(",\x01" + refused, ReadAll(Fixture("fuzz/dealsys_records/memo-bound"))) << "the record fuzzer's seed";
     const QByteArray atTheBound = "\"B1\",\"I\",\"FOURTH\",\"" + QByteArray(TImportBounds::MemoChars, '7') + "\"\n";
     WriteFile(ImportDir + "/b.tst", atTheBound);
     EXPECT_EQ(Run(), QStringList{"B1"});
