@@ -168,6 +168,9 @@ public:
     void Delete();
     // Posts when editing and modified, cancels an unmodified edit.
     void CheckBrowseMode();
+    // In Edit or Insert state: the indexes of the fields assigned since the edit began, in the
+    // order of their first assignment; empty otherwise.
+    const std::vector<int>& AssignedFields() const { return EditCols; }
 
     // --- column codec ------------------------------------------------------------------
     // The listed columns (names without regard to case; names the dataset lacks are ignored)

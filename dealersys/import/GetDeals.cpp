@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/catalogue/RecUtils.h"
 #include "database/crypto/EncTable.h"
@@ -67,6 +68,39 @@ public:
     QLineEdit* Deal;
     QProgressBar* Bar;
 };
+
+// Counts, while it lives, the rows a table begins and the rows it posts: a row begun and not
+// posted is a deal the importer could not store.
+class TRowCounter {
+public:
+    explicit TRowCounter(TDataSet& table)
+        : Table(table), PreviousInsert(table.Events.AfterInsert), PreviousPost(table.Events.AfterPost) {
+        Table.Events.AfterInsert = [this](TDataSet& ds) {
+            ++Begun;
+            if (PreviousInsert)
+                PreviousInsert(ds);
+        };
+        Table.Events.AfterPost = [this](TDataSet& ds) {
+            ++Posted;
+            if (PreviousPost)
+                PreviousPost(ds);
+        };
+    }
+    ~TRowCounter() {
+        Table.Events.AfterInsert = PreviousInsert;
+        Table.Events.AfterPost = PreviousPost;
+    }
+    TRowCounter(const TRowCounter&) = delete;
+    TRowCounter& operator=(const TRowCounter&) = delete;
+    int Lost() const { return Begun > Posted ? Begun - Posted : 0; }
+
+private:
+    TDataSet& Table;
+    TDataSetEvent PreviousInsert, PreviousPost;
+    int Begun = 0, Posted = 0;
+};
+
+const QString RefusedWhole = QStringLiteral("; the file is refused and kept, nothing of it was imported");
 
 } // namespace
 
@@ -148,6 +182,8 @@ void TfGetDeals::ImportDeals() {
     TEncTable reg;
     OpenRegTable(reg);
     TDatabase& db = *import.Database();
+    // Every route writes the import table: each value it takes is bounded by its column.
+    TImportBoundGuard bound(import);
 
     if (FDirectImport) {
         const TDealImportServices& services = TDealImportServices::Current();
@@ -185,7 +221,7 @@ void TfGetDeals::ImportDeals() {
         UseImportDll = QFileInfo::exists(libPath) && !bXMLImport;
         QStringList failed;
         if (UseImportDll) {
-            RunConversionLibrary(FileList, MarlowImport.DataDefFilename, destPath);
+            RunConversionLibrary(FileList, MarlowImport.DataDefFilename, destPath, import, failed);
         } else if (bXMLImport) {
             bClearLoggingDir = true;
             XMLImport = std::make_unique<TXMLImport>(Config, TModuleEnvironment::Current().CurrentCompanyId());
@@ -195,16 +231,7 @@ void TfGetDeals::ImportDeals() {
                     QStringLiteral("No additional file was imported.\rRetrieving records previously imported."),
                     TMsgKind::Information, TMsgButtons::Ok);
             } else {
-                for (const QString& name : FileList) {
-                    const QString path = DirFile(Config.ImportDir, name).left(255);
-                    if (!RunXMLImport(path)) {
-                        failed << name;
-                        TMessages::Instance().MessageDlg(
-                            QStringLiteral("Import File Convert Error: ") + DirFile(Config.ImportDir, name),
-                            TMsgKind::Error, TMsgButtons::Ok);
-                    }
-                    QCoreApplication::processEvents();
-                }
+                ImportXMLFiles(import, bound, failed);
             }
             if (!import.Active())
                 import.Open();
@@ -212,12 +239,7 @@ void TfGetDeals::ImportDeals() {
             if (Config.ImportDialogSetting && import.RecordCount() >= 1)
                 XMLImport->ShowSelectionList(nullptr);
         } else {
-            MarlowImport.Table = &import;
-            for (const QString& name : FileList) {
-                MarlowImport.ImportFileName = DirFile(Config.ImportDir, name);
-                if (!MarlowImport.Execute())
-                    failed << name;
-            }
+            ImportDelimitedFiles(import, bound, failed);
         }
         DeleteFiles(FileList, failed);
 
@@ -300,7 +322,70 @@ void TfGetDeals::CopyDirect(TEncTable& import, TEncTable& reg) {
     }
 }
 
-void TfGetDeals::RunConversionLibrary(const QStringList& files, const QString& csvName, const QString& destPath) {
+void TfGetDeals::LogFileError(const QString& path, const QString& message) {
+    TMarlowImport logger;
+    logger.ImportFileName = path;
+    logger.LogError(message);
+}
+
+void TfGetDeals::ImportDelimitedFiles(TEncTable& import, TImportBoundGuard& bound, QStringList& failed) {
+    TDatabase& db = *import.Database();
+    MarlowImport.Table = &import;
+    for (const QString& name : FileList) {
+        const QString path = DirFile(Config.ImportDir, name);
+        MarlowImport.ImportFileName = path;
+        bound.Reset();
+        TTransaction tx(db);
+        const bool ok = MarlowImport.Execute();
+        if (bound.Refusals() > 0) {
+            tx.Rollback();
+            MarlowImport.LogError(bound.FirstReason() + RefusedWhole);
+            failed << name;
+            continue;
+        }
+        tx.Commit();
+        if (!ok || MarlowImport.ValueLost) {
+            if (ok)
+                MarlowImport.LogError(QStringLiteral("Values that could not be stored were left out; the file is kept"));
+            failed << name;
+        }
+    }
+}
+
+void TfGetDeals::ImportXMLFiles(TEncTable& import, TImportBoundGuard& bound, QStringList& failed) {
+    TDatabase& db = *import.Database();
+    for (const QString& name : FileList) {
+        const QString path = DirFile(Config.ImportDir, name).left(255);
+        bound.Reset();
+        bool ok = false;
+        {
+            TRowCounter rows(import);
+            TTransaction tx(db);
+            ok = RunXMLImport(path);
+            if (bound.Refusals() > 0) {
+                tx.Rollback();
+                LogFileError(path, bound.FirstReason() + RefusedWhole);
+                ok = false;
+            } else {
+                tx.Commit();
+                if (ok && rows.Lost() > 0) {
+                    // The deals stored stay; the file stays for the ones that could not be.
+                    LogFileError(path, QStringLiteral("%1 deal(s) could not be stored; the file is kept").arg(rows.Lost()));
+                    failed << name;
+                }
+            }
+        }
+        if (!ok) {
+            failed << name;
+            TMessages::Instance().MessageDlg(QStringLiteral("Import File Convert Error: ") + DirFile(Config.ImportDir, name),
+                                             TMsgKind::Error, TMsgButtons::Ok);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+void TfGetDeals::RunConversionLibrary(const QStringList& files, const QString& csvName, const QString& destPath,
+                                      TEncTable& import, QStringList& failed) {
     TDynamicLibrary library;
     const QString path = FindFileNoCase(ImportFolder(Config.ProgramFolder),
                                         QStringLiteral("libQZ_%1.so").arg(SafeExtension(Config.ImportExt).toUpper()));
@@ -314,8 +399,36 @@ void TfGetDeals::RunConversionLibrary(const QStringList& files, const QString& c
         ToShortString(DirFile(Config.ImportDir, name), file);
         ToShortString(csvName, csv);
         ToShortString(destPath, dest);
+        QSet<qint64> before;
+        import.Refresh();
+        for (import.First(); !import.Eof(); import.Next())
+            before.insert(import.GetBookmark().Row);
         if (!process(file, csv, dest))
             throw EDealImportError(QStringLiteral("Import File Convert Error: ") + DirFile(Config.ImportDir, name));
+        // The library writes the import table itself: its rows are held to the bound here.
+        import.Refresh();
+        QList<TBookmark> added;
+        QString why;
+        for (import.First(); !import.Eof(); import.Next()) {
+            if (before.contains(import.GetBookmark().Row))
+                continue;
+            added << import.GetBookmark();
+            if (why.isEmpty())
+                why = TImportBounds::StoredBreach(import).value_or(QString());
+        }
+        if (!why.isEmpty()) {
+            TTransaction tx(*import.Database());
+            for (const TBookmark& b : added) {
+                import.GotoBookmark(b);
+                import.Delete();
+            }
+            tx.Commit();
+            LogFileError(DirFile(Config.ImportDir, name), why + RefusedWhole);
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("Import File Convert Error: %1\r%2").arg(DirFile(Config.ImportDir, name), why + RefusedWhole),
+                TMsgKind::Error, TMsgButtons::Ok);
+            failed << name;
+        }
         QCoreApplication::processEvents();
     }
 }

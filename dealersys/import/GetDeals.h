@@ -13,6 +13,7 @@ class TDataSet;
 class TTable;
 class TEncTable;
 class TXMLImport;
+class TImportBoundGuard;
 
 // The deal-import driver of the registration list's Get Deals action, for the direct online
 // import and the file routes (conversion library, XML translation, the program's delimited
@@ -68,7 +69,17 @@ public:
 
 private:
     void ImportDeals();
-    void RunConversionLibrary(const QStringList& files, const QString& csvName, const QString& destPath);
+    // Runs the conversion library over the files; a file whose rows break the import bound has
+    // them removed again and is listed in failed.
+    void RunConversionLibrary(const QStringList& files, const QString& csvName, const QString& destPath,
+                              TEncTable& import, QStringList& failed);
+    // The delimited and XML routes: each file's rows are written in one transaction; a file that
+    // breaks the import bound is refused whole (its rows undone) and listed in failed, as is one
+    // that failed or lost a deal or a value (its stored rows kept).
+    void ImportDelimitedFiles(TEncTable& import, TImportBoundGuard& bound, QStringList& failed);
+    void ImportXMLFiles(TEncTable& import, TImportBoundGuard& bound, QStringList& failed);
+    // Appends a line for the file to "ImpError.log" beside it.
+    static void LogFileError(const QString& path, const QString& message);
     bool RunXMLImport(const QString& path);
     // Whether the current import row may be copied: it has a control number, and an existing
     // registration of that number may be replaced (replace is then set). Asks the user.

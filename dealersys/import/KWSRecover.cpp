@@ -6,6 +6,9 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include "database/catalogue/ImportBounds.h"
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "dealersys/import/KWSProtocol.h"
 #include "dealersys/import/XMLImport.h"
@@ -202,7 +205,15 @@ bool TKWSRecover::SafeDealNumber(const QString& dealNumber) {
     return true;
 }
 
-std::optional<QByteArray> TKWSRecover::DealLine(const QByteArray& definition, TTags tags, const QDate& today) {
+std::optional<QByteArray> TKWSRecover::DealLine(const QByteArray& definition, TTags tags, const QDate& today,
+                                                QString* refusal) {
+    const auto refuse = [refusal](const QString& why) -> std::optional<QByteArray> {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    // The KPX plug-in stores the line into the registration layout.
+    static const TTableDef layout = TMarlowLayouts::Layout(ttRegComm, QStringLiteral("Ver5000"));
     QString last, first, middle;
     SplitName(tags.value(QStringLiteral("Deal_Name1")), last, first, middle);
     tags[QStringLiteral("Deal_FirstName")] = first;
@@ -231,9 +242,18 @@ std::optional<QByteArray> TKWSRecover::DealLine(const QByteArray& definition, TT
         const auto value = ConvertValue(typeText.isEmpty() ? QChar() : typeText[0], tags.value(tag));
         if (!value)
             return std::nullopt;
+        if (const TFieldDef* column = layout.Field(fields.value(2).trimmed()))
+            if (const auto why = TImportBounds::ValueBreach(column->Type, column->Name, value->size()))
+                return refuse(QStringLiteral("Deal %1: %2").arg(tags.value(QStringLiteral("Deal_DealNo")).left(20), *why));
         values << *value;
     }
-    return values.join(QLatin1Char(',')).toLatin1();
+    QByteArray line = values.join(QLatin1Char(',')).toLatin1();
+    if (line.size() > MaxDealLine)
+        return refuse(QStringLiteral("Deal %1: the deal line of %2 bytes is longer than the %3 a KPX deal file record holds")
+                          .arg(tags.value(QStringLiteral("Deal_DealNo")).left(20))
+                          .arg(line.size())
+                          .arg(MaxDealLine));
+    return line;
 }
 
 void TKWSRecover::Error(const QString& text) const {
@@ -269,9 +289,13 @@ bool TKWSRecover::WriteDealFile(const QString& dealNumber, const TTags& tags) {
         TMessages::Instance().MessageDlg(QStringLiteral("File Not Found ") + defPath, TMsgKind::Error, TMsgButtons::Ok);
         return false;
     }
-    const auto line = DealLine(def.readAll(), tags, TClock::Instance().Now().date());
-    if (!line)
+    QString refusal;
+    const auto line = DealLine(def.readAll(), tags, TClock::Instance().Now().date(), &refusal);
+    if (!line) {
+        if (!refusal.isEmpty() && ErrorLog)
+            ErrorLog(refusal);
         return false;
+    }
     QByteArray data = *line;
     TDealFileScrambler().ScrambleFixedKey(data);
     QSaveFile out(DirFile(Folders.ImportDir, dealNumber + QStringLiteral(".kpx")));

@@ -60,8 +60,13 @@ public:
     static std::optional<QString> ConvertValue(QChar type, const QString& value);
     // Whether a deal number may name a file.
     static bool SafeDealNumber(const QString& dealNumber);
-    // The deal line of the tags by a definition file's content; nothing when a value fails.
-    static std::optional<QByteArray> DealLine(const QByteArray& definition, TTags tags, const QDate& today);
+    // The deal line of the tags by a definition file's content; nothing when a value fails, or
+    // when a value exceeds its column's import bound or the line the KPX plug-in's record
+    // window (then with the reason in *refusal).
+    static std::optional<QByteArray> DealLine(const QByteArray& definition, TTags tags, const QDate& today,
+                                              QString* refusal = nullptr);
+    // The longest deal line the KPX plug-in reads as one record.
+    static constexpr qsizetype MaxDealLine = 8192;
 
     static inline const QString StatusRecovering = QStringLiteral("Recovering registration deal");
     static inline const QString StatusRecovered = QStringLiteral("Registration deal successfully recovered");

@@ -151,6 +151,7 @@ void TMarlowImport::Progress(qsizetype position, qsizetype size) {
 }
 
 bool TMarlowImport::Execute() {
+    ValueLost = false;
     if (ProgressBar)
         ProgressBar->setValue(ProgressBar->minimum());
     if (!CheckFiles())
@@ -300,6 +301,7 @@ void TMarlowImport::StoreFieldValue(const QString& value, const QString& fieldNa
         Table->FieldByName(name).SetAsString(v);
     } catch (const std::exception& e) {
         LogError(QString::fromUtf8(e.what()));
+        ValueLost = true;
     }
 }
 

@@ -32,6 +32,8 @@ public:
     static constexpr int BatchRows = 1000;
 
     TOnProgress OnProgress;
+    // Set by Execute when a value of the file could not be stored (the field was refused).
+    bool ValueLost = false;
 
     bool Execute();
 

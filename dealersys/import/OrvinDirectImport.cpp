@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/engine/DataSet.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/OrvinImportParser.h"
@@ -134,10 +135,12 @@ bool TOrvinDirectImport::Execute(const TProgress& progress) {
                 table.Post();
                 if (progress)
                     progress(i + 1, total);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
                 if (table.State() == TDataSetState::Insert)
                     table.Cancel();
-                refused << name;
+                // A value beyond its column's bound is named with the deal.
+                const auto* bound = dynamic_cast<const EImportBoundError*>(&e);
+                refused << (bound ? QStringLiteral("%1 (%2)").arg(name, bound->Message()) : name);
             }
         }
         table.Close();

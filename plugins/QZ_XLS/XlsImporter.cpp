@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
 #include "database/engine/Database.h"
@@ -59,6 +60,8 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
     import.SetDatabaseName(companyPath);
     import.SetTableName(MarlowTableName(ttRegImport));
     import.Open();
+    // Every value is bounded by its column: a workbook with a longer memo value is refused.
+    TImportBoundGuard bound(import);
     for (const QString& book : books) {
         QString error;
         const auto rows = TXlsxSheetReader::ReadFirstSheet(book, &error);
@@ -66,8 +69,10 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
             LogError(book, error);
             continue;
         }
-        if (rows->isEmpty())
+        if (rows->isEmpty()) {
+            LogError(book, QStringLiteral("The first sheet holds no rows"));
             continue;
+        }
         const TXlsxSheetReader::TRow& names = rows->first();
         int controlColumn = -1;
         QMap<int, TField*> fields;
@@ -89,8 +94,11 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
             for (qsizetype r = 1; r < rows->size(); ++r) {
                 const TXlsxSheetReader::TRow& cells = rows->at(r);
                 const QString control = cells.value(controlColumn).trimmed();
-                if (control.isEmpty())
+                if (control.isEmpty()) {
+                    if (!cells.isEmpty())
+                        LogError(book, QStringLiteral("Row %1 has no control number and is not imported").arg(r + 1));
                     continue;
+                }
                 import.Append();
                 for (auto it = cells.begin(); it != cells.end(); ++it)
                     if (TField* f = fields.value(it.key()))
@@ -104,7 +112,9 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
         } catch (const std::exception& e) {
             if (import.State() == TDataSetState::Insert)
                 import.Cancel();
-            LogError(book, QString::fromUtf8(e.what()));
+            const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+            LogError(book, (db ? db->Message() : QString::fromUtf8(e.what())) +
+                               QStringLiteral("; the workbook is refused and kept"));
             continue;
         }
         controls << stored;

@@ -12,21 +12,51 @@ namespace {
 const int ParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 constexpr zip_uint64_t MaxPart = 16 * 1024 * 1024;
 
-std::optional<QByteArray> ReadPart(zip_t* z, const QString& name) {
+// A part of the workbook read whole, or why it was not.
+struct TPart {
+    enum TState { Read, Missing, TooLarge, Unreadable } State = Missing;
+    QByteArray Data;
+};
+
+TPart ReadPart(zip_t* z, const QString& name) {
+    TPart part;
     zip_stat_t st;
     const QByteArray n = name.toUtf8();
-    if (zip_stat(z, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > MaxPart)
-        return std::nullopt;
+    if (zip_stat(z, n.constData(), 0, &st) != 0)
+        return part;
+    if (!(st.valid & ZIP_STAT_SIZE)) {
+        part.State = TPart::Unreadable;
+        return part;
+    }
+    if (st.size > MaxPart) {
+        part.State = TPart::TooLarge;
+        return part;
+    }
+    part.State = TPart::Unreadable;
     zip_file_t* f = zip_fopen(z, n.constData(), 0);
     if (!f)
-        return std::nullopt;
-    QByteArray data;
-    data.resize(qsizetype(st.size));
-    const zip_int64_t read = zip_fread(f, data.data(), st.size);
+        return part;
+    part.Data.resize(qsizetype(st.size));
+    const zip_int64_t read = zip_fread(f, part.Data.data(), st.size);
     zip_fclose(f);
-    if (read != zip_int64_t(st.size))
-        return std::nullopt;
-    return data;
+    if (read != zip_int64_t(st.size)) {
+        part.Data.clear();
+        return part;
+    }
+    part.State = TPart::Read;
+    return part;
+}
+
+// Why a part that is not read refuses the workbook; what names the part in the reason.
+QString PartRefusal(const TPart& part, const QString& what) {
+    switch (part.State) {
+    case TPart::TooLarge:
+        return QStringLiteral("%1 is larger than the %2 MB a deal workbook may hold").arg(what).arg(MaxPart / (1024 * 1024));
+    case TPart::Unreadable:
+        return QStringLiteral("%1 cannot be read").arg(what);
+    default:
+        return QStringLiteral("%1 is missing").arg(what);
+    }
 }
 
 QString Local(xmlTextReaderPtr r) {
@@ -158,7 +188,7 @@ std::optional<QList<TXlsxSheetReader::TRow>> TXlsxSheetReader::ParseSheet(const 
         return std::nullopt;
     TRow row;
     bool inRow = false, inCell = false, inValue = false, inInline = false;
-    QString cellType, cellText, refusal;
+    QString cellType, cellText, cellRef, refusal;
     int cellColumn = -1, nextColumn = 0;
     int rc;
     bool bad = false;
@@ -185,7 +215,9 @@ std::optional<QList<TXlsxSheetReader::TRow>> TXlsxSheetReader::ParseSheet(const 
                 cellType = Attr(r, "t");
                 const QString ref = Attr(r, "r");
                 cellColumn = ref.isEmpty() ? nextColumn : ColumnOf(ref);
+                cellRef = ref.isEmpty() ? QStringLiteral("%1 of row %2").arg(cellColumn + 1).arg(rows.size() + 1) : ref;
                 if (cellColumn < 0) {
+                    refusal = QStringLiteral("cell reference %1 is not readable").arg(ref.left(12));
                     bad = true;
                 } else if (cellColumn >= MaxColumns) {
                     refusal = QStringLiteral("cell %1 lies beyond the %2 columns of a deal sheet")
@@ -214,7 +246,15 @@ std::optional<QList<TXlsxSheetReader::TRow>> TXlsxSheetReader::ParseSheet(const 
                 if (cellType == QLatin1String("s")) {
                     bool ok = false;
                     const int index = cellText.trimmed().toInt(&ok);
-                    value = ok && index >= 0 && index < sharedStrings.size() ? sharedStrings[index] : QString();
+                    if (!ok || index < 0 || index >= sharedStrings.size()) {
+                        // A cell whose string is not there is refused, not read as empty.
+                        refusal = QStringLiteral("cell %1 refers to shared string %2 of the %3 the workbook holds")
+                                      .arg(cellRef.left(12), cellText.trimmed().left(12))
+                                      .arg(sharedStrings.size());
+                        bad = true;
+                        break;
+                    }
+                    value = sharedStrings[index];
                 } else if (cellType.isEmpty() || cellType == QLatin1String("n")) {
                     if (const auto digits = IntegralText(cellText))
                         value = *digits;
@@ -257,26 +297,33 @@ std::optional<QList<TXlsxSheetReader::TRow>> TXlsxSheetReader::ReadFirstSheet(co
         zip_t* Z;
         ~TClose() { zip_discard(Z); }
     } close{z};
-    const auto workbook = ReadPart(z, QStringLiteral("xl/workbook.xml"));
-    const auto rels = ReadPart(z, QStringLiteral("xl/_rels/workbook.xml.rels"));
-    if (!workbook || !rels)
-        return fail(QStringLiteral("the workbook part is missing"));
-    const auto part = FirstSheetPart(*workbook, *rels);
+    const TPart workbook = ReadPart(z, QStringLiteral("xl/workbook.xml"));
+    if (workbook.State != TPart::Read)
+        return fail(PartRefusal(workbook, QStringLiteral("the workbook part")));
+    const TPart rels = ReadPart(z, QStringLiteral("xl/_rels/workbook.xml.rels"));
+    if (rels.State != TPart::Read)
+        return fail(PartRefusal(rels, QStringLiteral("the workbook part")));
+    const auto part = FirstSheetPart(workbook.Data, rels.Data);
     if (!part)
         return fail(QStringLiteral("the workbook has no sheet"));
+    // A workbook without shared strings has none; one whose shared strings cannot be read whole
+    // is refused, never read with its strings empty.
     QStringList shared;
-    if (const auto sharedXml = ReadPart(z, QStringLiteral("xl/sharedStrings.xml"))) {
+    const TPart sharedXml = ReadPart(z, QStringLiteral("xl/sharedStrings.xml"));
+    if (sharedXml.State == TPart::Read) {
         QString why;
-        const auto parsed = ParseSharedStrings(*sharedXml, &why);
+        const auto parsed = ParseSharedStrings(sharedXml.Data, &why);
         if (!parsed)
             return fail(why.isEmpty() ? QStringLiteral("the shared strings are not readable") : why);
         shared = *parsed;
+    } else if (sharedXml.State != TPart::Missing) {
+        return fail(PartRefusal(sharedXml, QStringLiteral("the shared strings part")));
     }
-    const auto sheet = ReadPart(z, *part);
-    if (!sheet)
-        return fail(QStringLiteral("the first sheet is missing"));
+    const TPart sheet = ReadPart(z, *part);
+    if (sheet.State != TPart::Read)
+        return fail(PartRefusal(sheet, QStringLiteral("the first sheet")));
     QString why;
-    const auto rows = ParseSheet(*sheet, shared, &why);
+    const auto rows = ParseSheet(sheet.Data, shared, &why);
     if (!rows)
         return fail(why.isEmpty() ? QStringLiteral("the first sheet is not readable") : why);
     return rows;

@@ -128,14 +128,18 @@ TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, cons
                 result = handlers.AfterPost(staging, registrations, engine.OneStep(), controlCheck);
             };
             engine.OnRecordDone = [&](bool stored) { handlers.RecordDone(stored); };
+            engine.OnFileBegin = [&] { handlers.FileBegins(); };
+            engine.OnFileUndone = [&] { handlers.FileUndone(); };
             engine.OnMoveData = [&, value](TEncTable& staging, const QString& field, const QByteArray& text, QChar letter) {
-                handlers.StoreValue(value, staging, field, text, letter);
+                if (!handlers.StoreValue(value, staging, field, text, letter))
+                    engine.MarkValueLost();
             };
             engine.SetOpenDialog(flavour.OpenDialog);
             engine.PickFile = pickFile;
             engine.ImportFixedDelimitedFiles();
             run.DefinitionMissing = engine.DefinitionMissing();
             run.FailedFiles = engine.FailedFiles();
+            run.IncompleteFiles = engine.IncompleteFiles();
         }
         run.Controls = state.Controls;
     } catch (const std::exception& e) {

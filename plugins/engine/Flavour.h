@@ -52,6 +52,7 @@ struct TImportRun {
     QStringList Controls;
     bool DefinitionMissing = false;
     QStringList FailedFiles;
+    QStringList IncompleteFiles;  // imported, but kept: a value of them could not be stored
 };
 TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, const QString& definitionFolder,
                           TMessages& messages, const TVinDecoderFactory& decoders = {},

@@ -7,17 +7,25 @@
 
 namespace CUImport {
 
-void TImportHandlers::StoreValue(TValueKind kind, TEncTable& staging, const QString& field, const QByteArray& value,
+bool TImportHandlers::StoreValue(TValueKind kind, TEncTable& staging, const QString& field, const QByteArray& value,
                                  QChar letter) {
     const std::optional<QString> text = TValueHandler::Convert(kind, field, value, letter);
     if (!text)
-        return;
+        return true;
     try {
         staging.FieldByName(field).SetAsString(*text);
     } catch (const EDatabaseError& e) {
         Messages.MessageDlg(QStringLiteral("Unable to write to import table - %1").arg(e.Message()), TMsgKind::Error,
                             TMsgButtons::Ok);
+        return false;
     }
+    return true;
+}
+
+void TImportHandlers::FileUndone() {
+    if (State.Controls.size() > FileStart)
+        State.Controls.resize(FileStart);
+    Kept = State.Controls.size();
 }
 
 bool TImportHandlers::BeforePost(TMappingKind kind, TEncTable& staging) {

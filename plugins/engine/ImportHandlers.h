@@ -22,8 +22,9 @@ public:
 
     // Converts a value (TValueHandler) and stores it into its field of the staging record. A
     // database error while storing (a field the table lacks) shows "Unable to write to import
-    // table - <text>" and the record goes on; a value that does not convert raises.
-    void StoreValue(TValueKind kind, TEncTable& staging, const QString& field, const QByteArray& value, QChar letter);
+    // table - <text>" and the record goes on (false: the value was lost); a value that does not
+    // convert raises.
+    bool StoreValue(TValueKind kind, TEncTable& staging, const QString& field, const QByteArray& value, QChar letter);
 
     // The flavour's mapping over the staging record.
     bool BeforePost(TMappingKind kind, TEncTable& staging);
@@ -38,6 +39,9 @@ public:
     // A record ended: a record that was undone (its copy rolled back) takes its control number
     // off the list again, so the list names only deals that were stored.
     void RecordDone(bool stored);
+    // A file begins; a refused file's records were all undone: its control numbers leave the list.
+    void FileBegins() { FileStart = State.Controls.size(); }
+    void FileUndone();
 
 private:
     bool MayExist(const QString& control, TEncTable& registrations);
@@ -50,6 +54,7 @@ private:
     QSet<QString> Known;
     bool KnownRead = false;
     qsizetype Kept = 0;  // the list's length after the last record that was kept
+    qsizetype FileStart = 0;  // the list's length when the current file began
 };
 
 } // namespace CUImport

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/EncTable.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Transaction.h"
@@ -14,6 +15,7 @@
 #include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
 #include "plugins/engine/RecordReader.h"
+#include "shell/LocaleFormats.h"
 
 namespace CUImport {
 
@@ -149,7 +151,15 @@ void TMarlowImport::ImportFixedDelimitedFiles() {
         const QStringList files = ChooseFiles();
         for (const QString& file : files) {
             Log(QStringLiteral("Importing : ") + file);
-            if (ImportOneFile(file)) {
+            FValueLost = false;
+            const bool ok = ImportOneFile(file);
+            if (ok && FValueLost) {
+                // Deals that lost a value stay imported; the file stays for what they lost.
+                Log(QStringLiteral("Import incomplete, file kept : ") + file);
+                LogImportError(file, QStringLiteral("Values that could not be stored were left out; the file is kept"));
+                FIncomplete << file;
+                ++counted;
+            } else if (ok) {
                 Log(QStringLiteral("Import completed : ") + file);
                 QFile::remove(file);
                 FImported << file;
@@ -263,7 +273,11 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
     // One transaction per file, one savepoint per record inside it: a record that raises is
     // undone whole, the records before it are kept, and a file costs one commit.
     std::optional<TTransaction> fileTransaction;
+    // Every value is bounded by its column: a longer memo value refuses the file.
+    TImportBoundGuard bound(*FTable);
     try {
+        if (OnFileBegin)
+            OnFileBegin();
         fileTransaction.emplace(*FTable->Database());
         TRecordReader reader(data, FDefinition.Header.RecordDelimiter);
         int number = 0;
@@ -276,6 +290,23 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         fileTransaction->Commit();
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const EImportBoundError& e) {
+        // Nothing of a refused file is imported.
+        CancelEdits();
+        if (fileTransaction && fileTransaction->Active()) {
+            try {
+                fileTransaction->Rollback();
+            } catch (const std::exception&) {
+            }
+        }
+        CancelEdits();
+        if (OnFileUndone)
+            OnFileUndone();
+        const QString text = e.Message() + QStringLiteral("; the file is refused and kept, nothing of it was imported");
+        LogImportError(file, text);
+        Log(QStringLiteral("Import refused: ") + text, true);
+        Messages.MessageDlg(QStringLiteral("Import refused: %1\r%2").arg(file, text), TMsgKind::Error, TMsgButtons::Ok);
+        return false;
     } catch (const std::exception& e) {
         CancelEdits();
         if (fileTransaction && fileTransaction->Active()) {
@@ -297,6 +328,15 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         OnAfterImport(file, ignored);
     }
     return true;
+}
+
+void TMarlowImport::LogImportError(const QString& file, const QString& message) {
+    const QDateTime now = TClock::Instance().Now();
+    QFile log(QFileInfo(file).absolutePath() + QStringLiteral("/ImpError.log"));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(TLatin1::FromText(QStringLiteral("%1 %2 %3 %4\r\n")
+                                        .arg(QFileInfo(file).fileName(), TLocaleFormats::DateToStr(now.date()),
+                                             TLocaleFormats::TimeToStr(now.time()), message)));
 }
 
 void TMarlowImport::CancelEdits() {

@@ -22,8 +22,12 @@ namespace CUImport {
 //
 // Each record is undone whole when it raises (a savepoint inside one transaction per file):
 // the failure ends its file (which stays in the import folder, as delivered) and the records
-// posted before it stay imported. Refused records (mapping false, existing registration kept) do not fail
-// the file. Messages go through the TMessages given; nothing escapes the run but std::bad_alloc.
+// posted before it stay imported. A value beyond its column's bound (TImportBounds, enforced on
+// the staging table) refuses the whole file instead: every record of it is undone, the reason
+// goes to "ImpError.log" beside it and it stays. A file with a value that could not be stored
+// (MarkValueLost) is kept too, its records imported. Refused records (mapping false, existing
+// registration kept) do not fail the file. Messages go through the TMessages given; nothing
+// escapes the run but std::bad_alloc.
 class TMarlowImport {
 public:
     // Events, each with an in/out result that starts True; an unassigned event keeps it.
@@ -76,6 +80,9 @@ public:
     TImportFieldEvent OnMoveData;
     // After each record: stored True when its savepoint was kept, False when the record was undone.
     std::function<void(bool stored)> OnRecordDone;
+    // Before each file's records, and when a refused file's records were all undone.
+    std::function<void()> OnFileBegin;
+    std::function<void()> OnFileUndone;
     TPickFile PickFile;
 
     // The whole run.
@@ -86,6 +93,12 @@ public:
     bool InitFailed() const { return FInitFailed; }
     const QStringList& ImportedFiles() const { return FImported; }
     const QStringList& FailedFiles() const { return FFailed; }
+    // Files imported but kept because a value of them could not be stored.
+    const QStringList& IncompleteFiles() const { return FIncomplete; }
+    // A value of the file being read could not be stored: the file is kept after its import.
+    void MarkValueLost() { FValueLost = true; }
+    // Appends "<file name> <date> <time> <message>" to "ImpError.log" beside the file.
+    static void LogImportError(const QString& file, const QString& message);
 
 private:
     bool Initialize();
@@ -125,6 +138,8 @@ private:
     bool FInitFailed = false;
     QStringList FImported;
     QStringList FFailed;
+    QStringList FIncomplete;
+    bool FValueLost = false;
 };
 
 } // namespace CUImport

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportFixture.h"
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "platform/PlatformFolders.h"
 #include "plugins/engine/Flavour.h"
@@ -75,6 +76,89 @@ INSTANTIATE_TEST_SUITE_P(
                       TFlavourCase{"ALL", {"DEALS.ALL"}, {"AL100001", "AL100002", "AL100003"}},
                       TFlavourCase{"UCS", {"EXPORT01.UCS"}, {"UC300001", "UC300002"}},
                       TFlavourCase{"ARK", {"DEALS.ARK"}, {"AK100001", "AK100002", "AK100003"}}),
+    [](const auto& info) { return std::string(info.param.Ext); });
+
+// Every owner a sample deal file names reaches its deal: as owner, co-owner or lessee (a lease's
+// lienholder becomes the owner). The one owner left out on purpose is the co-buyer of a deal
+// whose "Owner check" column says B (buyer only): the generic mapping drops the second owner
+// then, without moving anything (that is why GN100003 and its copies in the other generic
+// samples lose EDITH; the ARG sample has no such column and keeps her).
+struct TOwnerCase {
+    const char* Ext;
+    QStringList Files;
+    QList<std::pair<QString, QStringList>> Owners;  // deal -> "FIRST LAST" names kept
+    QList<std::pair<QString, QString>> Dropped;     // deal -> name left out on purpose
+};
+
+class SampleOwners : public ImportEngine, public ::testing::WithParamInterface<TOwnerCase> {};
+
+TEST_P(SampleOwners, EveryOwnerTheFileNamesIsKept) {
+    const TOwnerCase& c = GetParam();
+    QStringList copied;
+    for (const QString& f : c.Files)
+        copied << CopyFixture(c.Ext, f);
+    Run(c.Ext, 1, QString(), [&](const QString&, const QString&) { return copied.value(0); });
+    const QList<std::pair<const char*, const char*>> pairs = {{"Own1FirstName", "Own1LastName"},
+                                                              {"Own2FirstName", "Own2LastName"},
+                                                              {"LeaseFirstName", "LeaseName"},
+                                                              {"Lease2FirstName", "Lease2Name"}};
+    QStringList fields;
+    for (const auto& [first, last] : pairs)
+        fields << first << last;
+    const auto rows = Rows("QzRegt", fields);
+    const auto names = [&](const QString& deal) {
+        QStringList held;
+        for (const auto& [first, last] : pairs) {
+            const QString name = (rows[deal][first] + " " + rows[deal][last]).trimmed();
+            if (!name.isEmpty())
+                held << name;
+        }
+        return held;
+    };
+    for (const auto& [deal, owners] : c.Owners) {
+        ASSERT_TRUE(rows.contains(deal)) << deal.toStdString();
+        for (const QString& owner : owners)
+            EXPECT_TRUE(names(deal).contains(owner))
+                << deal.toStdString() << " lost " << owner.toStdString() << ": " << names(deal).join(", ").toStdString();
+    }
+    for (const auto& [deal, owner] : c.Dropped)
+        EXPECT_FALSE(names(deal).contains(owner)) << deal.toStdString();
+}
+
+// Names as stored: the value handler takes the punctuation out of text (OKAFOR-LYLE).
+const QList<std::pair<QString, QStringList>> GenericOwners(const QString& prefix) {
+    return {{prefix + "100001", {"MARGARET FERRIDAY"}},
+            {prefix + "100002", {"DESMOND OKAFORLYLE", "PRIYA OKAFORLYLE", "MARLOW AUTO LEASING"}},
+            {prefix + "100003", {"WALTER PRYCE"}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SampleOwners,
+    ::testing::Values(
+        TOwnerCase{"GEN", {"DEALS01.GEN"}, GenericOwners("GN"), {{"GN100003", "EDITH PRYCE"}}},
+        TOwnerCase{"AUM", {"DEALS.AUM"}, GenericOwners("AU"), {{"AU100003", "EDITH PRYCE"}}},
+        TOwnerCase{"REY", {"DEALS.REY"}, GenericOwners("RY"), {{"RY100003", "EDITH PRYCE"}}},
+        TOwnerCase{"ALL", {"DEALS.ALL"}, GenericOwners("AL"), {{"AL100003", "EDITH PRYCE"}}},
+        TOwnerCase{"ARK", {"DEALS.ARK"}, GenericOwners("AK"), {{"AK100003", "EDITH PRYCE"}}},
+        TOwnerCase{"ARG",
+                   {"DEAL0412.ARG"},
+                   {{"AR100001", {"MARGARET FERRIDAY"}},
+                    {"AR100002", {"DESMOND OKAFORLYLE", "PRIYA OKAFORLYLE", "MARLOW AUTO LEASING"}},
+                    {"AR100003", {"WALTER PRYCE", "EDITH PRYCE"}}},
+                   {}},
+        TOwnerCase{"LSD",
+                   {"LSD1201.LSD"},
+                   {{"LS100001", {"MARGARET FERRIDAY"}}, {"LS100002", {"DESMOND OKAFORLYLE"}}, {"LS100003", {"WALTER PRYCE"}}},
+                   {}},
+        TOwnerCase{"KPX",
+                   {"kx200001.kpx", "kx200002.kpx"},
+                   {{"KX200001", {"LENORE VASQUEZHART"}},
+                    {"KX200002", {"RAFAEL BOURNE", "CLAIRE BOURNE", "MARLOW AUTO LEASING"}}},
+                   {}},
+        TOwnerCase{"UCS",
+                   {"EXPORT01.UCS"},
+                   {{"UC300001", {"PETER HALVERSEN"}}, {"UC300002", {"KENJI NAKAMURA", "EMI NAKAMURA", "MARLOW AUTO LEASING"}}},
+                   {}}),
     [](const auto& info) { return std::string(info.param.Ext); });
 
 TEST_F(ImportEngine, GenericDealsAreMappedAndDecoded) {
@@ -190,6 +274,83 @@ TEST_F(ImportEngine, ADealWhoseCopyWasUndoneIsNotListed) {
     EXPECT_EQ(ControlsIn("QzRegt"), QStringList{"GN100001"});
     EXPECT_EQ(run.Controls, QStringList{"GN100001"});
     EXPECT_EQ(run.FailedFiles.size(), 1);
+}
+
+// A GEN definition whose last column carries the buyer's customer number (a memo column), or
+// names a field the tables lack; the sample deals with such a column.
+class ImportBounded : public ImportEngine {
+protected:
+    QString Definitions(const QString& lastLine) {
+        const QString defs = TempPath("defs");
+        QDir().mkpath(defs);
+        QFile f(defs + "/QZ_GEN.CSV");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ReadAll(DefinitionFolder() + "/QZ_GEN.CSV").trimmed() + "\r\n" + lastLine.toLatin1() + "\r\n");
+        return defs;
+    }
+    // The sample deals, the third with a customer number of length characters.
+    QByteArray Deals(int length) {
+        QList<QByteArray> lines = ReadAll(Fixture("deals/GEN/DEALS01.GEN")).split('\n');
+        QByteArray out;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (line.isEmpty())
+                continue;
+            out += line + ",\"" + (i == 3 ? QByteArray(length, '7') : QByteArray("C") + QByteArray::number(i)) + "\"\n";
+        }
+        return out;
+    }
+};
+
+TEST_F(ImportBounded, AMemoValueBeyondItsBoundRefusesTheWholeFileAndKeepsIt) {
+    const QString defs = Definitions("Customer number,S,Own1ID,,,,,");
+    struct {
+        const char* Name;
+        int Length;
+        bool Refused;
+    } cases[] = {{"atTheBound", TImportBounds::MemoChars, false}, {"beyondTheBound", TImportBounds::MemoChars + 1, true},
+                 {"nearlyARecord", 7900, true}};
+    for (const auto& c : cases) {
+        TDatabase::ForFolder(Company).EmptyTable("QzRegt");
+        QFile::remove(ImportDir + "/ImpError.log");
+        Messages.Clear();
+        const QByteArray deals = Deals(c.Length);
+        if (c.Length == TImportBounds::MemoChars + 1)
+            EXPECT_EQ(deals, ReadAll(Fixture("deals/GEN/memo-bound.txt"))) << "the seed of the record fuzzers";
+        WriteImportFile("DEALS01.GEN", deals);
+        const TImportRun run = Run("GEN", 1, defs);
+        if (!c.Refused) {
+            EXPECT_EQ(run.Controls, (QStringList{"GN100001", "GN100002", "GN100003"})) << c.Name;
+            EXPECT_EQ(Rows("QzRegt", {"Own1ID"})["GN100003"]["Own1ID"].size(), c.Length) << c.Name;
+            EXPECT_TRUE(ImportFolderFiles().isEmpty()) << c.Name;
+            continue;
+        }
+        EXPECT_TRUE(run.Controls.isEmpty()) << c.Name;
+        EXPECT_TRUE(ControlsIn("QzRegt").isEmpty()) << c.Name << " the deals before the long one are undone too";
+        EXPECT_TRUE(ControlsIn("QzRegtCm").isEmpty()) << c.Name;
+        EXPECT_EQ(run.FailedFiles.size(), 1) << c.Name;
+        EXPECT_EQ(ReadAll(ImportDir + "/DEALS01.GEN"), deals) << c.Name << " the file stays as delivered";
+        const QString reason = QStringLiteral("Deal GN100003: Own1ID holds %1 characters, more than the 1024 an "
+                                              "imported memo value may hold; the file is refused and kept")
+                                   .arg(c.Length);
+        EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log")).contains(reason)) << c.Name;
+        EXPECT_TRUE(Messages.Texts().join("|").contains(reason)) << c.Name;
+    }
+}
+
+// A value that cannot be stored (a field the tables lack) is told; its deals are imported and
+// the file stays for the value it lost.
+TEST_F(ImportBounded, AFileThatLostAValueIsKept) {
+    const QString defs = Definitions("Customer number,S,NoSuchField,,,,,");
+    WriteImportFile("DEALS01.GEN", Deals(10));
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrOk);
+    const TImportRun run = Run("GEN", 1, defs);
+    EXPECT_EQ(run.Controls, (QStringList{"GN100001", "GN100002", "GN100003"}));
+    EXPECT_EQ(ImportFolderFiles(), (QStringList{"DEALS01.GEN", "ImpError.log"}));
+    EXPECT_EQ(run.IncompleteFiles.size(), 1);
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Values that could not be stored were left out"));
 }
 
 TEST_F(ImportEngine, OneStepModeNeverDeletesARegistration) {

@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "database/crypto/EncTable.h"
 #include "DealImportFixture.h"
@@ -286,6 +287,69 @@ TEST_F(GetDealsRun, ALibraryWithoutProcessFileEndsTheRunNamingTheExport) {
         EXPECT_TRUE(e.Message().contains("ProcessFile")) << e.Message().toStdString();
     }
     EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
+}
+
+// The library writes the import table itself; a file whose rows break the bound has them
+// removed again, is kept and named in the log; the other files go on.
+TEST_F(GetDealsRun, AConvertedFileBeyondTheMemoBoundIsRefusedWhole) {
+    InstallLibrary("libpw_TestConvertLibrary.so", "IMPORT/libQZ_TST.so");
+    const QByteArray refused = "C1,ONE,,FEES\nC2,TWO,," + QByteArray(TImportBounds::MemoChars + 1, 'F') + "\n";
+    WriteFile(ImportDir + "/a.tst", refused);
+    WriteFile(ImportDir + "/b.tst", "C3,THREE,,FEES\n");
+    Messages.QueueAnswer(mrOk);
+    EXPECT_EQ(Run(), QStringList{"C3"});
+    EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
+    EXPECT_EQ(ReadAll(ImportDir + "/a.tst"), refused);
+    EXPECT_EQ(Count("QzRegt"), 1);
+    EXPECT_EQ(Count("QzRegImport"), 0);
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains("Deal C2: Section9 holds 1025 characters, more than the 1024 an imported memo value may "
+                              "hold; the file is refused and kept, nothing of it was imported"));
+}
+
+// ---- bounds and kept files of the delimited route ---------------------------------------
+
+class GetDealsBounded : public GetDealsRun {
+protected:
+    void Definition(const char* lastField) {
+        WriteFile(ProgramFolder() + "/IMPORT/QZ_TST.CSV",
+                  QByteArray("Test dealer export,CLEAR,DOUBLE,\",\",#10,0,0,\n"
+                             "Deal number,S,Control,,,,,\n"
+                             "Owner type,S,Own1Type,,,,,\n"
+                             "Last name,S,Own1LastName,,,,,\n"
+                             "Customer number,S,") +
+                      lastField + ",,,,,\n");
+    }
+};
+
+TEST_F(GetDealsBounded, AMemoValueBeyondItsBoundRefusesTheWholeFileAndKeepsIt) {
+    Definition("Own1ID");
+    const QByteArray refused = "\"A1\",\"I\",\"FIRST\",\"C1\"\n\"A2\",\"I\",\"SECOND\",\"" +
+                               QByteArray(TImportBounds::MemoChars + 1, '7') + "\"\n\"A3\",\"I\",\"THIRD\",\"C3\"\n";
+    WriteFile(ImportDir + "/a.tst", refused);
+    EXPECT_EQ(",\x01" + refused, ReadAll(Fixture("fuzz/dealsys_records/memo-bound"))) << "the record fuzzer's seed";
+    const QByteArray atTheBound = "\"B1\",\"I\",\"FOURTH\",\"" + QByteArray(TImportBounds::MemoChars, '7') + "\"\n";
+    WriteFile(ImportDir + "/b.tst", atTheBound);
+    EXPECT_EQ(Run(), QStringList{"B1"});
+    EXPECT_EQ(Rows("QzRegt", {"Own1ID"})["B1"]["Own1ID"].size(), TImportBounds::MemoChars);
+    EXPECT_EQ(Count("QzRegt"), 1) << "nothing of the refused file is imported";
+    EXPECT_EQ(Count("QzRegImport"), 0);
+    EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
+    EXPECT_EQ(ReadAll(ImportDir + "/a.tst"), refused);
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains("a.tst") );
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains("Deal A2: Own1ID holds 1025 characters, more than the 1024 an imported memo value may "
+                              "hold; the file is refused and kept, nothing of it was imported"));
+}
+
+// A value the table refuses is logged and its deal still imported; the file stays for it.
+TEST_F(GetDealsBounded, AFileThatLostAValueIsKept) {
+    Definition("NoSuchField");
+    WriteFile(ImportDir + "/a.tst", "\"A1\",\"I\",\"FIRST\",\"C1\"\n");
+    EXPECT_EQ(Run(), QStringList{"A1"});
+    EXPECT_EQ(DealFiles(), QStringList{"a.tst"});
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Values that could not be stored were left out; the file is kept"));
 }
 
 // ---- header files ----------------------------------------------------------------------

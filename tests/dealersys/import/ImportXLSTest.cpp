@@ -5,8 +5,12 @@
 #include <QTreeWidget>
 
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <fstream>
 
 #include "../../inventory/InventoryFixture.h"
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/EncTable.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/ImportXLS.h"
@@ -111,6 +115,42 @@ TEST(XlsxSheetReader, OnlyIntegralNumbersBelowTenToTheFifteenBecomeDigits) {
         "<worksheet><sheetData><row><c><v>1E19</v></c><c><v>2.0260615E7</v></c></row></sheetData></worksheet>", {});
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->value(0), (TXlsxSheetReader::TRow{{0, "1E19"}, {1, "20260615"}}));
+}
+
+// The memory high-water mark of the process, reset before the step measured (Linux: clear_refs).
+struct TPeakMemory {
+    static void Reset() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
+    static qint64 MB() {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        return -1;
+    }
+};
+
+// A workbook of one sheet written part by part (for parts no spreadsheet writer makes).
+void WriteWorkbook(const QString& path, const QByteArray& sheet, const std::optional<QByteArray>& sharedStrings) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_TRUE(z);
+    QList<std::pair<const char*, QByteArray>> parts = {
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Deals\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet}};
+    if (sharedStrings)
+        parts.append({"xl/sharedStrings.xml", *sharedStrings});
+    for (const auto& [name, data] : parts) {
+        zip_source_t* source = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        ASSERT_GE(zip_file_add(z, name, source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);  // reads the buffers, which live until here
 }
 
 // A company with inventory (plates RP3, year decals Y27) and the spreadsheet rows of the
@@ -352,6 +392,103 @@ TEST_F(ImportXLSRun, APaddedWorkbookIsRefusedAndKept) {
     QFile log(dir + "/ImpError.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("cell XFD2 lies beyond the 1024 columns of a deal sheet"));
+}
+
+// The probe's workbook: 11 KB holding one 1 MB shared string in 12 memo columns of 200 deals
+// (which made a 3.4 GB import table). It is refused at its first deal with the reason, kept,
+// and nothing of it is stored; the import table stays small and so does the memory.
+TEST_F(ImportXLSRun, AWorkbookBeyondTheMemoBoundIsRefusedAndKept) {
+    const QString dir = TempPath("xls");
+    QDir().mkpath(dir);
+    const QString book = dir + "/memo-bound.xlsx";
+    ASSERT_TRUE(QFile::copy(Fixture("fuzz/dealsys_workbook/memo-bound.xlsx"), book));
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray delivered = [&] {
+        QFile f(book);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_LT(delivered.size(), 16 * 1024);
+
+    TPeakMemory::Reset();
+    const qint64 before = TPeakMemory::MB();
+    EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir, 0), QStringList());
+    const qint64 peak = TPeakMemory::MB();
+    std::printf("memo-bound workbook: peak memory %lld MB (%lld MB before)\n", peak, before);
+    EXPECT_LT(peak - before, 256) << "the 1 MB string is shared, never copied per cell";
+
+    EXPECT_EQ(Imports(), 0);
+    QFile kept(book);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), delivered);
+    QFile log(dir + "/ImpError.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Deal R1: Own1ID holds 1048576 characters, more than the 1024 an imported memo "
+                                       "value may hold; the workbook is refused and kept"));
+    CompanyDb().ExecSQL("PRAGMA wal_checkpoint(TRUNCATE)");
+    const qint64 disk = CompanyDb().SelectValue("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()").toLongLong();
+    EXPECT_LT(disk, 8 * 1024 * 1024) << "the company database stays small";
+}
+
+// A part the reader cannot take whole refuses the workbook with the part's reason: never its
+// strings read as empty, never "missing" for a part that is only too large.
+TEST_F(ImportXLSRun, APartThatCannotBeReadWholeRefusesTheWorkbook) {
+    const QByteArray header = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Control</t></is></c>"
+                              "<c r=\"B1\" t=\"inlineStr\"><is><t>Own1LastName</t></is></c></row>";
+    // 1,000 deals naming their owners by shared string: 340,000 strings, under the count limit
+    // and over the size of a part.
+    QByteArray deals = "<worksheet><sheetData>" + header;
+    for (int i = 1; i <= 1000; ++i)
+        deals += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>R%1</t></is></c>"
+                                "<c r=\"B%1\" t=\"s\"><v>%2</v></c></row>")
+                     .arg(i + 1)
+                     .arg(i - 1)
+                     .toLatin1();
+    deals += "</sheetData></worksheet>";
+    QByteArray manyStrings = "<sst>";
+    manyStrings.reserve(340000 * 64);
+    for (int i = 0; i < 340000; ++i)
+        manyStrings += "<si><t>OWNER NAME OF DEAL NUMBER " + QByteArray::number(i).rightJustified(7, '0') +
+                       " OF THE LARGE WORKBOOK</t></si>";
+    manyStrings += "</sst>";
+    ASSERT_GT(manyStrings.size(), 16 * 1024 * 1024);
+    ASSERT_LT(340000, TXlsxSheetReader::MaxSharedStrings);
+    QByteArray largeSheet = "<worksheet><sheetData>" + header + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>R1";
+    largeSheet += QByteArray(17 * 1024 * 1024, 'X') + "</t></is></c></row></sheetData></worksheet>";
+    const QByteArray oneString = "<sst><si><t>NORTH</t></si></sst>";
+    struct TCase {
+        const char* Name;
+        QByteArray Sheet;
+        std::optional<QByteArray> Strings;
+        QByteArray Reason;
+    };
+    const QList<TCase> cases = {
+        {"sharedStringsTooLarge", deals, manyStrings,
+         "the shared strings part is larger than the 16 MB a deal workbook may hold"},
+        {"sheetTooLarge", largeSheet, std::nullopt, "the first sheet is larger than the 16 MB a deal workbook may hold"},
+        {"sharedStringMissing", "<worksheet><sheetData>" + header +
+                                    "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>R1</t></is></c>"
+                                    "<c r=\"B2\" t=\"s\"><v>5</v></c></row></sheetData></worksheet>",
+         oneString, "cell B2 refers to shared string 5 of the 1 the workbook holds"},
+        {"sharedStringsNotXml", deals, QByteArray("<sst><si><t>NORTH</t></si>"), "the shared strings are not readable"},
+    };
+    for (const TCase& c : cases) {
+        const QString dir = TempPath(QStringLiteral("xls-%1").arg(c.Name));
+        QDir().mkpath(dir);
+        WriteWorkbook(dir + "/deals.xlsx", c.Sheet, c.Strings);
+        TPeakMemory::Reset();
+        const qint64 before = TPeakMemory::MB();
+        EXPECT_EQ(TXlsImporter::ImportWorkbooks(CompanyPath, dir, 0), QStringList()) << c.Name;
+        std::printf("%s: peak memory %lld MB (%lld MB before)\n", c.Name, TPeakMemory::MB(), before);
+        EXPECT_EQ(Imports(), 0) << c.Name;
+        EXPECT_TRUE(QFile::exists(dir + "/deals.xlsx")) << c.Name;
+        QFile log(dir + "/ImpError.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << c.Name;
+        EXPECT_TRUE(log.readAll().contains(c.Reason)) << c.Name;
+    }
+    // The seed of the workbook reader's fuzz target refuses the same way.
+    QString error;
+    EXPECT_FALSE(TXlsxSheetReader::ReadFirstSheet(Fixture("fuzz/dealsys_workbook/missing-string.xlsx"), &error));
+    EXPECT_EQ(error, "cell B3 refers to shared string 5 of the 1 the workbook holds");
 }
 
 } // namespace

@@ -108,6 +108,31 @@ TEST(KWSReplies, ALineEndInAValueNeverSplitsTheDealLine) {
     EXPECT_EQ(line->split(',').size(), 3) << line->toStdString();
 }
 
+// The deal file the KPX plug-in reads holds each value within its column's bound and each deal
+// in one record: a deal beyond either is not written, with the reason.
+TEST(KWSReplies, ADealBeyondTheBoundsIsNotWritten) {
+    const QByteArray definition = "header\n1,S,Control,Deal_DealNo\n2,S,Lien1Amount,Deal_DealType\n"
+                                  "3,S,Own1LastName,Deal_Name1\n";
+    struct {
+        const char* Name;
+        int TypeLength, NameLength;
+        QString Refusal;
+    } cases[] = {{"withinBoth", 1024, 30, ""},
+                 {"memoBeyondItsBound", 1025, 30,
+                  "Deal D7: Lien1Amount holds 1025 characters, more than the 1024 an imported memo value may hold"},
+                 {"lineBeyondARecord", 10, 9000,
+                  "Deal D7: the deal line of 9014 bytes is longer than the 8192 a KPX deal file record holds"}};
+    for (const auto& c : cases) {
+        TKWSRecover::TTags tags{{"Deal_DealNo", "D7"},
+                                {"Deal_DealType", QString(c.TypeLength, 'L')},
+                                {"Deal_Name1", QString(c.NameLength, 'N')}};
+        QString refusal;
+        const auto line = TKWSRecover::DealLine(definition, tags, QDate(2026, 12, 17), &refusal);
+        EXPECT_EQ(line.has_value(), c.Refusal.isEmpty()) << c.Name;
+        EXPECT_EQ(refusal, c.Refusal) << c.Name;
+    }
+}
+
 // A dealer system answering from two fictional deals in group "EAST".
 class KWSRun : public TImportFixture {
 protected:

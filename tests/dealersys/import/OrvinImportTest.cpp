@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "database/engine/Table.h"
+#include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/OrvinDirectImport.h"
 #include "dealersys/import/OrvinImportParser.h"
@@ -206,6 +207,31 @@ TEST_F(DirectImportRun, DealsAreMappedCopiedAndListed) {
     EXPECT_EQ(rows["10024"]["PlateTagCode"], "T") << "a deal with a plate";
     EXPECT_EQ(rows["10024"]["TradeMake"], "QZK2041");
     EXPECT_EQ(Count("QzRegImport"), 0);
+}
+
+// A deal with a value beyond its column's bound is not stored and named with the reason; the
+// other deals are.
+TEST_F(DirectImportRun, ADealBeyondTheMemoBoundIsRefusedWithTheReason) {
+    QFile ini(ProgramFolder() + "/OrvinImport.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QByteArray mapping = ini.readAll();
+    ini.close();
+    mapping.replace("[FieldMap]\n", "[FieldMap]\nBuyerCustomerNumber=Own1ID\n");
+    WriteFile(ProgramFolder() + "/OrvinImport.ini", mapping);
+    const auto sampleRequest = Services.OrvinRequest;
+    Services.OrvinRequest = [sampleRequest](TOrvinParams& p) {
+        sampleRequest(p);
+        for (QString& deal : p.ResultList)
+            if (deal.contains("DealNumber=10021"))
+                deal += ",BuyerCustomerNumber=" + QString(TImportBounds::MemoChars + 1, '7');
+    };
+    Reinstall();
+    Messages.QueueAnswer(mrOk);
+    EXPECT_EQ(RunWith("10021,10024"), QStringList{"10024"});
+    EXPECT_EQ(Messages.Texts().join("|").toStdString(),
+              "These deals could not be stored: ST10021 (Deal 10021: Own1ID holds 1025 characters, more than "
+              "the 1024 an imported memo value may hold)");
+    EXPECT_EQ(Count("QzRegt"), 1);
 }
 
 TEST_F(DirectImportRun, AFailedServiceLeavesTheImportTable) {

@@ -1,5 +1,6 @@
 // A small dealer-system conversion library for the tests: each line "control,last name,VIN" of
-// the deal file becomes a row of the import table. A file holding "FAIL" is refused.
+// the deal file, optionally followed by ",free text" (the memo Section9), becomes a row of the
+// import table. A file holding "FAIL" is refused.
 #include <sqlite3.h>
 
 #include <fstream>
@@ -32,19 +33,23 @@ extern "C" __attribute__((visibility("default"))) uint8_t ProcessFile(unsigned c
     }
     sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO QzRegImport (Control, Own1LastName, VehVIN) VALUES (?, ?, ?)", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO QzRegImport (Control, Own1LastName, VehVIN, Section9) VALUES (?, ?, ?, ?)", -1, &stmt, nullptr);
     std::istringstream lines(content);
     std::string line;
     bool ok = stmt != nullptr;
     while (ok && std::getline(lines, line)) {
         if (line.empty())
             continue;
-        std::string fields[3];
+        std::string fields[4];
         std::istringstream parts(line);
         for (auto& f : fields)
             std::getline(parts, f, ',');
         for (int i = 0; i < 3; ++i)
             sqlite3_bind_text(stmt, i + 1, fields[i].c_str(), -1, SQLITE_TRANSIENT);
+        if (fields[3].empty())
+            sqlite3_bind_null(stmt, 4);
+        else
+            sqlite3_bind_text(stmt, 4, fields[3].c_str(), -1, SQLITE_TRANSIENT);
         ok = sqlite3_step(stmt) == SQLITE_DONE;
         sqlite3_reset(stmt);
     }

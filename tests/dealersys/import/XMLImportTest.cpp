@@ -2,6 +2,7 @@
 #include <QTreeWidget>
 
 #include "database/crypto/DealFileScrambler.h"
+#include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportSelection.h"
 #include "dealersys/import/XMLImport.h"
@@ -218,6 +219,42 @@ TEST_F(XMLRoute, ScrambledDealFilesAreTranslatedTransformedAndCopied) {
     EXPECT_EQ(rows["K1"]["MsgInd"], "KPXX");
     EXPECT_FALSE(QFile::exists(ImportDir + "/d1.kpx")) << "deleted once its rows are stored";
     EXPECT_EQ(QDir(ImportDir).entryList(QDir::Files), QStringList{}) << "no working files are left";
+}
+
+// The bound of the import table holds on this route too: a file with a memo value beyond it is
+// refused whole and kept; a file with a deal the table would not store is kept with the deals
+// it stored.
+TEST_F(XMLRoute, AFileBeyondTheMemoBoundOrWithALostDealIsKept) {
+    Config.ImportXSLTFile = WriteFile(TempPath("id-map.xslt"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:template match="/Deals">
+    <Result>
+      <xsl:for-each select="Deal">
+        <REGT><Control><xsl:value-of select="F1"/></Control><Own1LastName><xsl:value-of select="F2"/></Own1LastName>
+          <Own1ID><xsl:value-of select="F3"/></Own1ID></REGT>
+      </xsl:for-each>
+    </Result>
+  </xsl:template>
+</xsl:stylesheet>)");
+    Reinstall();
+    const QString refused = WriteScrambled(
+        "a.kpx", "\"K1\",\"ONE\",\"7\"\n\"K2\",\"TWO\",\"" + QByteArray(TImportBounds::MemoChars + 1, '7') + "\"\n");
+    const QByteArray refusedBytes = ReadAll(refused);
+    const QString lost = WriteScrambled("b.kpx", "\"K3\",\"THREE\",\"7\"\n\"K4\",\"FOUR\",\"7\"\n");
+    WriteScrambled("c.kpx", "\"K5\",\"FIVE\",\"" + QByteArray(TImportBounds::MemoChars, '7') + "\"\n");
+    TDatabase::ForFolder(Company).ExecSQL("CREATE TRIGGER RefuseK4 BEFORE INSERT ON QzRegImport WHEN NEW.Control = 'K4' "
+                        "BEGIN SELECT RAISE(ABORT, 'row refused'); END");
+    Messages.QueueAnswer(mrOk);
+    EXPECT_EQ(Run(), (QStringList{"K3", "K5"}));
+    EXPECT_EQ(QDir(ImportDir).entryList({"*.kpx"}, QDir::Files, QDir::Name), (QStringList{"a.kpx", "b.kpx"}));
+    EXPECT_EQ(ReadAll(refused), refusedBytes);
+    EXPECT_TRUE(QFile::exists(lost));
+    const QString log = QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"));
+    EXPECT_TRUE(log.contains("Deal K2: Own1ID holds 1025 characters, more than the 1024 an imported memo value may hold; "
+                             "the file is refused and kept, nothing of it was imported"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("1 deal(s) could not be stored; the file is kept")) << log.toStdString();
+    EXPECT_TRUE(Messages.Texts().contains("Import File Convert Error: " + ImportDir + "/a.kpx"));
 }
 
 TEST_F(XMLRoute, AFailedFetchFailsTheFileAndKeepsItUnchanged) {

@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "database/engine/DatabaseError.h"
+#include "database/engine/DataSet.h"
+
+// What one value of an imported deal may hold. Alpha columns take their width (the engine cuts
+// every assignment to it, the old engine's rule). Memo columns have no width in the layouts, so
+// an imported memo value takes at most MemoChars characters. The longest memo a real deal holds
+// is the host's fee answer in Section9 (fee entries, up to six temporary-registration lines and
+// the review fee: a few hundred characters); the personal memo columns hold a customer number or
+// a driver's licence of at most 12 characters, a date, or two 9-digit SSNs or FEINs joined by a
+// bar. A deal file with a longer value is refused as a whole, not cut.
+class TImportBounds {
+public:
+    static constexpr int MemoChars = 1024;
+
+    // The reason the current row of a dataset in Edit or Insert state breaks the bound (its first
+    // assigned memo field that holds more than MemoChars characters), or nothing.
+    static std::optional<QString> Breach(TDataSet& row);
+    // The same for the stored values of the current row (every memo field), in any state.
+    static std::optional<QString> StoredBreach(TDataSet& row);
+    // The same for one value of a field of this type; name: the field's name for the reason.
+    static std::optional<QString> ValueBreach(TFieldType type, const QString& name, qsizetype length);
+};
+
+// The refusal of a row that breaks the import bound.
+class EImportBoundError : public EDatabaseError {
+public:
+    explicit EImportBoundError(const QString& message) : EDatabaseError(message, TKind::BadValue) {}
+};
+
+// Refuses, while it lives, every post on one table of a row that breaks the import bound: the
+// post raises EImportBoundError with the reason and the row stays in its edit state. It chains
+// the table's BeforePost hook (which runs first) and puts it back when destroyed. Importers put
+// one on their staging table, so every route that writes it is bounded, and ask it afterwards
+// whether a file's rows were refused.
+class TImportBoundGuard {
+public:
+    explicit TImportBoundGuard(TDataSet& table);
+    ~TImportBoundGuard();
+    TImportBoundGuard(const TImportBoundGuard&) = delete;
+    TImportBoundGuard& operator=(const TImportBoundGuard&) = delete;
+
+    int Refusals() const { return Count; }
+    // The reason of the first refusal since the last Reset; empty when none.
+    const QString& FirstReason() const { return First; }
+    void Reset() {
+        Count = 0;
+        First.clear();
+    }
+
+private:
+    TDataSet& Table;
+    TDataSetEvent Previous;
+    int Count = 0;
+    QString First;
+};
