@@ -790,6 +790,15 @@ bool THost::SendToHost(QStringList& list) {
     // are not sent again in this call.
     const QStringList settled = ApplyThenClear(dm);
 
+    // The clerk is told once, at the end, which deals of this send wait for recovery.
+    const auto tellAwaiting = [&send, &cursor] {
+        if (send.AwaitRecovery.isEmpty())
+            return;
+        cursor.Pause();
+        TMessages::Instance().MessageDlg(AwaitRecoveryText + QStringLiteral("\r\n") + send.AwaitRecovery.join(u", "),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        cursor.Resume();
+    };
     const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
     OpenFailed = opened != 0;
     QString lastStatus;
@@ -800,8 +809,13 @@ bool THost::SendToHost(QStringList& list) {
             EnsureOpen(dm.RegTempTagTbl2);
             EnsureOpen(dm.RegTbl);
             for (qsizetype i = 0; i < list.size(); ++i) {
-                if (!LocateExact(dm.RegTbl, list[i]) || settled.contains(list[i]))
+                if (!LocateExact(dm.RegTbl, list[i]))
                     continue;
+                if (settled.contains(list[i])) {
+                    if (IsMarkedForRecovery())
+                        AddOnce(send.AwaitRecovery, list[i]);
+                    continue;
+                }
                 if (TakenByHost(dm.RegTbl)) {
                     LogError(QStringLiteral("Deal %1 not sent: the host already took it (letter %2)")
                                  .arg(list[i], Text(dm.RegTbl, "TransactionStatus")));
@@ -839,6 +853,7 @@ bool THost::SendToHost(QStringList& list) {
         cursor.Resume();
         send.ProcessSendReplies(false, cursor);
         FollowUpOpen = followUp;
+        tellAwaiting();
         return false;
     }
     dm.RegTempTagTbl.Close();
@@ -863,12 +878,7 @@ bool THost::SendToHost(QStringList& list) {
             TMessages::Instance().MessageDlg(DmvDownTempTagText, TMsgKind::Information, TMsgButtons::Ok);
         cursor.Resume();
     }
-    if (!send.AwaitRecovery.isEmpty()) {
-        cursor.Pause();
-        TMessages::Instance().MessageDlg(AwaitRecoveryText + QStringLiteral("\r\n") + send.AwaitRecovery.join(u", "),
-                                         TMsgKind::Warning, TMsgButtons::Ok);
-        cursor.Resume();
-    }
+    tellAwaiting();
     return result;
 }
 

@@ -161,6 +161,29 @@ TEST_F(HostSend, AnUncertainAnswerMarksTheDealForRecoveryAndItIsNotSentAgain) {
     }
 }
 
+// A reply the station could not store may be the host's acceptance: the deal waits for
+// recovery, and the reply tables hold nothing half-written.
+TEST_F(HostSend, AReplyThatCouldNotBeStoredMarksTheDealForRecovery) {
+    StartHost();
+    Deal("C0001");
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("CREATE TRIGGER RefuseReplies BEFORE INSERT ON QzRegtCm BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    q.ExecSQL();
+    EXPECT_FALSE(Send({"C0001"}));
+    q.SetSQL("DROP TRIGGER RefuseReplies");
+    q.ExecSQL();
+    EXPECT_EQ(Col("C0001", THost::MarkColumn), THost::RecoverMark);
+    EXPECT_TRUE(Col("C0001", "Msg2").startsWith("The host reply could not be stored")) << Col("C0001", "Msg2").toStdString();
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Taken("C0001"), 1);
+    Module().RegCommTbl.Open();
+    Module().RegCommTbl.Refresh();
+    EXPECT_TRUE(Module().RegCommTbl.IsEmpty());
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Sends("C0001"), 1);
+}
+
 // A reply whose sections do not follow the layout (a "$" inside a value shifted what follows)
 // is malformed: dropped, logged, and the deal marked for recovery. The owner section here is
 // shorter than its table, so only the shifted value that no longer fits its column shows it.
@@ -231,16 +254,20 @@ TEST_F(HostSend, ADealTheHostTookIsNeverSentAgain) {
     EXPECT_EQ(Taken("C0002", "REGT"), 1);
 }
 
-// One message after the send names every deal of it that waits for recovery: those marked in
-// this send and those refused for their mark; the others go as usual.
+// One message after the send names every deal of it that waits for recovery: those refused for
+// their mark, those marked in this send, and those a stopped send left with the host; the others
+// go as usual.
 TEST_F(HostSend, TheClerkIsToldWhichDealsWaitForRecovery) {
     StartHost("REGT:C0002#1 !CUT\n");
     Deal("C0001", {{THost::MarkColumn, THost::RecoverMark}, {"Msg1", THost::RecoverText}});
     Deal("C0002");
     Deal("C0003");
-    EXPECT_TRUE(Send({"C0001", "C0002", "C0003"}));
-    EXPECT_EQ(Messages.Texts(), QStringList{THost::AwaitRecoveryText + "\r\nC0001, C0002"});
+    Deal("C0004", {{THost::MarkColumn, THost::SendingMark}});
+    EXPECT_TRUE(Send({"C0001", "C0002", "C0003", "C0004"}));
+    EXPECT_EQ(Messages.Texts(), QStringList{THost::AwaitRecoveryText + "\r\nC0001, C0002, C0004"});
     EXPECT_EQ(Sends("C0001"), 0);
+    EXPECT_EQ(Sends("C0004"), 0);
+    EXPECT_EQ(Col("C0004", THost::MarkColumn), THost::RecoverMark);
     EXPECT_EQ(Col("C0003", "TransactionStatus"), "T");
 }
 
