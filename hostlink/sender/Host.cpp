@@ -738,7 +738,10 @@ QStringList THost::ApplyStoredReplies() {
             }
         }
         // The host may have accepted it; only a recovery can tell.
-        MarkForRecovery(dm.RegTbl);
+        dm.RegTbl.Edit();
+        SetMark(dm.RegTbl, RecoverMark);
+        SetText(dm.RegTbl, "Msg1", RecoverText);
+        dm.RegTbl.Post();
         LogError(QStringLiteral("Deal %1 was with the host when the station stopped; marked for recovery").arg(control));
         settled << control;
     }
