@@ -94,6 +94,13 @@ QDate TEngineHostRow::DateValue(const QString& name) const {
     return TEncDateTimeField::FromText(GetText(name)).date();
 }
 
+int TEngineHostRow::WidthOf(const QString& name) const {
+    const TField* field = Data.FindField(name);
+    if (!field || field->DataType() != TFieldType::Alpha || field->Size() <= 0 || IsEncrypted(name))
+        return 0;
+    return field->Size();
+}
+
 quint64 TEngineHostRow::LayoutKey() const {
     if (!Data.Active())
         return 0;

@@ -25,6 +25,8 @@ public:
     bool IsEncrypted(const QString& name) const override;
     bool IsEncryptedDate(const QString& name) const override;
     QDate DateValue(const QString& name) const override;
+    // Plain text columns: their width; enciphered and memo columns have none.
+    int WidthOf(const QString& name) const override;
 
     // Slots are the dataset's field indexes. The key is renewed when the dataset's columns
     // (names, kinds) or its codec columns are no longer those seen last.

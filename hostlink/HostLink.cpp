@@ -13,6 +13,7 @@ struct THostSession {
     QString SessionCode;
     QString ExchangeText;
     QString ReplyFault;
+    bool RequestLeft = false;
 };
 
 THostSession& Session() {
@@ -44,13 +45,14 @@ int HostOpen(const QString& companyCode, bool unattended) {
 int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* replyTable, THostDataset* buildTable2,
                     THostDataset* replyTable2, int buildType, int replyType) {
     THostSession& s = Session();
+    s.RequestLeft = false;
+    s.ReplyFault.clear();
     QString error;
     if (!TParse::HublinkBuildOutgoing(buildTable ? &buildTable->Row() : nullptr,
                                       buildTable2 ? &buildTable2->Row() : nullptr, s.ExchangeText, buildType, &error)) {
         errText = error;
         return 2;
     }
-    s.ReplyFault.clear();
     const QByteArray request = s.ExchangeText.toLatin1();
     if (request.size() > HL_HOST_BUFFER_SIZE - 1) {
         errText = QString("The host record is %1 bytes long; at most %2 can be sent.")
@@ -62,14 +64,25 @@ int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* re
     std::memcpy(buffer, request.constData(), size_t(request.size()));
     quint16 length = quint16(request.size());
     const int result = Library().MarlowHostSendRcv(buffer, length, s.SessionCode, "T01 ");
+    // 4: no link was open, 5: the library refused the request; a missing library sends nothing.
+    s.RequestLeft = Library().IsLoaded() && result != 4 && result != 5;
     if (result != 1 && result != 2)
         return result;
     const QByteArray reply = QByteArray(buffer, qstrnlen(buffer, HL_HOST_BUFFER_SIZE)).left(length);
-    s.ExchangeText = QString::fromLatin1(reply);
     if (result == 2) {
+        s.ExchangeText = QString::fromLatin1(reply);
         errText = s.ExchangeText;
         return 2;
     }
+    return HostStoreReply(errText, QString::fromLatin1(reply), buildTable, replyTable, buildTable2, replyTable2,
+                          replyType);
+}
+
+int HostStoreReply(QString& errText, const QString& reply, THostDataset* buildTable, THostDataset* replyTable,
+                   THostDataset* buildTable2, THostDataset* replyTable2, int replyType) {
+    THostSession& s = Session();
+    s.ExchangeText = reply;
+    s.ReplyFault.clear();
     if (!replyTable)
         return 1;
     if (replyTable == buildTable)
@@ -82,10 +95,8 @@ int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* re
         else
             replyTable2->Append();
     }
-    const int overfull = TParse::HublinkParseIncoming(&replyTable->Row(), replyTable2 ? &replyTable2->Row() : nullptr,
-                                                      s.ExchangeText, replyType);
-    if (overfull)
-        s.ReplyFault = QString("section %1 holds more values than its field table").arg(overfull);
+    TParse::HublinkParseIncoming(&replyTable->Row(), replyTable2 ? &replyTable2->Row() : nullptr, s.ExchangeText,
+                                 replyType, &s.ReplyFault);
     QString postError;
     if (!replyTable->Post(&postError) || (replyTable2 && !replyTable2->Post(&postError))) {
         // The reply came but could not be kept: callers must not take it as received.
@@ -112,6 +123,29 @@ QString HostSessionCode() { return Session().SessionCode; }
 QString HostExchangeText() { return Session().ExchangeText; }
 
 QString HostReplyFault() { return Session().ReplyFault; }
+
+bool HostRequestLeft() { return Session().RequestLeft; }
+
+QString HostCheckTitleReply(const THostRow& reply, const QString& control) {
+    const THostSession& s = Session();
+    const QString code = reply.GetText("StateCode").trimmed();
+    QString fault;
+    if (!s.ExchangeText.endsWith('%'))
+        fault = "reply without its closing \"%\"";
+    else if (!s.ReplyFault.isEmpty())
+        fault = "reply whose " + s.ReplyFault;
+    else if (reply.GetText("TransStat").trimmed().isEmpty())
+        fault = "reply without a host status";
+    else if (code != "QZ01")
+        fault = "reply of another record code";
+    else if (reply.GetText("Control").trimmed().compare(control.trimmed(), Qt::CaseInsensitive) != 0)
+        fault = "reply for another control number";
+    if (!fault.isEmpty() && s.Context.LogError)
+        s.Context.LogError(QString("Host reply dropped: %1; record code \"%2\", control \"%3\", %4 bytes")
+                               .arg(fault, code.left(4), control)
+                               .arg(s.ExchangeText.size()));
+    return fault;
+}
 
 QStringList SplitControlBlob(const QString& blob) {
     QStringList list;

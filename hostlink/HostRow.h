@@ -12,6 +12,7 @@ struct THostRowSlots {
     quint64 Key = 0;                  // the row's LayoutKey() when resolved; 0: not resolved
     std::vector<int> Slots;           // per table entry: the column's slot, -1 when the row lacks it
     std::vector<char> Encrypted;      // per table entry: the column is enciphered
+    std::vector<int> Widths;          // per table entry: the column's width, 0 when it has none
     std::vector<char> SingleValue;    // per section from 0; the last one stands for every later section
 };
 
@@ -37,6 +38,8 @@ public:
     // An enciphered column of date kind: the builder sends its date as yyyymmdd.
     virtual bool IsEncryptedDate(const QString& name) const { (void)name; return false; }
     virtual QDate DateValue(const QString& name) const { (void)name; return {}; }
+    // The most characters the column keeps (a longer value would be cut); 0 when unbounded.
+    virtual int WidthOf(const QString& name) const { (void)name; return 0; }
 
     // Column slots. A row that numbers its columns names its current column set by a key that
     // changes whenever a column or a column's kind changes; the record builder and parser then

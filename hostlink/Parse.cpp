@@ -60,6 +60,10 @@ void AppendValue(const TRowRef& ref, qsizetype entry, const QString& fieldName, 
     }
 }
 
+int WidthAt(const TRowRef& ref, qsizetype entry, const QString& fieldName) {
+    return ref.Slots ? ref.Slots->Widths[size_t(entry)] : ref.Row->WidthOf(fieldName);
+}
+
 void StoreAt(const TRowRef& ref, qsizetype entry, const QString& fieldName, QStringView value) {
     THostRow* row = const_cast<THostRow*>(ref.Row);
     if (ref.Slots)
@@ -90,6 +94,7 @@ const THostRowSlots* TParse::SlotsOf(const THostRow* row, int recordType) {
     const QList<THostFieldEntry>& entries = THostFieldTables::Table(recordType);
     s.Slots.assign(size_t(entries.size()), -1);
     s.Encrypted.assign(size_t(entries.size()), 0);
+    s.Widths.assign(size_t(entries.size()), 0);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString& name = entries[i].FieldName;
         const int slot = row->SlotOf(name);
@@ -97,6 +102,7 @@ const THostRowSlots* TParse::SlotsOf(const THostRow* row, int recordType) {
             continue;
         s.Slots[size_t(i)] = slot;
         s.Encrypted[size_t(i)] = row->IsEncrypted(name) ? 1 : 0;
+        s.Widths[size_t(i)] = row->WidthOf(name);
     }
     // Sections 0 to the last one, and one more standing for every section past the table.
     const int last = entries.isEmpty() ? 0 : entries.last().Section;
@@ -211,7 +217,10 @@ bool TParse::HublinkBuildOutgoing(const THostRow* table, const THostRow* table2,
     return true;
 }
 
-int TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType) {
+int TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType,
+                                 QString* fault) {
+    if (fault)
+        fault->clear();
     if (!THostFieldTables::IsValidType(recordType))
         return 0;
     const THostRow* open = table && table->IsOpen() ? table : nullptr;
@@ -232,10 +241,27 @@ int TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStrin
         if (e.Section <= lastSection)
             lastPosition[size_t(e.Section)] = std::max(lastPosition[size_t(e.Section)], int(e.Position));
     int overfull = 0;
+    // A value where the table has no place, or one longer than its column, shows the reply does
+    // not follow the layout (a "$" or "^" inside a value shifted what follows); the first such
+    // fault is told.
+    auto misfit = [&](const QString& why) {
+        if (fault && fault->isEmpty())
+            *fault = why;
+    };
+    auto surplus = [&] {
+        if (!overfull) {
+            overfull = section;
+            misfit(QString("section %1 holds more values than its field table").arg(section));
+        }
+    };
 
     auto store = [&](qsizetype end) {
         if (end <= valueStart)
             return;  // an empty value leaves the column as it was
+        if (section > lastSection || position > lastPosition[size_t(section)]) {
+            surplus();
+            return;
+        }
         while (searchFrom < entries.size() &&
                (entries[searchFrom].Section < section ||
                 (entries[searchFrom].Section == section && entries[searchFrom].Position < position)))
@@ -245,10 +271,16 @@ int TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStrin
             return;
         const QString& name = entries[searchFrom].FieldName;
         const QStringView value = all.mid(valueStart, end - valueStart);
-        if (main.Has(searchFrom, name))
-            StoreAt(main, searchFrom, name, value);
-        else if (companion.Has(searchFrom, name))
-            StoreAt(companion, searchFrom, name, value);
+        const TRowRef* into = main.Has(searchFrom, name) ? &main : companion.Has(searchFrom, name) ? &companion : nullptr;
+        if (!into)
+            return;
+        if (const int width = WidthAt(*into, searchFrom, name); width > 0 && value.size() > width)
+            misfit(QString("value at section %1, position %2 is longer than its column %3 (%4 characters)")
+                       .arg(section)
+                       .arg(position)
+                       .arg(name)
+                       .arg(width));
+        StoreAt(*into, searchFrom, name, value);
     };
 
     for (qsizetype i = 0; i < all.size(); ++i) {
@@ -261,8 +293,8 @@ int TParse::HublinkParseIncoming(THostRow* table, THostRow* table2, const QStrin
             store(i);
             ++position;
             valueStart = i + 1;
-            if (!overfull && section <= lastSection && position > lastPosition[size_t(section)])
-                overfull = section;
+            if (section <= lastSection && position > lastPosition[size_t(section)])
+                surplus();
         } else if (c == u'^') {
             store(i);
             ++section;

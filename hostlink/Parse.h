@@ -21,10 +21,13 @@ public:
                                      QString* error = nullptr);
     // Stores the reply's non-empty values into the rows (the second row as above). Unknown
     // positions, missing columns and an absent second row drop values. A reply that lacks its
-    // closing "%" is read to its end. Returns the first section of the table that holds more
-    // positions than its field table (a "$" inside a value shifted it: the reply is
-    // malformed), or 0.
-    static int HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType);
+    // closing "%" is read to its end. Returns the first section that holds more positions than
+    // its field table (also a section past the table's last one holding a value), or 0. A reply
+    // that does not follow its layout is malformed (a "$" or "^" inside a value shifted what
+    // follows): fault gets the first mismatch, a surplus position or a value longer than its
+    // column (which the row would cut), or is emptied when there is none.
+    static int HublinkParseIncoming(THostRow* table, THostRow* table2, const QString& text, int recordType,
+                                    QString* fault = nullptr);
 
     // The builder's value of one column: the main row's when it has the column, else the
     // second row's; enciphered columns trimmed (dates of date kind as yyyymmdd); a read error

@@ -261,6 +261,10 @@ void TStartup::InitTerminal() {
         settings.SetEnvironment(environment);
         return settings.CommVer();
     };
+    context.LogError = [](const QString& line) {
+        if (QuorApp)
+            QuorApp->LogError(line, QStringLiteral("HostLink"));
+    };
     // The transaction-list request's own table of the data folder, opened for each request.
     context.OpenListTable = [folder = FApp->DataPath()]() -> std::unique_ptr<THostDataset> {
         try {

@@ -180,7 +180,14 @@ bool TStateHostRules::LoadScript(const QString& path, QString* error) {
             const qsizetype cut = rest.indexOf(' ');
             c.Directive = (cut < 0 ? rest.mid(1) : rest.mid(1, cut - 1)).toUpper();
             c.Text = cut < 0 ? QString() : rest.mid(cut + 1);
-            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"}.contains(c.Directive)) {
+            bool counted = true;
+            if (c.Directive == "CUT" && !c.Text.isEmpty() && (c.Text.toInt(&counted), !counted)) {
+                if (error)
+                    *error = QString("line %1: expected the count of characters a cut reply keeps").arg(number);
+                return false;
+            }
+            if (!QStringList{"ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST", "CUT", "CLOSE", "LATE"}.contains(
+                    c.Directive)) {
                 if (error)
                     *error = QString("line %1: unknown directive !%2").arg(number).arg(c.Directive);
                 return false;
@@ -248,18 +255,13 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         keys = QStringList{scriptType + ":" + key, "TYPE:" + scriptType};
     }
     const TScriptCase* scripted = TakeCase(keys);
-    // LOST: the host does its work and keeps the deal, then the reply is lost on the way (as DROP).
-    if (scripted && scripted->Directive == "LOST") {
-        if (type == skTitle) {
-            AnswerTitle(row);
-            if (KeepPending) {
-                KeepPending = false;
-                KeepDeal(row);
-            }
-            Store();
-        }
-        answer.Kind = Drop;
-        return answer;
+    // A fault after the work: the host answers as it would, then the answer goes astray.
+    QString after;
+    QString cutAt;
+    if (scripted && QStringList{"LOST", "CUT", "CLOSE", "LATE"}.contains(scripted->Directive)) {
+        after = scripted->Directive;
+        cutAt = scripted->Text;
+        scripted = nullptr;
     }
     if (scripted && !scripted->Directive.isEmpty()) {
         const QString d = scripted->Directive;
@@ -317,6 +319,17 @@ TStateHostRules::TAnswer TStateHostRules::Answer(const QByteArray& request) {
         return answer;
     }
     answer.Text = reply.toLatin1();
+    if (after == "LOST") {
+        answer.Kind = Drop;
+    } else if (after == "CLOSE") {
+        answer.Kind = Close;
+    } else if (after == "LATE") {
+        answer.Kind = Silent;
+    } else if (after == "CUT") {
+        // Never the closing "%": a cut reply is one that did not arrive whole.
+        const int keep = cutAt.isEmpty() ? int(answer.Text.size() / 2) : cutAt.toInt();
+        answer.Text.truncate(qBound(0, keep, int(answer.Text.size()) - 1));
+    }
     return answer;
 }
 
@@ -478,6 +491,7 @@ void TStateHostRules::KeepDeal(const TSimRow& row) {
         return;
     const QString key = DealKey(row.GetText("CompanyCode"), row.GetText("Control"));
     TDeal& deal = Deals[key];
+    ++deal.Taken[row.GetText("TransType").trimmed().toUpper()];
     deal.Main = row;
     deal.Processed = Day();
     deal.State = status.size() > 1 && QString("PRX").contains(status[1]) ? status[1] : QChar('R');
@@ -521,6 +535,9 @@ bool TStateHostRules::SetStore(const QString& path, QString* error) {
         deal.State = state.isEmpty() ? QChar('P') : state.at(0);
         deal.DocStatus = o.value("docStatus").toString();
         deal.HandIns = o.value("handIns").toInt();
+        const QJsonObject taken = o.value("taken").toObject();
+        for (auto it = taken.begin(); it != taken.end(); ++it)
+            deal.Taken.insert(it.key(), it.value().toInt());
         Deals.insert(o.value("key").toString(), deal);
     }
     // A restarted host goes on after the transaction ids it already handed out.
@@ -550,8 +567,12 @@ QByteArray TStateHostRules::StoreText() const {
         // Empty values too: a row takes only the names it holds.
         for (auto v = values.begin(); v != values.end(); ++v)
             main.insert(v.key(), v.value());
+        QJsonObject taken;
+        for (auto t = it->Taken.begin(); t != it->Taken.end(); ++t)
+            taken.insert(t.key(), t.value());
         deals.append(QJsonObject{{"key", it.key()},
                                  {"processed", it->Processed.toString("yyyyMMdd")},
+                                 {"taken", taken},
                                  {"state", QString(it->State)},
                                  {"docStatus", it->DocStatus},
                                  {"handIns", it->HandIns},

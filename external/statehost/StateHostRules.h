@@ -90,15 +90,16 @@
 // rules answer again.
 class TStateHostRules {
 public:
-    enum TKind { Reply, ErrorText, Drop, Garbage, Silent };
+    // Close: the link is closed without an answer.
+    enum TKind { Reply, ErrorText, Drop, Garbage, Silent, Close };
     struct TAnswer {
         TKind Kind = Reply;
         QByteArray Text;
     };
     struct TScriptCase {
         QMap<QString, QString> Fields;  // set into the reply after the rules
-        QString Directive;              // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST"
-        QString Text;                   // error text or raw reply
+        QString Directive;  // "", "ERROR", "RAW", "DROP", "GARBAGE", "SILENT", "LOST", "CUT", "CLOSE", "LATE"
+        QString Text;       // error text, raw reply, or the characters a cut reply keeps
         int Uses = -1;                  // exchanges left to answer; -1 without limit
     };
 
@@ -108,9 +109,13 @@ public:
 
     // Reads a script: one case a line, "<key>[#<uses>] <directive>" where the directive is
     // either "Field=Value|Field=Value..." or "!ERROR text", "!RAW text", "!DROP", "!GARBAGE",
-    // "!SILENT", or "!LOST" (a registration is processed and kept, then its reply is lost). In a value "\|" stands for "|" and "\\" for a backslash, so a value can carry a
-    // host list. Blank lines and lines starting with "#" are skipped. False with the line's
-    // number in error for a line it cannot read.
+    // "!SILENT" (the host does no work), or one of the faults after the host did its work (a
+    // registration processed and kept as for any answer): "!LOST" its reply is lost on the way
+    // (half a frame, then the link closes), "!CUT [n]" its reply arrives cut before its closing
+    // "%" (its first n characters, half of it without n), "!CLOSE" the link is closed without a
+    // reply, "!LATE" no reply ever comes. In a value "\|" stands for "|" and "\\" for a
+    // backslash, so a value can carry a host list. Blank lines and lines starting with "#" are
+    // skipped. False with the line's number in error for a line it cannot read.
     bool LoadScript(const QString& path, QString* error = nullptr);
     // Reads a seed file of fictional customers and vehicles that inquiries find besides the
     // kept deals. One record a line, fields separated by "|"; blank lines and "#" lines skipped:
@@ -133,6 +138,11 @@ public:
     // The VIN check digit rule (weights and transliteration of the North American VIN).
     static bool IsValidVin(const QString& vin);
     int DealCount() const { return int(Deals.size()); }
+    // How often the host took the deal, by the transaction type taken (REGT, PEND, PNDR, RENC):
+    // a type taken twice is a double registration. Kept in the store.
+    QMap<QString, int> Taken(const QString& company, const QString& control) const {
+        return Deals.value(DealKey(company, control)).Taken;
+    }
     // Keeps the deals and their document statuses in a file, so that they survive a restart:
     // reads it when it exists, and rewrites it (to a temporary name, then renamed) after every
     // exchange that changed a deal. False with the reason for a file it cannot read.
@@ -159,6 +169,7 @@ private:
         TSimRow Main;
         QDate Processed;
         QChar State;  // P pending, R registered, X voided
+        QMap<QString, int> Taken;  // registrations kept, by transaction type
     };
 
     void AnswerTitle(TSimRow& row);

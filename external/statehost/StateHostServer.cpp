@@ -153,5 +153,9 @@ void TStateHostServer::Send(QTcpSocket* socket, const TStateHostRules::TAnswer& 
     case TStateHostRules::Silent:
         Log("SILENT");
         break;
+    case TStateHostRules::Close:
+        Log("CLOSE");
+        socket->disconnectFromHost();
+        break;
     }
 }

@@ -136,24 +136,6 @@ void LocateCompanion(TRegDataModule& dm, const QString& control) {
     }
 }
 
-// A reply that is not the whole registration reply of the deal sent cannot be applied: its
-// empty columns would blank the deal. The fault found, or empty.
-QString ReplyFault(TDataSet& reply, const QString& control) {
-    const QString code = Text(reply, "StateCode").trimmed();
-    const QString text = HostExchangeText();
-    if (!text.endsWith(u'%'))
-        return QStringLiteral("reply without its closing \"%\"");
-    if (const QString fault = HostReplyFault(); !fault.isEmpty())
-        return QStringLiteral("reply whose ") + fault;
-    if (Text(reply, "TransStat").trimmed().isEmpty())
-        return QStringLiteral("reply without a host status");
-    if (code != u"QZ01")
-        return QStringLiteral("reply of another record code");
-    if (Text(reply, "Control").trimmed().compare(control.trimmed(), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("reply for another control number");
-    return {};
-}
-
 void DeleteCurrent(TDataSet& ds) {
     if (ds.Active() && !ds.IsEmpty())
         ds.Delete();
@@ -165,6 +147,23 @@ void SetMark(TDataSet& deal, const QString& mark) {
         deal.FieldByName(THost::MarkColumn).Clear();
     else
         deal.FieldByName(THost::MarkColumn).SetAsString(mark);
+}
+
+// Runs change on the deal row, in edit: a browsing row is posted after it.
+void ChangeDeal(TDataSet& deal, const std::function<void()>& change) {
+    const bool browsing = deal.State() == TDataSetState::Browse;
+    if (browsing)
+        deal.Edit();
+    change();
+    if (browsing)
+        deal.Post();
+}
+
+// A deal the host already took: completed, or pending at the host after its accepted first
+// step (it goes again only as its second step, once the clerk made it ready: R).
+bool TakenByHost(TDataSet& deal) {
+    const QString letter = deal.FieldByName(u"TransactionStatus").AsString();
+    return letter.compare(u"T", Qt::CaseInsensitive) == 0 || letter.compare(u"P", Qt::CaseInsensitive) == 0;
 }
 
 // The reply dataset of one exchange: the first row the host link adds opens the transaction
@@ -189,6 +188,7 @@ struct THostSend {
     TRegDataModule& dm = Dm();
     QStringList& List;
     QStringList BackoutList, RefreshList;
+    QStringList AwaitRecovery;  // deals of this call whose host answer is not known
     int Processed = 0;
     bool BackoutAccepted = false;
     explicit THostSend(QStringList& list) : List(list) {}
@@ -212,7 +212,26 @@ bool THost::IsSending() { return Running; }
 
 void THost::SetStepHook(TStepHook hook) { StepHook = std::move(hook); }
 
-bool THost::IsMarkedForRecovery() { return Mark(Dm().RegTbl) == RecoverMark; }
+bool THost::IsMarkedForRecovery() { return IsMarkedForRecovery(Dm().RegTbl); }
+
+bool THost::IsMarkedForRecovery(TDataSet& deal) { return Mark(deal) == RecoverMark; }
+
+void THost::MarkForRecovery(TDataSet& deal) {
+    ChangeDeal(deal, [&deal] {
+        SetMark(deal, RecoverMark);
+        SetText(deal, "Msg1", RecoverText);
+    });
+}
+
+void THost::ReleaseRecoveryMark(TDataSet& deal) {
+    if (!IsMarkedForRecovery(deal))
+        return;
+    ChangeDeal(deal, [&deal] {
+        SetMark(deal, QString());
+        if (Text(deal, "Msg1") == RecoverText)
+            SetText(deal, "Msg1", QString());
+    });
+}
 
 bool THost::LastOpenFailed() { return OpenFailed; }
 
@@ -324,19 +343,38 @@ QString THostSend::SendDeal() {
         int result = HostSendReceive(errText, &build, &reply, &build2, &reply2, rtTitle, rtTitle);
         begin();
         Step(THost::stAnswered, control);
+        // Why the host's answer is not known although the request may have reached it; such a
+        // deal may have been taken, so only a recovery can tell (it is never sent blindly again).
+        QString unknown;
         if (result == 1) {
-            const QString fault = ReplyFault(dm.RegCommTbl, control);
-            if (!fault.isEmpty()) {
-                LogError(QStringLiteral("Host reply dropped: %1; record code \"%2\", control \"%3\", %4 bytes")
-                             .arg(fault, Text(dm.RegCommTbl, "StateCode").left(4), control)
-                             .arg(HostExchangeText().size()));
+            if (const QString fault = HostCheckTitleReply(reply.Row(), control); !fault.isEmpty()) {
                 DeleteCurrent(dm.RegCommTbl2);
                 DeleteCurrent(dm.RegCommTbl);
-                result = 0;  // as a link failure
+                unknown = QStringLiteral("Host reply dropped: ") + fault;
             }
+        } else if (HostRequestLeft()) {
+            for (TDataSet* ds : std::initializer_list<TDataSet*>{&dm.RegCommTbl2, &dm.RegCommTbl})
+                if (ds->State() != TDataSetState::Browse)
+                    ds->Cancel();  // a reply that could not be stored
+            unknown = result == 2   ? errText
+                      : result == 3 ? QStringLiteral("No reply from the host in time")
+                                    : QStringLiteral("The host link failed after the deal was sent");
         }
         const bool sr = Text(reg, "PlateTagCode") == u"SR";
-        if (result == 1) {
+        if (!unknown.isEmpty()) {
+            // The deal stays as it was before the send, marked.
+            reg.Cancel();
+            reg.Edit();
+            THost::MarkForRecovery(reg);
+            const int width = reg.FieldByName(u"Msg2").Size();
+            SetText(reg, "Msg2", width > 0 ? unknown.left(width) : unknown);
+            for (int i = 3; i <= 10; ++i)
+                SetText(reg, QByteArray("Msg" + QByteArray::number(i)).constData(), QString());
+            reg.Post();
+            AddOnce(AwaitRecovery, control);
+            LogError(QStringLiteral("Deal %1 marked for recovery from the host: %2")
+                         .arg(control, result == 1 ? QStringLiteral("its reply was dropped") : unknown));
+        } else if (result == 1) {
             TEncTable& r = dm.RegCommTbl;
             const QString transStat = Text(r, "TransStat");
             status = transStat;
@@ -357,26 +395,31 @@ QString THostSend::SendDeal() {
                 if (Text(r, "EmisStationNum") == u"903")
                     SetText(reg, "EmisStationNum", QStringLiteral("903"));
             }
+            // The stored deal keeps its own plates; the reply carries the swap the host saw.
+            if (sr)
+                TPrepareRow::RestorePlates(build.Row());
+            // The mark stays until the reply is applied.
+            reg.Post();
         } else if (result == 2) {
+            // Refused on this side before anything left (a value that cannot travel).
             const int width = reg.FieldByName(u"Msg1").Size();
             SetText(reg, "Msg1", width > 0 ? errText.left(width) : errText);
-        } else if (result != 3 && result != 4 && result != 5) {
-            SetText(reg, "TransactionStatus", HostRules::ReservedLetter(letter));
-        }
-        if (result == 3 || result == 4 || result == 5) {
-            // Nothing came back: the deal stays exactly as it was before the send.
+            if (sr)
+                TPrepareRow::RestorePlates(build.Row());
+            SetMark(reg, QString());
+            reg.Post();
+        } else if (result == 3 || result == 4 || result == 5) {
+            // Nothing left: the deal stays exactly as it was before the send.
             reg.Cancel();
             reg.Edit();
             SetMark(reg, QString());
             reg.Post();
         } else {
-            // The stored deal keeps its own plates; the reply carries the swap the host saw.
+            // The link failed before anything left: reserved, sent again later.
+            SetText(reg, "TransactionStatus", HostRules::ReservedLetter(letter));
             if (sr)
                 TPrepareRow::RestorePlates(build.Row());
-            // Without a stored reply the host has not taken the deal; with one, the mark stays
-            // until the reply is applied.
-            if (result != 1)
-                SetMark(reg, QString());
+            SetMark(reg, QString());
             reg.Post();
         }
         outcome->Commit();
@@ -750,6 +793,15 @@ bool THost::SendToHost(QStringList& list) {
     // are not sent again in this call.
     const QStringList settled = ApplyThenClear(dm);
 
+    // The clerk is told once, at the end, which deals of this send wait for recovery.
+    const auto tellAwaiting = [&send, &cursor] {
+        if (send.AwaitRecovery.isEmpty())
+            return;
+        cursor.Pause();
+        TMessages::Instance().MessageDlg(AwaitRecoveryText + QStringLiteral("\r\n") + send.AwaitRecovery.join(u", "),
+                                         TMsgKind::Warning, TMsgButtons::Ok);
+        cursor.Resume();
+    };
     const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
     OpenFailed = opened != 0;
     QString lastStatus;
@@ -760,14 +812,20 @@ bool THost::SendToHost(QStringList& list) {
             EnsureOpen(dm.RegTempTagTbl2);
             EnsureOpen(dm.RegTbl);
             for (qsizetype i = 0; i < list.size(); ++i) {
-                if (!LocateExact(dm.RegTbl, list[i]) || settled.contains(list[i]))
+                if (!LocateExact(dm.RegTbl, list[i]))
                     continue;
+                if (settled.contains(list[i])) {
+                    if (IsMarkedForRecovery())
+                        AddOnce(send.AwaitRecovery, list[i]);
+                    continue;
+                }
+                if (TakenByHost(dm.RegTbl)) {
+                    LogError(QStringLiteral("Deal %1 not sent: the host already took it (letter %2)")
+                                 .arg(list[i], Text(dm.RegTbl, "TransactionStatus")));
+                    continue;
+                }
                 if (IsMarkedForRecovery()) {
-                    cursor.Pause();
-                    TMessages::Instance().MessageDlg(
-                        QStringLiteral("Deal %1: %2").arg(list[i], RecoverText), TMsgKind::Warning,
-                        TMsgButtons::Ok);
-                    cursor.Resume();
+                    AddOnce(send.AwaitRecovery, list[i]);
                     continue;
                 }
                 if (!send.PassesChecks())
@@ -798,6 +856,7 @@ bool THost::SendToHost(QStringList& list) {
         cursor.Resume();
         send.ProcessSendReplies(false, cursor);
         FollowUpOpen = followUp;
+        tellAwaiting();
         return false;
     }
     dm.RegTempTagTbl.Close();
@@ -822,6 +881,7 @@ bool THost::SendToHost(QStringList& list) {
             TMessages::Instance().MessageDlg(DmvDownTempTagText, TMsgKind::Information, TMsgButtons::Ok);
         cursor.Resume();
     }
+    tellAwaiting();
     return result;
 }
 

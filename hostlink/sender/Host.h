@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+class TDataSet;
 class TRegDataModule;
 
 // Sends registration deals to the state host and applies the host's replies (class operations
@@ -21,7 +22,11 @@ class TRegDataModule;
 // transaction; the mark goes when the reply is applied. A send (and the program's start) first
 // applies every reply a stopped send left; a marked deal without a stored reply may have been
 // accepted, so it is marked for recovery from the host ("RECOVER") and never sent again until a
-// recovery has answered for it.
+// recovery has answered for it. So is a deal whose request may have reached the host without a
+// sound answer coming back (a malformed reply, the host's error text, no reply in time, the
+// link lost after the request left, a reply that could not be stored); the clerk is told
+// which deals of a send wait for recovery. A deal the host already took (completed T, or
+// pending P after its accepted first step) is never sent again.
 // One send runs at a time: a send started while one runs is refused (false, nothing sent),
 // except the backout and temporary-tag follow-ups the running send starts itself.
 // User-interface thread only; pending events are processed after each deal.
@@ -36,8 +41,15 @@ public:
     // The control numbers it settled; a send skips them. Runs before every send; the program
     // runs it at start.
     static QStringList ApplyStoredReplies();
-    // The deal RegTbl is on waits for recovery from the host and may not be sent.
+    // The recovery mark (MarkColumn = RecoverMark, Msg1 = RecoverText): the deal waits for a
+    // recovery from the host and may not be sent. The deal RegTbl is on, or the given deal row.
     static bool IsMarkedForRecovery();
+    static bool IsMarkedForRecovery(TDataSet& deal);
+    // Marks the deal row for recovery, or takes the mark away (a recovery answered for it: the
+    // host holds no accepted copy). A row in browse state is put in edit and posted; a row being
+    // edited is left in edit for its caller to post.
+    static void MarkForRecovery(TDataSet& deal);
+    static void ReleaseRecoveryMark(TDataSet& deal);
     // Empties the reply tables for another use (a recovery run): the replies a stopped send left
     // are applied first, so none is lost. Refused (false, nothing emptied) while a send runs, as
     // its replies wait in these tables until it applies them.
@@ -53,7 +65,11 @@ public:
     static inline const QString SendingMark = QStringLiteral("SENDING");
     static inline const QString RecoverMark = QStringLiteral("RECOVER");
     static inline const QString RecoverText = QStringLiteral(
-        "Send interrupted: recover this deal from the host before sending it again.");
+        "The host's answer is not known: recover this deal before sending it again.");
+    // Told after a send that met deals waiting for recovery, followed by their control numbers.
+    static inline const QString AwaitRecoveryText = QStringLiteral(
+        "The host's answer for these deals is not known. They are not sent again until a recovery from "
+        "the host (Tools > Recover...) has answered for them:");
 
     // Tests of the deal RegTbl is on.
     static bool IsValidAddress();

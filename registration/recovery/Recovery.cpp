@@ -79,20 +79,64 @@ void TRecovery::Prepare() {
 
 bool TRecovery::LocateCompanion() { return Rcvr2.Locate(QStringLiteral("Control"), Text(Rcvr, "Control")); }
 
+namespace {
+// The values of the current row, to put back when the reply stored over it cannot be taken.
+QList<QVariant> Snapshot(TDataSet& ds) {
+    QList<QVariant> values;
+    if (!ds.Active() || ds.IsEmpty())
+        return values;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        values << ds.Fields(i).Value();
+    return values;
+}
+
+void Restore(TDataSet& ds, const QList<QVariant>& values) {
+    if (values.isEmpty() || values.size() != ds.FieldCount())
+        return;
+    if (ds.State() == TDataSetState::Browse)
+        ds.Edit();
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (ds.Fields(i).DataType() != TFieldType::AutoInc)
+            ds.Fields(i).SetValue(values[i]);
+    ds.Post();
+}
+} // namespace
+
 int TRecovery::ApplyRecoveryReply() {
     const TRecoveryServices& services = TRecoveryServices::Current();
     int result = 0;
+    QString fault;
     {
+        const QString control = Text(Rcvr, "Control");
+        const QList<QVariant> before = Snapshot(Rcvr), before2 = Snapshot(Rcvr2);
         TEngineHostDataset build(Rcvr), build2(Rcvr2);
         QString errText;
         result = services.SendReceive ? services.SendReceive(errText, &build, &build, &build2, &build2, rtTitle, rtTitle)
                                       : HostSendReceive(errText, &build, &build, &build2, &build2, rtTitle, rtTitle);
+        // A reply that is not the whole record of the deal asked for is not taken: the rows get
+        // back what they held, and the deal is asked for again as after a link error.
+        if (result == 1)
+            fault = HostCheckTitleReply(build.Row(), control);
+        if (!fault.isEmpty()) {
+            for (TDataSet* ds : {&Rcvr, &Rcvr2})
+                if (ds->State() != TDataSetState::Browse)
+                    ds->Cancel();
+            Restore(Rcvr, before);
+            Restore(Rcvr2, before2);
+            result = 2;
+        }
     }
     if (Rcvr.State() == TDataSetState::Browse)
         Rcvr.Edit();
     if (Rcvr2.State() == TDataSetState::Browse && !Rcvr2.IsEmpty())
         Rcvr2.Edit();
     FRejected = false;
+    if (!fault.isEmpty()) {
+        SetText(Rcvr, "Msg10", QStringLiteral("Failure: ") + fault);
+        Rcvr.Post();
+        PostIfEditing(Rcvr2);
+        return result;
+    }
     const QString status = Text(Rcvr, "TransStat").trimmed().left(2);
     if (!status.isEmpty()) {
         const QChar result0 = status[0];
@@ -279,14 +323,8 @@ bool TRecovery::RecoverRegistrations() {
 // A deal a stopped send left marked for recovery may be sent again once the host has answered
 // that it holds no accepted copy of it (a recovered copy replaces the deal, mark and all).
 void TRecovery::ReleaseRecoveryMark(const QString& control) {
-    const QByteArray mark = THost::MarkColumn.toLatin1();
-    if (!Reg.Locate(QStringLiteral("Control"), control) || Text(Reg, mark.constData()) != THost::RecoverMark)
-        return;
-    Reg.Edit();
-    SetText(Reg, mark.constData(), QString());
-    if (Text(Reg, "Msg1") == THost::RecoverText)
-        SetText(Reg, "Msg1", QString());
-    Reg.Post();
+    if (Reg.Locate(QStringLiteral("Control"), control))
+        THost::ReleaseRecoveryMark(Reg);
 }
 
 void TRecovery::CopyRecoveredDocumentStatus() {

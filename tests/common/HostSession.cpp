@@ -5,6 +5,7 @@
 
 #include "common/TempRoot.h"
 #include "external/Hublink32/HublinkUsers.h"
+#include "hostlink/Parse.h"
 
 void THostSessionFixture::LoadLibrary(const QString& dataRoot, const QString& user, const QString& password) {
     Settings = THublinkSettings(dataRoot + "/Hublink32/Hublink32.ini");
@@ -50,4 +51,17 @@ void THostSessionFixture::EndSession() {
         HostClose();
     HostSetContext({});
     Host.Stop();
+}
+
+int StoreHostReply(QString& errText, THostDataset* build, THostDataset* reply, THostDataset* build2,
+                   THostDataset* reply2, const QMap<QString, QString>& fields) {
+    TMapHostRow row(THostFieldTables::FieldNames(rtTitle));
+    row.SetText("StateCode", "QZ01");
+    row.SetText("Control", build->Row().GetText("Control"));
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        row.SetText(it.key().startsWith("2:") ? it.key().mid(2) : it.key(), it.value());
+    QString text;
+    if (!TParse::HublinkBuildOutgoing(&row, nullptr, text, rtTitle, &errText))
+        return 2;
+    return HostStoreReply(errText, text, build, reply, build2, reply2, rtTitle);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -53,3 +54,9 @@ public:
     int Type, Posts = 0;
     std::vector<TMapHostRow> Rows;
 };
+
+// A reply as the state host writes one, for a test that answers in place of the host link: the
+// record code QZ01 and the build row's control number with these fields (a name "2:<column>"
+// is a companion column), stored into the reply rows as an exchange stores it (HostStoreReply).
+int StoreHostReply(QString& errText, THostDataset* build, THostDataset* reply, THostDataset* build2,
+                   THostDataset* reply2, const QMap<QString, QString>& fields);

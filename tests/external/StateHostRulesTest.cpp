@@ -571,3 +571,57 @@ TEST(StateHostRules, ScriptedRecoveryRejectionCarriesTheDeal) {
     EXPECT_EQ(r.GetText("TransStat"), "1R");
     EXPECT_EQ(r.GetText("VehVIN"), GoodVin);
 }
+
+// Faults after the work: the host keeps the deal as for any answer, then the answer goes astray
+// (a reply cut before its closing "%", lost half-way, never sent, the link closed). Every
+// registration the host keeps counts as a take of its transaction type, across a restart too,
+// so a deal registered twice shows.
+TEST(StateHostRules, FaultsAfterTheWorkKeepTheDealAndEveryTakeCounts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cases.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("40000001#1 !CUT 20\n40000002#1 !CUT\n40000003#1 !LOST\n40000004#1 !CLOSE\n40000005#1 !LATE\n"
+            "PEND:40000006#1 !CUT 5000\n");
+    f.close();
+    const QString store = dir.filePath("deals.json");
+    {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        ASSERT_TRUE(rules.LoadScript(path));
+        ASSERT_TRUE(rules.SetStore(store));
+        const auto cut = rules.Answer(Registration("40000001"));
+        EXPECT_EQ(cut.Kind, TStateHostRules::Reply);
+        EXPECT_EQ(cut.Text.size(), 20);
+        EXPECT_TRUE(cut.Text.startsWith("QZ01$COMP1$"));
+        const auto half = rules.Answer(Registration("40000002"));
+        const auto whole = rules.Answer(Registration("40000002"));
+        EXPECT_FALSE(half.Text.endsWith('%'));
+        EXPECT_EQ(half.Text.size(), whole.Text.size() / 2);
+        EXPECT_EQ(rules.Answer(Registration("40000003")).Kind, TStateHostRules::Drop);
+        EXPECT_EQ(rules.Answer(Registration("40000004")).Kind, TStateHostRules::Close);
+        EXPECT_EQ(rules.Answer(Registration("40000005")).Kind, TStateHostRules::Silent);
+        const auto longCut = rules.Answer(Registration("40000006", "PEND"));
+        EXPECT_FALSE(longCut.Text.endsWith('%'));  // never the closing "%", however long the cut
+        EXPECT_EQ(rules.DealCount(), 6);
+        rules.Answer(Registration("40000006"));
+    }
+    TStateHostRules restarted(QDate(2026, 12, 18));
+    ASSERT_TRUE(restarted.SetStore(store));
+    for (const char* control : {"40000001", "40000003", "40000004", "40000005"})
+        EXPECT_EQ(restarted.Taken("COMP1", control), (QMap<QString, int>{{"REGT", 1}})) << control;
+    EXPECT_EQ(restarted.Taken("COMP1", "40000002"), (QMap<QString, int>{{"REGT", 2}}));
+    EXPECT_EQ(restarted.Taken("COMP1", "40000006"), (QMap<QString, int>{{"PEND", 1}, {"REGT", 1}}));
+    EXPECT_EQ(Reply(restarted.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"},
+                                                      {"TransType", "RCVR"}, {"Control", "40000004"}})),
+                    rtTitle)
+                  .GetText("TransStat"),
+              "0R");
+
+    QFile bad(dir.filePath("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("40000001 !CUT many\n");
+    bad.close();
+    QString error;
+    EXPECT_FALSE(restarted.LoadScript(bad.fileName(), &error));
+    EXPECT_TRUE(error.contains("line 1")) << error.toStdString();
+}

@@ -8,6 +8,7 @@
 #include "database/engine/Table.h"
 #include "hostlink/EngineHostDataset.h"
 #include "hostlink/HostFieldTables.h"
+#include "hostlink/MapHostRow.h"
 #include "hostlink/Parse.h"
 
 // A deal pair in the real registration layouts travels to the host and back through the
@@ -172,6 +173,42 @@ TEST_F(EngineHostDatasetTest, RowReopenedOnAnotherLayoutIsResolvedAgain) {
     ASSERT_TRUE(TParse::HublinkBuildOutgoing(&row, nullptr, text, rtTitle));
     EXPECT_EQ(text, "QZ03$$$$$DONE^^^^$$A0000003%");
     t.Cancel();
+}
+
+// A value longer than its column would be cut where it lands: a "$" inside a reply value shifted
+// it there (the owner "RIV$ERA" puts "ERA" into the one-character owner type). The parser names
+// the first such misfit; a value past the table's last section is a surplus value.
+TEST_F(EngineHostDatasetTest, AReplyValueLongerThanItsColumnIsAMisfit) {
+    TTable t;
+    t.SetDatabase(Db);
+    t.SetTableName("QzRegt");
+    t.Open();
+    const struct {
+        const char* Behaviour;
+        const char* Reply;
+        int Surplus;
+        const char* Fault;
+    } cases[] = {
+        {"sound", "QZ01$$$$$REGT$0R^1$ANA$$RIVERA$I%", 0, ""},
+        {"a delimiter inside the owner name", "QZ01$$$$$REGT$0R^1$ANA$$RIV$ERA%",  0,
+         "value at section 2, position 5 is longer than its column Own1Type (1 characters)"},
+        {"a value past the last section", "QZ01$$$$$REGT$0R^^^^^^^^FEES^X%", 10,
+         "section 10 holds more values than its field table"},
+    };
+    for (const auto& c : cases) {
+        t.Append();
+        TEngineHostRow row(t);
+        QString fault = "stale";
+        EXPECT_EQ(TParse::HublinkParseIncoming(&row, nullptr, c.Reply, rtTitle, &fault), c.Surplus) << c.Behaviour;
+        EXPECT_EQ(fault, c.Fault) << c.Behaviour;
+        t.Cancel();
+    }
+    // Rows without widths (in memory) take any length.
+    TMapHostRow plain(THostFieldTables::FieldNames(rtTitle));
+    QString fault;
+    TParse::HublinkParseIncoming(&plain, nullptr, "QZ01$$$$$REGT$0R^1$ANA$$RIV$ERA%", rtTitle, &fault);
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(plain.GetText("Own1Type"), "ERA");
 }
 
 namespace {

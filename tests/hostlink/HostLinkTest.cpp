@@ -72,11 +72,12 @@ TEST_F(HostLinkTest, EveryResultOfTheExchange) {
         const char* Control;
         int Result;
         const char* ErrText;
+        bool Left;  // the host may have the request
     } cases[] = {
-        {"ReplyParsed", "20000001", 1, ""},
-        {"ErrorText", "20000002", 2, "TRANSMISSION ERROR 42"},
-        {"NoReplyInTime", "20000003", 3, ""},
-        {"LinkLostAfterwards", "20000001", 4, ""},
+        {"ReplyParsed", "20000001", 1, "", true},
+        {"ErrorText", "20000002", 2, "TRANSMISSION ERROR 42", true},
+        {"NoReplyInTime", "20000003", 3, "", true},
+        {"LinkLostAfterwards", "20000001", 4, "", false},
     };
     for (const auto& c : cases) {
         TMemoryDataset reply(rtTitle);
@@ -84,12 +85,14 @@ TEST_F(HostLinkTest, EveryResultOfTheExchange) {
         EXPECT_EQ(SendDeal(c.Control, reply, errText), c.Result) << c.Behaviour;
         EXPECT_EQ(errText, c.ErrText) << c.Behaviour;
         EXPECT_EQ(reply.Rows.size(), c.Result == 1 ? 2u : 1u) << c.Behaviour;
+        EXPECT_EQ(HostRequestLeft(), c.Left) << c.Behaviour;
     }
     HostClose();
     ASSERT_EQ(HostOpen("COMP1", false), 0);
     TMemoryDataset reply(rtTitle);
     QString errText;
     EXPECT_EQ(SendDeal("20000004", reply, errText), 9) << "connection dropped mid-reply";
+    EXPECT_TRUE(HostRequestLeft());
 }
 
 TEST_F(HostLinkTest, RefusedValuesAndOversizedRecordsAreNotSent) {
@@ -99,11 +102,13 @@ TEST_F(HostLinkTest, RefusedValuesAndOversizedRecordsAreNotSent) {
     QString errText;
     EXPECT_EQ(SendDeal("30000001", reply, errText, "1M8GDM9A$KP042788"), 2);
     EXPECT_TRUE(errText.contains("VehVIN"));
+    EXPECT_FALSE(HostRequestLeft());
     TMemoryDataset big(rtTitle);
     big.Row().SetText("StateCode", "QZ01");
     big.Row().SetText("Section9", QString(5000, 'F'));
     EXPECT_EQ(HostSendReceive(errText, &big, &big, nullptr, nullptr, rtTitle, rtTitle), 2);
     EXPECT_TRUE(errText.contains("4095"));
+    EXPECT_FALSE(HostRequestLeft());
     EXPECT_FALSE(HostLog().contains("SEND")) << "nothing reached the host";
 }
 

@@ -5,6 +5,7 @@
 
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModulesFixture.h"
+#include "common/HostSession.h"
 #include "hostlink/HostDataset.h"
 #include "hostlink/sender/Host.h"
 #include "registration/recovery/OvernightRecovery.h"
@@ -31,21 +32,15 @@ protected:
             return OpenResult;
         };
         Services.HostClose = [this] { Link << "close"; };
-        Services.SendReceive = [this](QString&, THostDataset* build, THostDataset* reply, THostDataset*,
+        Services.SendReceive = [this](QString& errText, THostDataset* build, THostDataset* reply, THostDataset* build2,
                                       THostDataset* reply2, int, int) {
             const THostRow& row = build->Row();
             Sent << QStringList{row.GetText("Control"), row.GetText("StateCode"), row.GetText("TransType"),
                                 row.GetText("CompanyCode"), row.GetText("Version"), row.GetText("MarlowLevel"),
                                 row.GetText("Dealer")}
                         .join('/');
-            reply->Edit();
-            reply->Row().SetText("TransStat", "0P");
-            reply->Row().SetText("PlateTagCode", "N");
-            reply->Row().SetText("VehRecallInd", "3");
-            reply->Post();
-            reply2->Edit();
-            reply2->Post();
-            return 1;
+            return StoreHostReply(errText, build, reply, build2, reply2,
+                                  {{"TransStat", "0P"}, {"PlateTagCode", "N"}, {"VehRecallInd", "3"}});
         };
         TRecoveryServices::Set(Services);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/HostSession.h"
+#include "hostlink/sender/SenderFixture.h"
 #include "database/engine/Query.h"
 #include "database/modules/ModulesFixture.h"
 #include "registration/recovery/Recovery.h"
@@ -105,4 +106,47 @@ TEST_F(RecoveryEndToEndTest, DealsComeBackAfterTheHostRestarted) {
     EXPECT_EQ(InvCalls.size(), 10);
     EXPECT_TRUE(InvCalls.contains("T/PL5/PC/50000005"));
     EXPECT_TRUE(InvCalls.contains("P/PL2/PC/50000002"));
+}
+
+// Deals whose host answer went astray wait for recovery; asking the host settles them, and no
+// deal is registered twice: one the host took comes back complete, one it never took is let go
+// and sent again once.
+class SendThenRecoverTest : public TSenderTest {};
+
+TEST_F(SendThenRecoverTest, AnUncertainAnswerIsSettledByAskingTheHost) {
+    StartHost("C0001#1 !CUT\nC0002#1 !CLOSE\nC0003#1 !RAW QZ01$MC000001$$CLERK1$$REGT$0R^^^^$$C0009%\n"
+              "C0004#1 !LOST\nC0005#1 !LATE\n");
+    const QStringList controls{"C0001", "C0002", "C0003", "C0004", "C0005"};
+    for (const QString& c : controls) {
+        Deal(c);
+        EXPECT_FALSE(Send({c})) << c.toStdString();
+        EXPECT_EQ(Col(c, THost::MarkColumn), THost::RecoverMark) << c.toStdString();
+    }
+    // Send All of them: none goes, the clerk is told which wait.
+    Messages.Clear();
+    EXPECT_FALSE(Send(controls));
+    EXPECT_EQ(Messages.Texts(), QStringList{THost::AwaitRecoveryText + "\r\n" + controls.join(", ")});
+
+    Messages.Clear();
+    {
+        TfrmRecover form;
+        form.SetRecoverList(controls);
+        form.actTransmit->setData(1);
+        form.actTransmitExecute();
+    }
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    for (const QString& c : {"C0001", "C0002", "C0004", "C0005"}) {
+        EXPECT_EQ(Col(c, "TransactionStatus"), "T") << c.toStdString();
+        EXPECT_EQ(Col(c, THost::MarkColumn), "") << c.toStdString();
+        EXPECT_FALSE(Col(c, "Fee4").isEmpty()) << c.toStdString();
+        EXPECT_EQ(Col(c, "Own1LastName"), "RIVERA") << c.toStdString();
+    }
+    // The host never took C0003: the recovery lets it go, and it is sent again.
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0003", THost::MarkColumn), "");
+    EXPECT_EQ(Col("C0003", "Msg1"), "");
+    EXPECT_TRUE(Send(controls));
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "T");
+    for (const QString& c : controls)
+        EXPECT_EQ(Taken(c), 1) << c.toStdString();
 }

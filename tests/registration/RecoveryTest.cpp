@@ -11,6 +11,7 @@
 #include "database/engine/Query.h"
 #include "database/modules/ModulesFixture.h"
 #include "database/modules/RegRecord.h"
+#include "common/HostSession.h"
 #include "hostlink/HostDataset.h"
 #include "registration/recovery/InvConvert.h"
 #include "registration/recovery/Recovery.h"
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 struct TReply {
     int Result = 1;
-    QMap<QString, QString> Fields;  // written into the reply row
+    QMap<QString, QString> Fields;  // the reply's values, the record code and control number added
+    QString Raw;                    // else this reply text as it came
 };
 } // namespace
 
@@ -109,7 +111,7 @@ protected:
         Reg2.SetTableName("QzRegt2");
         for (TEncTable* t : {&Rcvr, &Rcvr2, &Reg, &Reg2})
             t->Open();
-        Services.SendReceive = [this](QString& err, THostDataset* build, THostDataset* reply, THostDataset*,
+        Services.SendReceive = [this](QString& err, THostDataset* build, THostDataset* reply, THostDataset* build2,
                                       THostDataset* reply2, int, int) {
             const QString control = build->Row().GetText("Control");
             Asked << control;
@@ -122,17 +124,9 @@ protected:
             }
             if (r.Result != 1)
                 return r.Result;
-            reply->Edit();
-            for (auto it = r.Fields.begin(); it != r.Fields.end(); ++it)
-                if (!it.key().startsWith("2:"))
-                    reply->Row().SetText(it.key(), it.value());
-            reply->Post();
-            reply2->Edit();
-            for (auto it = r.Fields.begin(); it != r.Fields.end(); ++it)
-                if (it.key().startsWith("2:"))
-                    reply2->Row().SetText(it.key().mid(2), it.value());
-            reply2->Post();
-            return 1;
+            if (!r.Raw.isEmpty())
+                return HostStoreReply(err, r.Raw, build, reply, build2, reply2, rtTitle);
+            return StoreHostReply(err, build, reply, build2, reply2, r.Fields);
         };
         Services.InvUpdate = [this](const QString& status, const QString& serial, const QString& type, const QDateTime&,
                                     const QString& control, const QString&) {
@@ -244,6 +238,66 @@ TEST_F(RecoveryRunTest, TheRecoveryMarkOfAStoppedSendGoesOnceTheHostAnswers) {
         EXPECT_EQ(Col(Reg, control, THost::MarkColumn), kept ? THost::RecoverMark : QString()) << status.toStdString();
         EXPECT_EQ(Col(Reg, control, "Msg1") == THost::RecoverText, kept) << status.toStdString();
     }
+}
+
+// A recovery reply is taken only when it is the whole record of the deal asked for, as the
+// sender takes its replies: otherwise it is dropped and logged as there, the rows keep what they
+// held, the deal is asked for again, and after three such answers the run fails. A deal waiting
+// for recovery keeps its mark.
+TEST_F(RecoveryRunTest, AReplyThatIsNotTheWholeRecordOfTheDealIsNotTaken) {
+    QStringList logged;
+    THostLinkContext link;
+    link.LogError = [&logged](const QString& line) { logged << line; };
+    HostSetContext(link);
+    const QString owners = "^1$ANA$$RIV$ERA";
+    const struct {
+        const char* Behaviour;
+        TReply Reply;
+        const char* Logged;
+    } cases[] = {
+        {"cut before its closing %", TReply{1, {}, "QZ01$$$$$RCVR$0R^^^^$$C0000020"}, "closing"},
+        {"for another control number", TReply{1, {{"TransStat", "0R"}, {"Control", "C0000099"}}}, "another control number"},
+        {"without a host status", TReply{1, {{"PlateTagCode", "N"}}}, "without a host status"},
+        {"of another record code", TReply{1, {{"TransStat", "0R"}, {"StateCode", "QZ02"}}}, "another record code"},
+        {"a value too many in its owner section",
+         TReply{1, {}, "QZ01$$$$$RCVR$0R^1$ANA$$RIVERA" + QString(55, '$') + "$M1$0^^^$$C0000020%"}, "more values"},
+        {"a \"$\" inside a value of a short owner section", TReply{1, {}, "QZ01$$$$$RCVR$0R" + owners + "^^^$$C0000020%"},
+         "longer than its column Own1Type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        for (TEncTable* t : {&Rcvr, &Rcvr2, &Reg, &Reg2}) {
+            t->First();
+            while (!t->IsEmpty())
+                t->Delete();
+        }
+        logged.clear();
+        Asked.clear();
+        Local("C0000020", {{THost::MarkColumn, THost::RecoverMark}, {"Msg1", THost::RecoverText},
+                           {"TransactionStatus", "O"}, {"Own1LastName", "RIVERA"}});
+        Ask("C0000020");
+        Replies["C0000020"] << c.Reply << c.Reply << c.Reply;
+        EXPECT_TRUE(Run());
+        EXPECT_EQ(Asked, QStringList(3, "C0000020"));
+        EXPECT_EQ(Col(Rcvr, "C0000020", "TransStat"), "");
+        EXPECT_EQ(Col(Rcvr, "C0000020", "Own1LastName"), "");
+        EXPECT_TRUE(Col(Rcvr, "C0000020", "Msg10").startsWith("Failure: reply ")) << Col(Rcvr, "C0000020", "Msg10").toStdString();
+        EXPECT_EQ(Col(Reg, "C0000020", "Own1LastName"), "RIVERA");
+        EXPECT_EQ(Col(Reg, "C0000020", "TransactionStatus"), "O");
+        EXPECT_EQ(Col(Reg, "C0000020", THost::MarkColumn), THost::RecoverMark);
+        ASSERT_EQ(logged.size(), 3) << logged.join('\n').toStdString();
+        EXPECT_TRUE(logged[0].startsWith("Host reply dropped: ") && logged[0].contains(c.Logged)) << logged[0].toStdString();
+        EXPECT_FALSE(logged.join('\n').contains("RIV"));
+    }
+    // A malformed answer and then a sound one: the sound one is taken.
+    Replies["C0000021"] << cases[0].Reply << TReply{1, {{"TransStat", "0R"}, {"PlateTagCode", "N"}}};
+    Local("C0000021", {{THost::MarkColumn, THost::RecoverMark}, {"Msg1", THost::RecoverText}});
+    Ask("C0000021");
+    Replies["C0000020"] << TReply{1, {{"TransStat", "1"}, {"Msg1", "NO SUCH DEAL"}}};
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Col(Reg, "C0000021", "TransactionStatus"), "T");
+    EXPECT_EQ(Col(Reg, "C0000021", THost::MarkColumn), "");
+    HostSetContext({});
 }
 
 TEST_F(RecoveryRunTest, ReplacementPlateMovesAndInventoryFollows) {

@@ -452,6 +452,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(CommVer),
             HOOK(ShowIndicators),
             HOOK(OpenListTable),
+            HOOK(LogError),
         }});
     }
     {

@@ -7,7 +7,10 @@
 #include <csignal>
 #include <thread>
 
+#include <QRandomGenerator>
+
 #include "SenderFixture.h"
+#include "database/engine/TableUpkeep.h"
 
 // The state host dies (SIGKILL) while deal k of n waits for its reply.
 class HostKill : public TSenderTest {
@@ -21,7 +24,9 @@ protected:
         const quint16 port = TChildServer::FreePort();
         LogPath = TempPath("statehost.log");
         Process.setProgram(BinFolder() + "/statehost");
-        Process.setArguments({"--port", QString::number(port), "--script", f.fileName(), "--log", LogPath});
+        StorePath = TempPath("statehost-store.json");
+        Process.setArguments(
+            {"--port", QString::number(port), "--script", f.fileName(), "--log", LogPath, "--store", StorePath});
         Process.start();
         ASSERT_TRUE(Process.waitForStarted(5000));
         bool listening = false;
@@ -44,9 +49,11 @@ protected:
     }
     // Runs HostSenderChild.Sends on this station's folders; it kills itself at killAt
     // ("<step>:<n>"). True when it died so.
-    bool RunSenderChild(const QString& killAt) {
+    bool RunSenderChild(const QString& killAt, const QStringList& controls = {}) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!controls.isEmpty())
+            env.insert("PW_SENDER_CHILD_LIST", controls.join(','));
         env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
         env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
         env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
@@ -71,7 +78,7 @@ protected:
     QString LogPath;
 };
 
-TEST_F(HostKill, KilledWhileADealWaitsLeavesEarlierDoneThatOneReservedAndLaterUnchanged) {
+TEST_F(HostKill, KilledWhileADealWaitsLeavesEarlierDoneThatOneWaitingForRecoveryAndLaterUnchanged) {
     StartKillableHost("REGT:C0002 !SILENT\n");
     for (const char* c : {"C0001", "C0002", "C0003"})
         Deal(c, {{"Msg1", "BEFORE"}});
@@ -93,7 +100,10 @@ TEST_F(HostKill, KilledWhileADealWaitsLeavesEarlierDoneThatOneReservedAndLaterUn
     ASSERT_TRUE(killed);
     EXPECT_TRUE(result);
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
-    EXPECT_EQ(Col("C0002", "TransactionStatus"), "W");
+    // The host may have taken deal 2 before it died: it waits for recovery, as it was.
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0002", THost::MarkColumn), THost::RecoverMark);
+    EXPECT_EQ(Col("C0002", "Msg1"), THost::RecoverText);
     EXPECT_EQ(Col("C0002", "Own1LastName"), "RIVERA");
     EXPECT_EQ(Col("C0002", "VehVIN"), GoodVin);
     EXPECT_EQ(Col("C0003", "TransactionStatus"), "O");
@@ -160,6 +170,8 @@ TEST_F(HostSenderChild, Sends) {
     std::puts("SENDING");
     std::fflush(stdout);
     QStringList list{"K0001", "K0002", "K0003", "K0004"};
+    if (const QByteArray named = qgetenv("PW_SENDER_CHILD_LIST"); !named.isEmpty())
+        list = QString::fromLatin1(named).split(',');
     THost::SendToHost(list);
     std::puts("SENT");
     std::fflush(stdout);
@@ -360,4 +372,118 @@ TEST_F(HostKill, StoredRepliesAreAppliedBeforeADocumentRequest) {
     EXPECT_EQ(Sends("K0001"), 2);
     for (const QString& c : controls.mid(1))
         EXPECT_EQ(Sends(c), 1) << c.toStdString();
+}
+
+// Random faults after the host did its work (its reply cut at a random length, lost, never sent
+// or the link closed), malformed and foreign replies, broken frames, and the station killed at a
+// random step of its send: after the next start the clerk presses Send All until the desk offers
+// nothing more. The host took no deal twice, every deal is applied or waits for recovery, and
+// every table passes its integrity check. The seed is fixed (PW_KILL_SEED sets another).
+TEST_F(HostKill, RandomCutsAndDropsNeverTakeADealTwice) {
+    constexpr int Runs = 50, PerRun = 4;
+    const quint32 seed = qEnvironmentVariableIsSet("PW_KILL_SEED") ? quint32(qEnvironmentVariableIntValue("PW_KILL_SEED"))
+                                                                   : 20261224u;
+    QRandomGenerator random(seed);
+    auto control = [](int run, int k) { return QString("R%1K%2").arg(run, 2, 10, QChar('0')).arg(k, 4, 10, QChar('0')); };
+    // A run's faults: half its deals meet one; a reply that never comes costs a second, so it
+    // is rarer.
+    auto faultsOf = [&](int run) {
+        QString script;
+        for (int k = 1; k <= PerRun; ++k) {
+            const QString c = control(run, k);
+            const QString faults[] = {
+                QString("!CUT %1").arg(random.bounded(1, 700)),
+                "!CUT",
+                "!LOST",
+                "!CLOSE",
+                "!RAW QZ01$MC000001$$CLERK1$$REGT$0R^^^^$$" + control(run, 99) + "%",
+                "!RAW QZ01$MC000001$D12345$CLERK1$$REGT$0R$20261218^1$ANA$$RIV$ERA^^^$$" + c + "^^^^%",
+                "!GARBAGE",
+                "!DROP",
+            };
+            if (random.bounded(2) == 0)
+                continue;
+            const int n = int(std::size(faults));
+            const int pick = random.bounded(2 * n + 1);
+            script += c + "#1 " + (pick == 2 * n ? QString("!LATE") : faults[pick / 2]) + "\n";
+        }
+        return script;
+    };
+    const QStringList tables{"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"};
+    auto tablesSound = [&](const char* when) {
+        TTableUpkeep upkeep(CompanyDb());
+        for (const QString& table : tables) {
+            const TVerifyResult check = upkeep.CheckTable(table);
+            EXPECT_EQ(check.ErrorLevel, 0) << when << " " << table.toStdString() << ": "
+                                           << check.Messages.join("; ").toStdString();
+        }
+    };
+    int kills = 0, waiting = 0, applied = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QStringList controls;
+        for (int k = 1; k <= PerRun; ++k)
+            controls << control(run, k);
+        const int step = random.bounded(THost::stMarked, THost::stApplied + 2);  // past the last: not killed
+        const QString kill = step > THost::stApplied ? QString() : QString("%1:%2").arg(step).arg(random.bounded(1, PerRun + 1));
+        const QString script = faultsOf(run);
+        SCOPED_TRACE(QString("seed %1, run %2, killed at %3, faults:\n%4").arg(seed).arg(run).arg(kill, script).toStdString());
+        // A fresh host each run keeps its store small (it is rewritten after every exchange).
+        if (Process.state() != QProcess::NotRunning) {
+            Process.kill();
+            Process.waitForFinished(3000);
+        }
+        QFile::remove(TempPath("statehost-store.json"));
+        QFile::remove(TempPath("statehost.log"));
+        StartKillableHost(script);
+        Settings.SetValue("Host/ReplyTimeoutSeconds", 1);
+        for (const QString& c : controls)
+            Deal(c, {{"Msg1", "BEFORE"}});
+        kills += RunSenderChild(kill, controls) ? 1 : 0;
+        tablesSound("after the stop");
+
+        // The next start, then Send All while the desk offers deals that do not wait.
+        THost::ApplyStoredReplies();
+        for (int press = 0; press <= PerRun; ++press) {
+            QStringList offered;
+            for (const QString& c : controls)
+                if (QString("CEFNORVWX").contains(Col(c, "TransactionStatus")) && Col(c, THost::MarkColumn).isEmpty())
+                    offered << c;
+            if (offered.isEmpty())
+                break;
+            Send(offered);
+        }
+        for (const QString& c : controls) {
+            const std::string deal = c.toStdString();
+            const int taken = HostTakes(StorePath, c).value("REGT");
+            const QString mark = Col(c, THost::MarkColumn);
+            EXPECT_LE(taken, 1) << deal << " taken twice";
+            const bool done = Col(c, "TransactionStatus") == "T" && Col(c, "TransStat") == "0R" &&
+                              !Col(c, "Fee4").isEmpty() && mark.isEmpty();
+            const bool recover = mark == THost::RecoverMark && Col(c, "Msg1") == THost::RecoverText;
+            EXPECT_TRUE(done || recover) << deal << " " << Col(c, "TransactionStatus").toStdString() << " "
+                                         << mark.toStdString();
+            if (done)
+                EXPECT_EQ(taken, 1) << deal;
+            EXPECT_EQ(Col(c, "Own1LastName"), "RIVERA") << deal;
+            applied += done;
+            waiting += recover;
+        }
+        tablesSound("after the restart");
+        TQuery left;
+        left.SetDatabase(&CompanyDb());
+        left.SetSQL("SELECT COUNT(*) FROM QzRegtCm");
+        left.Open();
+        EXPECT_EQ(left.Fields(0).AsInteger(), 0) << "replies left unapplied";
+        // The host keeps its deals; the station starts the next run from empty tables.
+        TQuery wipe;
+        wipe.SetDatabase(&CompanyDb());
+        for (const QString& table : tables) {
+            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+            wipe.ExecSQL();
+        }
+    }
+    // The faults and kills were met, not skipped.
+    EXPECT_GE(kills, Runs / 3);
+    EXPECT_GT(waiting, Runs / 2);
+    EXPECT_GT(applied, Runs);
 }

@@ -86,57 +86,189 @@ TEST_F(HostSend, StoppedHostChangesNothingAndTheNextSendGoesThrough) {
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
 }
 
-TEST_F(HostSend, ReservedOrLinkLostDealsAreAcceptedOnResend) {
-    StartHost("REGT:C0001#1 TransStat=2R\nREGT:C0002#1 !DROP\nREGT:C0003#1 !SILENT\n");
+// The host's sound refusal to take a deal now ("2R") reserves it, and the next send goes
+// through; a deal the link never carried (the link closed after the first deal's time-out) stays
+// as it was and goes later.
+TEST_F(HostSend, ReservedOrNeverSentDealsGoAgainLater) {
+    StartHost("REGT:C0001#1 TransStat=2R\nREGT:C0002#1 !LATE\n");
     Deal("C0001");
-    Deal("C0002", {{"TransactionStatus", "R"}, {"TransType", "REGT"}});
-    Deal("C0003");
+    Deal("C0002");
+    Deal("C0003", {{"Msg1", "EARLIER"}});
     EXPECT_FALSE(Send({"C0001"}));
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "W");
-    EXPECT_FALSE(Send({"C0002"}));
-    EXPECT_EQ(Col("C0002", "TransactionStatus"), "V");
-    EXPECT_FALSE(Send({"C0003"}));
-    EXPECT_EQ(Col("C0003", "TransactionStatus"), "O");  // no reply in time: kept as it was
-    for (const char* c : {"C0001", "C0002", "C0003"}) {
-        EXPECT_TRUE(Send({c})) << c;
-        EXPECT_EQ(Col(c, "TransactionStatus"), "T") << c;
-    }
-}
-
-TEST_F(HostSend, GarbageOrCutReplyLeavesTheDealReservedWithItsRows) {
-    StartHost("REGT:C0001#1 !GARBAGE\nREGT:C0002#1 !RAW QZ01$MC000001$$CLERK1$$REGT$0R$\n"
-              "REGT:C0003#1 !RAW QZ01$MC000001$$CLERK1$$REGT$0R^^^^C0009%\n");
-    for (const char* c : {"C0001", "C0002", "C0003"}) {
-        Deal(c);
-        EXPECT_FALSE(Send({c})) << c;
-        EXPECT_EQ(Col(c, "TransactionStatus"), "W") << c;
-        EXPECT_EQ(Col(c, "Own1LastName"), "RIVERA") << c;
-        EXPECT_EQ(Col(c, "VehVIN"), GoodVin) << c;
-        EXPECT_EQ(Col(c, "TransStat"), "") << c;
-    }
-    EXPECT_TRUE(Logged.join('\n').contains("closing")) << Logged.join('\n').toStdString();
-    EXPECT_TRUE(Logged.join('\n').contains("another control number"));
-    EXPECT_FALSE(Logged.join('\n').contains("RIVERA"));
-    EXPECT_TRUE(Send({"C0002"}));
-    EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
-}
-
-// A "$" inside a reply value would shift the rest of its section (the owner cut to "RIV"): such
-// a reply is malformed and dropped as the others, the deal kept whole and reserved.
-TEST_F(HostSend, AReplyValueHoldingTheFieldDelimiterIsDropped) {
-    // The owner section filled to its last position (as the host fills it), one "$" too many.
-    const QString owners = "1$ANA$$RIV$ERA" + QString(55, '$') + "$M10";
-    StartHost("REGT:C0001#1 !RAW QZ01$MC000001$D12345$CLERK1$$REGT$0R$20261218$$V5000^" + owners +
-              "^^^$$C0001^^^^%\n");
-    Deal("C0001");
-    EXPECT_FALSE(Send({"C0001"}));
-    EXPECT_EQ(Col("C0001", "TransactionStatus"), "W");
-    EXPECT_EQ(Col("C0001", "Own1LastName"), "RIVERA");
-    EXPECT_EQ(Col("C0001", "TransStat"), "");
-    EXPECT_TRUE(Logged.join('\n').contains("holds more values than its field table")) << Logged.join('\n').toStdString();
+    EXPECT_EQ(Col("C0001", THost::MarkColumn), "");
     EXPECT_TRUE(Send({"C0001"}));
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
-    EXPECT_EQ(Col("C0001", "Own1LastName"), "RIVERA");
+    EXPECT_FALSE(Send({"C0002", "C0003"}));
+    EXPECT_EQ(Sends("C0003"), 0);
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0003", "Msg1"), "EARLIER");
+    EXPECT_EQ(Col("C0003", THost::MarkColumn), "");
+    EXPECT_TRUE(Send({"C0003"}));
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "T");
+    EXPECT_EQ(Taken("C0001"), 1);
+    EXPECT_EQ(Taken("C0003"), 1);
+}
+
+// Whenever the request may have reached the host and no sound answer came back, the deal is
+// marked for recovery, kept as it was, and never sent again: the host keeps each deal it took
+// once. (Such deals used to be reserved or left ready, and the next send registered them twice.)
+TEST_F(HostSend, AnUncertainAnswerMarksTheDealForRecoveryAndItIsNotSentAgain) {
+    const struct {
+        const char* Behaviour;
+        const char* Script;  // for the deal, "<control>#1 ..."
+        int Taken;           // by the host
+        const char* Logged;
+    } cases[] = {
+        {"reply cut before its closing %, after the host took the deal", "!CUT", 1, "closing"},
+        {"reply lost on the way, after the host took the deal", "!LOST", 1, "link failed after"},
+        {"link closed without a reply, after the host took the deal", "!CLOSE", 1, "link failed after"},
+        {"no reply in time, after the host took the deal", "!LATE", 1, "No reply from the host in time"},
+        {"reply for another control number", "!RAW QZ01$MC000001$$CLERK1$$REGT$0R^^^^$$C0009%", 0, "another control number"},
+        {"reply without its closing %", "!RAW QZ01$MC000001$$CLERK1$$REGT$0R$", 0, "closing"},
+        {"reply that is no frame", "!GARBAGE", 0, "link failed after"},
+        {"half a frame", "!DROP", 0, "link failed after"},
+        {"the host's error text", "!ERROR HOST COULD NOT BUILD ITS REPLY", 0, "HOST COULD NOT BUILD ITS REPLY"},
+    };
+    QString script;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        script += QString("C%1#1 %2\n").arg(i + 1, 4, 10, QChar('0')).arg(cases[i].Script);
+    StartHost(script);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString c = QString("C%1").arg(i + 1, 4, 10, QChar('0'));
+        SCOPED_TRACE(cases[i].Behaviour);
+        Deal(c, {{"Msg1", "EARLIER"}});
+        Logged.clear();
+        Messages.Clear();
+        EXPECT_FALSE(Send({c}));
+        EXPECT_EQ(Col(c, THost::MarkColumn), THost::RecoverMark);
+        EXPECT_EQ(Col(c, "Msg1"), THost::RecoverText);
+        EXPECT_EQ(Col(c, "TransactionStatus"), "O");
+        EXPECT_EQ(Col(c, "TransStat"), "");
+        EXPECT_EQ(Col(c, "Own1LastName"), "RIVERA");
+        EXPECT_EQ(Col(c, "VehVIN"), GoodVin);
+        EXPECT_TRUE(Logged.join('\n').contains(cases[i].Logged)) << Logged.join('\n').toStdString();
+        EXPECT_FALSE(Logged.join('\n').contains("RIVERA"));
+        EXPECT_EQ(Messages.Texts(), QStringList{THost::AwaitRecoveryText + "\r\n" + c});
+        Module().RegCommTbl.Open();
+        EXPECT_TRUE(Module().RegCommTbl.IsEmpty());
+        // Sent again, the deal stays at the station; the clerk is told again.
+        Messages.Clear();
+        EXPECT_FALSE(Send({c}));
+        EXPECT_EQ(Sends(c), 1);
+        EXPECT_EQ(Taken(c), cases[i].Taken);
+        EXPECT_EQ(Messages.Texts(), QStringList{THost::AwaitRecoveryText + "\r\n" + c});
+    }
+}
+
+// A reply the station could not store may be the host's acceptance: the deal waits for
+// recovery, and the reply tables hold nothing half-written.
+TEST_F(HostSend, AReplyThatCouldNotBeStoredMarksTheDealForRecovery) {
+    StartHost();
+    Deal("C0001");
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("CREATE TRIGGER RefuseReplies BEFORE INSERT ON QzRegtCm BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    q.ExecSQL();
+    EXPECT_FALSE(Send({"C0001"}));
+    q.SetSQL("DROP TRIGGER RefuseReplies");
+    q.ExecSQL();
+    EXPECT_EQ(Col("C0001", THost::MarkColumn), THost::RecoverMark);
+    EXPECT_TRUE(Col("C0001", "Msg2").startsWith("The host reply could not be stored")) << Col("C0001", "Msg2").toStdString();
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Taken("C0001"), 1);
+    Module().RegCommTbl.Open();
+    Module().RegCommTbl.Refresh();
+    EXPECT_TRUE(Module().RegCommTbl.IsEmpty());
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Sends("C0001"), 1);
+}
+
+// A reply whose sections do not follow the layout (a "$" inside a value shifted what follows)
+// is malformed: dropped, logged, and the deal marked for recovery. The owner section here is
+// shorter than its table, so only the shifted value that no longer fits its column shows it.
+TEST_F(HostSend, AReplyValueHoldingTheFieldDelimiterIsMalformed) {
+    const QString head = "QZ01$MC000001$D12345$CLERK1$$REGT$0R$20261218$$V5000^";
+    const struct {
+        const char* Behaviour;
+        QString Owners;
+        const char* Logged;
+    } cases[] = {
+        {"the owner section filled to its last position, its last value split",
+         "1$ANA$$RIVERA" + QString(55, '$') + "$M1$0", "section 2 holds more values than its field table"},
+        {"the owner name split in a short owner section", "1$ANA$$RIV$ERA", "longer than its column Own1Type"},
+    };
+    QString script;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        script += QString("REGT:C000%1#1 !RAW %2%3^^^$$C000%1^^^^%\n").arg(i + 1).arg(head, cases[i].Owners);
+    StartHost(script);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].Behaviour);
+        const QString c = QString("C000%1").arg(i + 1);
+        Deal(c);
+        EXPECT_FALSE(Send({c}));
+        EXPECT_EQ(Col(c, "Own1LastName"), "RIVERA");
+        EXPECT_EQ(Col(c, "Own1Type"), "");
+        EXPECT_EQ(Col(c, "TransStat"), "");
+        EXPECT_EQ(Col(c, THost::MarkColumn), THost::RecoverMark);
+        EXPECT_TRUE(Logged.join('\n').contains(cases[i].Logged)) << Logged.join('\n').toStdString();
+        EXPECT_FALSE(Send({c}));
+        EXPECT_EQ(Sends(c), 1);
+    }
+}
+
+// A value this side cannot send leaves nothing at the host: the deal keeps its letter with the
+// reason in its messages and is sent once corrected.
+TEST_F(HostSend, ARecordRefusedBeforeItLeftKeepsTheDealReady) {
+    StartHost();
+    Deal("C0001", {{"Own1LastName", "RIV$ERA"}});
+    EXPECT_FALSE(Send({"C0001"}));
+    EXPECT_EQ(Sends("C0001"), 0);
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
+    EXPECT_EQ(Col("C0001", THost::MarkColumn), "");
+    EXPECT_TRUE(Col("C0001", "Msg1").contains("Own1LastName")) << Col("C0001", "Msg1").toStdString();
+    Deal("C0001", {{"Own1LastName", "RIVERA"}});
+    EXPECT_TRUE(Send({"C0001"}));
+    EXPECT_EQ(Taken("C0001"), 1);
+}
+
+// The sender itself refuses a deal the host already took, whatever list names it: a completed
+// deal, and a pending one whose first step the host accepted (its second step goes once the
+// clerk made it ready).
+TEST_F(HostSend, ADealTheHostTookIsNeverSentAgain) {
+    StartHost();
+    Deal("C0001");
+    Deal("C0002", {{"TransactionStatus", "N"}, {"TransType", "PEND"}});
+    ASSERT_TRUE(Send({"C0001", "C0002"}));
+    ASSERT_EQ(Col("C0001", "TransactionStatus"), "T");
+    ASSERT_EQ(Col("C0002", "TransactionStatus"), "P");
+    EXPECT_FALSE(Send({"C0001", "C0002", "C0001"}));
+    EXPECT_EQ(Sends("C0001"), 1);
+    EXPECT_EQ(Sends("C0002"), 1);
+    EXPECT_EQ(Taken("C0001"), 1);
+    EXPECT_TRUE(Logged.join('\n').contains("the host already took it")) << Logged.join('\n').toStdString();
+    Deal("C0002", {{"TransactionStatus", "R"}});
+    EXPECT_TRUE(Send({"C0002"}));
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
+    EXPECT_EQ(Taken("C0002", "PEND"), 1);
+    EXPECT_EQ(Taken("C0002", "REGT"), 1);
+}
+
+// One message after the send names every deal of it that waits for recovery: those refused for
+// their mark, those marked in this send, and those a stopped send left with the host; the others
+// go as usual.
+TEST_F(HostSend, TheClerkIsToldWhichDealsWaitForRecovery) {
+    StartHost("REGT:C0002#1 !CUT\n");
+    Deal("C0001", {{THost::MarkColumn, THost::RecoverMark}, {"Msg1", THost::RecoverText}});
+    Deal("C0002");
+    Deal("C0003");
+    Deal("C0004", {{THost::MarkColumn, THost::SendingMark}});
+    EXPECT_TRUE(Send({"C0001", "C0002", "C0003", "C0004"}));
+    EXPECT_EQ(Messages.Texts(), QStringList{THost::AwaitRecoveryText + "\r\nC0001, C0002, C0004"});
+    EXPECT_EQ(Sends("C0001"), 0);
+    EXPECT_EQ(Sends("C0004"), 0);
+    EXPECT_EQ(Col("C0004", THost::MarkColumn), THost::RecoverMark);
+    EXPECT_EQ(Col("C0003", "TransactionStatus"), "T");
 }
 
 TEST_F(HostSend, RenewalReplacementPlatesNeverStaySwapped) {
@@ -307,16 +439,18 @@ TEST_F(HostSend, TheReplyTablesOfARunningSendAreNotTaken) {
     }
 }
 
-TEST_F(HostSend, LibraryErrorTextGoesIntoTheMessagesUntilTheHostAnswers) {
+// An error text the library got back after the request left does not say whether the host took
+// the deal: the text is kept beside the recovery mark, and the deal is not sent again.
+TEST_F(HostSend, LibraryErrorTextAfterTheRequestLeftIsKeptWithTheRecoveryMark) {
     StartHost("REGT:C0001#2 !ERROR HOST BUSY TRY LATER\n");
     Deal("C0001");
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(Send({"C0001"}));
-        EXPECT_EQ(Col("C0001", "Msg1"), "HOST BUSY TRY LATER");
+        EXPECT_EQ(Col("C0001", "Msg1"), THost::RecoverText);
+        EXPECT_EQ(Col("C0001", "Msg2"), "HOST BUSY TRY LATER");
         EXPECT_EQ(Col("C0001", "TransactionStatus"), "O");
     }
-    EXPECT_TRUE(Send({"C0001"}));
-    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    EXPECT_EQ(Sends("C0001"), 1);
 }
 
 TEST_F(HostSend, AcceptedInReserveCountsAsAccepted) {

@@ -1,5 +1,10 @@
 #pragma once
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "../../database/modules/ModulesFixture.h"
@@ -33,7 +38,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot(), "CLERK1", "secret1", 2));
         Settings.SetValue("Host/Port", TChildServer::FreePort());  // nothing listens until a host starts
         Settings.SetValue("Host/ConnectTimeoutMs", 1000);
-        HostSetContext(LinkContext("MC000001", "V5000", "CLERK1"));
+        THostLinkContext link = LinkContext("MC000001", "V5000", "CLERK1");
+        link.LogError = [this](const QString& line) { Logged << line; };
+        HostSetContext(link);
         THostServices s;
         s.DataModule = &Module();
         s.PrintReport = [this](THostReport kind, const THostReportSelection& rows, bool toWindow) {
@@ -57,7 +64,44 @@ protected:
         THostServices::Set({});
         TModulesTest::TearDown();
     }
-    void StartHost(const QString& script = {}) { StartSimulator(ScriptArgs(TempPath("script.txt"), script)); }
+    // The simulator keeps its deals in a store and logs every exchange.
+    void StartHost(const QString& script = {}) {
+        StorePath = TempPath("statehost-store.json");
+        HostLogPath = TempPath("statehost-exchanges.log");
+        StartSimulator(ScriptArgs(TempPath("script.txt"), script) + QStringList{"--store", StorePath, "--log", HostLogPath});
+    }
+    // How often the host took the deal as this transaction type (its store).
+    int Taken(const QString& control, const QString& type = QStringLiteral("REGT")) const {
+        return HostTakes(StorePath, control).value(type);
+    }
+    // The takes of every transaction type of a deal in a simulator's store.
+    static QMap<QString, int> HostTakes(const QString& store, const QString& control) {
+        QFile f(store);
+        QMap<QString, int> taken;
+        if (!f.open(QIODevice::ReadOnly))
+            return taken;
+        const QJsonArray deals = QJsonDocument::fromJson(f.readAll()).object().value("deals").toArray();
+        for (const QJsonValue& deal : deals) {
+            const QJsonObject o = deal.toObject();
+            if (!o.value("key").toString().endsWith("/" + control.toUpper()))
+                continue;
+            const QJsonObject t = o.value("taken").toObject();
+            for (auto it = t.begin(); it != t.end(); ++it)
+                taken[it.key()] += it.value().toInt();
+        }
+        return taken;
+    }
+    // How often the simulator's log shows a request naming the deal.
+    int Sends(const QString& control) const {
+        QFile f(HostLogPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QRegularExpression named("[$^]" + QRegularExpression::escape(control) + "[$^%]");
+        int n = 0;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            n += line.startsWith("SEND ") && QString::fromLatin1(line).contains(named);
+        return n;
+    }
 
     // A ready one-step title-and-registration deal (O/REGT) of an in-state owner.
     void Deal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
@@ -112,6 +156,7 @@ protected:
     std::vector<TPrinted> Printed;
     std::vector<TMoved> Moved;
     QStringList Logged;
+    QString StorePath, HostLogPath;
     bool PullTicket = true;
     bool PrintThrows = false;
 };
