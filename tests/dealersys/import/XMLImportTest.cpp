@@ -439,6 +439,7 @@ TEST_F(XMLRoute, LoggingCopiesOfAFailedFileMaskWhatCouldBeAnIdentifier) {
     const QList<TCase> cases = {
         {"fetchFails", "\"K1\",\"BADFETCH\",\"D1234567\",\"987654321\"\n", Config.ImportXSLTFile, false, {"d1.kpx"}},
         {"transformationFails", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n", failing, false, {"d1.kpx", "d1.xml"}},
+        {"translatorRefuses", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n", Config.ImportXSLTFile, true, {"d1.kpx"}},
     };
     const QString logging = ImportDir + "/Logging";
     for (const TCase& c : cases) {
@@ -487,6 +488,37 @@ TEST_F(XMLRoute, LoggingCopiesOfAnImportedFileAreOwnerOnly) {
     for (const QString& name : copies)
         EXPECT_EQ(QFileInfo(logging + "/" + name).permissions() & 0x0777, QFileDevice::Permissions(0x0600))
             << name.toStdString();
+}
+
+// The translator shipped beside the program, with its sample definition, stylesheet and deal
+// export, takes the XML route end to end.
+TEST_F(XMLRoute, TheShippedTranslatorImportsTheSampleExport) {
+    InstallTessel();
+    Config.ImportExt = "GEN";
+    Config.ImportOrigin = "GENX";
+    Config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
+    Config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
+    Reinstall();
+    ASSERT_TRUE(TfGetDeals::CanImportXML(Config));
+    ASSERT_TRUE(QFile::copy(BinFolder() + "/Tessel/sample-deals.gen", ImportDir + "/sample-deals.gen"));
+    EXPECT_EQ(Run(), (QStringList{"TS20031", "TS20032", "TS20033"}));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    const auto rows = Rows("QzRegt", {"Own1Type", "Own1LastName", "Own1FirstName", "Own2LastName", "OwnNames", "OwnAddress1",
+                                      "OwnZIP", "VehVIN", "NotaryDate", "LienNames", "Lien1LastName", "MsgInd"});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows["TS20031"]["Own2LastName"], "MARLOWE");
+    EXPECT_EQ(rows["TS20031"]["OwnNames"], "2");
+    EXPECT_EQ(rows["TS20031"]["OwnZIP"], "554102231");
+    EXPECT_EQ(rows["TS20031"]["NotaryDate"], "20261208");
+    EXPECT_EQ(rows["TS20031"]["Lien1LastName"], "EASTMOOR CREDIT UNION");
+    EXPECT_EQ(rows["TS20031"]["MsgInd"], "GENX");
+    EXPECT_EQ(rows["TS20032"]["Own1FirstName"], "BENEDICT  JR") << "a quoted comma reaches the translator as a blank";
+    EXPECT_EQ(rows["TS20032"]["OwnAddress1"], "12 QUARRY RD  APT 3");
+    EXPECT_EQ(rows["TS20032"]["LienNames"], "N");
+    EXPECT_EQ(rows["TS20033"]["Own1Type"], "C");
+    EXPECT_EQ(rows["TS20033"]["Own1LastName"], "LANTERN HILL FARMS");
+    EXPECT_EQ(rows["TS20033"]["VehVIN"], "1GCUYDED8RZ200033");
+    EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "deleted once its rows are stored";
 }
 
 TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {
