@@ -395,13 +395,12 @@ bool TXMLImport::ExecuteFile() {
             LogError(QStringLiteral("Unable to open import file: ") + ImportFileName);
             return false;
         }
-        // Measured before it is read, and read no further than the bound.
-        if (in.size() <= MaxDealFileBytes)
-            data = in.read(MaxDealFileBytes + 1);
-        if (in.size() > MaxDealFileBytes || data.size() > MaxDealFileBytes) {
+        // Measured before it is read, and read no further than the bound (it may grow meanwhile).
+        if (in.size() > MaxDealFileBytes) {
             LogError(TooLarge("deal file"));
             return false;
         }
+        data = in.read(MaxDealFileBytes + 1);
     }
     if (data.size() > MaxDealFileBytes) {
         LogError(TooLarge("deal file"));
