@@ -178,7 +178,7 @@ TEST_F(TesselLibrary, TranslatesTheShippedSampleExportByItsDefinition) {
     const auto records = Records(*xml);
     ASSERT_EQ(records.size(), 3);
     EXPECT_TRUE(records[0].contains("DealNumber=TS20031"));
-    EXPECT_TRUE(records[0].contains("VIN=1FTEX1EP6FKD20031"));
+    EXPECT_TRUE(records[0].contains("VIN=1FTFW1ET5RKD20031"));
     EXPECT_TRUE(records[1].contains("BuyerFirstName=BENEDICT, JR"));
     EXPECT_TRUE(records[2].contains("BuyerType=C"));
 }

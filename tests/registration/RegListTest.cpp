@@ -1097,7 +1097,7 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
     q.SetSQL("SELECT Own1LastName, VehVIN, VehYear, MsgInd, TransactionStatus FROM QzRegt WHERE Control = 'TS20031'");
     q.Open();
     EXPECT_EQ(q.FieldByName("Own1LastName").AsString(), "MARLOWE");
-    EXPECT_EQ(q.FieldByName("VehVIN").AsString(), "1FTEX1EP6FKD20031");
+    EXPECT_EQ(q.FieldByName("VehVIN").AsString(), "1FTFW1ET5RKD20031");
     EXPECT_EQ(q.FieldByName("VehYear").AsString(), "2024");
     EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "I");
     EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "the imported export is removed";

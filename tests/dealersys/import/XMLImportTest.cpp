@@ -508,7 +508,7 @@ TEST_F(XMLRoute, TheShippedTranslatorImportsTheSampleExport) {
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows["TS20031"]["Own2LastName"], "MARLOWE");
     EXPECT_EQ(rows["TS20031"]["OwnNames"], "2");
-    EXPECT_EQ(rows["TS20031"]["OwnZIP"], "554102231");
+    EXPECT_EQ(rows["TS20031"]["OwnZIP"], "001102231");
     EXPECT_EQ(rows["TS20031"]["NotaryDate"], "20261208");
     EXPECT_EQ(rows["TS20031"]["Lien1LastName"], "EASTMOOR CREDIT UNION");
     EXPECT_EQ(rows["TS20031"]["MsgInd"], "GENX");
@@ -517,7 +517,7 @@ TEST_F(XMLRoute, TheShippedTranslatorImportsTheSampleExport) {
     EXPECT_EQ(rows["TS20032"]["LienNames"], "N");
     EXPECT_EQ(rows["TS20033"]["Own1Type"], "C");
     EXPECT_EQ(rows["TS20033"]["Own1LastName"], "LANTERN HILL FARMS");
-    EXPECT_EQ(rows["TS20033"]["VehVIN"], "1GCUYDED8RZ200033");
+    EXPECT_EQ(rows["TS20033"]["VehVIN"], "2T1BURHEXRC200033");
     EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "deleted once its rows are stored";
 }
 
