@@ -82,6 +82,10 @@ else
 fi
 rm -f "$cups_dir.err"
 
+# The deal-import samples: the direct import's dealer systems and sample deals, and the XML
+# route's sample export, where the station and the stand-ins read them (see the README).
+"$(dirname "${BASH_SOURCE[0]}")/demo-samples.sh" "$bin" || echo "The deal-import samples could not be placed."
+
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     xvfb-run -a "$bin/Platewell"
 else

@@ -436,9 +436,16 @@ void TfGetDeals::RunConversionLibrary(const QStringList& files, const QString& c
 bool TfGetDeals::RunXMLImport(const QString& path) {
     try {
         XMLImport->SourceData.reset();
-        if (auto normalized = NormalizeHeaderContent(path))
-            XMLImport->SourceData = *normalized;
         XMLImport->ImportFileName = path;
+        bool tooLarge = false;
+        if (auto normalized = NormalizeHeaderContent(path, &tooLarge))
+            XMLImport->SourceData = *normalized;
+        if (tooLarge) {
+            XMLImport->LogError(QStringLiteral("The deal file was refused: its deal lines with their header's prefix "
+                                               "come to more than %1 MB")
+                                    .arg(TXMLImport::MaxDealFileBytes / (1024 * 1024)));
+            return false;
+        }
         XMLImport->ClearLoggingDir = bClearLoggingDir;
         XMLImport->FieldsQuoted = true;
         const QString ext = SafeExtension(Config.ImportExt).toUpper();
@@ -632,38 +639,64 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
         Set(table, "VehType", type.trimmed());
 }
 
-std::optional<QByteArray> TfGetDeals::NormalizeHeaderContent(const QString& path) {
+std::optional<QByteArray> TfGetDeals::NormalizeHeaderContent(const QString& path, bool* tooLarge) {
+    if (tooLarge)
+        *tooLarge = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file past the deal-file bound is left to the XML import, which refuses it unread.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > TXMLImport::MaxDealFileBytes || file.peek(7) != "HEADER:")
         return std::nullopt;
-    const QByteArray content = file.readAll();
-    if (!content.startsWith("HEADER:"))
-        return std::nullopt;
-    QByteArray out;
-    QByteArray prefix;
-    for (QByteArray line : content.split('\n')) {
-        while (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("HEADER:")) {
-            // The fourth comma-separated field, quotes allowed around a field.
-            QList<QByteArray> fields;
-            QByteArray field;
-            bool quoted = false;
-            for (char c : line) {
-                if (c == '"')
-                    quoted = !quoted;
-                else if (c == ',' && !quoted) {
-                    fields << field;
-                    field.clear();
-                } else
-                    field += c;
+    const QByteArray content = file.read(TXMLImport::MaxDealFileBytes + 1);
+    // Line by line without splitting the whole file into a list first; each deal line is handed
+    // to deal with the prefix of the header line before it.
+    auto walk = [&content](const auto& deal) {
+        QByteArray prefix;
+        for (qsizetype start = 0; start <= content.size();) {
+            qsizetype end = content.indexOf('\n', start);
+            if (end < 0)
+                end = content.size();
+            QByteArrayView line(content.constData() + start, end - start);
+            start = end + 1;
+            while (line.endsWith('\r'))
+                line.chop(1);
+            if (line.startsWith("HEADER:")) {
+                // The fourth comma-separated field, quotes allowed around a field.
+                QByteArray fourth;
+                int field = 0;
+                bool quoted = false;
+                for (char c : line) {
+                    if (c == '"')
+                        quoted = !quoted;
+                    else if (c == ',' && !quoted)
+                        ++field;
+                    else if (field == 3)
+                        fourth += c;
+                }
+                prefix = fourth + ',';
+            } else if (line.startsWith("DEAL DATA:") && !deal(prefix, line.sliced(10))) {
+                return;
             }
-            fields << field;
-            prefix = (fields.size() >= 4 ? fields[3] : QByteArray()) + ',';
-        } else if (line.startsWith("DEAL DATA:")) {
-            out += prefix + line.mid(10) + "\n\r";
         }
+    };
+    // The prefix repeats on every deal line: the size is counted before anything is built.
+    qint64 size = 0;
+    walk([&size](const QByteArray& prefix, QByteArrayView rest) {
+        size += prefix.size() + rest.size() + 2;
+        return size <= TXMLImport::MaxDealFileBytes;
+    });
+    if (size > TXMLImport::MaxDealFileBytes) {
+        if (tooLarge)
+            *tooLarge = true;
+        return std::nullopt;
     }
+    QByteArray out;
+    out.reserve(size);
+    walk([&out](const QByteArray& prefix, QByteArrayView rest) {
+        out += prefix;
+        out += rest;
+        out += "\n\r";
+        return true;
+    });
     return out;
 }
 

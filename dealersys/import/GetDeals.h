@@ -62,8 +62,10 @@ public:
     void ApplyDirectImportDefaults(TDataSet& row);
     // Rewrites a "HEADER:" / "DEAL DATA:" deal file into plain lines; any error leaves it.
     static void NormalizeHeaderFile(const QString& path);
-    // The normalised content of such a file; nothing when it is not one or cannot be read.
-    static std::optional<QByteArray> NormalizeHeaderContent(const QString& path);
+    // The normalised content of such a file; nothing when it is not one, cannot be read or is
+    // larger than the XML import takes, or when the normalised content would be (tooLarge is then
+    // set; the size is counted before anything is built).
+    static std::optional<QByteArray> NormalizeHeaderContent(const QString& path, bool* tooLarge = nullptr);
 
     TMarlowImport& DelimitedImporter() { return MarlowImport; }
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
-#include <QSaveFile>
 
 #include <cstdlib>
+#include <string>
 
 #include <QHash>
 #include <algorithm>
@@ -25,10 +25,11 @@
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportSelection.h"
 #include "dealersys/import/MarlowImport.h"
-#include "dealersys/import/TranslatorApi.h"
+#include "external/Tessel/TesselApi.h"
 #include "dealersys/import/dlgImportXML.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Messages.h"
+#include "platform/PrivateFiles.h"
 #include "shell/LocaleFormats.h"
 
 namespace {
@@ -70,13 +71,23 @@ struct TQuietXml {
 
 // A deal file and the transformation's result are a few kilobytes a deal; entity references
 // that would expand either past this are a hostile file, refused before anything expands them.
-constexpr qint64 MaxExpandedBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxExpandedBytes = TXMLImport::MaxDealFileBytes;
+
+// What counting the expansion of a document found: the expanded size of each entity met, and
+// whether the document nests deeper than the import takes.
+struct TExpansion {
+    QHash<const void*, qint64> Entities;
+    bool TooDeep = false;
+};
 
 // The text a node stands for once every entity reference in it is expanded (as xsl:value-of
-// would), counted without expanding; stops counting past the limit.
-qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, QHash<const void*, qint64>& entities, int depth) {
-    if (depth > 64)
+// would), counted without expanding; stops counting past the limit or the nesting bound.
+qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, TExpansion& expansion, int depth) {
+    if (depth > TXMLImport::MaxNesting) {
+        expansion.TooDeep = true;
         return MaxExpandedBytes + 1;
+    }
+    QHash<const void*, qint64>& entities = expansion.Entities;
     qint64 total = 0;
     for (xmlNodePtr n = node; n && total <= MaxExpandedBytes; n = n->next) {
         switch (n->type) {
@@ -92,7 +103,7 @@ qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, QHash<const void*, qint64>& 
             if (found == entities.constEnd()) {
                 entities.insert(entity, MaxExpandedBytes + 1);  // a loop counts as too much
                 const qint64 size = entity->children
-                                        ? ExpandedSize(entity->children, doc, entities, depth + 1)
+                                        ? ExpandedSize(entity->children, doc, expansion, depth + 1)
                                         : (entity->content ? qint64(xmlStrlen(entity->content)) : 0);
                 found = entities.insert(entity, size);
             }
@@ -101,8 +112,8 @@ qint64 ExpandedSize(xmlNodePtr node, xmlDocPtr doc, QHash<const void*, qint64>& 
         }
         case XML_ELEMENT_NODE:
             for (xmlAttrPtr a = n->properties; a && total <= MaxExpandedBytes; a = a->next)
-                total += ExpandedSize(a->children, doc, entities, depth + 1);
-            total += ExpandedSize(n->children, doc, entities, depth + 1);
+                total += ExpandedSize(a->children, doc, expansion, depth + 1);
+            total += ExpandedSize(n->children, doc, expansion, depth + 1);
             break;
         default:
             break;
@@ -191,6 +202,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+QString TooLarge(const char* what) {
+    return QStringLiteral("The %1 was refused: it is larger than %2 MB")
+        .arg(QLatin1String(what))
+        .arg(TXMLImport::MaxDealFileBytes / (1024 * 1024));
+}
+
+bool IsWordChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || uchar(c) >= 0x80;
+}
+
 } // namespace
 
 TXMLImport::TXMLImport(const TDealImportConfig& config, int companyId) : Config(config), CompanyId(companyId) {}
@@ -214,6 +235,10 @@ void TXMLImport::BlankQuotedDelimiters(QByteArray& line, char fieldDelimiter, ch
     bool inQuotes = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
         const char c = line[i];
+        if (c == '\n') {  // each line begins outside quotes
+            inQuotes = false;
+            continue;
+        }
         if (fieldsQuoted && c == '"') {
             inQuotes = !inQuotes;
             continue;
@@ -239,12 +264,12 @@ void TXMLImport::ClearLoggingFolder() const {
         dir.removeRecursively();
 }
 
-void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content) const {
+void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content, bool markup) const {
     if (Config.ImportXMLLogging)
-        PendingCopies << std::pair<QString, QByteArray>(name, content);
+        PendingCopies << TPendingCopy{name, content, markup};
 }
 
-QStringList TXMLImport::OwnerIdentifiers(const QByteArray& result) {
+std::optional<QStringList> TXMLImport::OwnerIdentifiers(const QByteArray& result) {
     static const QStringList columns{QStringLiteral("Own1ID"), QStringLiteral("Own2Id"), QStringLiteral("Lease1Id"),
                                      QStringLiteral("Lease2Id")};
     QStringList values;
@@ -252,9 +277,10 @@ QStringList TXMLImport::OwnerIdentifiers(const QByteArray& result) {
     xmlTextReaderPtr reader =
         xmlReaderForMemory(result.constData(), int(result.size()), "result.xml", nullptr, XML_PARSE_NONET);
     if (!reader)
-        return values;
+        return std::nullopt;
     bool inIdentifier = false;
-    while (xmlTextReaderRead(reader) == 1) {
+    int rc;
+    while ((rc = xmlTextReaderRead(reader)) == 1) {
         const int type = xmlTextReaderNodeType(reader);
         if (type == XML_READER_TYPE_ELEMENT) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader)));
@@ -269,24 +295,62 @@ QStringList TXMLImport::OwnerIdentifiers(const QByteArray& result) {
         }
     }
     xmlFreeTextReader(reader);
+    if (rc != 0)
+        return std::nullopt;
     // Longer ones first, so a value inside another is not left half shown.
     std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     return values;
 }
 
-void TXMLImport::WriteLoggingCopies(const QStringList& identifiers) const {
-    for (const auto& [name, content] : PendingCopies) {
-        QByteArray masked = content;
-        for (const QString& id : identifiers)
-            for (const QByteArray& form : {id.toUtf8(), id.toLatin1()})
-                masked.replace(form, QByteArray(form.size(), '*'));
-        WriteLoggingCopy(name, masked);
+QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool markup) {
+    QByteArray out = content;
+    bool inTag = false;
+    qsizetype start = -1;  // the word being read
+    bool digit = false;
+    auto endWord = [&](qsizetype end) {
+        if (start >= 0 && digit && end - start >= 3)
+            out.replace(start, end - start, QByteArray(end - start, '*'));
+        start = -1;
+        digit = false;
+    };
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char c = out.at(i);
+        if (markup && (c == '<' || (inTag && c == '>'))) {
+            endWord(i);
+            inTag = c == '<';
+            continue;
+        }
+        if (inTag || !IsWordChar(c)) {
+            endWord(i);
+            continue;
+        }
+        if (start < 0)
+            start = i;
+        digit = digit || (c >= '0' && c <= '9');
+    }
+    endWord(out.size());
+    return out;
+}
+
+void TXMLImport::WriteLoggingCopies(const std::optional<QStringList>& identifiers) const {
+    for (const TPendingCopy& copy : PendingCopies) {
+        QByteArray masked = copy.Content;
+        if (identifiers) {
+            for (const QString& id : *identifiers)
+                for (const QByteArray& form : {id.toUtf8(), id.toLatin1()})
+                    masked.replace(form, QByteArray(form.size(), '*'));
+        } else {
+            masked = MaskPossibleIdentifiers(masked, copy.Markup);
+        }
+        WriteLoggingCopy(copy.Name, masked);
     }
     PendingCopies.clear();
 }
 
 void TXMLImport::WriteLoggingCopy(const QString& name, const QByteArray& content) const {
-    QDir().mkpath(LoggingFolder());
+    // The copies hold the deals' personal data: kept from other users of the machine.
+    if (!TPrivateFiles::MakeFolder(LoggingFolder()))
+        return;
     QByteArray text = content;
     const qsizetype eol = text.indexOf('\n');
     QByteArray first = eol < 0 ? text : text.left(eol);
@@ -295,16 +359,22 @@ void TXMLImport::WriteLoggingCopy(const QString& name, const QByteArray& content
     for (qsizetype at = first.toLower().indexOf("encoding=\"utf-16\""); at >= 0;
          at = first.toLower().indexOf("encoding=\"utf-16\"", at + 1))
         first.replace(at, 17, "encoding=\"UTF-8\"");
-    QSaveFile out(DirFile(LoggingFolder(), name));
-    if (out.open(QIODevice::WriteOnly) && out.write(first + rest) >= 0)
-        out.commit();
+    TPrivateFiles::Write(DirFile(LoggingFolder(), name), first + rest);
 }
 
 bool TXMLImport::Execute() {
-    // The logging copies are written once the file's owner identifiers are known, without them.
+    // The logging copies are written once the file's owner identifiers are known, without them;
+    // a file that fails before they are known is logged with every possible identifier masked.
     PendingCopies.clear();
-    Identifiers.clear();
-    const bool ok = ExecuteFile();
+    Identifiers.reset();
+    bool ok = false;
+    try {
+        ok = ExecuteFile();
+    } catch (const std::exception& e) {
+        LogError(QString::fromUtf8(e.what()));
+        WriteLoggingCopies(Identifiers);
+        throw;
+    }
     WriteLoggingCopies(Identifiers);
     return ok;
 }
@@ -325,7 +395,16 @@ bool TXMLImport::ExecuteFile() {
             LogError(QStringLiteral("Unable to open import file: ") + ImportFileName);
             return false;
         }
-        data = in.readAll();
+        // Measured before it is read, and read no further than the bound (it may grow meanwhile).
+        if (in.size() > MaxDealFileBytes) {
+            LogError(TooLarge("deal file"));
+            return false;
+        }
+        data = in.read(MaxDealFileBytes + 1);
+    }
+    if (data.size() > MaxDealFileBytes) {
+        LogError(TooLarge("deal file"));
+        return false;
     }
     if (!Table) {
         LogError(QStringLiteral("Unable to open destination table: (none)"));
@@ -374,7 +453,7 @@ bool TXMLImport::ExecuteFile() {
         return false;
     }
     Identifiers = OwnerIdentifiers(*result);
-    KeepLoggingCopy(BaseName() + QStringLiteral("XSLT.xml"), *result);
+    KeepLoggingCopy(BaseName() + QStringLiteral("XSLT.xml"), *result, true);
     if (!ScanXML(*result, &error)) {
         LogError(QStringLiteral("XML: ") + error);
         return false;
@@ -386,14 +465,12 @@ bool TXMLImport::PrepareImportFile(QByteArray& data) {
     if (Encrypted)
         TDealFileScrambler().Scramble(data, QFileInfo(ImportFileName).fileName(), CryptKeyUpper);
     if (!Config.ImportXMLFile.isEmpty()) {
-        QList<QByteArray> lines = data.split('\n');
-        for (QByteArray& line : lines) {
-            BlankQuotedDelimiters(line, FieldDelimiter, RecordDelimiter, FieldsQuoted);
-            line.replace("\"", "");
-        }
-        data = lines.join('\n');
+        // In place, line by line: a list of the file's lines could take many times its size.
+        BlankQuotedDelimiters(data, FieldDelimiter, RecordDelimiter, FieldsQuoted);
+        data.replace("\"", "");
     }
-    KeepLoggingCopy(QFileInfo(ImportFileName).fileName(), data);
+    // Without a translator the deal file is XML already.
+    KeepLoggingCopy(QFileInfo(ImportFileName).fileName(), data, Config.ImportXMLFile.isEmpty());
     return true;
 }
 
@@ -421,6 +498,13 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
     if (getResult(&out) < 0 || !out) {
         std::free(out);
         TMessages::Instance().MessageDlg(QStringLiteral("Error translating"), TMsgKind::Error, TMsgButtons::Ok);
+        LogError(QStringLiteral("Error translating"));
+        return std::nullopt;
+    }
+    // Measured before it is copied: an outsized translation is refused, not held twice more.
+    if (std::char_traits<char16_t>::length(out) > size_t(MaxDealFileBytes)) {
+        std::free(out);
+        LogError(TooLarge("translated deal file"));
         return std::nullopt;
     }
     const QString xmlText = QString::fromUtf16(out);
@@ -432,7 +516,7 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
     const qsizetype at = first.toLower().indexOf("encoding=\"utf-16\"");
     if (at >= 0)
         xml.replace(at, 17, "encoding=\"UTF-8\"");
-    KeepLoggingCopy(BaseName() + QStringLiteral(".xml"), xml);
+    KeepLoggingCopy(BaseName() + QStringLiteral(".xml"), xml, true);
     return xml;
 }
 
@@ -463,19 +547,27 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
         return std::nullopt;
     }
     std::optional<QByteArray> result;
+    if (xml.size() > MaxDealFileBytes) {
+        if (error)
+            *error = TooLarge("deal XML");
+        xsltFreeStylesheet(sheet);
+        return result;
+    }
     xmlResetLastError();
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, options);
-    QHash<const void*, qint64> entities;
+    TExpansion expansion;
     if (!doc) {
         if (error) {
             *error = QStringLiteral("The translated deal is not XML");
             if (const xmlError* e = xmlGetLastError(); e && e->message)
                 *error += QStringLiteral(": ") + QString::fromUtf8(e->message).trimmed();
         }
-    } else if (ExpandedSize(doc->children, doc, entities, 0) > MaxExpandedBytes) {
+    } else if (ExpandedSize(doc->children, doc, expansion, 0) > MaxExpandedBytes) {
         if (error)
-            *error = QStringLiteral("The deal file was refused: its entity references expand to more than %1 MB")
-                         .arg(MaxExpandedBytes / (1024 * 1024));
+            *error = expansion.TooDeep
+                         ? QStringLiteral("The deal file was refused: it is nested more than %1 levels deep").arg(MaxNesting)
+                         : QStringLiteral("The deal file was refused: its entity references expand to more than %1 MB")
+                               .arg(MaxExpandedBytes / (1024 * 1024));
         xmlFreeDoc(doc);
     } else {
         ExpandReferences(reinterpret_cast<xmlNodePtr>(doc), doc);

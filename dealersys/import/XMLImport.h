@@ -27,11 +27,21 @@ class TDataSet;
 // XML is parsed without network access, external entities or DTD loading; the stylesheet may
 // not write files or reach the network.
 //
-// Execute is false when the file is missing or unreadable, the translator fails ("Error
-// translating"), the transformation fails or its result cannot be scanned. Field and post
-// errors go to "ImpError.log" with the control number; the deal's other fields are still stored.
+// Execute is false when the file is missing or unreadable, larger than MaxDealFileBytes, the
+// translator fails ("Error translating"), the transformation fails or its result cannot be
+// scanned; the reason goes to "ImpError.log". Field and post errors go there too, with the control
+// number; the deal's other fields are still stored. The logging folder and its copies are
+// owner-only; where a failure leaves the owner identifiers unknown, every value that could be one
+// is masked in the copies.
 class TXMLImport : public TDealFileOptions {
 public:
+    // A deal file, its translation and the transformation's result are a few kilobytes a deal;
+    // a text past this is refused before it is parsed.
+    static constexpr qint64 MaxDealFileBytes = 16 * 1024 * 1024;
+    // Deal XML nested deeper than this (elements, attributes and entity references counted alike)
+    // is refused before the transformation.
+    static constexpr int MaxNesting = 64;
+
     // Copies the settings of config; companyId is the current company's id.
     TXMLImport(const TDealImportConfig& config, int companyId);
 
@@ -48,21 +58,27 @@ public:
     void LogError(const QString& message) const;
 
     // --- the steps, public for tests ------------------------------------------------------
-    // Blanks the field delimiter inside each field of one 8-bit line.
+    // Blanks the field delimiter inside each field of 8-bit lines (each line begins outside quotes).
     static void BlankQuotedDelimiters(QByteArray& line, char fieldDelimiter, char recordDelimiter, bool fieldsQuoted);
     // Month-day-year digits to text with slashes ("12172026" -> "12/17/2026").
     static QString DateToText(const QString& digits);
     // The XSLT step on a text; nothing when the stylesheet or the document cannot be read, the
-    // document's entity references would expand past 16 MB, the transformation fails or its
-    // result is over 16 MB. document() may read only files inside readFolder (by default the
-    // stylesheet's folder).
+    // document is larger than MaxDealFileBytes, nested deeper than MaxNesting or its entity
+    // references would expand past 16 MB, the transformation fails or its result is over 16 MB;
+    // error then names the reason. document() may read only files inside readFolder (by default
+    // the stylesheet's folder).
     static std::optional<QByteArray> TransformXSLT(const QByteArray& xml, const QString& stylesheetPath,
                                                   QString* error = nullptr, const QString& readFolder = {});
     // Scans an XSLT result and posts one row per REGT element; false when it is not XML.
     bool ScanXML(const QByteArray& xml, QString* error = nullptr);
     // The owner identifiers (Own1ID, Own2Id, Lease1Id, Lease2Id values of three characters and
-    // more) of a transformation result; the logging copies show them as asterisks.
-    static QStringList OwnerIdentifiers(const QByteArray& result);
+    // more) of a transformation result; the logging copies show them as asterisks. Nothing when
+    // the result is not well-formed XML (its identifiers cannot all be known).
+    static std::optional<QStringList> OwnerIdentifiers(const QByteArray& result);
+    // A logging copy whose owner identifiers are not known: every run of three or more letters
+    // and digits that holds a digit becomes asterisks; in XML (markup) only text outside the
+    // tags is masked, so the copy still shows the file's structure.
+    static QByteArray MaskPossibleIdentifiers(const QByteArray& content, bool markup);
     // Removes every character of the short or long punctuation set.
     static QString RemoveShortSet(const QString& value);
     static QString RemoveLongSet(const QString& value);
@@ -74,8 +90,8 @@ private:
     bool PrepareImportFile(QByteArray& data);
     std::optional<QByteArray> TranslateToXML(const QByteArray& input);
     bool ExecuteFile();
-    void KeepLoggingCopy(const QString& name, const QByteArray& content) const;
-    void WriteLoggingCopies(const QStringList& identifiers) const;
+    void KeepLoggingCopy(const QString& name, const QByteArray& content, bool markup) const;
+    void WriteLoggingCopies(const std::optional<QStringList>& identifiers) const;
     void WriteLoggingCopy(const QString& name, const QByteArray& content) const;
     void ClearLoggingFolder() const;
     QString LoggingFolder() const;
@@ -86,7 +102,12 @@ private:
 
     TDealImportConfig Config;
     int CompanyId = 0;
-    mutable QList<std::pair<QString, QByteArray>> PendingCopies;  // logging copies of this file
-    QStringList Identifiers;                                      // owner identifiers of this file
+    struct TPendingCopy {
+        QString Name;
+        QByteArray Content;
+        bool Markup = false;  // XML, masked outside its tags when the identifiers are unknown
+    };
+    mutable QList<TPendingCopy> PendingCopies;  // logging copies of this file
+    std::optional<QStringList> Identifiers;                       // owner identifiers of this file, once known
     QList<std::pair<QString, QString>> TagList;
 };

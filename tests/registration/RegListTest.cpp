@@ -1051,6 +1051,58 @@ TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
     EXPECT_EQ(q.FieldByName("Fee4").AsString(), "00000000");
 }
 
+// Get Deals takes the XML route through the translator shipped beside the program, with its
+// sample definition, stylesheet and deal export, as the program wires the driver.
+TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslator) {
+    const QString program = TempPath("program");
+    QDir().mkpath(program);
+    ASSERT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", program + "/libTessel.so"));
+    ASSERT_TRUE(QFile::copy(BinFolder() + "/Tessel/sample-deals.gen", ImportDir + "/sample-deals.gen"));
+    TDealImportConfig config;
+    config.ImportDir = ImportDir + "/";
+    config.ImportExt = "GEN";
+    config.ImportOrvinType = "F";
+    config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
+    config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
+    config.ProgramFolder = program;
+    config.ImportOrigin = "GENX";
+    TDealImportServices dealer;
+    dealer.Config = [config] { return config; };
+    dealer.DecodeVin = [](const QString&, TVinAnswer& answer) {
+        answer.CompletelyValid = true;
+        answer.Make = "FORD";
+        answer.Year = "2024";
+        return true;
+    };
+    TDealImportServices::Set(dealer);
+    Ext = "GEN";
+    Orvin = "F";
+    Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
+    // The driver and the finishing as the program fills them.
+    Import.RunGetDeals = [](bool, QStringList& controls) {
+        TfGetDeals driver;
+        driver.Execute();
+        controls = driver.ControlList;
+        return !controls.isEmpty();
+    };
+    Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
+    Import.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+    TRegImportServices::Set(Import);
+    Open().actGetDealsExecute();
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Module().RegSelList, (QStringList{"TS20031", "TS20032", "TS20033"}));
+    EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT Own1LastName, VehVIN, VehYear, MsgInd, TransactionStatus FROM QzRegt WHERE Control = 'TS20031'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Own1LastName").AsString(), "MARLOWE");
+    EXPECT_EQ(q.FieldByName("VehVIN").AsString(), "1FTFW1ET5RKD20031");
+    EXPECT_EQ(q.FieldByName("VehYear").AsString(), "2024");
+    EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "I");
+    EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "the imported export is removed";
+}
+
 TEST(DealImportModeTest, FirstMatchWins) {
     EXPECT_EQ(TDealImport::ModeOf("", "", ""), TDealImport::None);
     EXPECT_EQ(TDealImport::ModeOf("", "D", ""), TDealImport::Direct);

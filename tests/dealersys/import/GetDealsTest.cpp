@@ -362,6 +362,16 @@ TEST_F(GetDealsRun, HeaderFilesBecomePrefixedDealLines) {
     const QString plain = WriteFile(ImportDir + "/p.txt", "A,B\n");
     TfGetDeals::NormalizeHeaderFile(plain);
     EXPECT_EQ(ReadAll(plain), QByteArray("A,B\n"));
+
+    // A 32 KB file whose 16 KB prefix repeats on 1,100 deal lines would come to 17 MB: refused
+    // as too large, the file left as it was.
+    const QByteArray longPrefix = ReadAll(Fixture("fuzz/dealsys_header/long-prefix.txt"));
+    const QString hostile = WriteFile(ImportDir + "/long.txt", longPrefix);
+    bool tooLarge = false;
+    EXPECT_FALSE(TfGetDeals::NormalizeHeaderContent(hostile, &tooLarge).has_value());
+    EXPECT_TRUE(tooLarge);
+    TfGetDeals::NormalizeHeaderFile(hostile);
+    EXPECT_EQ(ReadAll(hostile), longPrefix);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "dealersys/import/TranslatorApi.h"
+#include "external/Tessel/TesselApi.h"
 
 namespace {
 std::u16string Definition;

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include "database/crypto/DealFileScrambler.h"
@@ -10,6 +11,32 @@
 #include "DealImportFixture.h"
 
 namespace {
+
+// The growth of the peak resident memory over a piece of work, in megabytes: the peak is reset
+// to the current size first (Linux: "5" into /proc/self/clear_refs).
+class TPeakMemory {
+public:
+    TPeakMemory() {
+        QFile reset("/proc/self/clear_refs");
+        Reset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+        reset.close();
+        Start = Kilobytes("VmRSS");
+    }
+    bool CanMeasure() const { return Reset && Start > 0; }
+    double GrowthMB() const { return (Kilobytes("VmHWM") - Start) / 1024.0; }
+
+private:
+    static qint64 Kilobytes(const char* key) {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(key)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+    }
+    bool Reset = false;
+    qint64 Start = 0;
+};
 
 TEST(BlankQuotedDelimiters, BlanksDelimitersInsideQuotedFieldsOnly) {
     QByteArray line = "\"SMITH, JOHN\",\"A,B\",C,D";
@@ -23,6 +50,31 @@ TEST(DateToText, SplitsMonthDayYear) {
         {"12172026", "12/17/2026"}, {"1172026", "1/17/2026"}, {"121726", "12/17/26"}, {"", "//"}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(TXMLImport::DateToText(in), out) << in.toStdString();
+}
+
+TEST(BlankQuotedDelimiters, EachLineBeginsOutsideQuotes) {
+    QByteArray text = "\"OPEN, A\nB,C\n\"D, E\",F";
+    TXMLImport::BlankQuotedDelimiters(text, ',', '\n', true);
+    EXPECT_EQ(text, QByteArray("\"OPEN  A\nB,C\n\"D  E\",F"));
+}
+
+// Copies whose owner identifiers are not known: every word of three or more characters that
+// holds a digit is masked; names, delimiters and (in XML) the tags stay.
+TEST(LoggingMask, MasksEveryWordThatCouldBeAnIdentifier) {
+    struct TCase {
+        const char* Name;
+        QByteArray In;
+        bool Markup;
+        QByteArray Out;
+    } cases[] = {
+        {"delimited", "K1,SMITH,D1234567,987654321,1FTEX1EP5FKD00001\n", false, "K1,SMITH,********,*********,*****************\n"},
+        {"shortAndLetters", "A1,ROE,AB,12\r\n", false, "A1,ROE,AB,12\r\n"},
+        {"xmlKeepsTags", "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>D1234567</Own1ID><F2>SMITH</F2></Deal>", true,
+         "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>********</Own1ID><F2>SMITH</F2></Deal>"},
+        {"xmlWithoutMarkupMode", "<Own1ID>X123</Own1ID>", false, "<******>****</******>"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TXMLImport::MaskPossibleIdentifiers(c.In, c.Markup), c.Out) << c.Name;
 }
 
 TEST(PunctuationSets, LongSetAlsoDropsAmpersandApostropheCommaAndFullStop) {
@@ -128,6 +180,39 @@ TEST_F(XMLScan, EntityReferencesThatWouldExpandHugelyAreRefused) {
     EXPECT_TRUE(fine->contains("RIVERA RIVERA"));
 }
 
+// A deal nested deeper than the import takes is refused for its depth (it was refused as if its
+// entities expanded past 16 MB, though it has none); one level less still translates. The
+// 65-level file is kept as a fuzz seed.
+TEST_F(XMLScan, DealXmlNestedTooDeeplyIsRefusedForItsDepth) {
+    const QByteArray deep = ReadAll(Fixture("fuzz/dealsys_xml/nested-65.xml"));
+    ASSERT_FALSE(deep.isEmpty());
+    ASSERT_FALSE(deep.contains('&')) << "no entities";
+    QString error;
+    EXPECT_FALSE(TXMLImport::TransformXSLT(deep, Fixture("dealimport/deal-map.xslt"), &error).has_value());
+    EXPECT_EQ(error, "The deal file was refused: it is nested more than 64 levels deep");
+
+    QByteArray open, close;
+    for (int level = 4; level <= TXMLImport::MaxNesting; ++level) {
+        open += "<L" + QByteArray::number(level) + ">";
+        close.prepend("</L" + QByteArray::number(level) + ">");
+    }
+    const auto fine = TXMLImport::TransformXSLT("<Deals><Deal><F1>X1</F1><F2>" + open + "DEEP" + close + "</F2></Deal></Deals>",
+                                                Fixture("dealimport/deal-map.xslt"), &error);
+    ASSERT_TRUE(fine.has_value()) << error.toStdString();
+    EXPECT_TRUE(fine->contains("DEEP"));
+}
+
+TEST_F(XMLScan, DealXmlPastTheBoundIsRefusedBeforeItIsParsed) {
+    const QByteArray deal = "<Deal><F1>X1</F1><F2>SMITH</F2></Deal>\n";
+    const QByteArray xml = "<Deals>" + deal.repeated(TXMLImport::MaxDealFileBytes / deal.size() + 1) + "</Deals>";
+    QString error;
+    TPeakMemory peak;
+    EXPECT_FALSE(TXMLImport::TransformXSLT(xml, Fixture("dealimport/deal-map.xslt"), &error).has_value());
+    EXPECT_EQ(error, "The deal XML was refused: it is larger than 16 MB");
+    if (peak.CanMeasure())
+        EXPECT_LT(peak.GrowthMB(), 8.0) << "nothing is parsed";
+}
+
 // Entity references read as if written out: nested, inside an element an entity brings, beside
 // text, thousands of them in one value (which libxml2 rebuilt with a copy per reference).
 TEST_F(XMLScan, EntityReferencesTranslateAsTheTextTheyStandFor) {
@@ -199,6 +284,11 @@ protected:
     void TearDown() override {
         TdlgImportXML::RunHook() = nullptr;
         TDealImportTest::TearDown();
+    }
+    // The translator shipped beside the program.
+    void InstallTessel() {
+        QFile::remove(ProgramFolder() + "/libTessel.so");
+        ASSERT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", ProgramFolder() + "/libTessel.so"));
     }
     QString WriteScrambled(const QString& name, QByteArray data) {
         TDealFileScrambler().Scramble(data, name);
@@ -308,6 +398,164 @@ TEST_F(XMLRoute, LoggingCopiesMaskTheOwnerIdentifiers) {
             EXPECT_FALSE(copy.contains(id)) << name << " shows " << id;
     }
     EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,********,*********\nK2,ROE,********,\n"));
+}
+
+// A deal file past the bound (about 45 MB, 1,000,000 deals) is refused before it is read, with
+// the reason in the import log, and stays where it was; so does a small header file whose
+// repeated prefix would make its normalised copy larger than the bound. Peak memory is measured.
+TEST_F(XMLRoute, DealFilesPastTheBoundAreRefusedUnreadAndKept) {
+    Config.ImportXMLFile.clear();
+    Config.ImportExt = "XML";
+    Reinstall();
+    const QByteArray deal = "<Deal><F1>X1000000</F1><F2>SMITH</F2></Deal>\n";
+    const QString big = WriteFile(ImportDir + "/big.xml", "<Deals>\n" + deal.repeated(1000000) + "</Deals>\n");
+    ASSERT_GT(QFileInfo(big).size(), 40 * 1024 * 1024);
+    TPeakMemory peak;
+    EXPECT_TRUE(Run().isEmpty());
+    const double grewMB = peak.GrowthMB();
+    std::printf("[ measured ] peak memory grew %.1f MB refusing a %.1f MB deal file\n", grewMB,
+                QFileInfo(big).size() / 1048576.0);
+    if (peak.CanMeasure())
+        EXPECT_LT(grewMB, 32.0);
+    EXPECT_EQ(Messages.Texts(), QStringList{"Import File Convert Error: " + ImportDir + "/big.xml"});
+    EXPECT_EQ(QFileInfo(big).size(), 8 + 1000000 * deal.size() + 9) << "the file stays as it was";
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains("big.xml")) << "the log names the file";
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains("The deal file was refused: it is larger than 16 MB"));
+    EXPECT_EQ(Count("QzRegImport"), 0);
+    QFile::remove(big);
+
+    // The header file's prefix (16 KB) repeats on each of its 1,100 deal lines: 17 MB normalised.
+    Messages.Clear();
+    const QByteArray header = ReadAll(Fixture("fuzz/dealsys_header/long-prefix.txt"));
+    ASSERT_LT(header.size(), 40 * 1024);
+    const QString small = WriteFile(ImportDir + "/header.xml", header);
+    TPeakMemory headerPeak;
+    EXPECT_TRUE(Run().isEmpty());
+    std::printf("[ measured ] peak memory grew %.1f MB refusing a %.1f KB header file\n", headerPeak.GrowthMB(),
+                header.size() / 1024.0);
+    if (headerPeak.CanMeasure())
+        EXPECT_LT(headerPeak.GrowthMB(), 8.0) << "its size is counted before anything is built";
+    EXPECT_EQ(ReadAll(small), header);
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains(QRegularExpression("header.xml .*The deal file was refused: its deal lines with their "
+                                                 "header's prefix come to more than 16 MB")));
+    EXPECT_EQ(Messages.Texts(), QStringList{"Import File Convert Error: " + ImportDir + "/header.xml"});
+}
+
+// A file nested deeper than the import takes is refused for its depth, and kept.
+TEST_F(XMLRoute, ADealFileNestedTooDeeplyIsRefusedForItsDepth) {
+    Config.ImportXMLFile.clear();
+    Config.ImportExt = "XML";
+    Reinstall();
+    const QByteArray deep = ReadAll(Fixture("fuzz/dealsys_xml/nested-65.xml"));
+    const QString path = WriteFile(ImportDir + "/deep.xml", deep);
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_EQ(ReadAll(path), deep);
+    EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
+                    .contains("XSLT: The deal file was refused: it is nested more than 64 levels deep"));
+}
+
+// A file that fails before or in its transformation leaves no owner identifier in clear in the
+// logging copies (they were written as read), and the logging folder and its copies are
+// owner-only, also where an earlier run left them readable to others.
+TEST_F(XMLRoute, LoggingCopiesOfAFailedFileMaskWhatCouldBeAnIdentifier) {
+    Config.ImportXMLLogging = true;
+    const QString failing = WriteFile(TempPath("fails.xslt"),
+                                      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                      "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">no</xsl:message>"
+                                      "</xsl:template></xsl:stylesheet>");
+    struct TCase {
+        const char* Name;
+        QByteArray Deal;
+        QString Stylesheet;
+        bool Tessel;  // the shipped translator with a definition it refuses
+        QStringList Copies;
+    };
+    const QList<TCase> cases = {
+        {"fetchFails", "\"K1\",\"BADFETCH\",\"D1234567\",\"987654321\"\n", Config.ImportXSLTFile, false, {"d1.kpx"}},
+        {"transformationFails", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n", failing, false, {"d1.kpx", "d1.xml"}},
+        {"translatorRefuses", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n", Config.ImportXSLTFile, true, {"d1.kpx"}},
+    };
+    const QString logging = ImportDir + "/Logging";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(logging).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(logging));
+        QFile::setPermissions(logging, QFileDevice::Permissions(0x7755));
+        WriteFile(logging + "/d1.kpx", "earlier");
+        QFile::setPermissions(logging + "/d1.kpx", QFileDevice::Permissions(0x6644));
+        if (c.Tessel) {
+            InstallTessel();
+            Config.ImportXMLFile = WriteFile(TempPath("refused.tdf"), "Columns=3\n");
+        } else {
+            InstallLibrary("libpw_TestTranslator.so", "libTessel.so");
+            Config.ImportXMLFile = WriteFile(TempPath("kpx.def"), "definition");
+        }
+        Config.ImportXSLTFile = c.Stylesheet;
+        Reinstall();
+        Messages.Clear();
+        WriteScrambled("d1.kpx", c.Deal);
+        EXPECT_TRUE(Run().isEmpty());
+        EXPECT_TRUE(QFile::exists(ImportDir + "/d1.kpx")) << "the failed file stays";
+        EXPECT_EQ(QFileInfo(logging).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+        for (const QString& name : c.Copies) {
+            const QByteArray copy = ReadAll(logging + "/" + name);
+            EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
+            EXPECT_TRUE(copy.contains("K1")) << name.toStdString();
+            for (const char* id : {"D1234567", "987654321"})
+                EXPECT_FALSE(copy.contains(id)) << name.toStdString() << " shows " << id;
+            EXPECT_EQ(QFileInfo(logging + "/" + name).permissions() & 0x0777, QFileDevice::Permissions(0x0600))
+                << name.toStdString();
+        }
+        QFile::remove(ImportDir + "/d1.kpx");
+    }
+}
+
+TEST_F(XMLRoute, LoggingCopiesOfAnImportedFileAreOwnerOnly) {
+    Config.ImportXMLLogging = true;
+    Reinstall();
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"VIN1\"\n");
+    EXPECT_EQ(Run(), QStringList{"K1"});
+    const QString logging = ImportDir + "/Logging";
+    EXPECT_EQ(QFileInfo(logging).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    const QStringList copies = QDir(logging).entryList(QDir::Files);
+    EXPECT_EQ(copies, (QStringList{"d1.kpx", "d1.xml", "d1XSLT.xml"}));
+    for (const QString& name : copies)
+        EXPECT_EQ(QFileInfo(logging + "/" + name).permissions() & 0x0777, QFileDevice::Permissions(0x0600))
+            << name.toStdString();
+}
+
+// The translator shipped beside the program, with its sample definition, stylesheet and deal
+// export, takes the XML route end to end.
+TEST_F(XMLRoute, TheShippedTranslatorImportsTheSampleExport) {
+    InstallTessel();
+    Config.ImportExt = "GEN";
+    Config.ImportOrigin = "GENX";
+    Config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
+    Config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
+    Reinstall();
+    ASSERT_TRUE(TfGetDeals::CanImportXML(Config));
+    ASSERT_TRUE(QFile::copy(BinFolder() + "/Tessel/sample-deals.gen", ImportDir + "/sample-deals.gen"));
+    EXPECT_EQ(Run(), (QStringList{"TS20031", "TS20032", "TS20033"}));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    const auto rows = Rows("QzRegt", {"Own1Type", "Own1LastName", "Own1FirstName", "Own2LastName", "OwnNames", "OwnAddress1",
+                                      "OwnZIP", "VehVIN", "NotaryDate", "LienNames", "Lien1LastName", "MsgInd"});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows["TS20031"]["Own2LastName"], "MARLOWE");
+    EXPECT_EQ(rows["TS20031"]["OwnNames"], "2");
+    EXPECT_EQ(rows["TS20031"]["OwnZIP"], "001102231");
+    EXPECT_EQ(rows["TS20031"]["NotaryDate"], "20261208");
+    EXPECT_EQ(rows["TS20031"]["Lien1LastName"], "EASTMOOR CREDIT UNION");
+    EXPECT_EQ(rows["TS20031"]["MsgInd"], "GENX");
+    EXPECT_EQ(rows["TS20032"]["Own1FirstName"], "BENEDICT  JR") << "a quoted comma reaches the translator as a blank";
+    EXPECT_EQ(rows["TS20032"]["OwnAddress1"], "12 QUARRY RD  APT 3");
+    EXPECT_EQ(rows["TS20032"]["LienNames"], "N");
+    EXPECT_EQ(rows["TS20033"]["Own1Type"], "C");
+    EXPECT_EQ(rows["TS20033"]["Own1LastName"], "LANTERN HILL FARMS");
+    EXPECT_EQ(rows["TS20033"]["VehVIN"], "2T1BURHEXRC200033");
+    EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "deleted once its rows are stored";
 }
 
 TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {

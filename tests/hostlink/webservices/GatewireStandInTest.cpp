@@ -10,6 +10,7 @@
 #include "hostlink/webservices/OrvinParams.h"
 #include "hostlink/webservices/OstrelParams.h"
 #include "hostlink/webservices/VinParams.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -223,6 +224,43 @@ TEST_F(TGatewireStandInTest, DealImportAnswersFromTheDealFolder) {
     EXPECT_EQ(bad.Status, "1");
     EXPECT_TRUE(bad.ResultList.isEmpty());
     EXPECT_EQ(Messages.Texts().size(), 1);
+}
+
+// The demo start places the dealer systems of the direct import and the sample deals where the
+// station and this library read them (they were missing on a fresh station, so every stock number
+// was "not found"): a sample deal is then found by its stock number. What is there already stays.
+TEST_F(TGatewireStandInTest, TheDemoStartPlacesTheSampleDealsWhereTheServiceReadsThem) {
+    const auto place = [] {
+        const auto run = TProcess::Run("bash", {QStringLiteral(PLATEWELL_SOURCE_DIR "/tools/demo-samples.sh"), BinFolder()});
+        ASSERT_TRUE(run.Started && !run.TimedOut);
+        ASSERT_EQ(run.ExitCode, 0) << run.ErrorOutput.toStdString();
+    };
+    place();
+    const QString list = DataRoot() + "/Platewell/TBLS/OrvinDirectImportExtn.txt";
+    ASSERT_TRUE(QFile::exists(list));
+    QFile listFile(list);
+    ASSERT_TRUE(listFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(listFile.readAll().contains("OrvinDealImportType=KpxDirect"));
+    EXPECT_EQ(QFileInfo(list).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+    EXPECT_EQ(QFileInfo(DataRoot() + "/Gatewire/Deals").permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    EXPECT_TRUE(QFile::exists(DataRoot() + "/MarlowImport/sample-deals.gen")) << "the XML route's sample export";
+
+    TOrvinParams p(CacheValues());
+    p.CMFNum = "CMF01";
+    p.DealIdType = "StockNumber";
+    p.dealIdsOrStockNumbers = "ST10021";
+    p.IsAsync = "True";
+    RequestOrvinDealImport(p);
+    EXPECT_TRUE(p.Result);
+    ASSERT_EQ(p.ResultList.size(), 1);
+    EXPECT_TRUE(p.ResultList.front().contains("VIN=1FTEX1EP8FKD10021"));
+    EXPECT_TRUE(p.DealExceptionList.isEmpty());
+
+    ASSERT_TRUE(WriteFile(DataRoot() + "/Gatewire/Deals/purchase-10021.deal", "StockNumber=MINE\n"));
+    place();
+    QFile mine(DataRoot() + "/Gatewire/Deals/purchase-10021.deal");
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "StockNumber=MINE\n") << "a deal already there is kept";
 }
 
 TEST_F(TGatewireStandInTest, DocumentStoreSavesGetsReportsAndDeletesABundle) {
