@@ -137,9 +137,12 @@ QWidget* TfrmDefTemplateEntry::CreateControl(const TDefControl& def) {
     case TDefKind::Money:
         control = new TCurrencyEdit(parent);
         break;
-    case TDefKind::Date:
-        control = new TDateMaskEdit(parent);
+    case TDefKind::Date: {
+        auto* date = new TDateMaskEdit(parent);
+        date->SetFieldName(def.Caption);  // its messages name the field
+        control = date;
         break;
+    }
     case TDefKind::Check:
         control = new QCheckBox(def.Caption, parent);
         break;
@@ -384,8 +387,8 @@ void TfrmDefTemplateEntry::StoreControl(QWidget* control) {
                                          TMsgButtons::Ok);
         return;
     }
-    // A date that is no date is put back to its last good text by the edit; storing before
-    // that check would delete the saved date while the screen still shows it.
+    // A date that is no date stays on screen, marked by the edit's message; storing it would
+    // delete the saved date.
     if (def->Kind == TDefKind::Date && !static_cast<TDateMaskEdit*>(control)->ValidateEdit())
         return;
     const QString value = ValueOf(control, *def);

@@ -52,7 +52,7 @@ void TfrmLienMaint::ZipChanged(const QString& text) {
     if (Loading || !edtZip->hasFocus())
         return;
     QString city, state;
-    if (TZipLookup::Complete(text, city, state)) {
+    if (TZipLookup::Complete(text, city, state, edtZip)) {
         cboState->setCurrentIndex(cboState->findText(state.trimmed()));
         edtCity->setText(city);
     }

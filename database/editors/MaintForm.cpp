@@ -1,4 +1,6 @@
 #include "database/editors/MaintForm.h"
+#include "database/engine/Database.h"
+#include "database/engine/Table.h"
 #include "platform/Latin1.h"
 #include "platform/Messages.h"
 #include "shell/forms/HoverHelp.h"
@@ -98,6 +100,33 @@ void TMaintForm::SetHints(const QStringList& hints) {
     }
 }
 
+int TMaintForm::ColumnWidthOf(const QString& field) const {
+    try {
+        TTable& table = Rules.Table();
+        const TTableDef def = table.Active() || !table.Database() ? table.Definition()
+                                                                  : table.Database()->TableDefinition(table.TableName());
+        if (const TFieldDef* column = def.Field(field); column && column->Type == TFieldType::Alpha)
+            return column->Size;
+    } catch (const std::exception&) {
+    }
+    return 0;
+}
+
+void TMaintForm::LimitToColumn(QWidget* control, const QString& field) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
+        edit = combo->lineEdit();
+    if (!edit || !edit->inputMask().isEmpty())
+        return;
+    // A box never takes more than its column holds, so what is shown is what is stored.
+    const int width = ColumnWidthOf(field);
+    if (width <= 0)
+        return;
+    TTypingLimit* limit = TTypingLimit::Of(edit);
+    if (limit && (limit->MaxLength() <= 0 || limit->MaxLength() > width))
+        limit->SetMaxLength(width);
+}
+
 void TMaintForm::AddRow(const QString& label, QWidget* control, const QString& field) {
     if (label.isEmpty()) {
         Body->addRow(control);
@@ -111,6 +140,7 @@ void TMaintForm::AddRow(const QString& label, QWidget* control, const QString& f
     if (field.isEmpty())
         return;
     Bindings.append({control, field});
+    LimitToColumn(control, field);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::textChanged, this, &TMaintForm::ControlChanged);
     else if (auto* map = qobject_cast<TMapComboBox*>(control))
@@ -209,9 +239,12 @@ void TMaintForm::showEvent(QShowEvent* event) {
     if (FOpened)
         return;
     FOpened = true;
-    // Limits are set after the rows are added; the widths follow them here.
-    for (const auto& binding : Bindings)
+    // Limits are set after the rows are added (and the columns' widths hold them); the widths
+    // of the boxes follow them here.
+    for (const auto& binding : Bindings) {
+        LimitToColumn(binding.first, binding.second);
         FitToLongestValue(binding.first);
+    }
     // The window is already sized: let the new minimum widen it now.
     layout()->activate();
     if (width() < minimumSizeHint().width())
@@ -246,6 +279,22 @@ bool TMaintForm::SaveExecute() {
         if (refusal.isEmpty())
             continue;
         TMessages::Instance().MessageDlg(refusal + QStringLiteral(" - Record not saved."), TMsgKind::Error, TMsgButtons::Ok);
+        control->setFocus();
+        return false;
+    }
+    // A ZIP code is five digits, or nine with the extension; a shorter one is not taken.
+    for (const auto& [control, field] : Bindings) {
+        if (!field.endsWith(QLatin1String("ZIP"), Qt::CaseInsensitive))
+            continue;
+        const QString zip = values.value(field).trimmed();
+        if (zip.isEmpty() || zip.size() == 5 || zip.size() == 9)
+            continue;
+        QString caption = field;
+        if (auto* label = qobject_cast<QLabel*>(Body->labelForField(control)))
+            caption = label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("%1: a ZIP code has 5 or 9 digits, not %2 - Record not saved.").arg(caption).arg(zip.size()),
+            TMsgKind::Error, TMsgButtons::Ok);
         control->setFocus();
         return false;
     }

@@ -42,6 +42,10 @@ public:
     virtual void CancelExecute();
     void DeleteExecute();
 
+    // The controls bound to fields, and the width of a field's text column (0: none).
+    const QList<QPair<QWidget*, QString>>& BoundFields() const { return Bindings; }
+    int ColumnWidthOf(const QString& field) const;
+
 protected:
     // Tool bar hints of the editor: "Short|Long" per action, in the order New..Exit.
     void SetHints(const QStringList& hints);
@@ -89,6 +93,7 @@ protected:
 
 private:
     void ControlChanged();
+    void LimitToColumn(QWidget* control, const QString& field);
     QList<QPair<QWidget*, QString>> Bindings;
     struct TCheckBinding {
         QCheckBox* Box;

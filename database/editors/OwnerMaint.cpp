@@ -43,7 +43,7 @@ void TfrmOwnerMaint::ZipChanged(const QString& text) {
     if (Loading || !edtZip->hasFocus())
         return;
     QString city, state;
-    if (TZipLookup::Complete(text, city, state)) {
+    if (TZipLookup::Complete(text, city, state, edtZip)) {
         cboState->setCurrentIndex(cboState->findText(state.trimmed()));
         edtCity->setText(city);
     }

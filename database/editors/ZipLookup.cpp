@@ -6,6 +6,9 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "platform/Messages.h"
 
+#include <QToolTip>
+#include <QWidget>
+
 bool TZipLookup::Find(const QString& zip, QString& city, QString& state) {
     const QString folder = TModuleEnvironment::Current().TblsPath;
     if (folder.isEmpty())
@@ -26,11 +29,21 @@ bool TZipLookup::Find(const QString& zip, QString& city, QString& state) {
     return found;
 }
 
-bool TZipLookup::Complete(const QString& text, QString& city, QString& state) {
+bool TZipLookup::Complete(const QString& text, QString& city, QString& state, QWidget* box) {
     if (text.length() != 5)
         return false;
-    if (Find(text, city, state))
-        return true;
-    TMessages::Instance().MessageDlg(NotFoundMessage, TMsgKind::Confirmation, TMsgButtons::Ok);
-    return false;
+    const bool found = Find(text, city, state);
+    if (!box) {
+        if (!found)
+            TMessages::Instance().MessageDlg(NotFoundMessage, TMsgKind::Confirmation, TMsgButtons::Ok);
+        return found;
+    }
+    // Told at the box without taking the focus: the ZIP is typed on, the keys after it stay
+    // with the clerk.
+    box->setToolTip(found ? QString() : NotFoundMessage);
+    if (found)
+        QToolTip::hideText();
+    else
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), NotFoundMessage, box);
+    return found;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 // Looks a five-digit ZIP code up in the reference table ZipCodes of the reference-table folder
 // (the module environment's TblsPath). A missing table counts as no match.
 class TZipLookup {
@@ -10,7 +12,8 @@ public:
     // True with city and state of the code when the table has it.
     static bool Find(const QString& zip, QString& city, QString& state);
     // The ZIP completion of the editors: when text holds exactly 5 characters, looks it up and
-    // fills city and state (true), or shows NotFoundMessage (confirmation box, OK) and returns
-    // false. Other lengths do nothing and return false.
-    static bool Complete(const QString& text, QString& city, QString& state);
+    // fills city and state (true), or tells NotFoundMessage and returns false: at box, as its
+    // tip, without taking the focus, or without a box in a confirmation box. Other lengths do
+    // nothing and return false.
+    static bool Complete(const QString& text, QString& city, QString& state, QWidget* box = nullptr);
 };

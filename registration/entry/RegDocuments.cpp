@@ -41,7 +41,12 @@ QString TextBetween(const QString& text, const QString& from, const QString& to)
 
 TRegDocuments::TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame) : Form(form), Frame(frame) {
     Frame.Owner = this;
-    QObject::connect(&Frame, &TframeDocImaging::FilesChanged, &Frame, [this] { IsFilesUploaded = Form.RegFields.DocStatus == 1; });
+    QObject::connect(&Frame, &TframeDocImaging::FilesChanged, &Frame, [this] {
+        IsFilesUploaded = Form.RegFields.DocStatus == 1;
+        // Pages the loader brings are the saved ones; what the clerk adds or edits is not.
+        if (!FDocsLoading)
+            FUnsavedPages = true;
+    });
 }
 
 TRegDocuments::~TRegDocuments() {
@@ -212,6 +217,7 @@ void TRegDocuments::SaveClicked() {
     if (Frame.FDocsSavedSucessfully) {
         Show(SavedMessage);
         IsFilesUploaded = false;
+        FUnsavedPages = false;
     } else if (!Frame.FDocsErrorMessage.isEmpty()) {
         Show(Frame.FDocsErrorMessage, TMsgKind::Error);
     }
@@ -396,8 +402,14 @@ bool TRegDocuments::DeleteDealDocuments(const QString& control) {
     return done;
 }
 
+bool TRegDocuments::SavePages() {
+    SaveClicked();
+    return !FUnsavedPages;
+}
+
 void TRegDocuments::StartDocumentLoader(const QString& control) {
     StopLoader();
+    FUnsavedPages = false;
     Frame.FIsFormClosing = false;
     FDocImageThread = std::make_unique<TDocImageThread>(*this, control);
     FDocImageThread->start();

@@ -47,6 +47,11 @@ public:
     bool DeleteDealDocuments();
     bool DeleteDealDocuments(const QString& control);
     bool CheckDocumentsSaved();
+    // Pages added or edited since the deal's documents were loaded or saved.
+    bool HasUnsavedPages() const { return FUnsavedPages; }
+    void ForgetUnsavedPages() { FUnsavedPages = false; }
+    // Saves the pages as the Save button does; true when they are saved.
+    bool SavePages();
     // Empties the deal's host messages when its documents are saved (status column "1").
     void ClearMessagesWhenDocsSaved();
     // The submission count N of "...count: N successfull..." (0 when none).
@@ -69,6 +74,7 @@ private:
     bool LocateDeal(const QString& control);
     void SetRowColumn(const QString& column, const QString& value);
 
+    bool FUnsavedPages = false;
     std::unique_ptr<TDocImageThread> FDocImageThread;
     std::unique_ptr<TOpenProcess> FOpenProcess;
     std::unique_ptr<TCloseProgress> FCloseProgress;

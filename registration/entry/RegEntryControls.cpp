@@ -1,5 +1,7 @@
 #include "registration/entry/RegEntryControls.h"
 
+#include "database/catalogue/MarlowLayouts.h"
+
 #include <algorithm>
 
 namespace {
@@ -350,4 +352,41 @@ QString TRegEntryControls::MiddleNameSecond(const QString& column) {
     if (column == u"LeaseMiddleName")
         return QStringLiteral("InsAgentPhone");
     return QString();
+}
+
+int TRegEntryControls::ColumnWidth(const TRegControlDef& def) {
+    static const TTableDef main = TMarlowLayouts::Layout(ttReg, QString());
+    static const TTableDef companion = TMarlowLayouts::Layout(ttReg2, QString());
+    auto width = [](const QString& column) {
+        const TFieldDef* field = main.Field(column);
+        if (!field)
+            field = companion.Field(column);
+        return field && field->Type == TFieldType::Alpha ? field->Size : 0;
+    };
+    if (def.Item < 0 || def.Column.isEmpty())
+        return 0;
+    switch (def.Bind) {
+    case TRegBind::None:
+    case TRegBind::Default:
+    case TRegBind::CityText:
+    case TRegBind::StateText:
+    case TRegBind::Plate:
+    case TRegBind::DealerNo:
+        return width(def.Column);
+    // The split keeps ten characters of a middle name in each of its columns, and 22 and 8 of
+    // the agency reference.
+    case TRegBind::MiddleName:
+        return std::min(width(def.Column), 10) + std::min(width(MiddleNameSecond(def.Column)), 10);
+    case TRegBind::AgencyRef:
+        return std::min(width(QStringLiteral("Certificate")), 22) + std::min(width(QStringLiteral("ExtraTax")), 8);
+    default:
+        return 0;
+    }
+}
+
+int TRegEntryControls::TypingLimit(const TRegControlDef& def) {
+    const int width = ColumnWidth(def);
+    if (def.Limit > 0 && width > 0)
+        return std::min(def.Limit, width);
+    return def.Limit > 0 ? def.Limit : width;
 }

@@ -102,4 +102,8 @@ public:
     static QString PageCaption(TRegPage page);
     // The second column of a split middle name; empty for other columns.
     static QString MiddleNameSecond(const QString& column);
+    // The characters the columns a control is bound to can hold (0: no text column of its own).
+    static int ColumnWidth(const TRegControlDef& def);
+    // The most a control takes: its own typing limit or its columns' width, the smaller.
+    static int TypingLimit(const TRegControlDef& def);
 };

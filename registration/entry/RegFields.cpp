@@ -2,6 +2,8 @@
 
 #include "registration/entry/RegRow.h"
 
+#include <utility>
+
 namespace {
 
 // The columns of a name block, in the order CustID, DL, FirstName, MiddleName, LastName,
@@ -116,6 +118,29 @@ void TRegFields::Load(const TRegRow& row) {
     Renewal = PlateTagCode.startsWith(u'S');
     TitleONLY = PlateTagCode.startsWith(u'L');
     SalvageTitleOnly = PlateTagCode == u"LS";
+}
+
+bool TRegFields::TakeShown(QStringView column, const QString& value) {
+    const std::pair<const TNameColumns*, TRegName*> blocks[] = {{&Own1Cols, &Own1},   {&Own2Cols, &Own2},
+                                                                {&Lien1Cols, &Lien1}, {&Lien2Cols, &Lien2},
+                                                                {&Lease1Cols, &Lease1}, {&Lease2Cols, &Lease2}};
+    for (const auto& [cols, name] : blocks)
+        for (int i = 0; i < 8; ++i)
+            if (*cols->Cols[i] && column.compare(QLatin1StringView(cols->Cols[i]), Qt::CaseInsensitive) == 0) {
+                *Member(*name, i) = value;
+                return true;
+            }
+    TRegAddress* addresses[2] = {&Lien1Address, &Lien2Address};
+    for (int lien = 0; lien < 2; ++lien) {
+        QString* members[4] = {&addresses[lien]->Address1, &addresses[lien]->City, &addresses[lien]->State,
+                               &addresses[lien]->Zip};
+        for (int i = 0; i < 4; ++i)
+            if (column.compare(QLatin1StringView(AddressCols[lien][i]), Qt::CaseInsensitive) == 0) {
+                *members[i] = value;
+                return true;
+            }
+    }
+    return false;
 }
 
 void TRegFields::Write(TRegRow& row) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 
 class TRegRow;
 
@@ -58,6 +59,9 @@ struct TRegFields {
     // Writes the members back into the row (it must be in edit mode), in the order the form's
     // before-save step writes them: names, addresses, vehicle, plate, annual plates, the rest.
     void Write(TRegRow& row) const;
+    // Takes the value a control bound to column shows into the name or address block that
+    // writes that column; false when no block writes it.
+    bool TakeShown(QStringView column, const QString& value);
 
     // The fuel code an older deal stored that the form now writes in its place ("H" hybrid
     // became "B", "O" other became "U"); empty when the code is current.

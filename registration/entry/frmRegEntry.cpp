@@ -292,9 +292,18 @@ QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent)
         control = combo;
         break;
     }
-    case TRegKind::Date:
-        control = new TDateMaskEdit(parent);
+    case TRegKind::Date: {
+        auto* date = new TDateMaskEdit(parent);
+        // Its messages name the field as the page shows it.
+        QString caption = QString(def.Caption).remove(u'&').trimmed();
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        if (!def.Box.trimmed().isEmpty() && !caption.startsWith(def.Box.trimmed()))
+            caption = def.Box.trimmed() + u' ' + caption;
+        date->SetFieldName(caption);
+        control = date;
         break;
+    }
     case TRegKind::Money:
         control = new TCurrencyEdit(parent);
         break;
@@ -310,8 +319,11 @@ QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent)
         break;
     }
     if (QLineEdit* edit = LineEditOf(control); edit && def.Kind != TRegKind::Money && def.Kind != TRegKind::Date) {
-        if (def.Limit > 0)
-            TTypingLimit::Apply(edit, def.Limit, def.Upper);
+        // What the box takes is what the deal can store: nothing is cut on the way in. A code
+        // list stores its code, not the text typed into it.
+        if (const int limit = qobject_cast<TMapComboBox*>(control) ? def.Limit : TRegEntryControls::TypingLimit(def);
+            limit > 0)
+            TTypingLimit::Apply(edit, limit, def.Upper);
         else if (def.Upper)
             TTypingLimit::Apply(edit, 32767, true);
     }
@@ -521,6 +533,19 @@ void TfrmRegEntry::BuildValidation() {
                 return;
             }
             valid = RegEntryRules::Validate(d->Rule, d->Name, *this, Deal());
+            // A date box whose text is no date is never taken for a valid date.
+            if (auto* date = qobject_cast<TDateMaskEdit*>(Control(d->Name)); date && date->IsInvalid()) {
+                valid = vsInvalid;
+                return;
+            }
+            // A ZIP code is five digits, or nine with the extension.
+            if (d->Name.endsWith(QLatin1String("Zip"), Qt::CaseInsensitive)) {
+                const QString zip = Text(d->Name).trimmed();
+                if (!zip.isEmpty() && zip.size() != 5 && zip.size() != 9) {
+                    valid = vsInvalid;
+                    return;
+                }
+            }
             if (d->Rule != TRegRule::VIN)
                 return;
             const QString vin = Text(d->Name).left(24);
@@ -927,9 +952,11 @@ void TfrmRegEntry::AfterLoad() {
         Sheets[int(page)]->setEnabled(ownerOn);
     Sheets[int(TRegPage::Plate)]->setEnabled(ownerOn || letter == u"C");
     Loading = false;
+    InAfterLoad = true;
     for (const char* name : {"mcbOwn1Type", "mcbOwn2Type", "mcbOwn3Type", "mcbOwn4Type", "mcbLessee1Type",
                              "mcbLessee2Type", "mcbVehType", "MapComboBoxLien1Type", "MapComboBoxLien2Type"})
         ValChange(Control(QString::fromLatin1(name)));
+    InAfterLoad = false;
     Loading = true;
     static_cast<QCheckBox*>(Control("cbAnnualPlates"))->setChecked(Field(QStringLiteral("TradePlateType")) == u"TA");
     ShowMakeText(RegFields.VehMake);
@@ -1014,6 +1041,21 @@ void TfrmRegEntry::BeforeSave() {
     RegFields.VehBody = Code("cbVehBody").left(12);
     RegFields.EmptyWeight = text("edEmptyWeight");
     RegFields.AnnualPlates = Checked("cbAnnualPlates");
+    // The names and addresses go out as the form shows them: the loader leaves a column alone
+    // whose control did not change since the last save, so the record must not hold another value.
+    for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+        QWidget* control = Control(def->Name);
+        if (!control)
+            continue;
+        QString value, error;
+        if (def->Bind == TRegBind::None || def->Bind == TRegBind::Default)
+            TLoader::GetControlValue(control, value, error);
+        else if (def->Bind == TRegBind::StateText)
+            value = static_cast<QComboBox*>(control)->currentText();
+        else
+            continue;
+        RegFields.TakeShown(def->Column, value);
+    }
     TDataSetRegRow row(Dm.RegTbl);
     RegFields.Write(row);
 }
@@ -1592,7 +1634,15 @@ void TfrmRegEntry::ValChange(QWidget* sender) {
     } else if (name == u"mcbVehType") {
         const QString code = Code(name);
         if (code != EnteredVehType) {
+            auto* body = static_cast<TMapComboBox*>(Control("cbVehBody"));
+            const QString chosen = body->currentIndex() >= 0 ? body->DisplayText() : QString();
             BuildBodyList(code);
+            // A body the new use does not list goes, and the clerk is told why.
+            if (!Loading && !InAfterLoad && !chosen.isEmpty() && body->currentIndex() < 0)
+                TMessages::Instance().MessageDlg(
+                    QStringLiteral("The body %1 is not a body of vehicle use %2 and was cleared. Please choose the body again.")
+                        .arg(chosen, Text(name)),
+                    TMsgKind::Information, TMsgButtons::Ok);
             ValChange(Control("cbVehBody"));
         }
         RegFields.VehType = code.left(2);
@@ -1843,6 +1893,16 @@ void TfrmRegEntry::ReturnDealToNotReady() {
 
 void TfrmRegEntry::closeEvent(QCloseEvent* event) {
     if (!IsClosing) {
+        // Pages the clerk added are never thrown away without being asked.
+        if (Documents && Documents->HasUnsavedPages()) {
+            const int answer = TMessages::Instance().MessageDlg(UnsavedPagesQuestion, TMsgKind::Confirmation,
+                                                                TMsgButtons::YesNoCancel);
+            if (answer == mrYes ? !Documents->SavePages() : answer != mrNo) {
+                event->ignore();
+                return;
+            }
+            Documents->ForgetUnsavedPages();
+        }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (OpenIndex >= 0 && !SaveCurrentDeal()) {
             // The deal stays on screen with the reason; the window stays open.

@@ -42,6 +42,8 @@ struct TInvListItem;
 class TfrmRegEntry : public TValForm, public TRegRuleView {
     Q_OBJECT
 public:
+    static inline const QString UnsavedPagesQuestion =
+        QStringLiteral("The Documents page holds pages that are not saved. Save them before the deal closes?");
     explicit TfrmRegEntry(TRegDataModule& dm, QWidget* parent = nullptr);
     ~TfrmRegEntry() override;
 
@@ -334,6 +336,7 @@ private:
     TMarlowToolBar* ToolBar = nullptr;
     bool FEnableRulesEnabled = true;
     bool Loading = false;
+    bool InAfterLoad = false;  // the loaded deal's pages are put in step, no change of the clerk's
     bool InExit = false;
     bool InAutoInquiry = false;
     bool InFill = false;

@@ -87,6 +87,8 @@ bool TDateMaskEdit::ParseText(const QString& text, QDate& date) const {
     if (!okM || !okD || !okY)
         return false;
     date = QDate(ExpandYear(year, FEpoch), month, day);
+    if (date.isValid() && (date.year() < FMinYear || date.year() > FMaxYear))
+        date = QDate();
     return date.isValid();
 }
 
@@ -155,19 +157,50 @@ void TDateMaskEdit::Clear() {
 bool TDateMaskEdit::ValidateEdit() {
     if (IsEmpty()) {
         FTextOnEntry = text();
+        FReported.clear();
         return true;
     }
     QDate date;
     if (ParseText(text(), date)) {
         setText(Format(date));
         FTextOnEntry = text();
+        FReported.clear();
         return true;
     }
+    // The text stays as typed, so the clerk sees what to mend; it is no date to anyone reading it.
+    // The same text checked again is told once.
     const QString rejected = displayText();
+    if (rejected == FReported)
+        return false;
+    FReported = rejected;
     QApplication::beep();
-    setText(FTextOnEntry);
-    TControlError::Raise(this, "EDateMaskEditError", QString("Invalid input value: %1").arg(rejected));
+    const QString field = FieldName();
+    TControlError::Raise(this, "EDateMaskEditError",
+                         field.isEmpty() ? QString("Invalid input value: %1").arg(rejected)
+                                         : QString("Invalid input value in %1: %2").arg(field, rejected));
     return false;
+}
+
+QString TDateMaskEdit::FieldName() const {
+    QString name = FFieldName.isEmpty() ? accessibleName() : FFieldName;
+    name.remove(u'&');
+    name = name.trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+void TDateMaskEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    // Wherever an empty date is clicked, the digits typed next fill it from the month.
+    if (IsNull())
+        setCursorPosition(0);
+}
+
+void TDateMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    if (IsNull() && !hasSelectedText())
+        setCursorPosition(0);
 }
 
 void TDateMaskEdit::focusInEvent(QFocusEvent* event) {

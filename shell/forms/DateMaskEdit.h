@@ -7,8 +7,9 @@
 // in the storage form "yyyymmdd" (empty for no date). Up and Down step the date, "/" after one
 // digit pads the month or day, C enters today's date (from TClock). On leaving, the text is
 // checked and shown again in full; a two-digit year is placed in the hundred years around today
-// (from 79 years back to 20 years ahead). A text that is no date is replaced by the edit's last
-// good text and "Invalid input value: <text>" goes to TControlError.
+// (from 79 years back to 20 years ahead). A text that is no date (or whose year is outside the
+// edit's range) stays shown, counts as no valid date, and a message naming the field goes to
+// TControlError. A click into an empty edit starts the typing at the month.
 class TDateMaskEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -26,6 +27,21 @@ public:
     void SetEpoch(int value) { FEpoch = value; }
     bool AllowDayIncDec() const { return FAllowDayIncDec; }
     void SetAllowDayIncDec(bool value) { FAllowDayIncDec = value; }
+    // The years a date may have (inclusive).
+    int MinYear() const { return FMinYear; }
+    int MaxYear() const { return FMaxYear; }
+    void SetYearRange(int minYear, int maxYear) {
+        FMinYear = minYear;
+        FMaxYear = maxYear;
+    }
+    // The name messages give the field (its label's caption); empty: the accessible name.
+    QString FieldName() const;
+    void SetFieldName(const QString& name) { FFieldName = name; }
+    // True when the edit holds a text that is no valid date.
+    bool IsInvalid() const {
+        QDate date;
+        return !TryAsDateTime(date);
+    }
 
     // The date; a null QDate is no date (an empty edit, or a text that is no date).
     QDate AsDateTime() const;
@@ -54,13 +70,15 @@ public:
     // A two-digit year placed in the window around today's year, or by epoch when not 0.
     static int ExpandYear(int year, int epoch = 0);
 
-    // Checks the text as on leaving the edit; false (text restored, error raised) when invalid.
+    // Checks the text as on leaving the edit; false (text kept, error raised) when invalid.
     bool ValidateEdit();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // IsEmpty for the text given.
@@ -73,5 +91,8 @@ private:
     bool FCurrentKeyEnabled = true;
     int FEpoch = 0;
     bool FAllowDayIncDec = true;
-    QString FTextOnEntry; // the last text known good: restored when an entry is no date
+    int FMinYear = 1800, FMaxYear = 2099;
+    QString FFieldName;
+    QString FReported;    // the invalid text last told
+    QString FTextOnEntry; // the text the edit had when focused
 };

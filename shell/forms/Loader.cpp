@@ -70,7 +70,9 @@ bool ReadControl(QWidget* control, TControlKind kind, QString& value, QString& e
         auto* date = static_cast<TDateMaskEdit*>(control);
         QDate d;
         if (!date->TryAsDateTime(d)) {
-            error = QString("Invalid input value: %1").arg(date->displayText());
+            const QString field = date->FieldName();
+            error = field.isEmpty() ? QString("Invalid input value: %1").arg(date->displayText())
+                                    : QString("Invalid input value in %1: %2").arg(field, date->displayText());
             return false;
         }
         value = TDateMaskEdit::DateToMarlowStr(d);

@@ -69,10 +69,16 @@ QValidator::State TTypingLimit::validate(QString& input, int& pos) const {
         lineBreak = false;
         taken += (typed ? FUpperCase : FUpperCaseLoaded) ? UpperOf(c) : c;
     }
+    // Only growth past the limit is held back, so a long loaded value can still be shortened:
+    // what comes in is cut to the room left, and refused only when none of it fits.
+    if (typed && FMaxLength > 0 && head + taken.size() + tail > FMaxLength &&
+        head + taken.size() + tail > before.size()) {
+        const qsizetype room = std::max<qsizetype>(0, FMaxLength - head - tail);
+        if (room == 0)
+            return Invalid;
+        taken.truncate(room);
+    }
     const QString result = input.left(head) + taken + input.right(tail);
-    // Only growth past the limit is refused, so a long loaded value can still be shortened.
-    if (typed && FMaxLength > 0 && result.size() > FMaxLength && result.size() > before.size())
-        return Invalid;
     if (pos >= input.size() - tail)
         pos -= int(input.size() - result.size());
     else if (pos > head)

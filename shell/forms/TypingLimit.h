@@ -7,8 +7,9 @@ class QLineEdit;
 
 // The typing rules of a one-line edit (or an editable combo box's edit), judged on the whole new
 // text so that paste and drop obey them as typing does:
-// - at most MaxLength characters: a change that makes the text longer than the limit is
-//   refused, deleting from an over-long value is allowed;
+// - at most MaxLength characters: what a change brings in is cut to the room left (a paste
+//   keeps its head, and the edit shows what was kept), a change of which nothing fits is
+//   refused; deleting from an over-long value is allowed;
 // - only characters the character rule accepts may come in (the change is refused otherwise);
 // - line breaks never come in: a run of them inside pasted text becomes one blank, at its ends
 //   it is dropped;

@@ -155,6 +155,50 @@ TEST_F(TDocsStandIn, SavedPagesReopenFromTheLocalCopyAndAreRefetchedWhenCountsDi
     EXPECT_EQ(TProfileIniFile(Program + "ImageData/D0000001/D0000001.ini").ReadString("B.JPEG", "DocumentType"), "B");
 }
 
+// Closing a deal whose Documents page holds pages not saved asks first: Cancel stays, Yes saves
+// them, No lets them go; pages already saved close without a question.
+TEST_F(TDocsStandIn, ClosingADealWithUnsavedPagesAsksWhetherToSaveThem) {
+    TfrmRegEntry& form = OpenDeal("D0000005");
+    form.show();
+    Frame().fControlNum = "D0000005";
+    AddPages({"A"});
+    Messages.QueueAnswer(mrCancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Messages.Texts(), QStringList{TfrmRegEntry::UnsavedPagesQuestion});
+    EXPECT_EQ(Frame().Pages->Count(), 1);
+    EXPECT_EQ(Column("D0000005", "VehRecallInd"), "");
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Messages.Texts().value(0), TfrmRegEntry::UnsavedPagesQuestion);
+    EXPECT_EQ(Column("D0000005", "VehRecallInd"), "1") << Messages.Texts().join("|").toStdString();
+    EXPECT_FALSE(ImageDataValue("D0000005", "BundleId").isEmpty());
+}
+
+TEST_F(TDocsStandIn, AnsweringNoLetsTheUnsavedPagesGoAndSavedPagesCloseWithoutAQuestion) {
+    TfrmRegEntry& form = OpenDeal("D0000006");
+    form.show();
+    Frame().fControlNum = "D0000006";
+    AddPages({"A"});
+    Messages.QueueAnswer(mrNo);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(Messages.Texts(), QStringList{TfrmRegEntry::UnsavedPagesQuestion});
+    EXPECT_EQ(Column("D0000006", "VehRecallInd"), "");
+
+    delete Form.data();
+    Messages.Clear();
+    TfrmRegEntry& again = Open({"D0000006"});
+    again.show();
+    Frame().fControlNum = "D0000006";
+    AddPages({"A"});
+    Frame().bbSaveImages->click();
+    Messages.Clear();
+    EXPECT_TRUE(again.close());
+    EXPECT_FALSE(Messages.Texts().contains(TfrmRegEntry::UnsavedPagesQuestion));
+}
+
 TEST_F(TDocsStandIn, AFailedSaveKeepsThePagesAndLeavesNoDeadBundleId) {
     OpenDeal("D0000002");
     Frame().fControlNum = "D0000002";

@@ -5,6 +5,8 @@
 #include <xlsxwriter.h>
 
 #include "RegEntryFixture.h"
+#include "RegStockFixture.h"
+#include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/dlgImportXLS.h"
 #include "registration/list/DealImport.h"
 
@@ -78,6 +80,89 @@ TEST_F(SheetImport, TheOwnersOfAnImportedDealSurviveOpeningAndLeavingIt) {
     EXPECT_EQ(Column("300001", "Own1Type"), "I");
     EXPECT_EQ(Column("300001", "Own1LastName"), "NORTH");
     EXPECT_EQ(Column("300001", "Own1FirstName"), "NINA");
+}
+
+// Get Deals of a workbook over the real inventory, wired as the program wires it.
+class SheetImportStock : public TRegStockTest {
+protected:
+    void SetUp() override {
+        TRegStockTest::SetUp();
+        ImportDir = TempPath("import");
+        QDir().mkpath(ImportDir);
+        Insert(CompanyDb(), "QzDfTmpl", {{"Id", "1"}, {"Description", "Standard"}});
+        TRegImportServices import;
+        import.ImportExt = [] { return QStringLiteral("XLS"); };
+        import.ImportDir = [this] { return ImportDir; };
+        import.ImportPath = [] { return BinFolder() + QStringLiteral("/IMPORT"); };
+        import.VersionText = [] { return QStringLiteral("5.0.1"); };
+        import.RegProcType = [] { return 1; };
+        import.ImportDialogSelection = [] { return QStringLiteral("Control,Own1LastName,VehVIN"); };
+        import.ImportXls = [this](const QString& folder, const QString& columns) {
+            TdlgImportXLS::RunHook() = [](TdlgImportXLS& dialog) {
+                dialog.List()->selectAll();
+                dialog.ImportSelected();
+                for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+                    Shown << dialog.List()->topLevelItem(i)->text(3);
+            };
+            const QStringList copied = TdlgImportXLS::ExecuteImportXLS(folder, {}, columns);
+            TdlgImportXLS::RunHook() = nullptr;
+            if (!copied.isEmpty())
+                Module().XLSControlList = copied;
+        };
+        TRegImportServices::Set(import);
+        TDealImportServices deals;
+        deals.InvGet = [this](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
+            return Inv->InvGet(tagCode, serial, itemId, presearch);
+        };
+        deals.InvUpdate = [this](const QString& status, const QString& serial, const QString& tagCode,
+                                 const QDateTime& when, const QString& control, const QString& reason) {
+            return Inv->InvUpdate(status, serial, tagCode, when, control, reason);
+        };
+        TDealImportServices::Set(deals);
+    }
+    void TearDown() override {
+        TDealImportServices::Set(TDealImportServices());
+        TRegImportServices::Set(TRegImportServices());
+        TRegStockTest::TearDown();
+    }
+    void Workbook(const QStringList& header, const QList<QStringList>& rows) {
+        lxw_workbook* book = workbook_new(QFile::encodeName(ImportDir + "/deals.xlsx").constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Deals");
+        QList<QStringList> all{header};
+        all << rows;
+        for (int r = 0; r < all.size(); ++r)
+            for (int c = 0; c < all[r].size(); ++c)
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), all[r][c].toUtf8().constData(), nullptr);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    QString ImportDir;
+    static inline QStringList Shown;
+};
+
+// Decals in stock but no plates: every row fails, no deal is left of them, the decal each one
+// took is back in stock, and the next Get Deals opens nothing.
+TEST_F(SheetImportStock, RowsWithoutAPlateLeaveNoDealAndGiveTheirDecalBack) {
+    AddSeries(16, "Y", "Y28", 7000001, 3);
+    Workbook({"Control", "Own1Type", "Own1LastName", "VehVIN", "PlateType", "PlateIssueDate"},
+             {{"300002", "I", "NORTH", "1FTBW3XM5GKA00001", "RP3", "20261201"},
+              {"300003", "I", "SOUTH", "1FTBW3XM5GKA00002", "RP3", "20261201"}});
+    Shown.clear();
+    TImportPlugin library;
+    const QStringList controls = TDealImport(Module(), library).GetDeals();
+    EXPECT_TRUE(controls.isEmpty());
+    EXPECT_EQ(Shown, (QStringList{"Failed", "Failed"}));
+    EXPECT_TRUE(Messages.Texts().contains("Plate/Sticker for (300002) is not available. Kindly check Inventory"))
+        << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Column("300002", "TransactionStatus"), "<missing>");
+    EXPECT_EQ(Column("300003", "TransactionStatus"), "<missing>");
+    EXPECT_EQ(CompanyDb().RowCount("QzRegt"), 0);
+    for (const char* serial : {"7000001", "7000002", "7000003"})
+        EXPECT_EQ(ItemStatus(serial), "A") << serial;
+
+    Messages.Clear();
+    Shown.clear();
+    EXPECT_TRUE(TDealImport(Module(), library).GetDeals().isEmpty());
+    EXPECT_EQ(CompanyDb().RowCount("QzRegt"), 0);
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST_F(GenTable, MissingTableIsNotConverted) {
 TEST_F(GenTable, FailedConversionPutsTheOldTableBack) {
     TTableDef old = TMarlowLayouts::Layout(ttInsco, "VerOld1");
     Db(Services.Data).CreateTable(old);
-    Db(Services.Data).ExecSQL("INSERT INTO QzInsCo (Code, Name) VALUES ('K1', 'KEEP ME')");
+    Db(Services.Data).ExecSQL("INSERT INTO QzInsCo (Code, Name) VALUES ('11', 'KEEP ME')");
     QFile::remove(Services.Tbls + "QzInsCo.txt"); // the new table cannot be filled
 
     TGenTable gen(Services);
@@ -230,7 +230,7 @@ TEST_F(GenTable, ConversionInAFolderWithADotMovesOnlyItsOwnTable) {
     QDir().mkpath(folder);
     Db(folder).CreateTable(TMarlowLayouts::Layout(ttInsco, "VerOld1"));
     Db(folder).CreateTable(TMarlowLayouts::Layout(ttInvMask, "VerOld1"));
-    Db(folder).ExecSQL("INSERT INTO QzInsCo (Code, Name) VALUES ('Q1', 'OLD ONLY')");
+    Db(folder).ExecSQL("INSERT INTO QzInsCo (Code, Name) VALUES ('17', 'OLD ONLY')");
     TGenTable gen(Services);
     EXPECT_TRUE(gen.ConvertTbl(folder, ttInsco, "Ver1234", true, true, false));
     EXPECT_EQ(Db(folder + "ARK").TableNames(), QStringList{"QzInsCo"});
@@ -276,10 +276,10 @@ struct TPopulationCase {
 
 // Population of the insurance table from files with odd lines.
 const TPopulationCase PopulationCases[] = {
-    {"SurplusValuesAreIgnored", "Code,Name\nA1,ONE,EXTRA,MORE\n", {"A1"}, {"ONE"}, 0},
-    {"MissingValuesLeaveFieldsEmpty", "Code,Name,Favorite\nA1\n", {"A1"}, {""}, 0},
-    {"BlankLinesAreSkipped", "Code,Name\n\nA1,ONE\n   \nB2,TWO\n", {"A1", "B2"}, {"ONE", "TWO"}, 0},
-    {"UnknownFieldIsReportedRowStillAdded", "Code,Nonsense,Name\nA1,x,ONE\n", {"A1"}, {"ONE"}, 1},
+    {"SurplusValuesAreIgnored", "Code,Name\n101,ONE,EXTRA,MORE\n", {"101"}, {"ONE"}, 0},
+    {"MissingValuesLeaveFieldsEmpty", "Code,Name,Favorite\n101\n", {"101"}, {""}, 0},
+    {"BlankLinesAreSkipped", "Code,Name\n\n101,ONE\n   \n102,TWO\n", {"101", "102"}, {"ONE", "TWO"}, 0},
+    {"UnknownFieldIsReportedRowStillAdded", "Code,Nonsense,Name\n101,x,ONE\n", {"101"}, {"ONE"}, 1},
     {"HeaderOnlyGivesNoRows", "Code,Name\n", {}, {}, 0},
 };
 
@@ -340,8 +340,8 @@ TEST_F(GenTable, AutodownloadKeepsANewLienholderTableEmpty) {
 }
 
 TEST_F(GenTable, InsurancePrivateRowsEditByCodeOrAppend) {
-    WriteFile(Services.Tbls + "QzInsCo.txt", "Code,Name,Favorite\nA1,ONE,N\nB2,TWO,N\n");
-    WriteFile(Services.Data + "InsCoPriv.txt", "Code@Name@Favorite@UserChanged\nB2@TWO MINE@Y@Y\nZ9@NEW@Y@Y\n");
+    WriteFile(Services.Tbls + "QzInsCo.txt", "Code,Name,Favorite\n101,ONE,N\n102,TWO,N\n");
+    WriteFile(Services.Data + "InsCoPriv.txt", "Code@Name@Favorite@UserChanged\n102@TWO MINE@Y@Y\n109@NEW@Y@Y\n");
     TGenTable gen(Services);
     gen.CreateMarlowTable(Services.Data, ttInsco, false);
     EXPECT_EQ(Column(Db(Services.Data), "QzInsCo", "Name"), (QStringList{"ONE", "TWO MINE", "NEW"}));

@@ -162,8 +162,8 @@ TEST_F(DefTemplateEntryTest, TheListOpensOneEditorThatStoresOnLeavingAndShowsItA
     EXPECT_EQ(static_cast<QLineEdit*>(editor->Control("VehVIN"))->text(), "1FT");
 }
 
-// A date that is no date never reaches the table: the edit puts the saved date back, and the
-// saved row must stay the same, whether the clerk leaves the field or closes the window.
+// A date that is no date never reaches the table: the edit keeps it shown as no date, and the
+// saved row stays the same, whether the clerk leaves the field or closes the window.
 TEST_F(DefTemplateEntryTest, AnInvalidDateKeepsTheSavedDateOnLeavingAndOnClosing) {
     const struct {
         const char* Road;
@@ -187,13 +187,14 @@ TEST_F(DefTemplateEntryTest, AnInvalidDateKeepsTheSavedDateOnLeavingAndOnClosing
         } else {
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(date, &out);
-            EXPECT_EQ(date->AsMarlowString(), "20260214") << road.Road << ": the screen shows the saved date";
+            EXPECT_EQ(date->text(), "02/30/2026") << road.Road << ": the screen keeps what was typed";
+            EXPECT_TRUE(date->IsInvalid()) << road.Road;
         }
         EXPECT_EQ(Rows("TemplateId = 2 AND FieldName = 'NotaryDate' AND DefaultValue = '20260214'"), 1) << road.Road;
         EXPECT_EQ(Rows("FieldName = 'NotaryDate'"), 1) << road.Road;
         EXPECT_EQ(Messages.Texts().size(), 1) << road.Road << ": the clerk is told once";
         if (!Messages.Texts().isEmpty())
-            EXPECT_TRUE(Messages.Texts().first().contains("02/30/2026")) << qPrintable(Messages.Texts().first());
+            EXPECT_TRUE(Messages.Texts().first().contains("Date of Sale: 02/30/2026")) << qPrintable(Messages.Texts().first());
     }
 }
 

@@ -13,6 +13,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+
+#include "database/editors/ZipLookup.h"
+#include "database/editors/OwnerMaint.h"
+#include "database/editors/ConsDealerMaint.h"
+#include "shell/forms/TypingLimit.h"
 
 namespace {
 
@@ -137,6 +145,120 @@ TEST_F(EditorFormsTest, TheInsurerCodeTakesNoLetters) {
     form.show();
     QTest::keyClicks(form.edtCode, "1a&#b");
     EXPECT_EQ(form.edtCode->text(), "1&#");
+}
+
+// The codes we ship can be keyed as they are: each shipped insurer's code and each shipped
+// lienholder's FID goes through its editor's box unchanged.
+TEST_F(EditorFormsTest, EveryShippedCodeCanBeKeyedInItsEditor) {
+    auto column = [](const QString& file, const QString& name) {
+        QFile f(BinFolder() + "/TBLS/" + file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QStringList lines = QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        const int at = lines.value(0).trimmed().split(',').indexOf(name);
+        QStringList values;
+        for (int i = 1; i < lines.size(); ++i)
+            values << lines[i].trimmed().split(',').value(at);
+        return values;
+    };
+    const QStringList codes = column("QzInsCo.txt", "Code");
+    ASSERT_FALSE(codes.isEmpty());
+    TfrmInsCoMaint insurer(Module());
+    insurer.show();
+    for (const QString& code : codes) {
+        insurer.edtCode->clear();
+        QTest::keyClicks(insurer.edtCode, code);
+        EXPECT_EQ(insurer.edtCode->text(), code);
+    }
+    const QStringList fids = column("QzLienhd.txt", "LienCode");
+    ASSERT_FALSE(fids.isEmpty());
+    TfrmLienMaint lien(Module());
+    lien.show();
+    auto* fid = lien.findChildren<QLineEdit*>().value(0);
+    for (QLineEdit* e : lien.findChildren<QLineEdit*>())
+        if (auto* label = qobject_cast<QLabel*>(lien.findChild<QFormLayout*>()->labelForField(e)); label && label->text() == "FID:")
+            fid = e;
+    for (const QString& code : fids) {
+        fid->clear();
+        QTest::keyClicks(fid, code);
+        EXPECT_EQ(fid->text(), code);
+    }
+}
+
+// A ZIP not in the table is told at the box without a dialog, so the keys typed on stay with the
+// clerk; a ZIP of four digits is not taken, and the message names the field.
+TEST_F(EditorFormsTest, AZipNotFoundTakesNoKeysAndAShortZipIsRefusedByName) {
+    TfrmCompMaint form(Module());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edtZip->setFocus();
+    QTest::keyClicks(form.edtZip, "99999");
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << "no box opens while the ZIP is typed";
+    EXPECT_EQ(form.edtZip->toolTip(), TZipLookup::NotFoundMessage);
+    form.edtContact->setFocus();
+    QTest::keyClicks(form.edtContact, "pat clerk");
+    EXPECT_EQ(form.edtContact->text(), "PAT CLERK");
+
+    form.edtName->setText("ACME MOTORS");
+    form.edtMarlowCode->setText("MC1");
+    form.edtDMVLicense->setText("L1");
+    form.edtZip->setText("5550");
+    Messages.QueueAnswer(mrOk);
+    form.actSave->trigger();
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("ZIP: a ZIP code has 5 or 9 digits")) << Messages.Texts()[0].toStdString();
+    EXPECT_EQ(DataDb().RowCount("QzCompny"), 0);
+    form.edtZip->setText("55501");
+    form.actSave->trigger();
+    EXPECT_EQ(DataDb().RowCount("QzCompny", "ZIP = '55501'"), 1);
+}
+
+// Every box an editor binds to a column takes at most that column's width, and an over-long
+// paste is cut at the box to what the column keeps.
+TEST_F(EditorFormsTest, EveryBoundBoxTakesAtMostItsColumnsWidth) {
+    TfrmCompMaint company(Module());
+    TfrmInsCoMaint insurer(Module());
+    TfrmLienMaint lien(Module());
+    TfrmOwnerMaint owner(Module());
+    TfrmConsDealerMaint dealer(Module());
+    struct TEditor {
+        TMaintForm* Form;
+        const char* Table;
+    } editors[] = {{&company, "QzCompny"}, {&insurer, "QzInsCo"}, {&lien, "QzLienhd"}, {&owner, "QzOwner"},
+                   {&dealer, "QzConsDealer"}};
+    int checked = 0;
+    for (const TEditor& e : editors) {
+        e.Form->show();
+        for (const auto& [control, field] : e.Form->BoundFields()) {
+            QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+            if (auto* combo = qobject_cast<QComboBox*>(control))
+                edit = combo->isEditable() ? combo->lineEdit() : nullptr;
+            if (!edit)
+                continue;
+            const TTypingLimit* limit = qobject_cast<const TTypingLimit*>(edit->validator());
+            ASSERT_NE(limit, nullptr) << e.Table << "." << field.toStdString();
+            const int width = e.Form->ColumnWidthOf(field);
+            if (width <= 0)
+                continue;
+            EXPECT_GT(limit->MaxLength(), 0) << e.Table << "." << field.toStdString();
+            EXPECT_LE(limit->MaxLength(), width) << e.Table << "." << field.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
+    // The owner editor's name: an over-long paste is cut, not dropped.
+    QLineEdit* name = nullptr;
+    for (const auto& [control, field] : owner.BoundFields())
+        if (field == "LastName")
+            name = qobject_cast<QLineEdit*>(control);
+    ASSERT_NE(name, nullptr);
+    QApplication::clipboard()->setText(QString(240, u'W'));
+    name->setFocus();
+    name->paste();
+    const auto* limit = qobject_cast<const TTypingLimit*>(name->validator());
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(name->text(), QString(limit->MaxLength(), u'W')) << "cut at the box's limit, not dropped";
+    EXPECT_LE(name->text().size(), owner.ColumnWidthOf("LastName"));
 }
 
 } // namespace

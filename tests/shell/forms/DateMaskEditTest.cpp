@@ -111,19 +111,61 @@ TEST_F(DateMaskEditTest, CKeyEntersTodayUnlessSwitchedOff) {
     EXPECT_TRUE(edit.IsNull());
 }
 
-TEST_F(DateMaskEditTest, InvalidDateRestoresTheTextOfEntryAndReportsIt) {
+// An impossible date stays shown for the clerk to mend, is no date to anyone reading the edit,
+// and the message names the field.
+TEST_F(DateMaskEditTest, InvalidDateStaysShownAsNoDateAndIsReportedByName) {
     QStringList errors;
     TControlError::SetHandler([&](QObject*, const QString&, const QString& message) { errors << message; });
-    TDateMaskEdit edit;
-    edit.SetAsMarlowString("20210704");
-    edit.setFocus();
-    edit.selectAll();
-    QTest::keyClicks(&edit, "02312021");
-    EXPECT_FALSE(edit.ValidateEdit());
-    EXPECT_EQ(edit.text(), "07/04/2021");
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], "Invalid input value: 02/31/2021");
+    struct Case {
+        const char* Name;
+        const char* Keys;
+        const char* Shown;
+    } cases[] = {
+        {"31 February", "02312021", "02/31/2021"},
+        {"30 February", "02302026", "02/30/2026"},
+        {"year far ahead", "01223202", "01/22/3202"},
+        {"year before the range", "01221650", "01/22/1650"},
+    };
+    for (const Case& c : cases) {
+        errors.clear();
+        TDateMaskEdit edit;
+        edit.SetFieldName("Purchase Date:");
+        edit.SetAsMarlowString("20210704");
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, c.Keys);
+        EXPECT_FALSE(edit.ValidateEdit()) << c.Name;
+        EXPECT_EQ(edit.text(), c.Shown) << c.Name;
+        EXPECT_TRUE(edit.IsInvalid()) << c.Name;
+        EXPECT_EQ(edit.AsMarlowString(), "") << c.Name;
+        ASSERT_EQ(errors.size(), 1) << c.Name;
+        EXPECT_EQ(errors[0], QString("Invalid input value in Purchase Date: %1").arg(c.Shown)) << c.Name;
+    }
     TControlError::SetHandler(nullptr);
+}
+
+// Wherever an empty edit is clicked, the digits typed next fill it from the month.
+TEST_F(DateMaskEditTest, AClickAnywhereIntoAnEmptyEditTakesTheWholeDate) {
+    struct Case {
+        const char* Name;
+        double At;  // share of the edit's width where it is clicked
+        const char* Keys;
+    } cases[] = {
+        {"left edge digits", 0.02, "12232026"}, {"left edge with slashes", 0.02, "12/23/2026"},
+        {"middle digits", 0.5, "12232026"},     {"middle with slashes", 0.5, "12/23/2026"},
+        {"right end digits", 0.98, "12232026"}, {"right end with slashes", 0.98, "12/23/2026"},
+    };
+    for (const Case& c : cases) {
+        TDateMaskEdit edit;
+        edit.resize(120, 24);
+        edit.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(int(edit.width() * c.At), edit.height() / 2));
+        QTest::keyClicks(&edit, c.Keys);
+        EXPECT_TRUE(edit.ValidateEdit()) << c.Name;
+        EXPECT_EQ(edit.text(), "12/23/2026") << c.Name;
+        EXPECT_EQ(edit.AsMarlowString(), "20261223") << c.Name;
+    }
 }
 
 TEST_F(DateMaskEditTest, StoredDatesAreEightDigitsOverEveryYear) {
