@@ -78,16 +78,30 @@ function(platewell_add_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# platewell_copy_beside_program(<target> <source> <dest-relative-to-bin>)
-# Files the program reads from its own folder (resources, forms, IMPORT, DMVForms).
+# platewell_copy_beside_program(<target> DEST <dest-relative-to-bin> FILES ...)
+# Files the program reads from its own folder (resources, forms, IMPORT, DMVForms). Each copy
+# depends on its source, so an edited file reaches bin/ in the next build, not only on a relink.
 function(platewell_copy_beside_program target)
   cmake_parse_arguments(ARG "" "DEST" "FILES" ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/bin)
+  if(ARG_DEST)
+    set(dir ${dir}/${ARG_DEST})
+  endif()
+  set(outputs)
   foreach(f ${ARG_FILES})
     get_filename_component(fname ${f} NAME)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/${ARG_DEST}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/bin/${ARG_DEST}/${fname})
+    get_filename_component(src ${f} ABSOLUTE)
+    set(out ${dir}/${fname})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${out}
+      DEPENDS ${src} VERBATIM)
+    list(APPEND outputs ${out})
   endforeach()
+  string(MD5 key "${ARG_DEST}")
+  string(SUBSTRING ${key} 0 8 key)
+  add_custom_target(${target}_beside_${key} ALL DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_beside_${key})
 endfunction()
 
 # Adds the named subsystem folders of the current folder. A folder with its own CMakeLists.txt is
