@@ -388,6 +388,42 @@ TEST_F(PoFormsTest, ClosePoLineStaysTrueThroughOkAndOnTheViewPage) {
     EXPECT_TRUE(w.chkClosePoLine->isChecked());
 }
 
+// The clerk closes a line on which nothing came: no serials, the quantity left at 0. The line
+// passes, so OK and Exit work, both grids show True, and Transmit closes the line at the host.
+TEST_F(PoFormsTest, ClosingALineWithNothingReceivedPassesAndTransmitClosesIt) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    const qsizetype asked = Messages.Shown().size();
+    ASSERT_EQ(w.ReceiptQuantity->text(), "0");
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    w.chkClosePoLine->click();
+    w.ReceiveOkClick();
+    EXPECT_EQ(Messages.Shown().size(), asked) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    EXPECT_TRUE(w.actReceivePoSend->isEnabled());
+    w.ReceiveExitExecute();
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone) << "the line passes, the page can be left";
+    EXPECT_EQ(Messages.Shown().size(), asked) << Messages.Texts().join("|").toStdString();
+    w.ViewPoExecute();
+    ASSERT_EQ(w.dbgViewLines->rowCount(), 1);
+    EXPECT_EQ(w.dbgViewLines->item(0, 2)->text(), "True");
+    w.ViewExitExecute();
+
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    w.ReceiveSendExecute();
+    EXPECT_EQ(Orders(), "") << "the host closed the line";
+    ASSERT_GE(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "Receipt of purchase order " + po + " reported to the Marlow Host.");
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 0) << "nothing was received";
+}
+
 TEST_F(PoFormsTest, GridColumnsShowTheirWholeTitles) {
     TfrmPoMain& w = Open();
     for (TPoGrid* grid : w.findChildren<TPoGrid*>()) {
