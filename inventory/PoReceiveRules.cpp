@@ -206,15 +206,19 @@ void TPoReceiveRules::ApplyLineModified() {
         .SetAsBoolean(pos.FieldByName("IvReceiptCount").AsInteger() > 0 || pos.FieldByName("IvForceClose").AsBoolean());
 }
 
-void TPoReceiveRules::AfterQuantityForOk() {
+bool TPoReceiveRules::AfterQuantityForOk() {
     TTable& pos = Dm.NivaPosTbl;
     if (!OrderHasLines())
-        return;
+        return false;
     ApplyLineModified();
-    if (!Enabling(true).CloseLine)
+    bool cleared = false;
+    if (!Enabling(true).CloseLine) {
+        cleared = pos.FieldByName("IvForceClose").AsBoolean();
         pos.FieldByName("IvForceClose").SetAsBoolean(false);
+    }
     if (pos.FieldByName("IvReceiptCount").AsInteger() <= 0)
         pos.FieldByName("IvStatus").Clear();
+    return cleared;
 }
 
 void TPoReceiveRules::LeaveGroup() {

@@ -505,7 +505,9 @@ void TfrmPoMain::HandBelowMinimum() {
 }
 
 void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
-    if (Busy || !old || !isVisible())
+    // Focus going to another window (a message box, a list's popup) or out of the program leaves
+    // no field: otherwise each box a field's check shows would run that check again, endlessly.
+    if (Busy || !old || !now || !isVisible() || now->window() != old->window())
         return;
     Busy = true;
     Guard([&] {
@@ -1003,8 +1005,19 @@ void TfrmPoMain::LeaveReceiptQuantity(QWidget* target) {
         return;
     if (Dm.NivaPosTbl.Modified())
         ReceiveRules.ApplyLineModified();
-    if (ReceiveLineValid(TPoReceiveRules::toOther))
-        ReceiveRules.AfterQuantityForOk();
+    if (ReceiveLineValid(TPoReceiveRules::toOther) && ReceiveRules.AfterQuantityForOk()) {
+        // The tick the clerk set goes: say why, or the grid's False looks like a lost tick.
+        TTable& pos = Dm.NivaPosTbl;
+        const qint64 receipt = pos.FieldByName("IvReceiptCount").AsInteger();
+        const qint64 count = pos.FieldByName("IvCount").AsInteger();
+        chkClosePoLine->setChecked(false);
+        dbgReceiveLines->ShowCurrentRow();
+        if (receipt >= count && count > 0)
+            Inform(QStringLiteral("The quantity received (%1) reaches the order quantity (%2): the line closes when "
+                                  "the receipt is transmitted, so Close PO Line is cleared.")
+                       .arg(receipt)
+                       .arg(count));
+    }
     chkClosePoLine->setChecked(Dm.NivaPosTbl.FieldByName("IvForceClose").AsBoolean());
     RefreshReceiveSend();
     ValidateMe(ReceiptQuantity);

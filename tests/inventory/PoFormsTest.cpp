@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -422,6 +423,66 @@ TEST_F(PoFormsTest, ClosingALineWithNothingReceivedPassesAndTransmitClosesIt) {
     ASSERT_GE(w.PoMessagesListBox->count(), 1);
     EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "Receipt of purchase order " + po + " reported to the Marlow Host.");
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 0) << "nothing was received";
+}
+
+// The whole order quantity received: the line closes at Transmit anyway, so OK clears a ticked
+// Close PO Line; the clerk is told why instead of finding False in the grid.
+TEST_F(PoFormsTest, ReceivingTheWholeQuantityClearsClosePoLineAndSaysWhy) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    const qsizetype asked = Messages.Shown().size();
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1009");
+    w.SetReceiptQuantity("10");
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    w.chkClosePoLine->click();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    w.ReceiveOkClick();
+    ASSERT_EQ(Messages.Shown().size(), asked + 1) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Messages.Shown().back().Text,
+              "The quantity received (10) reaches the order quantity (10): the line closes when the receipt is "
+              "transmitted, so Close PO Line is cleared.");
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "False");
+    EXPECT_FALSE(w.chkClosePoLine->isChecked());
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvForceClose FROM NivaPos").toInt(), 0);
+    w.ReceiveSendExecute();
+    EXPECT_EQ(Orders(), "") << "the line is closed all the same";
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 10);
+    EXPECT_EQ(Messages.Shown().size(), asked + 1) << Messages.Texts().join("|").toStdString();
+}
+
+// A field's check shows a box; the focus going to that box (another window) leaves no field, so
+// the check does not run again for each box. Leaving the group inside the window still checks.
+TEST_F(PoFormsTest, FocusGoingToAnotherWindowRunsNoFieldCheck) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1");
+    w.SetReceiptQuantity("10");
+    const qsizetype asked = Messages.Shown().size();
+    QWidget box;
+    box.show();
+    for (int i = 0; i < 3; ++i) {
+        emit qApp->focusChanged(w.EndSerial, &box);
+        emit qApp->focusChanged(w.ReceiptQuantity, &box);
+        emit qApp->focusChanged(w.EndSerial, nullptr);
+    }
+    EXPECT_EQ(Messages.Shown().size(), asked) << Messages.Texts().join("|").toStdString();
+    EXPECT_TRUE(StringErrors.isEmpty());
+    emit qApp->focusChanged(w.EndSerial, w.cbReceivePoNumber);
+    ASSERT_EQ(Messages.Shown().size(), asked + 1);
+    EXPECT_EQ(Messages.Shown().back().Text, "The ending serial does not match the required format.");
+    EXPECT_EQ(StringErrors, QList<int>{40009});
 }
 
 TEST_F(PoFormsTest, GridColumnsShowTheirWholeTitles) {
