@@ -371,6 +371,11 @@ QWidget* TfrmPoMain::BuildReceivePage() {
     layout->addWidget(gbReceiveItem);
     connect(cbReceivePoNumber, &QComboBox::activated, this, [this] { Guard([this] { ReceivePoNumberChange(); }); });
     connect(dbgReceiveLines, &TPoGrid::RowChosen, this, [this] { ShowReceiveLine(); });
+    // A click on the current line's cell chooses no new row but refreshes the controls all the same.
+    connect(dbgReceiveLines, &QTableWidget::cellClicked, this, [this] {
+        if (FActivated && ReceiveRules.OrderHasLines())
+            Guard([this] { RefreshReceiveControls(); });
+    });
     connect(BegSerial, &QLineEdit::textEdited, this, &TfrmPoMain::SetBegSerial);
     connect(EndSerial, &QLineEdit::textEdited, this, &TfrmPoMain::SetEndSerial);
     connect(ReceiptQuantity, &QLineEdit::textEdited, this, &TfrmPoMain::SetReceiptQuantity);
@@ -523,6 +528,10 @@ void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
             LeaveLevelMax(now);
         else if (old == cbReceivePoNumber)
             LeaveReceivePoNumber();
+        // Entering a serial or the quantity refreshes the line's controls ("Close PO Line" among them).
+        if ((now == BegSerial || now == EndSerial || now == ReceiptQuantity) && FActivated &&
+            ShowingPage() == pgReceive)
+            RefreshReceiveControls();
         // Without a series there is no quantity to type: the user adds an item first.
         if (now == dbedOrderQty && edCreateSeries->text().isEmpty() && btnCreateAdd->isEnabled())
             btnCreateAdd->setFocus();

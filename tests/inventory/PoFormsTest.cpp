@@ -485,6 +485,32 @@ TEST_F(PoFormsTest, FocusGoingToAnotherWindowRunsNoFieldCheck) {
     EXPECT_EQ(StringErrors, QList<int>{40009});
 }
 
+// Close PO Line is enabled while less than the order quantity is received; entering a serial or
+// the quantity, or clicking the line in the grid, brings its enabling up to date.
+TEST_F(PoFormsTest, EnteringAFieldOrClickingTheLineRefreshesClosePoLine) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1009");
+    w.SetReceiptQuantity("10");
+    emit qApp->focusChanged(w.EndSerial, w.ReceiptQuantity);
+    EXPECT_FALSE(w.chkClosePoLine->isEnabled()) << "the whole quantity is in";
+    w.SetReceiptQuantity("4");
+    w.SetEndSerial("AB1003");
+    emit qApp->focusChanged(w.ReceiptQuantity, w.BegSerial);
+    EXPECT_TRUE(w.chkClosePoLine->isEnabled());
+    w.SetReceiptQuantity("10");
+    w.SetEndSerial("AB1009");
+    emit w.dbgReceiveLines->cellClicked(0, 1);
+    EXPECT_FALSE(w.chkClosePoLine->isEnabled());
+}
+
 TEST_F(PoFormsTest, GridColumnsShowTheirWholeTitles) {
     TfrmPoMain& w = Open();
     for (TPoGrid* grid : w.findChildren<TPoGrid*>()) {
