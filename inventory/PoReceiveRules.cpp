@@ -152,7 +152,12 @@ bool TPoReceiveRules::ValidateLine(const QString& quantityText, TTarget goingTo,
     const QString end = pos.FieldByName("IvSerialHigh").AsString();
     const bool typeFound = LocateType();
     const QString beginTemplate = typeFound ? Dm.IvSelectTbl.FieldByName("IvBeginTemplate").AsString() : QString();
-    if ((beg.isEmpty() && end.isEmpty() && quantityText.trimmed().isEmpty()) || beginTemplate.isEmpty() ||
+    // A line with no serials and nothing received (empty or 0, as the quantity shows an untouched
+    // line) is left alone, so an expected line can be closed without receiving anything on it.
+    const QString quantity = quantityText.trimmed();
+    bool numeric = false;
+    const bool nothingReceived = quantity.isEmpty() || (quantity.toInt(&numeric) == 0 && numeric);
+    if ((beg.isEmpty() && end.isEmpty() && nothingReceived) || beginTemplate.isEmpty() ||
         pos.FieldByName("IvDescription").AsString().isEmpty())
         return true;
     if (!Dm.ValidateSeries(beg)) {
@@ -201,15 +206,19 @@ void TPoReceiveRules::ApplyLineModified() {
         .SetAsBoolean(pos.FieldByName("IvReceiptCount").AsInteger() > 0 || pos.FieldByName("IvForceClose").AsBoolean());
 }
 
-void TPoReceiveRules::AfterQuantityForOk() {
+bool TPoReceiveRules::AfterQuantityForOk() {
     TTable& pos = Dm.NivaPosTbl;
     if (!OrderHasLines())
-        return;
+        return false;
     ApplyLineModified();
-    if (!Enabling(true).CloseLine)
+    bool cleared = false;
+    if (!Enabling(true).CloseLine) {
+        cleared = pos.FieldByName("IvForceClose").AsBoolean();
         pos.FieldByName("IvForceClose").SetAsBoolean(false);
+    }
     if (pos.FieldByName("IvReceiptCount").AsInteger() <= 0)
         pos.FieldByName("IvStatus").Clear();
+    return cleared;
 }
 
 void TPoReceiveRules::LeaveGroup() {

@@ -52,8 +52,8 @@ public:
     // IvLineModFlag from the receipt and the forced close (line in edit).
     void ApplyLineModified();
     // Leaving the quantity for "&OK": the line-modified rule, the forced close cleared where it
-    // cannot apply, the status cleared without a receipt.
-    void AfterQuantityForOk();
+    // cannot apply, the status cleared without a receipt. True when a set forced close was cleared.
+    bool AfterQuantityForOk();
     // Leaving the line group: lines with nothing on them go; the line is posted.
     void LeaveGroup();
     // Appends a line of the chosen order for a type; shownDate is the order date as shown.

@@ -371,6 +371,11 @@ QWidget* TfrmPoMain::BuildReceivePage() {
     layout->addWidget(gbReceiveItem);
     connect(cbReceivePoNumber, &QComboBox::activated, this, [this] { Guard([this] { ReceivePoNumberChange(); }); });
     connect(dbgReceiveLines, &TPoGrid::RowChosen, this, [this] { ShowReceiveLine(); });
+    // A click on the current line's cell chooses no new row but refreshes the controls all the same.
+    connect(dbgReceiveLines, &QTableWidget::cellClicked, this, [this] {
+        if (FActivated && ReceiveRules.OrderHasLines())
+            Guard([this] { RefreshReceiveControls(); });
+    });
     connect(BegSerial, &QLineEdit::textEdited, this, &TfrmPoMain::SetBegSerial);
     connect(EndSerial, &QLineEdit::textEdited, this, &TfrmPoMain::SetEndSerial);
     connect(ReceiptQuantity, &QLineEdit::textEdited, this, &TfrmPoMain::SetReceiptQuantity);
@@ -505,7 +510,9 @@ void TfrmPoMain::HandBelowMinimum() {
 }
 
 void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
-    if (Busy || !old || !isVisible())
+    // Focus going to another window (a message box, a list's popup) or out of the program leaves
+    // no field: otherwise each box a field's check shows would run that check again, endlessly.
+    if (Busy || !old || !now || !isVisible() || now->window() != old->window())
         return;
     Busy = true;
     Guard([&] {
@@ -521,6 +528,10 @@ void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
             LeaveLevelMax(now);
         else if (old == cbReceivePoNumber)
             LeaveReceivePoNumber();
+        // Entering a serial or the quantity refreshes the line's controls ("Close PO Line" among them).
+        if ((now == BegSerial || now == EndSerial || now == ReceiptQuantity) && FActivated &&
+            ShowingPage() == pgReceive)
+            RefreshReceiveControls();
         // Without a series there is no quantity to type: the user adds an item first.
         if (now == dbedOrderQty && edCreateSeries->text().isEmpty() && btnCreateAdd->isEnabled())
             btnCreateAdd->setFocus();
@@ -1003,8 +1014,19 @@ void TfrmPoMain::LeaveReceiptQuantity(QWidget* target) {
         return;
     if (Dm.NivaPosTbl.Modified())
         ReceiveRules.ApplyLineModified();
-    if (ReceiveLineValid(TPoReceiveRules::toOther))
-        ReceiveRules.AfterQuantityForOk();
+    if (ReceiveLineValid(TPoReceiveRules::toOther) && ReceiveRules.AfterQuantityForOk()) {
+        // The tick the clerk set goes: say why, or the grid's False looks like a lost tick.
+        TTable& pos = Dm.NivaPosTbl;
+        const qint64 receipt = pos.FieldByName("IvReceiptCount").AsInteger();
+        const qint64 count = pos.FieldByName("IvCount").AsInteger();
+        chkClosePoLine->setChecked(false);
+        dbgReceiveLines->ShowCurrentRow();
+        if (receipt >= count && count > 0)
+            Inform(QStringLiteral("The quantity received (%1) reaches the order quantity (%2): the line closes when "
+                                  "the receipt is transmitted, so Close PO Line is cleared.")
+                       .arg(receipt)
+                       .arg(count));
+    }
     chkClosePoLine->setChecked(Dm.NivaPosTbl.FieldByName("IvForceClose").AsBoolean());
     RefreshReceiveSend();
     ValidateMe(ReceiptQuantity);

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -386,6 +387,128 @@ TEST_F(PoFormsTest, ClosePoLineStaysTrueThroughOkAndOnTheViewPage) {
     w.ReceivePoExecute();
     EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
     EXPECT_TRUE(w.chkClosePoLine->isChecked());
+}
+
+// The clerk closes a line on which nothing came: no serials, the quantity left at 0. The line
+// passes, so OK and Exit work, both grids show True, and Transmit closes the line at the host.
+TEST_F(PoFormsTest, ClosingALineWithNothingReceivedPassesAndTransmitClosesIt) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    const qsizetype asked = Messages.Shown().size();
+    ASSERT_EQ(w.ReceiptQuantity->text(), "0");
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    w.chkClosePoLine->click();
+    w.ReceiveOkClick();
+    EXPECT_EQ(Messages.Shown().size(), asked) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    EXPECT_TRUE(w.actReceivePoSend->isEnabled());
+    w.ReceiveExitExecute();
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone) << "the line passes, the page can be left";
+    EXPECT_EQ(Messages.Shown().size(), asked) << Messages.Texts().join("|").toStdString();
+    w.ViewPoExecute();
+    ASSERT_EQ(w.dbgViewLines->rowCount(), 1);
+    EXPECT_EQ(w.dbgViewLines->item(0, 2)->text(), "True");
+    w.ViewExitExecute();
+
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    w.ReceiveSendExecute();
+    EXPECT_EQ(Orders(), "") << "the host closed the line";
+    ASSERT_GE(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "Receipt of purchase order " + po + " reported to the Marlow Host.");
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 0) << "nothing was received";
+}
+
+// The whole order quantity received: the line closes at Transmit anyway, so OK clears a ticked
+// Close PO Line; the clerk is told why instead of finding False in the grid.
+TEST_F(PoFormsTest, ReceivingTheWholeQuantityClearsClosePoLineAndSaysWhy) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    const qsizetype asked = Messages.Shown().size();
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1009");
+    w.SetReceiptQuantity("10");
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    w.chkClosePoLine->click();
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "True");
+    w.ReceiveOkClick();
+    ASSERT_EQ(Messages.Shown().size(), asked + 1) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Messages.Shown().back().Text,
+              "The quantity received (10) reaches the order quantity (10): the line closes when the receipt is "
+              "transmitted, so Close PO Line is cleared.");
+    EXPECT_EQ(w.dbgReceiveLines->item(0, 2)->text(), "False");
+    EXPECT_FALSE(w.chkClosePoLine->isChecked());
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT IvForceClose FROM NivaPos").toInt(), 0);
+    w.ReceiveSendExecute();
+    EXPECT_EQ(Orders(), "") << "the line is closed all the same";
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 10);
+    EXPECT_EQ(Messages.Shown().size(), asked + 1) << Messages.Texts().join("|").toStdString();
+}
+
+// A field's check shows a box; the focus going to that box (another window) leaves no field, so
+// the check does not run again for each box. Leaving the group inside the window still checks.
+TEST_F(PoFormsTest, FocusGoingToAnotherWindowRunsNoFieldCheck) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1");
+    w.SetReceiptQuantity("10");
+    const qsizetype asked = Messages.Shown().size();
+    QWidget box;
+    box.show();
+    for (int i = 0; i < 3; ++i) {
+        emit qApp->focusChanged(w.EndSerial, &box);
+        emit qApp->focusChanged(w.ReceiptQuantity, &box);
+        emit qApp->focusChanged(w.EndSerial, nullptr);
+    }
+    EXPECT_EQ(Messages.Shown().size(), asked) << Messages.Texts().join("|").toStdString();
+    EXPECT_TRUE(StringErrors.isEmpty());
+    emit qApp->focusChanged(w.EndSerial, w.cbReceivePoNumber);
+    ASSERT_EQ(Messages.Shown().size(), asked + 1);
+    EXPECT_EQ(Messages.Shown().back().Text, "The ending serial does not match the required format.");
+    EXPECT_EQ(StringErrors, QList<int>{40009});
+}
+
+// Close PO Line is enabled while less than the order quantity is received; entering a serial or
+// the quantity, or clicking the line in the grid, brings its enabling up to date.
+TEST_F(PoFormsTest, EnteringAFieldOrClickingTheLineRefreshesClosePoLine) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = OrderThroughWindow(w, "TL2", 10);
+    ASSERT_FALSE(po.isEmpty());
+    w.CreateExitExecute();
+    Messages.QueueAnswer(mrYes);
+    w.ReceivePoExecute();
+    ASSERT_TRUE(w.chkClosePoLine->isEnabled());
+    w.SetBegSerial("AB1000");
+    w.SetEndSerial("AB1009");
+    w.SetReceiptQuantity("10");
+    emit qApp->focusChanged(w.EndSerial, w.ReceiptQuantity);
+    EXPECT_FALSE(w.chkClosePoLine->isEnabled()) << "the whole quantity is in";
+    w.SetReceiptQuantity("4");
+    w.SetEndSerial("AB1003");
+    emit qApp->focusChanged(w.ReceiptQuantity, w.BegSerial);
+    EXPECT_TRUE(w.chkClosePoLine->isEnabled());
+    w.SetReceiptQuantity("10");
+    w.SetEndSerial("AB1009");
+    emit w.dbgReceiveLines->cellClicked(0, 1);
+    EXPECT_FALSE(w.chkClosePoLine->isEnabled());
 }
 
 TEST_F(PoFormsTest, GridColumnsShowTheirWholeTitles) {

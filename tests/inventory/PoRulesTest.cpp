@@ -248,6 +248,9 @@ TEST_F(PoRulesTest, ReceiveLineChecks) {
          TPoReceiveRules::fcNone},
         {"a counted-only type asks no serials", "COUNTED ITEMS", "CNT", "", "", "25", true, "", TPoReceiveRules::fcNone},
         {"no serials and no count", "TWO LETTER PLATE", "TL2", "", "", "", true, "", TPoReceiveRules::fcNone},
+        {"no serials and a count of 0", "TWO LETTER PLATE", "TL2", "", "", "0", true, "", TPoReceiveRules::fcNone},
+        {"a count of 0 with only a beginning serial", "TWO LETTER PLATE", "TL2", "AB1000", "", "0", false,
+         "The ending serial does not match the required format.", TPoReceiveRules::fcEndSerial},
     };
     TPoReceiveRules rules(*Dm);
     int po = 100;
