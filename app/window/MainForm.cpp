@@ -1233,6 +1233,11 @@ void TMainForm::BringForward() {
         showNormal();
     raise();
     activateWindow();
+    // A dialog the program waits on stays above its frame (a raised frame would hide it).
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 bool TMainForm::ListenForRaise(TSingleInstance& instance) {

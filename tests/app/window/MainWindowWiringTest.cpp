@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -629,6 +630,18 @@ TEST_F(MainWindowWiringTest, ASecondStartSaysThatTheProgramIsAlreadyRunning) {
     ASSERT_TRUE(raised);
     EXPECT_FALSE(window.isMinimized());
     EXPECT_NE(TSecondStart::Text(true), TSecondStart::Text(false));
+
+    // A dialog the running copy waits on comes forward with it, not behind its frame.
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QApplication::setActiveWindow(&window);
+    window.BringForward();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    dialog.close();
     EXPECT_TRUE(TSecondStart::Text(true).contains("brought to the front"));
 }
 
