@@ -229,6 +229,8 @@ TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* pa
     FBackupEdited = false;
     pcOptions->setCurrentIndex(pgGeneral);
     FillImportBox();
+    FOpeningImportChoice = ImportChoice();
+    FOpeningFnIImport = Settings.FnIImport();
     FillGeneral();
     FillPrinter();
     FillStations();
@@ -794,6 +796,13 @@ void TfrmOptionsMaint::ImportByExit() {
     TMessages::Instance().MessageDlg(QStringLiteral("Import By can not be empty."), TMsgKind::Error, TMsgButtons::Ok);
     mcbImportBy->SetComboValue(QStringLiteral("DN"));
     mcbImportBy->setFocus();
+}
+
+QStringList TfrmOptionsMaint::ImportChoice() const {
+    const TImportSettings::TBox box = ImportBox();
+    return {box.Extension, QString::number(box.ExtensionSelected), QString::number(box.FileImport),
+            QString::number(box.DirectImport), QString::number(box.DealerSystemSelected), cbDMS->currentText(),
+            CompanyList->currentText()};
 }
 
 TImportSettings::TBox TfrmOptionsMaint::ImportBox() const {
@@ -1438,6 +1447,10 @@ void TfrmOptionsMaint::StoreOnOk() {
         Settings.SetLogoId(cbLogo->currentItem()->text());
 
     TImportSettings::StoreOnOk(Settings, ImportBox());
+    // Get Deals follows the import choice only when the clerk changed it: an OK with the
+    // import left as it was does not switch it on or off.
+    if (ImportChoice() == FOpeningImportChoice)
+        Settings.SetFnIImport(FOpeningFnIImport);
     if (Services.SetWebSuiteEnabled)
         Services.SetWebSuiteEnabled(cbxKPXWebSuite->isChecked());
 

@@ -208,6 +208,10 @@ private:
     QList<QWidget*> PassThroughFields;
 
     QDateTime FProcTime;
+    // The import choice (what decides Get Deals) and Get Deals as the dialog opened.
+    QStringList ImportChoice() const;
+    QStringList FOpeningImportChoice;
+    bool FOpeningFnIImport = true;
     // The daily-run time last told as not kept, so leaving the box and OK do not both say it.
     QTime FToldTime;
     void TellDailyTime();

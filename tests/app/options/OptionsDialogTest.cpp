@@ -327,6 +327,23 @@ TEST_F(OptionsDialogTest, ADailyTimeThatIsReplacedIsToldWhenTheBoxIsLeftOrOnOk) 
     EXPECT_TRUE(notices().isEmpty());
 }
 
+// OK with the import left as it was leaves Get Deals as it was; a changed import choice decides.
+TEST_F(OptionsDialogTest, GetDealsStaysAsItWasWhenTheImportIsNotChanged) {
+    for (bool before : {true, false}) {
+        Settings->SetFnIImport(before);
+        auto dialog = Open();
+        dialog->btnOK->click();
+        EXPECT_EQ(Settings->FnIImport(), before) << before;
+    }
+    Settings->SetFnIImport(true);
+    auto dialog = Open();
+    ASSERT_TRUE(dialog->cbImportExt->currentText().isEmpty()) << "no file import chosen";
+    dialog->chkDirectImport->click();  // direct import without a dealer system: nothing to get
+    dialog->cbDMS->setCurrentIndex(-1);
+    dialog->btnOK->click();
+    EXPECT_FALSE(Settings->FnIImport());
+}
+
 // Options opens again at the size it was left at, and never smaller than its boxes need.
 TEST_F(OptionsDialogTest, ReopensAtTheSizeItWasLeft) {
     QSize left;
