@@ -9,6 +9,7 @@
 #include "app/window/AboutBox.h"
 #include "app/window/Composition.h"
 #include "app/window/MainForm.h"
+#include "app/window/SecondStart.h"
 #include "app/window/Startup.h"
 #include "app/application/CustomQuorApplication.h"
 
@@ -18,14 +19,14 @@ int main(int argc, char** argv) {
     // Whatever the program creates holds personal data: owner-only unless a writer says otherwise.
     ::umask(077);
     TGuardedApplication app(argc, argv);
-    // One copy per desktop session: a second start shows nothing and brings the first forward.
+    QApplication::setApplicationDisplayName(QStringLiteral("Eastmoor Quor"));
+    // One copy per user's desktop session: a second start brings the first forward and says so.
     const QString instanceName = QStringLiteral("QZ_SingleInstance");
     TSingleInstance instance(instanceName);
     if (!instance.Acquire()) {
-        TSingleInstance::RequestRaise(instanceName);
+        TSecondStart::Tell(instanceName);
         return 0;
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Eastmoor Quor"));
     // Until start-up chooses by the setting, unexpected exceptions go to the exception dialog.
     TExceptionHandling::SetHandler(&TExceptionDialog::ExceptionHandler);
 

@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString& ProgramFolderOverride() {
@@ -32,12 +36,43 @@ void TPlatformFolders::SetProgramFolder(const QString& folder) {
     ProgramFolderOverride() = folder.isEmpty() ? QString() : Clean(folder);
 }
 
+namespace {
+// A folder of the temporary area that only this user owns (not a link, mode 0700): made when
+// missing, refused when someone else made it first.
+bool OwnPrivateFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    if ((info.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+} // namespace
+
 QString TPlatformFolders::RuntimeFolder() {
     QString dir = qEnvironmentVariable("PLATEWELL_RUNTIME_DIR");
-    if (dir.isEmpty())
+    // The session's runtime folder is the user's own. Without one, a folder named after the user
+    // id: a folder shared by every user of the machine would let one user's copy lock out another's.
+    if (dir.isEmpty() && !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) {
+        const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("platewell-runtime-%1").arg(::geteuid()));
+        if (OwnPrivateFolder(own))
+            dir = own;
+    }
+    if (dir.isEmpty()) {
+        const QString program = ProgramDataFolder();
+        if (!program.isEmpty()) {
+            dir = QDir(program).filePath(QStringLiteral("run"));
+            TPrivateFiles::MakeFolder(program);
+            TPrivateFiles::MakeFolder(dir);
+        }
+    }
     if (dir.isEmpty())
-        dir = QDir::tempPath();
+        return QString();
     QDir().mkpath(dir);
     return Clean(dir);
 }

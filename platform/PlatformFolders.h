@@ -12,7 +12,8 @@ public:
     // The executable's own folder ("beside the program"); tests may point it elsewhere.
     static QString ProgramFolder();
     static void SetProgramFolder(const QString& folder);
-    // Folder for lock files and local sockets of this desktop session.
+    // Folder for lock files and local sockets of this user's desktop session, never one shared
+    // with other users.
     static QString RuntimeFolder();
     // The program's own folder below the data root (DataRoot()/Platewell); empty without a data root.
     static QString ProgramDataFolder();

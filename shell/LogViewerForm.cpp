@@ -11,6 +11,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The path as given when it exists, else an existing file of the same folder whose name
+// differs only in case.
+QString Existing(const QString& path) {
+    if (QFile::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return path;
+}
+} // namespace
+
 TLogViewerForm::TLogViewerForm(QWidget* owner) : QDialog(owner) {
     LogViewMemo = new QPlainTextEdit(this);
     LogViewMemo->setObjectName(QStringLiteral("LogViewMemo"));
@@ -37,30 +52,18 @@ TLogViewerForm::TLogViewerForm(QWidget* owner) : QDialog(owner) {
 
 void TLogViewerForm::SetFileName(const QString& fileName) {
     File = fileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LogViewMemo->clear();
-        return;
+    // The log and the lines still waiting in its companion file to be merged into it.
+    QByteArray bytes;
+    for (const QString& path : {fileName, Existing(fileName + QLatin1Char('~'))}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll();
     }
-    QString text = QString::fromLatin1(file.readAll());
+    QString text = QString::fromLatin1(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     LogViewMemo->setPlainText(text);
 }
 
-namespace {
-// The path as given when it exists, else an existing file of the same folder whose name
-// differs only in case.
-QString Existing(const QString& path) {
-    if (QFile::exists(path))
-        return path;
-    const QFileInfo info(path);
-    const QDir dir = info.dir();
-    for (const QString& name : dir.entryList(QDir::Files))
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    return path;
-}
-} // namespace
 
 QString LogViewerFile(int kind, const TLogViewerContext& context) {
     const QString logs = AddBackslash(context.LogPath);
@@ -93,7 +96,8 @@ void ShowLogViewer(int kind, const TLogViewerContext& context) {
     if (kind < 1 || kind > 4)
         return;
     const QString file = LogViewerFile(kind, context);
-    if (!QFile::exists(file)) {
+    const QString companion = Existing(file + QLatin1Char('~'));
+    if (!QFile::exists(file) && !QFile::exists(companion)) {
         TMessages::Instance().MessageDlg(QStringLiteral("No log information available"), TMsgKind::Information,
                                          TMsgButtons::Ok);
         return;
@@ -102,6 +106,8 @@ void ShowLogViewer(int kind, const TLogViewerContext& context) {
     viewer.SetFileName(file);
     viewer.setWindowTitle(LogViewerCaption(kind));
     const int result = context.RunModal ? context.RunModal(viewer) : viewer.exec();
-    if (result == QDialog::Accepted)
+    if (result == QDialog::Accepted) {
         QFile::remove(file);
+        QFile::remove(companion);
+    }
 }

@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <QTimer>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/options/AccountingChoice.h"
@@ -100,7 +102,35 @@ public:
                 line->setCursorPosition(at);
             });
         }
+        if (editor) {
+            const QAbstractItemModel* model = index.model();
+            editor->setProperty("LastCell", index.row() == model->rowCount() - 1 && index.column() == model->columnCount() - 1);
+        }
         return editor;
+    }
+
+protected:
+    // Tab out of the last cell leaves the grid; it does not wrap round into station 1, whose
+    // editing is refused.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && editor->property("LastCell").toBool()) {
+            auto* view = qobject_cast<QWidget*>(parent());
+            QPointer<QWidget> target;
+            for (QWidget* next = view ? view->nextInFocusChain() : nullptr; next && next != view; next = next->nextInFocusChain())
+                if (!view->isAncestorOf(next) && next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)) {
+                    target = next;
+                    break;
+                }
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            // After the grid has taken the focus back from its closed editor.
+            if (target)
+                QTimer::singleShot(0, target, [target] { target->setFocus(Qt::TabFocusReason); });
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -114,6 +144,36 @@ void EnsureFolder(const QString& path) {
 } // namespace
 
 void TfrmOptionsMaint::SetConfigRunner(std::function<int(QDialog&)> runner) { ConfigRunner() = std::move(runner); }
+
+namespace {
+// The size the dialog was left at, for its next opening in this run.
+QSize& LastSize() {
+    static QSize size;
+    return size;
+}
+} // namespace
+
+QString TfrmOptionsMaint::DailyTimeNotice(const QTime& time) {
+    // The daily run keeps a stored time only up to 01:50; any other time is replaced by one drawn
+    // between 23:16:48 and 01:40:48 each time the setting is read.
+    if (!time.isValid() || time <= QTime(1, 50, 0))
+        return QString();
+    return QStringLiteral("The daily processing keeps only a time between 00:00 and 01:50.\r\n%1 will not be used: "
+                          "the daily processing starts at a time chosen between 23:17 and 01:41 instead.")
+        .arg(time.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TfrmOptionsMaint::TellDailyTime() {
+    const QTime time = meProcTime->time();
+    // Only a time the clerk chose: the one shown at opening is the program's own proposal.
+    if (time == FProcTime.time())
+        return;
+    const QString notice = DailyTimeNotice(time);
+    if (notice.isEmpty() || time == FToldTime)
+        return;
+    FToldTime = time;
+    TMessages::Instance().MessageDlg(notice, TMsgKind::Information, TMsgButtons::Ok);
+}
 
 TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* parent)
     : TValForm(parent), Services(services), Settings(*services.Settings) {
@@ -169,6 +229,8 @@ TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* pa
     FBackupEdited = false;
     pcOptions->setCurrentIndex(pgGeneral);
     FillImportBox();
+    FOpeningImportChoice = ImportChoice();
+    FOpeningFnIImport = Settings.FnIImport();
     FillGeneral();
     FillPrinter();
     FillStations();
@@ -228,6 +290,7 @@ QWidget* TfrmOptionsMaint::BuildGeneral() {
     dmeProcDate->setCalendarPopup(true);
     meProcTime = Named(new QTimeEdit(daily), "meProcTime");
     meProcTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    connect(meProcTime, &QTimeEdit::editingFinished, this, [this] { TellDailyTime(); });
     dailyForm->addRow(QStringLiteral("Date:"), dmeProcDate);
     dailyForm->addRow(QStringLiteral("Time:"), meProcTime);
     grid->addWidget(daily, 0, 0);
@@ -510,6 +573,8 @@ QWidget* TfrmOptionsMaint::BuildImportBox() {
     directForm->addRow(QStringLiteral("Import By:"), mcbImportBy);
     directForm->addRow(QStringLiteral("Apply Template to Imported Deals:"), cbxTemplate);
     pcImport->addWidget(direct);
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{CompanyList, cbDMS, mcbDirectImpDefaultTransType, mcbImportBy, cbxTemplate})
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     connect(cbImportExt, &QComboBox::currentTextChanged, this, [this] { ExtensionChanged(); });
     connect(cbImportExt->lineEdit(), &QLineEdit::editingFinished, this, &TfrmOptionsMaint::ExtensionExit);
@@ -731,6 +796,13 @@ void TfrmOptionsMaint::ImportByExit() {
     TMessages::Instance().MessageDlg(QStringLiteral("Import By can not be empty."), TMsgKind::Error, TMsgButtons::Ok);
     mcbImportBy->SetComboValue(QStringLiteral("DN"));
     mcbImportBy->setFocus();
+}
+
+QStringList TfrmOptionsMaint::ImportChoice() const {
+    const TImportSettings::TBox box = ImportBox();
+    return {box.Extension, QString::number(box.ExtensionSelected), QString::number(box.FileImport),
+            QString::number(box.DirectImport), QString::number(box.DealerSystemSelected), cbDMS->currentText(),
+            CompanyList->currentText()};
 }
 
 TImportSettings::TBox TfrmOptionsMaint::ImportBox() const {
@@ -1329,6 +1401,9 @@ void TfrmOptionsMaint::showEvent(QShowEvent* event) {
     if (FShown)
         return;
     FShown = true;
+    // As wide and tall as it was left, never smaller than its boxes need.
+    if (LastSize().isValid())
+        resize(LastSize().expandedTo(minimumSizeHint()));
     if (QAbstractButton* rb = TypeButtons->button(FOpeningStationType))
         rb->setChecked(true);
     ApplyStationRules();
@@ -1372,6 +1447,10 @@ void TfrmOptionsMaint::StoreOnOk() {
         Settings.SetLogoId(cbLogo->currentItem()->text());
 
     TImportSettings::StoreOnOk(Settings, ImportBox());
+    // Get Deals follows the import choice only when the clerk changed it: an OK with the
+    // import left as it was does not switch it on or off.
+    if (ImportChoice() == FOpeningImportChoice)
+        Settings.SetFnIImport(FOpeningFnIImport);
     if (Services.SetWebSuiteEnabled)
         Services.SetWebSuiteEnabled(cbxKPXWebSuite->isChecked());
 
@@ -1409,7 +1488,9 @@ void TfrmOptionsMaint::StoreOnOk() {
 }
 
 void TfrmOptionsMaint::done(int result) {
+    LastSize() = size();
     if (result == QDialog::Accepted) {
+        TellDailyTime();
         FRemoteTC = BuildRemoteTC();
         Settings.SetRemoteTC(FRemoteTC);
         const int type = TypeButtons->checkedId();

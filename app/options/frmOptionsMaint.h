@@ -46,6 +46,8 @@ public:
 
     // Runs the report configuration screen (default exec()); tests drive it.
     static void SetConfigRunner(std::function<int(QDialog&)> runner);
+    // What the clerk is told of a daily-run time the daily run will not keep (empty: kept).
+    static QString DailyTimeNotice(const QTime& time);
 
     // Pages, in order.
     enum TPage { pgGeneral, pgPrinter, pgStation, pgRemoteTC, pgKpx, pgRr, pgWebSuite, pgScanImage, pgDocTypes,
@@ -206,6 +208,13 @@ private:
     QList<QWidget*> PassThroughFields;
 
     QDateTime FProcTime;
+    // The import choice (what decides Get Deals) and Get Deals as the dialog opened.
+    QStringList ImportChoice() const;
+    QStringList FOpeningImportChoice;
+    bool FOpeningFnIImport = true;
+    // The daily-run time last told as not kept, so leaving the box and OK do not both say it.
+    QTime FToldTime;
+    void TellDailyTime();
     int FOpeningStationType = 0;
     QString FRemoteTC;
     QString FLastExtension;

@@ -135,7 +135,10 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
 
     Children.RestoreEnabled = [this](bool noChildren) { UpdateRestore(noChildren); };
     Children.Removed = [this] { FActiveFormLbl->clear(); };
-    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChange(); });
+    connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
+        NoteActivation(frame);
+        ActiveFormChange();
+    });
     connect(FMessagePanel, &QPushButton::clicked, FMessagesAction, &QAction::trigger);
 
     // Caption: "Marlow " and the edition's name (string 19001, at most 15 characters).
@@ -215,7 +218,13 @@ void TMainForm::BuildMenus() {
     file->addAction(closeAll);
     file->addSeparator();
     QAction* exitAction = MakeAction("Exit1", QStringLiteral("E&xit"), QString());
-    connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(exitAction, &QAction::triggered, this, [this] {
+        // A slip from Close All onto Exit must not end the work on open deals unasked.
+        if (Children.IsOpen(ilRegEntryForm) &&
+            TMessages::Instance().MessageDlg(ExitWithDealsQuestion, TMsgKind::Confirmation, TMsgButtons::YesNo) != mrYes)
+            return;
+        close();
+    });
     file->addAction(exitAction);
     FWindowActions << closeActive << closeAll;
 
@@ -531,7 +540,10 @@ void TMainForm::PopulateCompanyComboList() {
 
 void TMainForm::CompanyComboChange(int index) {
     const int picked = FCompanyCombo->itemData(index).toInt();
-    if (picked != CurrentCompanyId()) {
+    // The company already shown picked again: nothing changes, no window closes.
+    if (picked == CurrentCompanyId())
+        return;
+    {
         if (RunLogon()) {
             MakeCompanyCurrent(picked);
             Startup.Link().ClearToken();
@@ -579,9 +591,12 @@ void TMainForm::OpenAccountingList() {
 
 QWidget* TMainForm::OpenChild(TInfoList item, const std::function<QWidget*()>& create) {
     return Children.Open(item, [this, item, &create]() -> QWidget* {
+        QPointer<QMdiSubWindow> openedFrom = FMdiArea->currentSubWindow();
         QWidget* window = create ? create() : nullptr;
         if (window && !qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
             QMdiSubWindow* frame = FMdiArea->addSubWindow(window);
+            // The entry goes when the window closes (a new window at the same address replaces it).
+            FOpenedFrom.insert(frame, openedFrom);
             frame->setAttribute(Qt::WA_DeleteOnClose);
             // Windows that do not unregister themselves still leave the register when they close.
             for (QWidget* watched : {static_cast<QWidget*>(frame), window}) {
@@ -614,8 +629,14 @@ void TMainForm::ChildClosing(QObject* watched) {
     auto* widget = qobject_cast<QWidget*>(watched);
     QPointer<QWidget> window = qobject_cast<QMdiSubWindow*>(widget) ? static_cast<QMdiSubWindow*>(widget)->widget() : widget;
     QPointer<QWidget> frame = qobject_cast<QMdiSubWindow*>(widget) ? widget : widget->parentWidget();
+    // Where to go back to is taken now: closing lets the area bring any child forward.
+    auto* closing = qobject_cast<QMdiSubWindow*>(frame.data());
+    QList<QPointer<QMdiSubWindow>> back;
+    if (closing)
+        back << FOpenedFrom.value(closing);
+    back += FUsed;
     // Whether the close was refused is known only after the event.
-    QTimer::singleShot(0, this, [this, item, window, frame] {
+    QTimer::singleShot(0, this, [this, item, window, frame, closing, back] {
         const bool gone = !window || window->isHidden() || !frame || frame->isHidden();
         if (!gone)
             return;
@@ -623,7 +644,32 @@ void TMainForm::ChildClosing(QObject* watched) {
             frame->close();
         if (Children.Window(item) == window.data())
             RemoveFromInfoList(item);
+        ActivateAfterClose(closing, back);
     });
+}
+
+void TMainForm::NoteActivation(QMdiSubWindow* frame) {
+    FUsed.removeIf([frame](const QPointer<QMdiSubWindow>& used) { return !used || used == frame; });
+    if (frame)
+        FUsed.prepend(frame);
+}
+
+void TMainForm::ActivateAfterClose(QMdiSubWindow* closed, const QList<QPointer<QMdiSubWindow>>& back) {
+    QMdiSubWindow* target = nullptr;
+    for (const QPointer<QMdiSubWindow>& frame : back)
+        if (frame && frame != closed && !frame->isHidden() && frame->mdiArea() == FMdiArea) {
+            target = frame;
+            break;
+        }
+    if (!target) {
+        ActiveFormChange();
+        return;
+    }
+    if (target->isMinimized())
+        target->showNormal();
+    FMdiArea->setActiveSubWindow(target);
+    if (QWidget* child = target->widget())
+        (child->focusWidget() ? child->focusWidget() : child)->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::SynchronizeItemClick() {
@@ -817,9 +863,9 @@ void TMainForm::ActiveFormChange() {
         FActiveFormLbl->setText(active->widget()->windowTitle());
     else
         FActiveFormLbl->setText(QApplication::applicationDisplayName());
-    if (active && active->widget())
-        if (QWidget* focused = active->widget()->focusWidget())
-            SetStatusText(2, LongHint(focused->toolTip()));
+    // The hint belongs to the window in front: a closed window's hint goes with it.
+    QWidget* focused = active && active->widget() ? active->widget()->focusWidget() : nullptr;
+    SetStatusText(2, focused ? LongHint(focused->toolTip()) : QString());
 }
 
 // --- posted requests -----------------------------------------------------------------------------------
@@ -1187,6 +1233,11 @@ void TMainForm::BringForward() {
         showNormal();
     raise();
     activateWindow();
+    // A dialog the program waits on stays above its frame (a raised frame would hide it).
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 bool TMainForm::ListenForRaise(TSingleInstance& instance) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QMainWindow>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -19,6 +20,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QToolBar;
@@ -42,6 +44,8 @@ class TStartup;
 class TMainForm : public QMainWindow, public TLogonHost {
     Q_OBJECT
 public:
+    static inline const QString ExitWithDealsQuestion =
+        QStringLiteral("Deals are open in the registration entry window. Exit the program?");
     explicit TMainForm(TStartup& startup, QWidget* parent = nullptr);
     ~TMainForm() override;
 
@@ -247,6 +251,9 @@ private:
     void LogItemClick(int kind);
     void RunCompanyEditor(QWidget* parent);
     void ChildClosing(QObject* watched);
+    // After a child closes: the window it was opened from, else the one used last.
+    void ActivateAfterClose(QMdiSubWindow* closed, const QList<QPointer<QMdiSubWindow>>& back);
+    void NoteActivation(QMdiSubWindow* frame);
 
     TStartup& Startup;
     std::unique_ptr<TLogonLoop> FLogon;
@@ -262,6 +269,9 @@ private:
     QMenu* FToolsMenu = nullptr;
     QMenu* FWindowMenu = nullptr;
     QList<QAction*> FWindowListActions;
+    // Which child each child was opened from, and the children by last use (latest first).
+    QHash<QMdiSubWindow*, QPointer<QMdiSubWindow>> FOpenedFrom;
+    QList<QPointer<QMdiSubWindow>> FUsed;
     QAction* FMessagesAction = nullptr;
     QAction* FUpdatesAction = nullptr;
     QAction* FLogonAction = nullptr;

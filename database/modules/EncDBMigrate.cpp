@@ -70,7 +70,7 @@ void TEncDBMigrate::Log(const QString& text) {
 void TEncDBMigrate::MigrateTableForEncryption() {
     QDir().mkpath(LogFolder());
     FLogFile = QDir(LogFolder()).filePath(QStringLiteral("EncUpdtDB_") +
-                                          TClock::Instance().Now().toString(QStringLiteral("MMssyyyyhhmmssz")) +
+                                          TClock::Instance().Now().toString(QStringLiteral("MMddyyyyhhmmssz")) +
                                           QStringLiteral(".Log"));
     try {
         TLogFile log;

@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -10,6 +11,10 @@ THublinkAuthPrefDialog::THublinkAuthPrefDialog(const QString& email, const QStri
     : QDialog(parent) {
     setWindowTitle("Verification Method");
     auto* form = new QFormLayout(this);
+    auto* why = new QLabel(Explanation, this);
+    why->setObjectName("lblWhy");
+    why->setWordWrap(true);
+    form->addRow(why);
     EmailEdit = new QLineEdit(email, this);
     MobileEdit = new QLineEdit(mobile, this);
     form->addRow("E-mail:", EmailEdit);
@@ -19,6 +24,10 @@ THublinkAuthPrefDialog::THublinkAuthPrefDialog(const QString& email, const QStri
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
 }
+
+const QString THublinkAuthPrefDialog::Explanation =
+    "When you forget your password, a code to reset it is sent to you. Enter the e-mail address or "
+    "the mobile number (10 digits) at which you want to receive it; one of the two is needed.";
 
 QString THublinkAuthPrefDialog::Email() const { return EmailEdit->text().trimmed(); }
 QString THublinkAuthPrefDialog::Mobile() const { return MobileEdit->text().trimmed(); }

@@ -12,6 +12,8 @@ public:
     QString Email() const;
     QString Mobile() const;
     static QString Problem(const QString& email, const QString& mobile);
+    // What the addresses are for, shown above them.
+    static const QString Explanation;
     void accept() override;
 
     QLineEdit *EmailEdit, *MobileEdit;

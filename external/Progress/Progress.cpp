@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
         auto* notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QApplication::quit);
     }
-    QWidget window(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    QWidget window(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     window.setObjectName(QStringLiteral("Progress"));
+    // The keyboard stays with the program's window (a name being typed is not lost).
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("Please wait..."), &window));
     auto* bar = new QProgressBar(&window);

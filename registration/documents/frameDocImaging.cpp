@@ -813,6 +813,29 @@ void TframeDocImaging::bbFileClick() {
         QStringLiteral("Images and documents (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.pdf *.JPG *.JPEG *.PNG *.BMP *.TIF *.TIFF *.PDF);;All files (*)"));
     if (names.isEmpty())
         return;
+    AddFiles(names);
+}
+
+namespace {
+// The owner's wait window around one piece of work, ended also when it fails.
+class TWorking {
+public:
+    explicit TWorking(const std::function<void(bool)>& working) : Working(working) {
+        if (Working)
+            Working(true);
+    }
+    ~TWorking() {
+        if (Working)
+            Working(false);
+    }
+
+private:
+    const std::function<void(bool)>& Working;
+};
+} // namespace
+
+void TframeDocImaging::AddFiles(const QStringList& names) {
+    TWorking working(Working);
     ImportFiles(names);
 }
 
@@ -856,6 +879,7 @@ void TframeDocImaging::bbScanClick() {
     if (aDocImageSetting.fSHOWSCANNERDIALOG)
         go = AskScanOptions(scanner, dpi, this);
     if (go) {
+        TWorking working(Working);
         scanner.SetResolution(dpi);
         const bool feeder = scanner.FeederSelected();
         for (;;) {

@@ -51,6 +51,9 @@ public:
     ~TframeDocImaging() override;
 
     TDocFrameOwner* Owner = nullptr;
+    // Told true when the frame starts work the clerk waits for (adding files, scanning) and false
+    // when it ends; never while a dialog waits for the clerk. The owner shows its wait window.
+    std::function<void(bool)> Working;
     // The registration table (deal rows by Control); set by the owner.
     TDataSet* RegTbl = nullptr;
 
@@ -106,6 +109,8 @@ public:
     void bbPrintClick();
     void bbScanClick();
     void bbFileClick();
+    // The work of "File" once the names are chosen: the wait is shown only around it.
+    void AddFiles(const QStringList& names);
     // Inserts new pages at the configured place (the file and scan paths).
     void InsertPages(const QList<QImage>& images);
     // The file loop of "File" for the chosen names.

@@ -20,6 +20,9 @@
 #include "registration/documents/DocServices.h"
 #include "registration/entry/OpenProcess.h"
 #include "registration/entry/frmRegEntry.h"
+#include "registration/documents/frameDocImaging.h"
+#include "shell/Global.h"
+#include "shell/forms/MapComboBox.h"
 
 namespace {
 void Show(const QString& text, TMsgKind kind = TMsgKind::Information) {
@@ -41,6 +44,7 @@ QString TextBetween(const QString& text, const QString& from, const QString& to)
 
 TRegDocuments::TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame) : Form(form), Frame(frame) {
     Frame.Owner = this;
+    Frame.Working = [this](bool on) { on ? ProcessInfo.Start() : ProcessInfo.End(); };
     QObject::connect(&Frame, &TframeDocImaging::FilesChanged, &Frame, [this] {
         IsFilesUploaded = Form.RegFields.DocStatus == 1;
         // Pages the loader brings are the saved ones; what the clerk adds or edits is not.
@@ -52,6 +56,7 @@ TRegDocuments::TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame) : Form
 TRegDocuments::~TRegDocuments() {
     FormClosing();
     Frame.Owner = nullptr;
+    Frame.Working = {};
 }
 
 QString TRegDocuments::StatusWord(int status) {
@@ -189,12 +194,10 @@ void TRegDocuments::FrameButtonClicked(const QString& handler, const std::functi
         SaveClicked();
         return;
     }
-    if (handler == u"bbScanClick" || handler == u"bbFileClick") {
-        ScanClicked(action);
-        return;
-    }
-    if (handler == u"bbApplyEditsClick" || handler == u"bbDeleteClick" || handler == u"bbMoveDownClick" ||
-        handler == u"bbMoveUpClick")
+    // Scan and File show the wait themselves, only while they work (not while the clerk picks
+    // files or scanner options).
+    if (handler == u"bbScanClick" || handler == u"bbFileClick" || handler == u"bbApplyEditsClick" ||
+        handler == u"bbDeleteClick" || handler == u"bbMoveDownClick" || handler == u"bbMoveUpClick")
         IsFilesUploaded = Form.RegFields.DocStatus == 1;
     action();
 }
@@ -223,18 +226,6 @@ void TRegDocuments::SaveClicked() {
     }
 }
 
-void TRegDocuments::ScanClicked(const std::function<void()>& action) {
-    IsFilesUploaded = Form.RegFields.DocStatus == 1;
-    ProcessInfo.Start();
-    try {
-        action();
-    } catch (...) {
-        ProcessInfo.End();
-        throw;
-    }
-    ProcessInfo.End();
-}
-
 bool TRegDocuments::LocateDeal(const QString& control) {
     TDataSet& table = Form.DataModule().RegTbl;
     return table.Active() && !control.isEmpty() && table.Locate(QStringLiteral("Control"), control);
@@ -257,9 +248,12 @@ int TRegDocuments::SubmittedCount(const QString& msg2) {
 }
 
 QString TRegDocuments::SubmittedMessage(int count) {
-    const QString message = QStringLiteral(" Documents have been submitted successfully.\r\n An additional $5.00 fee will "
-                                           "apply for each document audit associated with this deal.");
-    return count >= 1 ? QString::number(count) + message : message;
+    const QString fee = QStringLiteral("\r\n An additional $5.00 fee will apply for each document audit associated with "
+                                       "this deal.");
+    if (count == 1)
+        return QStringLiteral("1 Document has been submitted successfully.") + fee;
+    const QString message = QStringLiteral("Documents have been submitted successfully.") + fee;
+    return count > 1 ? QString::number(count) + u' ' + message : message;
 }
 
 void TRegDocuments::ActionSubmitDocsExecute() {
@@ -426,6 +420,20 @@ void TRegDocuments::StartDocumentProgress() {
     FCloseProgress = std::make_unique<TCloseProgress>(*this, FOpenProcess.get());
     FOpenProcess->start();
     FCloseProgress->start();
+}
+
+void TRegDocuments::EnsureDocumentTypes() {
+    if (Frame.mcbDocType->count() > 0 || (FDocImageThread && FDocImageThread->isRunning()))
+        return;
+    const TDocServices& services = TDocServices::Current();
+    TGlobal* settings = services.Settings ? services.Settings() : nullptr;
+    if (!settings)
+        return;
+    try {
+        Frame.LoadDocumentTypes(settings->DocTypeINI());
+    } catch (const std::exception& e) {
+        Show(QString::fromUtf8(e.what()), TMsgKind::Error);
+    }
 }
 
 void TRegDocuments::StopLoader() {

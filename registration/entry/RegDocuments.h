@@ -62,6 +62,9 @@ public:
     // Starts loading the shown deal's documents when its rules allow (the form decides).
     void StartDocumentLoader(const QString& control);
     void StartDocumentProgress();
+    // The page's document types when no loader brings them (a new deal, a deal whose documents
+    // are not loaded): read from DocT.ini at once.
+    void EnsureDocumentTypes();
     // The form closes: stops the load at once and awaits the three threads.
     void FormClosing();
     // Stops and awaits a running loader (and its progress threads).
@@ -70,7 +73,6 @@ public:
 
 private:
     void SaveClicked();
-    void ScanClicked(const std::function<void()>& action);
     bool LocateDeal(const QString& control);
     void SetRowColumn(const QString& column, const QString& value);
 

@@ -504,12 +504,7 @@ void TfrmRegEntry::BuildValidation() {
                                       TRegPage::Plate, TRegPage::Lien,   TRegPage::Renewal};
     for (int g = 0; g < 6; ++g) {
         const int tab = int(pageOf[g]);
-        Groups[g]->OnValChange = [this, tab](QObject*, bool valid) {
-            RegEntryPageControl->setTabIcon(tab, style()->standardIcon(valid ? QStyle::SP_DialogApplyButton
-                                                                            : QStyle::SP_MessageBoxWarning));
-            RegEntryPageControl->tabBar()->setTabData(tab, valid);
-            RefreshTabHints();
-        };
+        Groups[g]->OnValChange = [this](QObject*, bool) { RefreshTabIcons(); };
     }
     // The hint is made afresh when shown: the fields wanted change while the page stays invalid.
     RegEntryPageControl->tabBar()->installEventFilter(this);
@@ -1283,6 +1278,7 @@ void TfrmRegEntry::ControlComboChange() {
     BuildFeeList();
     MarkListItems();
     actTempTagUpdate();
+    RefreshTabIcons();  // the pages' enabling is final now
     DocumentsDealLoaded();
     if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
         const int answer = TMessages::Instance().MessageDlg(
@@ -1938,6 +1934,18 @@ bool TfrmRegEntry::event(QEvent* event) {
     return TValForm::event(event);
 }
 
+bool TfrmRegEntry::WantsInput(const QWidget* control) const {
+    // A field the clerk can reach: enabled (its page too) and not hidden in a box of its page.
+    if (!control || !control->isEnabled())
+        return false;
+    const TRegControlDef* def = Defs.value(const_cast<QWidget*>(control));
+    const QWidget* sheet = def ? Sheets[int(def->Page)] : nullptr;
+    for (const QWidget* w = control; w && w != sheet; w = w->parentWidget())
+        if (w->isHidden())
+            return false;
+    return true;
+}
+
 QString TfrmRegEntry::WantedFieldsHint(int group) const {
     if (!Groups[group] || Groups[group]->Valid())
         return {};
@@ -1945,7 +1953,7 @@ QString TfrmRegEntry::WantedFieldsHint(int group) const {
     const TValControlList& items = Groups[group]->Controls();
     for (int i = 0; i < items.Count(); ++i) {
         const TValControlItem* item = items.Items(i);
-        if (item->Valid())
+        if (item->Valid() || !WantsInput(item->Control()))
             continue;
         const TRegControlDef* def = TRegEntryControls::Find(item->Name());
         QString caption = def ? QString(def->Caption).remove(u'&').trimmed() : item->Name();
@@ -1957,6 +1965,23 @@ QString TfrmRegEntry::WantedFieldsHint(int group) const {
             wanted << caption;
     }
     return wanted.isEmpty() ? QString() : QStringLiteral("Still to be keyed: ") + wanted.join(QStringLiteral(", "));
+}
+
+void TfrmRegEntry::RefreshTabIcons() {
+    static const TRegPage pageOf[] = {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle,
+                                      TRegPage::Plate, TRegPage::Lien,   TRegPage::Renewal};
+    for (int g = 0; g < 6; ++g) {
+        const int tab = int(pageOf[g]);
+        const bool valid = !Groups[g] || Groups[g]->Valid();
+        // A page warns only while one of its fields can be keyed and wants it; a locked page
+        // (a deal already processed) or a field hidden from the clerk does not.
+        const bool warn = !valid && !WantedFieldsHint(g).isEmpty();
+        RegEntryPageControl->setTabIcon(tab, valid  ? style()->standardIcon(QStyle::SP_DialogApplyButton)
+                                             : warn ? style()->standardIcon(QStyle::SP_MessageBoxWarning)
+                                                    : QIcon());
+        RegEntryPageControl->tabBar()->setTabData(tab, valid);
+    }
+    RefreshTabHints();
 }
 
 void TfrmRegEntry::RefreshTabHints() {

@@ -132,6 +132,9 @@ public:
     void ComputeNewExpirationDates();
     bool PlateTypeAvailable(int invTypeId);
     bool ReservePlate(int invTypeId);
+    // The out-of-stock messages, naming the plate type chosen or the sticker type wanted.
+    QString PlateShortage() const;
+    static QString DecalShortage(const QString& decalType);
     bool DecalAvailable();
     bool ReserveDecal(QWidget* edit, QWidget* button);
     void ShowReservedItem(const QString& serial, QWidget* edit, QWidget* button);
@@ -270,6 +273,9 @@ private:
     // The hint of a page's tab: the fields its group still wants (empty when the page is valid).
     QString WantedFieldsHint(int group) const;
     void RefreshTabHints();
+    // The pages' valid / wanting icons: a warning only where a field can be keyed and wants it.
+    void RefreshTabIcons();
+    bool WantsInput(const QWidget* control) const;
     void Wire(const TRegControlDef& def, QWidget* control);
     void LoadRegFields();
     void AfterLoad();

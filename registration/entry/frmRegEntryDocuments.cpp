@@ -32,8 +32,10 @@ void TfrmRegEntry::BuildDocumentsPage(QGridLayout* grid) {
     connect(status, &QAction::triggered, this, [this] { Documents->ActionGetDocsStatusExecute(); });
     connect(ostrel, &QAction::triggered, this, [this] { actSendToOstrelExecute(); });
     connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        if (RegEntryPageControl->widget(index) && RegEntryPageControl->widget(index)->isAncestorOf(frameDocImaging1))
+        if (RegEntryPageControl->widget(index) && RegEntryPageControl->widget(index)->isAncestorOf(frameDocImaging1)) {
+            Documents->EnsureDocumentTypes();
             Documents->StartDocumentProgress();
+        }
     });
 }
 

@@ -254,6 +254,20 @@ bool TfrmRegEntry::PlateTypeAvailable(int invTypeId) {
     }
 }
 
+// The shortage names the type that is out of stock, so the clerk knows what to order.
+QString TfrmRegEntry::PlateShortage() const {
+    const QString type = static_cast<QComboBox*>(Control("mcbIssuePlateType"))->currentText().section(u'|', 0, 0).trimmed();
+    const QString text = QStringLiteral("Inventory error getting license plate");
+    return type.isEmpty() ? text : text + QStringLiteral(": no plate of type ") + type + QStringLiteral(" is in stock");
+}
+
+QString TfrmRegEntry::DecalShortage(const QString& decalType) {
+    const QString text = QStringLiteral("Inventory error getting year sticker");
+    return decalType.trimmed().isEmpty() ? text
+                                         : text + QStringLiteral(": no sticker of type ") + decalType.trimmed() +
+                                               QStringLiteral(" is in stock");
+}
+
 bool TfrmRegEntry::ReservePlate(int invTypeId) {
     TInvDM* inventory = TInvDM::Instance();
     QString serial, tagCode, itemId;
@@ -264,7 +278,7 @@ bool TfrmRegEntry::ReservePlate(int invTypeId) {
         failed = true;
     }
     if (failed) {
-        Info(QStringLiteral("Inventory error getting license plate"));
+        Info(PlateShortage());
         return false;
     }
     RegFields.PlateType = tagCode.left(6);
@@ -310,7 +324,7 @@ bool TfrmRegEntry::ReserveDecal(QWidget* edit, QWidget* button) {
         failed = true;
     }
     if (failed) {
-        Info(QStringLiteral("Inventory error getting year sticker"));
+        Info(DecalShortage(code));
         return false;
     }
     RegFields.Sticker = serial.left(10);
@@ -351,9 +365,9 @@ void TfrmRegEntry::ReserveNewInventory() {
         // handlers (change, exit, dates): the same shortage of the same deal is told once.
         QString warning;
         if (plateMissing && Text("edPlateNew").isEmpty())
-            warning = QStringLiteral("Inventory error getting license plate");
+            warning = PlateShortage();
         else if (decalMissing && RegFields.Sticker.isEmpty() && !RegFields.TradeAmount.isEmpty())
-            warning = QStringLiteral("Inventory error getting year sticker");
+            warning = DecalShortage(RegFields.TradeAmount);
         const QString about = QStringList{warning, RegFields.Control, code, QString::number(typeId), RegFields.TradeAmount}
                                   .join(QLatin1Char('|'));
         if (!warning.isEmpty() && about != StockWarningTold) {

@@ -479,6 +479,12 @@ QStringList TfrmRegList::RecentFilters() const {
 // --- activation and closing ----------------------------------------------------------------
 
 void TfrmRegList::FormActivate() {
+    // Rows handed over when the list was left, and taken by no entry form, are not the clerk's
+    // selection any more: what opens is what the list shows selected.
+    if (!(Services().RegEntryOpen && Services().RegEntryOpen())) {
+        Dm.RegSelList.clear();
+        Dm.RegSelStatus.clear();
+    }
     Dm.RegSelListWritten = false;
     EnableGetDeals();
     tvRegiList->clearSelection();

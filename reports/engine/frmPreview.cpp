@@ -53,8 +53,12 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(OwnerFor(parent), Qt::Window
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Preview"));
     ReturnFocus = QApplication::focusWidget();
+    // The child window the clerk worked in: the one holding the focus, else the frame's current
+    // one (a preview opened without a parent knows only the focus).
+    for (QWidget* w = ReturnFocus; w && !ReturnWindow; w = w->parentWidget())
+        ReturnWindow = qobject_cast<QMdiSubWindow*>(w);
     if (QWidget* frame = parent ? parent->window() : nullptr)
-        if (auto* area = frame->findChild<QMdiArea*>())
+        if (auto* area = frame->findChild<QMdiArea*>(); area && !ReturnWindow)
             ReturnWindow = area->currentSubWindow();
     resize(900, 700);
 

@@ -99,7 +99,11 @@ bool TPasswordDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            // Enter after the code presses OK once both boxes are filled; otherwise it moves on.
+            if (watched == FPassword && FOKBtn->isEnabled())
+                FOKBtn->click();
+            else
+                focusNextChild();
             return true;
         }
     }

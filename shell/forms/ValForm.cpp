@@ -78,6 +78,12 @@ void TValForm::ColorValControl(TValStatus status, QWidget* control) {
         QPalette palette = control->palette();
         palette.setColor(QPalette::Base, color);
         palette.setColor(QPalette::Disabled, QPalette::Base, color);
+        // A drop-down list paints its face with the button colour, not the base one: a field
+        // wanting input is marked there too, the others keep the face of the style.
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo && !combo->isEditable())
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                palette.setColor(group, QPalette::Button,
+                                 status == vsInvalid ? color : QApplication::palette(combo).color(group, QPalette::Button));
         control->setPalette(palette);
     } catch (const std::exception&) {
         TMessages::Instance().MessageDlg("Error in TValForm.ColorValControl!", TMsgKind::Error, TMsgButtons::Ok);

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "common/TempRoot.h"
@@ -28,6 +29,15 @@ TEST_F(HublinkDialogsTest, VerificationMethodRules) {
                  {"ShortMobile", "", "12345", false}};
     for (const auto& c : cases)
         EXPECT_EQ(THublinkAuthPrefDialog::Problem(c.Email, c.Mobile).isEmpty(), c.Ok) << c.Behaviour;
+}
+
+// The page says what the two addresses are for.
+TEST_F(HublinkDialogsTest, VerificationMethodSaysWhatTheAddressesAreFor) {
+    THublinkAuthPrefDialog dialog("", "");
+    auto* why = dialog.findChild<QLabel*>("lblWhy");
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->text(), THublinkAuthPrefDialog::Explanation);
+    EXPECT_TRUE(why->text().contains("reset")) << why->text().toStdString();
 }
 
 TEST_F(HublinkDialogsTest, ConfigurationWritesSettingsAndRefusesABadPort) {

@@ -300,7 +300,9 @@ TEST(TDocSubmission, TheCountBetweenCountAndSuccessfullLeadsTheMessage) {
     EXPECT_EQ(TRegDocuments::SubmittedCount("Document count: 3 successfull"), 3);
     EXPECT_EQ(TRegDocuments::SubmittedCount("Documents submitted"), 0);
     EXPECT_TRUE(TRegDocuments::SubmittedMessage(3).startsWith("3 Documents have been submitted successfully."));
-    EXPECT_TRUE(TRegDocuments::SubmittedMessage(0).startsWith(" Documents have been submitted successfully."));
+    EXPECT_TRUE(TRegDocuments::SubmittedMessage(1).startsWith("1 Document has been submitted successfully."));
+    EXPECT_TRUE(TRegDocuments::SubmittedMessage(0).startsWith("Documents have been submitted successfully."));
+    EXPECT_TRUE(TRegDocuments::SubmittedMessage(1).endsWith("associated with this deal."));
 }
 
 // --- the online deal text --------------------------------------------------------------------

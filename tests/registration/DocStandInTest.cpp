@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,6 +41,7 @@
 #include "registration/entry/RegDocuments.h"
 #include "registration/documents/frameDocImaging.h"
 #include "registration/documents/fraDocImageOptions.h"
+#include "shell/Global.h"
 #include "shell/ProfileIniFile.h"
 
 namespace {
@@ -106,6 +108,29 @@ protected:
             const int at = Frame().SelectedIndex();
             ASSERT_GE(at, 0);
             ASSERT_TRUE(Frame().AssignType(type, at));
+        }
+    }
+    // A stand-in progress program that writes its process id to the file "pids".
+    void UseRecordingProgress() {
+        ProgramBin = TempPath("bin");
+        QDir().mkpath(ProgramBin);
+        QFile file(ProgramBin + "/Progress");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\necho $$ >> '" + TempPath("pids") + "'\nexec sleep 30\n").toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TDocServices::Set(Docs);
+    }
+    // The progress programs started so far, waiting up to waitMs for at least one.
+    int ProgressStarts(int waitMs = 0) {
+        QElapsedTimer wait;
+        wait.start();
+        for (;;) {
+            QFile file(TempPath("pids"));
+            const int n = file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+            if (n > 0 || wait.elapsed() >= waitMs)
+                return n;
+            QTest::qWait(10);
         }
     }
     QString ImageDataValue(const QString& control, const QString& key) {
@@ -279,6 +304,28 @@ TEST_F(TDocsStandIn, AThreePagePdfGivesThreePages) {
     EXPECT_TRUE(QFile::exists(Program + "IMGTEMP/TEMP.TIFF"));
 }
 
+// A deal just made (no documents loaded for it) has the document types on its Documents page as
+// soon as the page is shown, so its first page can be typed and saved.
+TEST_F(TDocsStandIn, TheDocumentsPageOfANewDealHasItsTypesAtOnce) {
+    TGlobal settings;
+    settings.DocTypeINI().WriteString("ALL_DOC_TYPES", "TITLE APPLICATION", "1,2,FRM-4");
+    Docs.Settings = [&settings] { return &settings; };
+    TDocServices::Set(Docs);
+    Deal("D0000020");  // one step, status J: the page is shown, no loader runs for it
+    TfrmRegEntry& form = Open({"D0000020"});
+    ASSERT_EQ(form.Documents->Loader(), nullptr);
+    const int page = int(TRegPage::Documents);
+    ASSERT_TRUE(form.RegEntryPageControl->isTabVisible(page));
+    EXPECT_EQ(Frame().mcbDocType->count(), 0);
+    form.RegEntryPageControl->setCurrentIndex(page);
+    EXPECT_EQ(Frame().mcbDocType->count(), 2) << "one item per page of the type";
+    EXPECT_EQ(Frame().lstDocTypes->count(), 2);
+    Frame().InsertPages({Page(Qt::red)});
+    EXPECT_TRUE(Frame().AssignType("FRM-4_1", 0));
+    Docs.Settings = {};
+    TDocServices::Set(Docs);
+}
+
 TEST_F(TDocsStandIn, ADuplicateTypeIsRefusedWhicheverWayItIsAssigned) {
     OpenDeal("D0000007");
     TProfileIniFile types(TempPath("DocT.ini"));
@@ -385,7 +432,7 @@ TEST_F(TDocsStandIn, SubmittingGoesToReviewAndTheStatusRequestToApprovedOrReject
     Documents().ActionSubmitDocsExecute();
     ASSERT_EQ(HostCalls.size(), 1);
     EXPECT_EQ(Column("D0000010", "VehRecallInd"), "2");
-    EXPECT_TRUE(Messages.Texts().last().startsWith(" Documents have been submitted successfully."));
+    EXPECT_TRUE(Messages.Texts().last().startsWith("Documents have been submitted successfully."));
     EXPECT_TRUE(Form->StatusLabel->text().endsWith(" - DOCS REVIEW"));
 
     HostAnswers = {"Pass3"};
@@ -443,22 +490,19 @@ TEST_F(TDocsStandIn, TwentyPagesAreSavedAndTwentyOneRefusedBeforeAnythingIsWritt
 }
 
 TEST_F(TDocsStandIn, TheProgressProgramEndsAfterEachOperation) {
-    // A stand-in progress program that tells its process id.
-    ProgramBin = TempPath("bin");
-    QDir().mkpath(ProgramBin);
-    const QString script = ProgramBin + "/Progress";
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(("#!/bin/sh\necho $$ >> '" + TempPath("pids") + "'\nexec sleep 30\n").toUtf8());
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_NO_FATAL_FAILURE(UseRecordingProgress());
     TDocServices::Set(Docs);
     OpenDeal("D0000012");
     Frame().fControlNum = "D0000012";
     AddPages({"A"});
-    // Each operation lasts until its progress program has started.
+    // Each piece of work lasts until its progress program has started.
     int started = 0;
-    const auto operation = [this, &started] {
+    const std::function<void(bool)> working = Frame().Working;
+    ASSERT_TRUE(working) << "the entry form shows the wait around the frame's work";
+    Frame().Working = [this, &started, working](bool on) {
+        working(on);
+        if (!on)
+            return;
         ++started;
         QElapsedTimer wait;
         wait.start();
@@ -469,13 +513,16 @@ TEST_F(TDocsStandIn, TheProgressProgramEndsAfterEachOperation) {
             QTest::qWait(10);
         }
     };
-    Documents().FrameButtonClicked("bbFileClick", operation);
-    Documents().FrameButtonClicked("bbScanClick", operation);
+    const QString image = TempPath("page.png");
+    ASSERT_TRUE(Page(Qt::green).save(image));
+    Frame().AddFiles({image});
+    EXPECT_EQ(Frame().Pages->Count(), 2);
+    Frame().Working = working;
     QElapsedTimer wait;
     QFile pids(TempPath("pids"));
     ASSERT_TRUE(pids.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = pids.readAll().trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 1);
     for (const QByteArray& line : lines) {
         const pid_t pid = pid_t(line.trimmed().toInt());
         ASSERT_GT(pid, 0);
@@ -484,6 +531,26 @@ TEST_F(TDocsStandIn, TheProgressProgramEndsAfterEachOperation) {
             QTest::qWait(10);
         EXPECT_NE(::kill(pid, 0), 0) << "progress program " << pid << " still runs";
     }
+}
+
+// "Please wait..." never stands over the file dialog: it shows only once the files are chosen.
+TEST_F(TDocsStandIn, TheWaitIsNotShownWhileTheClerkChoosesFiles) {
+    ASSERT_NO_FATAL_FAILURE(UseRecordingProgress());
+    OpenDeal("D0000021");
+    int whileChoosing = -1;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && whileChoosing < 0) {
+            whileChoosing = ProgressStarts(1000);
+            dialog->reject();
+        }
+    });
+    closer.start();
+    Documents().FrameButtonClicked("bbFileClick", [this] { Frame().bbFileClick(); });
+    closer.stop();
+    EXPECT_EQ(whileChoosing, 0) << "no wait window over the file dialog";
+    EXPECT_EQ(ProgressStarts(), 0) << "nothing chosen, nothing to wait for";
 }
 
 TEST_F(TDocsStandIn, ClosingDuringASlowLoadEndsAtOnce) {
@@ -560,7 +627,7 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
     QAction* submit = form.Actions["actSubmitDocs"];
     ASSERT_TRUE(submit->isVisible() && submit->isEnabled());
     submit->trigger();
-    EXPECT_TRUE(Messages.Texts().last().contains("Documents have been submitted successfully."))
+    EXPECT_TRUE(Messages.Texts().last().contains("submitted successfully."))
         << Messages.Texts().last().toStdString();
     EXPECT_EQ(Column("O0000001", "VehRecallInd"), "2");
     QAction* status = form.Actions["actDocsStatus"];

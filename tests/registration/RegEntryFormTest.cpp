@@ -598,6 +598,29 @@ TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
     EXPECT_EQ(tabs->tabToolTip(int(TRegPage::Owner)).toStdString(), "");
 }
 
+// A page warns only where something can be keyed: the locked pages of a processed deal do not,
+// however its fields stand, and the open deal next to it warns again.
+TEST_F(TRegEntryForm, ALockedPageDoesNotWarn) {
+    // At the F&I station a deal sent to the title clerk (P) is shown with its pages locked.
+    Services.StationType = [] { return int(stFnI); };
+    TRegEntryServices::Set(Services);
+    Deal("A0000001");
+    Deal("A0000002", {{"TransactionStatus", "P"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    QTabBar* tabs = form.RegEntryPageControl->tabBar();
+    const int lien = int(TRegPage::Lien);
+    ASSERT_FALSE(tabs->tabData(lien).toBool()) << "no number of lienholders yet";
+    EXPECT_FALSE(tabs->tabIcon(lien).isNull()) << "the open deal's lien page wants input";
+    EXPECT_FALSE(tabs->tabToolTip(lien).isEmpty());
+    ASSERT_TRUE(form.SelectDeal(1));
+    ASSERT_FALSE(form.Sheet(TRegPage::Lien)->isEnabled());
+    ASSERT_FALSE(tabs->tabData(lien).toBool()) << "its fields are as empty as before";
+    EXPECT_TRUE(tabs->tabIcon(lien).isNull()) << "nothing on the locked page can be keyed";
+    EXPECT_EQ(tabs->tabToolTip(lien).toStdString(), "");
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_FALSE(tabs->tabIcon(lien).isNull());
+}
+
 } // namespace
 
 namespace {

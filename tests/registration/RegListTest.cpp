@@ -626,6 +626,45 @@ TEST_F(RegListTest, SelectionSurvivesTheMainWindowsActivationInTheMdiArea) {
     delete frame;
 }
 
+// Leaving the list for another window and coming back: the rows selected before are no longer
+// shown selected, and they do not ride along with the next Open; while the entry form is open
+// the deals it holds stay handed over.
+TEST_F(RegListTest, ASelectionLeftBehindDoesNotRideAlongWithTheNextOpen) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    Deal("I0000002", {{"TransactionStatus", "J"}});
+    bool entryOpen = false;
+    Services.RegEntryOpen = [&entryOpen] { return entryOpen; };
+    TRegListServices::Set(Services);
+    QWidget main;
+    auto* area = new QMdiArea(&main);
+    area->resize(800, 600);
+    List = new TfrmRegList(Module());
+    QMdiSubWindow* frame = area->addSubWindow(List);
+    QMdiSubWindow* other = area->addSubWindow(new QWidget);
+    main.show();
+    frame->show();
+    other->show();
+    QApplication::setActiveWindow(&main);
+    area->setActiveSubWindow(frame);
+    Module().RegSelList.clear();
+    Module().RegSelStatus.clear();
+
+    List->SelectControls({"I0000001"});
+    area->setActiveSubWindow(other);
+    area->setActiveSubWindow(frame);
+    List->SelectControls({"I0000002"});
+    EXPECT_TRUE(List->OpenSelectedDeals());
+    EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"});
+    EXPECT_EQ(Module().RegSelStatus, QList<int>{'J'});
+
+    entryOpen = true;  // the entry form holds I0000002 and writes it back when it is left
+    area->setActiveSubWindow(other);
+    area->setActiveSubWindow(frame);
+    EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"}) << "the deals of the open entry form stay";
+    List->setParent(nullptr);  // the fixture frees the list
+    delete frame;
+}
+
 TEST_F(RegListTest, DeleteAndOpenWithNothingSelectedWarn) {
     Deal("I0000001", {{"TransactionStatus", "I"}});
     TfrmRegList& list = Open();

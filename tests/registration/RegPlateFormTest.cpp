@@ -83,7 +83,9 @@ TEST_F(TRegPlateForm, NoStockTellsTheClerkAndReservesNothing) {
     EXPECT_EQ(Edit("edStickerNew")->text(), "") << "nothing is reserved while the plate is missing";
     EXPECT_EQ(ItemStatus("7000001"), "A");
     ASSERT_FALSE(Messages.Texts().isEmpty()) << "the clerk is told";
-    EXPECT_EQ(Messages.Texts().front(), "Inventory error getting license plate");
+    EXPECT_TRUE(Messages.Texts().front().startsWith("Inventory error getting license plate: no plate of type "))
+        << Messages.Texts().front().toStdString();
+    EXPECT_TRUE(Messages.Texts().front().contains("RP3")) << "the type out of stock is named";
 }
 
 // With plates but no decal of the year the deal needs, the clerk hears of the decal.
@@ -94,7 +96,7 @@ TEST_F(TRegPlateForm, NoDecalOfTheYearTellsTheClerkAndReservesNothing) {
     EXPECT_EQ(Edit("edPlateNew")->text(), "");
     EXPECT_EQ(ItemStatus("1000001"), "A");
     ASSERT_FALSE(Messages.Texts().isEmpty()) << "the clerk is told";
-    EXPECT_EQ(Messages.Texts().front(), "Inventory error getting year sticker");
+    EXPECT_EQ(Messages.Texts().front(), "Inventory error getting year sticker: no sticker of type Y27 is in stock");
 }
 
 // One pick runs the reservation from several handlers as the focus moves on: the clerk hears
@@ -105,7 +107,7 @@ TEST_F(TRegPlateForm, AShortageIsToldOncePerPick) {
     ChooseIssueType("RP3");
     Form->mcbIssuePlateTypeExit();
     Form->deExpDateExit();
-    EXPECT_EQ(Messages.Texts(), QStringList{"Inventory error getting year sticker"});
+    EXPECT_EQ(Messages.Texts(), QStringList{TfrmRegEntry::DecalShortage("Y27")});
     // Stock arrives and the pick succeeds; a later shortage is news again.
     CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A' WHERE IvSerial = '7000001'");
     CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = 1 WHERE IvTagCode = 'Y27'");

@@ -341,6 +341,11 @@ TEST(ControlTable, HoldsTheLoaderItemsZeroTo186OnceEachAndNamesAreUnique) {
         }
 }
 
+TEST(ControlTable, CaptionsEndInOneColonAtMost) {
+    for (const TRegControlDef& def : TRegEntryControls::All())
+        EXPECT_FALSE(QString(def.Caption).contains(QStringLiteral("::"))) << def.Name.toStdString();
+}
+
 TEST(ControlTable, PackedPartsOfOneColumnFitItsWidthAtTheirTypingLimits) {
     // Each packed column's parts at full length (dates 8, check "Y", codes 1, states 2) stay
     // within the 45 characters of the companion column.

@@ -1,6 +1,7 @@
 #include "OptionsFixture.h"
 
 #include <algorithm>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QCheckBox>
@@ -134,6 +135,35 @@ TEST_F(OptionsDialogTest, StationAddedThroughTheGridIsSavedWhenPosted) {
     EXPECT_EQ(Company->SelectValue("SELECT COUNT(*) FROM QzStations").toInt(), 2) << "the station list is stored at once";
 }
 
+// Keying a new station and tabbing out of its last box saves it and leaves the grid; the Tab does
+// not wrap round into station 1, whose editing would be refused.
+TEST_F(OptionsDialogTest, TabOutOfANewStationRowSavesItWithoutAWordAboutStationOne) {
+    Put("StationType", "2");
+    TOptionsServices services = Services();
+    services.SupportAccess = [](QWidget*) { return true; };
+    auto dialog = Open(services);
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog.get());
+    dialog->pcOptions->setCurrentIndex(TfrmOptionsMaint::pgStation);
+    dialog->btnPassword->click();
+    dialog->btnAddStation->click();
+    QTableWidget* grid = dialog->grdStations;
+    const int row = grid->rowCount() - 1;
+    for (int column = 0; column < 3; ++column) {
+        grid->setCurrentCell(row, column);
+        grid->editItem(grid->item(row, column));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(grid->isAncestorOf(editor)) << column;
+        QTest::keyClicks(editor, QStringList{"side desk", "S5", "T5"}[column]);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Company->SelectValue("SELECT IvTerminalId FROM QzStations WHERE Name = 'SIDE DESK'").toString(), "T5");
+}
+
 TEST_F(OptionsDialogTest, StationOneAndReferencedStationsAreGuardedAgainstEdits) {
     Put("StationType", "2");
     AddStation("FRONT", "S2", "T2");
@@ -263,6 +293,70 @@ TEST_F(OptionsDialogTest, DigitsTypedIntoTheTimeBoxSetTheTime) {
         QTest::keyClicks(box, c.Typed);
         EXPECT_EQ(box->time(), c.Expected) << c.Typed << " at " << c.Cursor;
     }
+}
+
+// A daily-run time the daily run would replace is told when the box is left, once; a time it
+// keeps is not.
+TEST_F(OptionsDialogTest, ADailyTimeThatIsReplacedIsToldWhenTheBoxIsLeftOrOnOk) {
+    EXPECT_TRUE(TfrmOptionsMaint::DailyTimeNotice(QTime(1, 50, 0)).isEmpty());
+    EXPECT_TRUE(TfrmOptionsMaint::DailyTimeNotice(QTime(0, 0, 0)).isEmpty());
+    EXPECT_TRUE(TfrmOptionsMaint::DailyTimeNotice(QTime(1, 50, 1)).contains("01:50:01 will not be used"));
+    // Only the notices about the daily time (OK may say other things here).
+    const auto notices = [this] { return Messages.Texts().filter("daily processing"); };
+    {
+        auto dialog = Open();
+        dialog->meProcTime->setTime(QTime(3, 0, 0));
+        emit dialog->meProcTime->editingFinished();
+        ASSERT_EQ(notices().size(), 1);
+        EXPECT_EQ(notices().last(), TfrmOptionsMaint::DailyTimeNotice(QTime(3, 0, 0)));
+        EXPECT_TRUE(notices().last().contains("between 00:00 and 01:50")) << notices().last().toStdString();
+        dialog->btnOK->click();
+        EXPECT_EQ(notices().size(), 1) << "told once for the same time";
+    }
+    Messages.Clear();
+    auto dialog = Open();
+    dialog->meProcTime->setTime(QTime(22, 15, 0));  // changed without leaving the box
+    dialog->btnOK->click();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices().last().contains("22:15:00")) << notices().last().toStdString();
+    Messages.Clear();
+    dialog = Open();
+    dialog->meProcTime->setTime(QTime(0, 45, 0));
+    emit dialog->meProcTime->editingFinished();
+    dialog->btnOK->click();
+    EXPECT_TRUE(notices().isEmpty());
+}
+
+// OK with the import left as it was leaves Get Deals as it was; a changed import choice decides.
+TEST_F(OptionsDialogTest, GetDealsStaysAsItWasWhenTheImportIsNotChanged) {
+    for (bool before : {true, false}) {
+        Settings->SetFnIImport(before);
+        auto dialog = Open();
+        dialog->btnOK->click();
+        EXPECT_EQ(Settings->FnIImport(), before) << before;
+    }
+    Settings->SetFnIImport(true);
+    auto dialog = Open();
+    ASSERT_TRUE(dialog->cbImportExt->currentText().isEmpty()) << "no file import chosen";
+    dialog->chkDirectImport->click();  // direct import without a dealer system: nothing to get
+    dialog->cbDMS->setCurrentIndex(-1);
+    dialog->btnOK->click();
+    EXPECT_FALSE(Settings->FnIImport());
+}
+
+// Options opens again at the size it was left at, and never smaller than its boxes need.
+TEST_F(OptionsDialogTest, ReopensAtTheSizeItWasLeft) {
+    QSize left;
+    {
+        auto dialog = Open();
+        left = dialog->size() + QSize(120, 60);
+        dialog->resize(left);
+        dialog->btnCancel->click();
+    }
+    auto dialog = Open();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->size(), left);
+    EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
 }
 
 TEST_F(OptionsDialogTest, TestPrinterStoresTheTagMarginsEvenOnCancel) {

@@ -1,3 +1,4 @@
+#include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -104,6 +105,29 @@ TEST_F(AccessPromptsTest, PasswordDlgClosesWithOkOnlyForTodaysCode) {
     EXPECT_EQ(dlg.Execute(), QDialog::Accepted);
     EXPECT_EQ(Messages.Texts(), QStringList{TPasswordDlg::InvalidText});
     EXPECT_EQ(rounds, 1);
+}
+
+// Enter in the user box moves on to the code; Enter after the code presses OK.
+TEST_F(AccessPromptsTest, PasswordDlgEnterAfterTheCodePressesOk) {
+    TGlobal().SetUserId("DEMO");
+    TPasswordDlg::SetModalRunner([&](QDialog& d) {
+        auto& dlg = static_cast<TPasswordDlg&>(d);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.UserID()->setFocus();
+        QTest::keyClick(dlg.UserID(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), dlg.Password());
+        QTest::keyClick(dlg.Password(), Qt::Key_Return);  // no code yet: nothing to press
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(Messages.Texts().isEmpty());
+        dlg.Password()->setText("08549");
+        dlg.Password()->setFocus();
+        QTest::keyClick(dlg.Password(), Qt::Key_Return);
+        return dlg.result();
+    });
+    TPasswordDlg dlg;
+    EXPECT_EQ(dlg.Execute(), QDialog::Accepted);
+    EXPECT_TRUE(Messages.Texts().isEmpty());
 }
 
 TEST_F(AccessPromptsTest, PasswordDlgGivesUpAfterThreeWrongCodes) {

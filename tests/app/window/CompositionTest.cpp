@@ -982,6 +982,13 @@ TEST_F(CompositionWiringTest, TheHintPanelFollowsTheFocusInTheActiveWindow) {
     second->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(window.StatusPanel(2)->text(), "The plate number");
+
+    // A hint the mouse left there (a button of the child) goes with the window that closes.
+    window.SetStatusText(2, "Click to display the inquiry report");
+    window.MdiArea()->subWindowList().first()->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(window.StatusPanel(2)->text(), "");
 }
 } // namespace
 

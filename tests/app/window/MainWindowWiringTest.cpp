@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "StationFixture.h"
+#include "app/window/SecondStart.h"
 #include "common/ModalCloser.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
@@ -381,6 +383,72 @@ TEST_F(MainWindowWiringTest, ClosingAPreviewReturnsToTheWindowItCameFrom) {
     EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory);
 }
 
+// A window that closes gives the front back to the window it was opened from; when that one is
+// gone, to the one the clerk used last, not to whichever child the frame picks.
+TEST_F(MainWindowWiringTest, ClosingAChildReturnsToTheWindowItWasOpenedFrom) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    ShowWithOrdersAndInventory(startup, window);  // the inventory list opened from the orders
+    QMdiSubWindow* orders = FrameOf(window, ilPoForm);
+    QMdiSubWindow* inventory = FrameOf(window, ilInvForm);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(inventory, nullptr);
+    window.Action("actCIMReports")->trigger();  // opened from the inventory list
+    QCoreApplication::processEvents();
+    QMdiSubWindow* reports = FrameOf(window, ilInvRptForm);
+    ASSERT_NE(reports, nullptr);
+    window.MdiArea()->setActiveSubWindow(orders);  // the clerk looks at the orders and comes back
+    window.MdiArea()->setActiveSubWindow(reports);
+    reports->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory) << "the window it was opened from";
+    EXPECT_TRUE(inventory->isAncestorOf(QApplication::focusWidget()));
+
+    // Opened from a window that is gone: the one used last.
+    window.Action("actCIMReports")->trigger();
+    QCoreApplication::processEvents();
+    reports = FrameOf(window, ilInvRptForm);
+    ASSERT_NE(reports, nullptr);
+    window.MdiArea()->setActiveSubWindow(orders);
+    window.MdiArea()->setActiveSubWindow(reports);
+    inventory->close();
+    QCoreApplication::processEvents();
+    window.MdiArea()->setActiveSubWindow(reports);
+    window.MdiArea()->activatePreviousSubWindow();  // what the area may choose on its own
+    window.MdiArea()->setActiveSubWindow(reports);
+    reports->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.MdiArea()->currentSubWindow(), orders);
+}
+
+// A preview opened without a parent (a saved report) goes back to the child the focus was in.
+TEST_F(MainWindowWiringTest, ClosingAPreviewWithoutParentReturnsToTheWindowOfTheFocus) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    ShowWithOrdersAndInventory(startup, window);
+    QMdiSubWindow* orders = FrameOf(window, ilPoForm);
+    QMdiSubWindow* inventory = FrameOf(window, ilInvForm);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(window.MdiArea()->currentSubWindow(), inventory);
+    inventory->widget()->setFocus();
+    QCoreApplication::processEvents();
+    TReport report;
+    report.PrintIfEmpty = true;
+    TfrmPreview* preview = report.ShowPreview(nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(preview->isActiveWindow());
+    window.MdiArea()->setActiveSubWindow(orders);
+    preview->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory);
+}
+
 TEST_F(MainWindowWiringTest, PurchaseOrderAndInventoryReportsOpenFromTheMenus) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());
@@ -477,6 +545,27 @@ TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     EXPECT_EQ(consDealers.FieldByName(u"DealerName").AsString(), "SECOND DEALER");
 }
 
+// Picking the company already shown asks for no logon and leaves every window open.
+TEST_F(MainWindowWiringTest, PickingTheCompanyAlreadyShownChangesNothing) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    ShowWithOrdersAndInventory(startup, window);
+    ASSERT_TRUE(window.InfoList().Contains(ilInvForm));
+    window.PopulateCompanyComboList();
+    const int shown = window.CompanyCombo()->currentIndex();
+    ASSERT_GE(shown, 0);
+    ASSERT_EQ(window.CompanyCombo()->itemData(shown).toInt(), startup.App().Company().Id());
+    const int logons = Link.PreAuthAnswers.size();
+    window.CompanyComboChange(shown);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.InfoList().Contains(ilInvForm)) << "the inventory list stays open";
+    EXPECT_EQ(window.MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(Link.PreAuthAnswers.size(), logons) << "no logon";
+}
+
 TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());
@@ -506,6 +595,54 @@ TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
     other.join();
     EXPECT_TRUE(heard);
     EXPECT_FALSE(window.isMinimized());
+}
+
+// The second start says why it goes no further, whether or not the running copy answers.
+TEST_F(MainWindowWiringTest, ASecondStartSaysThatTheProgramIsAlreadyRunning) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    window.CompanyEditor = [](QWidget*) {};
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    TSingleInstance instance("QZ_SingleInstance");
+    ASSERT_TRUE(instance.Acquire());
+
+    // Nobody listens (the running copy is still starting).
+    EXPECT_FALSE(TSecondStart::Tell("QZ_SingleInstance"));
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_EQ(Messages.Texts().last(), TSecondStart::Text(false));
+    EXPECT_TRUE(Messages.Texts().last().contains("already running")) << Messages.Texts().last().toStdString();
+
+    ASSERT_TRUE(window.ListenForRaise(instance));
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    std::atomic<bool> done{false};
+    bool raised = false;
+    std::thread other([&] {
+        raised = TSingleInstance::RequestRaise("QZ_SingleInstance");
+        done = true;
+    });
+    QElapsedTimer wait;
+    wait.start();
+    while ((!done || window.isMinimized()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    other.join();
+    ASSERT_TRUE(raised);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_NE(TSecondStart::Text(true), TSecondStart::Text(false));
+
+    // A dialog the running copy waits on comes forward with it, not behind its frame.
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    QApplication::setActiveWindow(&window);
+    window.BringForward();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    dialog.close();
+    EXPECT_TRUE(TSecondStart::Text(true).contains("brought to the front"));
 }
 
 namespace {
@@ -693,6 +830,34 @@ TEST_F(MainWindowWiringTest, RegistrationEntryFormOpensOnceAndItsClosingFreesThe
     EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm));
     EXPECT_FALSE(window.IsRegEntryScreenOpened);
     EXPECT_FALSE(window.CompanyCombo()->testAttribute(Qt::WA_ForceDisabled));
+}
+
+// File > Exit asks first while the entry form is open; No keeps the program and the form.
+TEST_F(MainWindowWiringTest, ExitAsksFirstWhileDealsAreOpen) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    MakeFirstCompanyCurrent(startup);
+    window.CompanyEditor = [](QWidget*) {};
+    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    window.show();
+    QCoreApplication::processEvents();
+    window.ShowRegEntryForm(false);
+    ASSERT_TRUE(window.InfoList().Contains(ilRegEntryForm));
+    QAction* exitAction = window.Action("Exit1");
+    ASSERT_NE(exitAction, nullptr);
+    Messages.QueueAnswer(mrNo);
+    exitAction->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Messages.Texts(), QStringList{TMainForm::ExitWithDealsQuestion});
+    EXPECT_TRUE(window.isVisible()) << "the program stays";
+    EXPECT_TRUE(window.InfoList().Contains(ilRegEntryForm));
+    Messages.QueueAnswer(mrYes);
+    exitAction->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItCloses) {

@@ -95,6 +95,7 @@ TEST_F(GenTable, FreshStationGetsEveryTableOfEachPlace) {
     EXPECT_EQ(tbls.RowCount("QzStateCds"), ShippedRows("QzStateCds"));
     EXPECT_EQ(base.RowCount("QzDfTmpl"), ShippedRows("QzDfTmpl"));
     EXPECT_EQ(base.RowCount("QzStations"), ShippedRows("QzStations"));
+    EXPECT_EQ(Column(base, "QzStations", "Name").value(0), "THIS STATION") << "station 1 is this station";
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("\n").toStdString();
     // Nothing was converted: no table went to ARK.
     EXPECT_FALSE(QDir(Services.Data + "ARK").exists());

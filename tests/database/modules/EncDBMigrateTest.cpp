@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include "ModulesFixture.h"
 #include "database/crypto/EncTable.h"
 #include "database/modules/EncDBMigrate.h"
@@ -177,6 +178,13 @@ TEST_F(EncDBMigrateTest, WithoutCompanyTableNothingIsMigratedAndTheDatabaseCount
     EXPECT_TRUE(Migrate.IsItValidDB());
     EXPECT_EQ(CompanyDb().TableDefinition("QzRegt").Field("Own1ID")->Type, TFieldType::Alpha);
     EXPECT_TRUE(Messages.Texts().isEmpty());
+}
+
+// The log's name carries the month and the day (not the seconds where the day belongs).
+TEST_F(EncDBMigrateTest, TheLogIsNamedAfterTheMonthDayYearAndTime) {
+    Clock.Set(QDateTime(QDate(2026, 12, 24), QTime(17, 50, 54, 115)));
+    Migrate.MigrateTableForEncryption();
+    EXPECT_EQ(QFileInfo(Migrate.LogFile()).fileName(), "EncUpdtDB_12242026175054115.Log");
 }
 
 TEST_F(EncDBMigrateTest, OldMigrationLogsAreRemoved) {

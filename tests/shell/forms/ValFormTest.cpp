@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +60,21 @@ TEST_F(ValFormTest, ShowingTheFormChecksTheGroupsAndPaintsThem) {
     EXPECT_FALSE(f.Group->Valid());
     EXPECT_EQ(f.E[0]->palette().color(QPalette::Base), f.Form.ColorValid());
     EXPECT_EQ(f.E[1]->palette().color(QPalette::Base), f.Form.ColorInvalid());
+}
+
+// A drop-down list wanting input is marked on its face (which it paints with the button colour);
+// once valid it takes the style's face again.
+TEST_F(ValFormTest, ADropDownListWantingInputIsMarkedOnItsFace) {
+    TValForm form;
+    auto* combo = new QComboBox(&form);
+    combo->addItems({"", "A"});
+    const QColor face = QApplication::palette(combo).color(QPalette::Active, QPalette::Button);
+    ASSERT_NE(face, form.ColorInvalid());
+    form.ColorValControl(vsInvalid, combo);
+    EXPECT_EQ(combo->palette().color(QPalette::Active, QPalette::Button), form.ColorInvalid());
+    EXPECT_EQ(combo->palette().color(QPalette::Inactive, QPalette::Button), form.ColorInvalid());
+    form.ColorValControl(vsValid, combo);
+    EXPECT_EQ(combo->palette().color(QPalette::Active, QPalette::Button), face);
 }
 
 TEST_F(ValFormTest, ShowingTheFormRunsTheMasterGroupAsSupervisor) {

@@ -303,6 +303,29 @@ TEST_F(ViewerTest, ExitKeepsAndClearDeletes) {
     EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"});
 }
 
+// Lines still waiting in the log's companion file (not yet merged) are shown with the log, and
+// Clear Log removes them too.
+TEST_F(ViewerTest, LinesWaitingInTheCompanionFileAreShown) {
+    QDir().mkpath(TempPath("logs"));
+    WriteFile(TempPath("logs/Error.log~"), "\t\t\tE  waiting\r\n");
+    QString shown;
+    ShowLogViewer(4, Context([&](TLogViewerForm& f) {
+        shown = f.LogViewMemo->toPlainText();
+        return 0;
+    }));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(shown, "\t\t\tE  waiting\n");
+    WriteFile(TempPath("logs/Error.log"), "merged\r\n");
+    ShowLogViewer(4, Context([&](TLogViewerForm& f) {
+        shown = f.LogViewMemo->toPlainText();
+        f.ClearBtn->click();
+        return f.result();
+    }));
+    EXPECT_EQ(shown, "merged\n\t\t\tE  waiting\n");
+    EXPECT_FALSE(QFile::exists(TempPath("logs/Error.log")));
+    EXPECT_FALSE(QFile::exists(TempPath("logs/Error.log~")));
+}
+
 TEST_F(ViewerTest, CommunicationsKindOpensLibraryViewer) {
     int calls = 0;
     TLogViewerContext c = Context(nullptr);
