@@ -201,6 +201,9 @@ struct THostSend {
     bool TagExists(const QString& regCertFee);
     bool DealExists(const QString& control, bool notCompleted);
     void ProcessSendReplies(bool printReports, TBusyCursor& cursor);
+    void PrintReplies(bool printReports, TBusyCursor& cursor);
+    void PrintStored();
+    void FlagWaitingTags(qsizetype from);
     void PrintReports(TBusyCursor& cursor);
     void ApplyReply(const QString& transStat);
     bool ApplyBackoutReply();
@@ -567,7 +570,8 @@ void THostSend::ApplyReply(const QString& transStat) {
     CopyDataSetRecord(r, reg, QStringLiteral("MarlowL1"));
 }
 
-void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
+// The reports of the rows in the reply table, before they are applied.
+void THostSend::PrintReplies(bool printReports, TBusyCursor& cursor) {
     const THostServices& s = Services();
     if (s.UseCommRegt)
         s.UseCommRegt(true);
@@ -582,6 +586,10 @@ void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
     }
     if (s.UseCommRegt)
         s.UseCommRegt(false);
+}
+
+void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
+    PrintReplies(printReports, cursor);
 
     TEncTable& r = dm.RegCommTbl;
     TEncTable& reg = dm.RegTbl;
@@ -650,7 +658,55 @@ void THostSend::ApplyStored(const QString& control) {
     Step(THost::stApplied, control);
 }
 
-QStringList THost::ApplyStoredReplies() {
+namespace {
+// The deals with the host whose stored reply has a host status: the replies ApplyStoredReplies
+// applies.
+QStringList StoredReplyControls(TRegDataModule& dm) {
+    TQuery q;
+    q.SetDatabase(dm.RegTbl.Database());
+    q.SetSQL(QStringLiteral("SELECT DISTINCT c.Control FROM QzRegtCm c JOIN QzRegt d ON d.Control = c.Control "
+                            "WHERE d.%1 = :mark AND TRIM(COALESCE(c.TransStat, '')) <> ''")
+                 .arg(THost::MarkColumn));
+    q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+    q.Open();
+    QStringList controls;
+    for (q.First(); !q.Eof(); q.Next())
+        controls << q.FieldByName(u"Control").AsString();
+    return controls;
+}
+} // namespace
+
+// The papers of the replies a stopped send left, printed as the send prints its replies: before
+// they are applied, so a stop in between prints them again rather than never. The reply tables
+// keep only those replies: rows of no deal with the host (a stopped document request's, say)
+// are left-overs the next send empties, and print nothing.
+void THostSend::PrintStored() {
+    if (StoredReplyControls(dm).isEmpty())
+        return;
+    TDatabase& db = *dm.RegCommTbl.Database();
+    {
+        TTransaction transaction(db);
+        TQuery q;
+        q.SetDatabase(&db);
+        q.SetSQL(QStringLiteral("DELETE FROM QzRegtCm WHERE TRIM(COALESCE(TransStat, '')) = '' OR Control IS NULL OR "
+                                "Control NOT IN (SELECT Control FROM QzRegt WHERE %1 = :mark AND Control IS NOT NULL)")
+                     .arg(THost::MarkColumn));
+        q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+        q.ExecSQL();
+        TQuery q2;
+        q2.SetDatabase(&db);
+        q2.SetSQL(QStringLiteral("DELETE FROM QzRegt2Cm WHERE Control IS NULL OR "
+                                 "Control NOT IN (SELECT Control FROM QzRegtCm WHERE Control IS NOT NULL)"));
+        q2.ExecSQL();
+        transaction.Commit();
+    }
+    dm.RegCommTbl.Refresh();
+    dm.RegCommTbl2.Refresh();
+    TBusyCursor cursor;
+    PrintReplies(true, cursor);
+}
+
+QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
     TRegDataModule& dm = Dm();
     QStringList settled;
     EnsureOpen(dm.RegTbl);
@@ -672,7 +728,10 @@ QStringList THost::ApplyStoredReplies() {
     if (marked.isEmpty())
         return settled;
     QStringList tags;
-    THostSend send(tags);
+    QStringList& made = tempTags ? *tempTags : tags;
+    const qsizetype listed = made.size();
+    THostSend send(made);
+    send.PrintStored();
     for (const QString& control : marked) {
         if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
@@ -680,9 +739,7 @@ QStringList THost::ApplyStoredReplies() {
             !Text(dm.RegCommTbl, "TransStat").trimmed().isEmpty()) {
             try {
                 send.ApplyStored(control);
-                LogError(QStringLiteral("Reply of deal %1 applied after an interrupted send; its reports were not "
-                                        "printed")
-                             .arg(control));
+                LogError(QStringLiteral("Reply of deal %1 applied after an interrupted send").arg(control));
                 settled << control;
                 continue;
             } catch (const std::exception& e) {
@@ -702,14 +759,42 @@ QStringList THost::ApplyStoredReplies() {
         LogError(QStringLiteral("Deal %1 was with the host when the station stopped; marked for recovery").arg(control));
         settled << control;
     }
+    send.FlagWaitingTags(listed);
     return settled;
+}
+
+// The temporary tags made for stored replies (List from index from on): the send would have sent
+// them in the same call; until one is sent it says so.
+void THostSend::FlagWaitingTags(qsizetype from) {
+    for (qsizetype i = from; i < List.size(); ++i) {
+        if (!dm.RegTbl.Locate(QStringLiteral("Control"), List[i]))
+            continue;
+        dm.RegTbl.Edit();
+        SetText(dm.RegTbl, "Msg1", THost::TempTagWaitsText);
+        dm.RegTbl.Post();
+        LogError(QStringLiteral("Temporary tag %1 made after an interrupted send; not sent yet").arg(List[i]));
+    }
+}
+
+THost::TStoppedSends THost::SettleStoppedSends() {
+    TStoppedSends result;
+    if (Running)
+        return result;
+    TRunning running;
+    TRegDataModule& dm = Dm();
+    for (const QString& control : ApplyStoredReplies(&result.TempTags))
+        (dm.RegTbl.Locate(QStringLiteral("Control"), control) && Mark(dm.RegTbl) == RecoverMark ? result.Recover
+                                                                                                 : result.Applied)
+            << control;
+    return result;
 }
 
 namespace {
 // The reply tables emptied for the running send or document request; the replies a stopped send
-// left are applied first (an error there leaves both tables as they are). The deals settled.
-QStringList ApplyThenClear(TRegDataModule& dm) {
-    const QStringList settled = THost::ApplyStoredReplies();
+// left are applied first (an error there leaves both tables as they are). The deals settled;
+// the temporary tags made for them are appended to tempTags.
+QStringList ApplyThenClear(TRegDataModule& dm, QStringList* tempTags = nullptr) {
+    const QStringList settled = THost::ApplyStoredReplies(tempTags);
     EnsureOpen(dm.RegCommTbl);
     EnsureOpen(dm.RegCommTbl2);
     dm.ClearCommTbl(dm.RegCommTbl);
@@ -747,8 +832,8 @@ bool THost::SendToHost(QStringList& list) {
     THostSend send(list);
     TRegDataModule& dm = send.dm;
     // Replies a stopped send left are applied before anything is sent; the deals they settle
-    // are not sent again in this call.
-    const QStringList settled = ApplyThenClear(dm);
+    // are not sent again in this call, the temporary tags made for them are.
+    const QStringList settled = ApplyThenClear(dm, &list);
 
     const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
     OpenFailed = opened != 0;

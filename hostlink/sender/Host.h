@@ -31,11 +31,21 @@ public:
     // call). False when the link did not open or a send is running; else true when a deal was
     // processed (accepted or taken offline) or a backout was accepted.
     static bool SendToHost(QStringList& list);
-    // Applies the replies a stopped send left in the reply table (without printing their
-    // reports) and marks for recovery the deals that were with the host without a stored reply.
-    // The control numbers it settled; a send skips them. Runs before every send; the program
-    // runs it at start.
-    static QStringList ApplyStoredReplies();
+    // Applies the replies a stopped send left in the reply table, their papers printed first as
+    // a send prints them, and marks for recovery the deals that were with the host without a
+    // stored reply. The temporary tags made for the applied deals are appended to tempTags and
+    // carry TempTagWaitsText until they are sent. The control numbers it settled; a send skips
+    // them (and sends the tags). Runs before every send; the program runs it at start.
+    static QStringList ApplyStoredReplies(QStringList* tempTags = nullptr);
+    // What the start's pass over the current company's stopped sends settled.
+    struct TStoppedSends {
+        QStringList Applied;   // stored replies applied (their papers printed as a send prints them)
+        QStringList TempTags;  // temporary tags made or refreshed for them: not sent yet, flagged
+        QStringList Recover;   // with the host without a stored reply: marked for recovery
+        bool IsEmpty() const { return Applied.isEmpty() && TempTags.isEmpty() && Recover.isEmpty(); }
+    };
+    // The start's pass (ApplyStoredReplies) with what it settled. Empty while a send runs.
+    static TStoppedSends SettleStoppedSends();
     // The deal RegTbl is on waits for recovery from the host and may not be sent.
     static bool IsMarkedForRecovery();
     // Empties the reply tables for another use (a recovery run): the replies a stopped send left
@@ -54,6 +64,8 @@ public:
     static inline const QString RecoverMark = QStringLiteral("RECOVER");
     static inline const QString RecoverText = QStringLiteral(
         "Send interrupted: recover this deal from the host before sending it again.");
+    static inline const QString TempTagWaitsText = QStringLiteral(
+        "Not sent to the host yet: made when a stopped send's reply was applied.");
 
     // Tests of the deal RegTbl is on.
     static bool IsValidAddress();

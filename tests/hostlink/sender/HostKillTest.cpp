@@ -67,6 +67,15 @@ protected:
         }));
     }
 
+    // How often the temporary tag of a parent deal was sent (its record links it "N@" + parent;
+    // the parent's own record names the tag too).
+    int TagSends(const QString& parent) {
+        const QStringList log = HostLog().split('\n');
+        return int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
+            return line.startsWith("SEND ") && line.contains("N@" + parent);
+        }));
+    }
+
     QProcess Process;
     QString LogPath;
 };
@@ -360,4 +369,90 @@ TEST_F(HostKill, StoredRepliesAreAppliedBeforeADocumentRequest) {
     EXPECT_EQ(Sends("K0001"), 2);
     for (const QString& c : controls.mid(1))
         EXPECT_EQ(Sends(c), 1) << c.toStdString();
+}
+
+// The station dies with replies stored (the first deal carries a temporary tag): the next start
+// prints the papers of the stored replies as the send would have, applies them, and flags the
+// temporary tag made for them, which the next send takes to the host once.
+TEST_F(HostKill, RepliesAppliedAtTheNextStartPrintTheirPapersAndFlagTheirTemporaryTag) {
+    struct Case {
+        const char* Behaviour;
+        int Saved;  // replies stored when the station dies
+    } cases[] = {
+        {"the tag's parent stored, the tag not made yet", 1},
+        {"the tag made by the stopped send, not sent", 2},
+    };
+    StartKillableHost("");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Behaviour);
+        QFile::remove(LogPath);
+        Printed.clear();
+        Moved.clear();
+        Deal("K0001", {{"VehTransmissionType", "Y"}, {"Warranty", "K0001T"}});
+        for (const char* c : {"K0002", "K0003", "K0004"})
+            Deal(c);
+        ASSERT_TRUE(RunSenderChild(QString("%1:%2").arg(THost::stSaved).arg(k.Saved)));
+        const QStringList stored = QStringList{"K0001", "K0002"}.mid(0, k.Saved);
+        ASSERT_TRUE(Printed.empty());
+
+        const THost::TStoppedSends settled = THost::SettleStoppedSends();
+        EXPECT_EQ(settled.Applied, stored);
+        EXPECT_TRUE(settled.Recover.isEmpty());
+        for (THostReport kind : {hrPullTicket, hrRegDecal, hrCoverSheet})
+            EXPECT_EQ(PrintedOf(kind), stored) << int(kind);
+        ASSERT_EQ(settled.TempTags.size(), 1);
+        const QString tag = settled.TempTags[0];
+        EXPECT_EQ(Col("K0001", "RegCertFee"), tag);
+        EXPECT_EQ(Col(tag, "PlateTagCode"), "X");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "O");
+        EXPECT_EQ(Col(tag, "Msg1"), THost::TempTagWaitsText);
+        for (const QString& c : stored) {
+            EXPECT_EQ(Col(c, "TransactionStatus"), "T") << c.toStdString();
+            EXPECT_EQ(Col(c, THost::MarkColumn), "") << c.toStdString();
+        }
+        EXPECT_TRUE(THost::SettleStoppedSends().IsEmpty()) << "settled once";
+
+        // The clerk sends what the list offers: the tag goes once, with its paper.
+        Printed.clear();
+        QStringList offered;
+        for (const QString& c : QStringList{"K0001", "K0002", "K0003", "K0004", tag})
+            if (QString("CEFNORVWX").contains(Col(c, "TransactionStatus")))
+                offered << c;
+        EXPECT_TRUE(offered.contains(tag));
+        Send(offered);
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+        EXPECT_EQ(Col(tag, "Msg1"), "");
+        EXPECT_EQ(PrintedOf(hrTempTag), QStringList{tag});
+        for (const QString& c : QStringList{"K0001", "K0002", "K0003", "K0004"})
+            EXPECT_EQ(Sends(c), 1) << c.toStdString();
+        EXPECT_EQ(TagSends("K0001"), 1);
+
+        TQuery wipe;
+        wipe.SetDatabase(&CompanyDb());
+        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
+            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+            wipe.ExecSQL();
+        }
+    }
+}
+
+// A send finds a temporary tag a stopped send's reply made: it goes in the same call.
+TEST_F(HostKill, ASendTakesTheTemporaryTagOfAStoredReplyAlong) {
+    StartKillableHost("");
+    Deal("K0001", {{"VehTransmissionType", "Y"}, {"Warranty", "K0001T"}});
+    for (const char* c : {"K0002", "K0003", "K0004"})
+        Deal(c);
+    ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(THost::stSaved)));
+    QStringList list{"K0002"};
+    EXPECT_TRUE(THost::SendToHost(list));
+    ASSERT_EQ(list.size(), 2);
+    const QString tag = list[1];
+    EXPECT_EQ(Col("K0001", "TransactionStatus"), "T");
+    EXPECT_EQ(Col("K0001", "RegCertFee"), tag);
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+    EXPECT_EQ(PrintedOf(hrPullTicket), (QStringList{"K0001"}));
+    EXPECT_EQ(PrintedOf(hrTempTag), QStringList{tag});
+    for (const QString& c : QStringList{"K0001", "K0002"})
+        EXPECT_EQ(Sends(c), 1) << c.toStdString();
+    EXPECT_EQ(TagSends("K0001"), 1);
 }
