@@ -165,8 +165,11 @@ void TSenderWiring::SettleStoppedSends() {
                 QStringLiteral("THost"));
         }
     };
-    if (current > 0 && !TModuleEnvironment::Current().CurrentCompanyPath().isEmpty())
+    if (current > 0 && !TModuleEnvironment::Current().CurrentCompanyPath().isEmpty()) {
+        // The data modules work on the company the application has current.
+        MakeCurrent(current);
         settle(current, company.Name());
+    }
     QStringList names;
     QList<int> ids;
     company.GetCompanyNames(names, ids);
@@ -223,8 +226,11 @@ void TSenderWiring::TellStoppedSends() {
                                ? c.CompanyName + QStringLiteral(", ")
                                : QString();
         if (!c.Settled.Applied.isEmpty())
-            lines << line(in, QStringLiteral("deals %1: the host's answers were applied at this start and their "
-                                             "papers printed.")
+            lines << line(in, (c.Settled.PapersFailed
+                                   ? QStringLiteral("deals %1: the host's answers were applied at this start; their "
+                                                    "papers could not be printed and must be reprinted.")
+                                   : QStringLiteral("deals %1: the host's answers were applied at this start and "
+                                                    "their papers printed."))
                                   .arg(Joined(c.Settled.Applied)));
         if (!c.Settled.Recover.isEmpty())
             lines << line(in, QStringLiteral("deals %1: sent without an answer; recover them from the host "

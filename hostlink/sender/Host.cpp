@@ -24,6 +24,7 @@ namespace {
 bool Running = false;      // a SendToHost or SendDocumentToHost is under way
 bool FollowUpOpen = false;  // the running send's own backout / temporary-tag follow-ups may start
 bool OpenFailed = false;    // the last send found the link closed
+bool StoredPapersFailed = false;  // printing the papers of stored replies failed
 THost::TStepHook StepHook;
 
 void Step(THost::TStep step, const QString& control) {
@@ -191,6 +192,7 @@ struct THostSend {
     QStringList BackoutList, RefreshList;
     int Processed = 0;
     bool BackoutAccepted = false;
+    bool PrintFailed = false;
     explicit THostSend(QStringList& list) : List(list) {}
 
     bool PassesChecks();
@@ -484,6 +486,7 @@ void THostSend::PrintReports(TBusyCursor& cursor) {
         if (s.Flag(s.RPTFull))
             s.PrintReport(hrFullReport, HostRules::ReportSelection(hrFullReport), (s.FullPrint ? s.FullPrint() : 0) == 1);
     } catch (const std::exception& e) {
+        PrintFailed = true;
         cursor.Pause();
         TMessages::Instance().MessageDlg(
             QStringLiteral("Printing failed with the following exception: \r\n\r\n%1\r\n\r\nYou will need to manually "
@@ -704,6 +707,7 @@ void THostSend::PrintStored() {
     dm.RegCommTbl2.Refresh();
     TBusyCursor cursor;
     PrintReplies(true, cursor);
+    StoredPapersFailed = StoredPapersFailed || PrintFailed;
 }
 
 QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
@@ -782,7 +786,10 @@ THost::TStoppedSends THost::SettleStoppedSends() {
         return result;
     TRunning running;
     TRegDataModule& dm = Dm();
-    for (const QString& control : ApplyStoredReplies(&result.TempTags))
+    StoredPapersFailed = false;
+    const QStringList settled = ApplyStoredReplies(&result.TempTags);
+    result.PapersFailed = StoredPapersFailed;
+    for (const QString& control : settled)
         (dm.RegTbl.Locate(QStringLiteral("Control"), control) && Mark(dm.RegTbl) == RecoverMark ? result.Recover
                                                                                                  : result.Applied)
             << control;

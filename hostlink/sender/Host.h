@@ -42,6 +42,7 @@ public:
         QStringList Applied;   // stored replies applied (their papers printed as a send prints them)
         QStringList TempTags;  // temporary tags made or refreshed for them: not sent yet, flagged
         QStringList Recover;   // with the host without a stored reply: marked for recovery
+        bool PapersFailed = false;  // printing their papers failed (the clerk was shown why)
         bool IsEmpty() const { return Applied.isEmpty() && TempTags.isEmpty() && Recover.isEmpty(); }
     };
     // The start's pass (ApplyStoredReplies) with what it settled. Empty while a send runs.
