@@ -940,18 +940,39 @@ void THost::BackoutDeal(QStringList& list) {
     }
 }
 
-QString THost::SendDocumentToHost(const QString& controlNum, const QString& inquiryKey) {
-    if (Running) {
-        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
-        return {};
-    }
-    TRunning running;
-    TRegDataModule& dm = Dm();
+namespace {
+// One DOCU exchange and what came of it.
+struct TDocumentAnswer {
+    int Sent = 0;        // HostSendReceive's result (0: the link did not open)
+    bool Sound = false;  // a whole reply was read
+    QString TransStat, DocStatus;
+    QString Result;  // SendDocumentToHost's answer
+    // The host holds documents of the deal (a sound status answer says so).
+    bool HostHoldsDocuments() const { return Sound && TransStat.startsWith(u'0') && In(DocStatus, {"2", "3", "4"}); }
+};
+
+void SetDocumentsMark(TRegDataModule& dm, const QString& control, bool on, const QString& docStatus = QString()) {
+    if (!LocateExact(dm.RegTbl, control))
+        return;
+    dm.RegTbl.Edit();
+    SetText(dm.RegTbl, THost::DocumentsMarkColumn.toLatin1().constData(), on ? THost::DocumentsSentMark : QString());
+    if (!docStatus.isEmpty())
+        SetText(dm.RegTbl, "VehRecallInd", docStatus);
+    dm.RegTbl.Post();
+}
+
+// The DOCU record of the deal RegTbl is on (control), sent as controlNum, through the emptied
+// reply tables. A submission marks the deal before it goes out; the mark goes when the host's
+// answer is read, or when nothing can have left the station.
+TDocumentAnswer DocumentExchange(TRegDataModule& dm, const QString& control, const QString& controlNum,
+                                 const QString& inquiryKey) {
     TEncTable& r = dm.RegCommTbl;
     TEncTable& r2 = dm.RegCommTbl2;
-    const QString control = Text(dm.RegTbl, "Control");
-    // Applying stored replies moves RegTbl (and may change this deal): it is read afterwards.
-    ApplyThenClear(dm);
+    const bool submission = inquiryKey != u"DocsStatus" && inquiryKey != u"CancelDocs";
+    EnsureOpen(r);
+    EnsureOpen(r2);
+    dm.ClearCommTbl(r);
+    dm.ClearCommTbl(r2);
     LocateCompanion(dm, control);
     dm.RegTbl.Locate(QStringLiteral("Control"), control);
     r.Append();
@@ -981,34 +1002,45 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
     SetText(r2, "Control", controlNum);
     r2.Post();
 
-    QString result;
+    TDocumentAnswer answer;
     if (HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false) == 0) {
         try {
+            // The host may take the bundle and the answer never reach the station: the mark
+            // makes the next submission ask the host first.
+            if (submission) {
+                SetDocumentsMark(dm, control, true);
+                Step(THost::stMarked, control);
+            }
             TEngineHostDataset reply(r), reply2(r2);
             QString errText;
             const int sent = HostSendReceive(errText, &reply, &reply, &reply2, &reply2, rtTitle, rtTitle);
+            answer.Sent = sent;
+            Step(THost::stAnswered, control);
             if (sent == 1 && (!HostExchangeText().endsWith(u'%') || !HostReplyFault().isEmpty())) {
                 LogError(QStringLiteral("Document status reply of %1 dropped: %2, %3 bytes")
                              .arg(controlNum,
                                   HostReplyFault().isEmpty() ? QStringLiteral("no closing \"%\"") : HostReplyFault())
                              .arg(HostExchangeText().size()));
-                result = QStringLiteral("Failed");
+                answer.Result = QStringLiteral("Failed");
             } else if (sent == 1) {
+                answer.Sound = true;
                 QString t = Text(r, "TransStat");
                 if (t.isEmpty())
                     t = QStringLiteral("1");
+                answer.TransStat = t;
+                answer.DocStatus = Text(r, "VehRecallInd").left(1);
                 if (t.startsWith(u'0')) {
-                    result = QStringLiteral("Pass");
+                    answer.Result = QStringLiteral("Pass");
                     if (inquiryKey == u"DocsStatus") {
-                        const QString doc = Text(r, "VehRecallInd").left(1);
-                        result = In(doc, {"2", "3", "4"}) ? QStringLiteral("Pass") + doc : QStringLiteral("Pass2");
+                        const QString doc = answer.DocStatus;
+                        answer.Result = In(doc, {"2", "3", "4"}) ? QStringLiteral("Pass") + doc : QStringLiteral("Pass2");
                     }
-                    if (result == u"Pass4")
+                    if (answer.Result == u"Pass4")
                         for (int i = 1; i <= 10; ++i) {
                             const QString m = Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
                             if (m.isEmpty())
                                 break;
-                            RejectionReasons() << m;
+                            THost::RejectionReasons() << m;
                         }
                     if (dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
                         dm.RegtTbl2.Edit();
@@ -1016,27 +1048,67 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
                         dm.RegtTbl2.Post();
                     }
                 } else if (t.startsWith(u'1')) {
-                    result = QStringLiteral("Failed");
+                    answer.Result = QStringLiteral("Failed");
                     for (int i = 1; i <= 10; ++i) {
                         const QString m = Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
                         if (!m.isEmpty())
-                            result += QStringLiteral("\r\n") + m;
+                            answer.Result += QStringLiteral("\r\n") + m;
                     }
                 } else if (t.startsWith(u'2')) {
-                    result = QStringLiteral("DMV is down");
+                    answer.Result = QStringLiteral("DMV is down");
                 }
             } else if (sent == 2) {
-                result = errText;
+                answer.Result = errText;
             } else if (sent != 3 && sent != 4 && sent != 5) {
-                result = QStringLiteral("Failed");
+                answer.Result = QStringLiteral("Failed");
             }
+            // The host answered, or nothing left the station (no link, a record not sent): the
+            // submission is settled. A submission the host took for review stays at review.
+            if (submission && (answer.Sound || sent == 4 || sent == 5))
+                SetDocumentsMark(dm, control, false, answer.Result == u"Pass" ? QStringLiteral("2") : QString());
         } catch (const std::exception& e) {
             LogError(QStringLiteral("Document status not sent: ") + QString::fromUtf8(e.what()));
-            result = QStringLiteral("Failed");
+            answer.Result = QStringLiteral("Failed");
         }
     }
     ProcessEvents();
     HostClose();
+    return answer;
+}
+} // namespace
+
+QString THost::SendDocumentToHost(const QString& controlNum, const QString& inquiryKey) {
+    if (Running) {
+        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
+        return {};
+    }
+    TRunning running;
+    TRegDataModule& dm = Dm();
+    const QString control = Text(dm.RegTbl, "Control");
+    // Applying stored replies moves RegTbl (and may change this deal): it is read afterwards.
+    ApplyThenClear(dm);
+    const bool submission = inquiryKey != u"DocsStatus" && inquiryKey != u"CancelDocs";
+    if (submission && LocateExact(dm.RegTbl, control) &&
+        Text(dm.RegTbl, DocumentsMarkColumn.toLatin1().constData()) == DocumentsSentMark) {
+        // A submission went out before and its answer never came: the host is asked what it
+        // holds before the documents are sent again.
+        const TDocumentAnswer status = DocumentExchange(dm, control, controlNum, QStringLiteral("DocsStatus"));
+        if (status.HostHoldsDocuments()) {
+            SetDocumentsMark(dm, control, false, status.DocStatus);
+            LogError(QStringLiteral("Documents of deal %1 reached the host before the station stopped; not "
+                                    "submitted again")
+                         .arg(control));
+            dm.RegTbl.Locate(QStringLiteral("Control"), control);
+            return status.Result;
+        }
+        if (!status.Sound) {
+            // Still unknown: nothing is sent, the mark stays.
+            dm.RegTbl.Locate(QStringLiteral("Control"), control);
+            return status.Result.isEmpty() && status.Sent != 0 ? QStringLiteral("Failed") : status.Result;
+        }
+        SetDocumentsMark(dm, control, false);
+    }
+    const TDocumentAnswer answer = DocumentExchange(dm, control, controlNum, inquiryKey);
     dm.RegTbl.Locate(QStringLiteral("Control"), control);
-    return result;
+    return answer.Result;
 }

@@ -79,7 +79,15 @@ public:
     // changed apart from its companion's Lsr_misc1 on success. Stored replies are applied first
     // (the record goes through the reply tables). "Pass", "Pass2", "Pass3",
     // "Pass4", "Failed" + messages, "DMV is down", the library's error text, or empty.
+    // A submission (any other key than "DocsStatus" and "CancelDocs") marks the deal
+    // (DocumentsMarkColumn) before it goes out, until the host's answer is read; one accepted
+    // sets its document status to review. A submission of a deal still marked asks the host's
+    // document status first: when the host holds its documents nothing is submitted and the
+    // status answer ("Pass2", "Pass3", "Pass4") comes back, with the deal's document status set
+    // to it; when the host cannot be asked, its answer comes back and nothing is submitted.
     static QString SendDocumentToHost(const QString& controlNum, const QString& inquiryKey);
+    static inline const QString DocumentsMarkColumn = QStringLiteral("Marlow4");
+    static inline const QString DocumentsSentMark = QStringLiteral("DOCSSENT");
     // The host's rejection reasons of the last document-status answers (never cleared here).
     static QStringList& RejectionReasons();
     static bool IsSending();

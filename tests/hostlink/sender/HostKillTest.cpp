@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdio>
@@ -13,7 +16,7 @@
 class HostKill : public TSenderTest {
 protected:
     // Starts the simulator as a child of our own (for its process id), logging every exchange.
-    void StartKillableHost(const QString& script) {
+    void StartKillableHost(const QString& script, const QStringList& extra = {}) {
         QFile f(TempPath("kill-script.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(script.toLatin1());
@@ -21,7 +24,8 @@ protected:
         const quint16 port = TChildServer::FreePort();
         LogPath = TempPath("statehost.log");
         Process.setProgram(BinFolder() + "/statehost");
-        Process.setArguments({"--port", QString::number(port), "--script", f.fileName(), "--log", LogPath});
+        Process.setArguments(QStringList{"--port", QString::number(port), "--script", f.fileName(), "--log", LogPath} +
+                             extra);
         Process.start();
         ASSERT_TRUE(Process.waitForStarted(5000));
         bool listening = false;
@@ -44,9 +48,11 @@ protected:
     }
     // Runs HostSenderChild.Sends on this station's folders; it kills itself at killAt
     // ("<step>:<n>"). True when it died so.
-    bool RunSenderChild(const QString& killAt) {
+    bool RunSenderChild(const QString& killAt, const QString& documentKey = {}) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!documentKey.isEmpty())
+            env.insert("PW_SENDER_CHILD_DOCS", documentKey);
         env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
         env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
         env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
@@ -168,6 +174,13 @@ TEST_F(HostSenderChild, Sends) {
     }
     std::puts("SENDING");
     std::fflush(stdout);
+    if (const QString key = QString::fromLocal8Bit(qgetenv("PW_SENDER_CHILD_DOCS")); !key.isEmpty()) {
+        // Submit Docs of the first deal.
+        dm.RegTbl.Open();
+        if (dm.RegTbl.Locate("Control", "K0001"))
+            THost::SendDocumentToHost("K0001", key);
+        std::_Exit(0);
+    }
     QStringList list{"K0001", "K0002", "K0003", "K0004"};
     THost::SendToHost(list);
     std::puts("SENT");
@@ -455,4 +468,58 @@ TEST_F(HostKill, ASendTakesTheTemporaryTagOfAStoredReplyAlong) {
     for (const QString& c : QStringList{"K0001", "K0002"})
         EXPECT_EQ(Sends(c), 1) << c.toStdString();
     EXPECT_EQ(TagSends("K0001"), 1);
+}
+
+// Submit Docs dies (SIGKILL) before the bundle goes out or after the host took it: the deal
+// keeps a trace, and the clerk's next Submit Docs asks the host's document status first. The
+// host is handed the bundle once; the clerk sees the review status, not a duplicate.
+TEST_F(HostKill, ADocumentSubmissionStoppedByAKillIsNeverHandedInTwice) {
+    const struct {
+        const char* Behaviour;
+        THost::TStep Kill;
+        const char* Answer;  // of the clerk's next Submit Docs
+    } cases[] = {
+        {"killed after the host took the bundle", THost::stAnswered, "Pass2"},
+        {"killed before the bundle went out", THost::stMarked, "Pass"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        const QString store = TempPath("docs-store.json");
+        QFile::remove(store);
+        if (!LogPath.isEmpty())
+            QFile::remove(LogPath);
+        StartKillableHost("", {"--store", store});
+        Deal("K0001", {{"VehRecallInd", "1"}});
+        ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(int(c.Kill)), "BUNDLE77"));
+        EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), THost::DocumentsSentMark) << "the trace of the request";
+
+        TEncTable& reg = Module().RegTbl;
+        reg.Refresh();
+        ASSERT_TRUE(reg.Locate("Control", "K0001"));
+        EXPECT_EQ(THost::SendDocumentToHost("K0001", "BUNDLE77"), QString::fromLatin1(c.Answer));
+        EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), "");
+        EXPECT_EQ(Col("K0001", "VehRecallInd"), "2");
+        // Submissions the host saw (the deal's own records never name the bundle), and what it keeps.
+        EXPECT_EQ(HostLog().split('\n').filter(QRegularExpression("^SEND .*BUNDLE77")).size(), 1);
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QJsonArray documents = QJsonDocument::fromJson(f.readAll()).object().value("documents").toArray();
+        ASSERT_EQ(documents.size(), 1);
+        EXPECT_EQ(documents[0].toObject().value("handIns").toInt(), 1);
+        EXPECT_EQ(documents[0].toObject().value("docStatus").toString(), "2");
+
+        // Submitted again on purpose, the documents go and the host's answer is shown.
+        reg.Locate("Control", "K0001");
+        EXPECT_EQ(THost::SendDocumentToHost("K0001", "BUNDLE77"), "Failed\r\n9999F DUPLICATE DOCUMENT/S FOUND");
+        EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), "");
+
+        TQuery wipe;
+        wipe.SetDatabase(&CompanyDb());
+        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
+            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+            wipe.ExecSQL();
+        }
+        Process.kill();
+        Process.waitForFinished(3000);
+    }
 }
