@@ -19,7 +19,8 @@ class TRegDataModule;
 // A reply is kept until it is applied: before its exchange a deal is marked as with the host
 // (Marlow3 "SENDING", committed); the reply row and the deal's outcome are stored in one
 // transaction; the mark goes when the reply is applied. A send (and the program's start) first
-// applies every reply a stopped send left; a marked deal without a stored reply may have been
+// applies every reply a stopped send left, printing its papers first as the send would have
+// (and sends the temporary tags made for them); a marked deal without a stored reply may have been
 // accepted, so it is marked for recovery from the host ("RECOVER") and never sent again until a
 // recovery has answered for it.
 // One send runs at a time: a send started while one runs is refused (false, nothing sent),
