@@ -30,6 +30,7 @@
 #include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/HostFieldTables.h"
 #include "hostlink/MapHostRow.h"
+#include "registration/documents/DocServices.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/recovery/frmRLst.h"
 #include "registration/entry/frmRegEntry.h"
@@ -382,4 +383,25 @@ TEST_F(StoppedSendStartTest, TheNextStartSettlesEveryCompanyAndOffersTheTemporar
     EXPECT_EQ(Column(tag, "Msg1"), "");
     EXPECT_TRUE(shown.filter("wait in the registration list").isEmpty()) << shown.join(" | ").toStdString();
     EXPECT_EQ(Startup->App().Company().Id(), 1);
+}
+
+// Each document-status answer brings its own rejection reasons: a deal rejected after another
+// one does not get the other's reasons written into its messages.
+TEST_F(HostWiringTest, ADocumentStatusGivesOnlyItsOwnRejectionReasons) {
+    StartHost(ScriptArgs(TempPath("docs-script.txt"), "DOCU:A0000001 VehRecallInd=4|Msg1=TITLE NOT SIGNED\n"
+                                                      "DOCU:A0000002 VehRecallInd=4|Msg1=ODOMETER MISSING\n"));
+    SendDeals({"A0000001", "A0000002"});  // the host knows both deals
+    TRegDataModule* dm = Startup->RegDataModule();
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    const TDocServices& docs = TDocServices::Current();
+    ASSERT_TRUE(docs.SendDocumentToHost);
+    for (const auto& [control, reason] : {std::pair<QString, QString>{"A0000001", "TITLE NOT SIGNED"},
+                                          std::pair<QString, QString>{"A0000002", "ODOMETER MISSING"}}) {
+        TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, control, 1, 0, 0);
+        ASSERT_TRUE(dm->RegTbl.Locate("Control", control));
+        QStringList reasons;
+        EXPECT_EQ(docs.SendDocumentToHost(control, "DocsStatus", reasons), "Pass4");
+        EXPECT_EQ(reasons, QStringList{reason}) << control.toStdString();
+    }
 }
