@@ -185,6 +185,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     docs.OpenUrl = [](const QString& url) { return TShellOpen::OpenWebAddress(url); };
     docs.Log = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("TframeDocImaging")); };
     docs.SendDocumentToHost = [](const QString& control, const QString& key, QStringList& reasons) {
+        // The reasons of this answer only: the list is the request's own.
+        THost::RejectionReasons().clear();
         const QString answer = THost::SendDocumentToHost(control, key);
         reasons = THost::RejectionReasons();
         return answer;

@@ -1,15 +1,20 @@
 #include "app/window/SenderWiring.h"
 
+#include <QFileInfo>
+
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "database/engine/Database.h"
+#include "database/engine/Query.h"
 #include "database/modules/RegDataModule.h"
 #include "hostlink/inquiry/InqHost.h"
 #include "hostlink/sender/Host.h"
 #include "hostlink/sender/HostServices.h"
 #include "inventory/InvDM.h"
+#include "platform/Messages.h"
 #include "registration/entry/RegEntryServices.h"
 #include "reports/dispatch/dmReport.h"
 #include "reports/stateforms/DmvPrint.h"
@@ -33,7 +38,7 @@ TTicket TicketOf(THostReport kind) {
 
 } // namespace
 
-TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) {
+TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
     THostServices s;
     s.DataModule = startup.RegDataModule();
     s.PrintReport = [](THostReport kind, const THostReportSelection& rows, bool preview) {
@@ -100,16 +105,184 @@ TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) {
         TDmvPrint print;
         print.PrintDmvForms(QStringLiteral("QzCompny.db"), QStringLiteral("QzRegt.db"), control, 1);
     };
-    Q_UNUSED(window);
     TRegEntryServices::Set(reg);
     // Replies a stopped send left are applied before the clerk can send anything again.
+    SettleStoppedSends();
+    FAfterFirstLogon = window.AfterFirstLogon;
+    window.AfterFirstLogon = [this] {
+        TellStoppedSends();
+        if (FAfterFirstLogon)
+            FAfterFirstLogon();
+    };
+}
+
+TSenderWiring::~TSenderWiring() {
+    Window.AfterFirstLogon = FAfterFirstLogon;
+    THostServices::Set(THostServices());
+}
+
+void TSenderWiring::MakeCurrent(int companyId) {
+    Startup.App().Company().SetId(companyId);
+    if (TRegDataModule* dm = Startup.RegDataModule())
+        dm->ResetCompanyDBPath();
+    if (TInvDM* inventory = Startup.InvDM())
+        inventory->ResetCompanyDBPath();
+}
+
+namespace {
+// A company folder whose deals a stopped send left with the host (read without making the
+// company current).
+bool HasStoppedSends(const QString& folder) {
+    if (folder.isEmpty() || !QFileInfo::exists(TDatabase::FilePathFor(folder)))
+        return false;
+    TDatabase& db = TDatabase::ForFolder(folder);
+    if (!db.TableExists(QStringLiteral("QzRegt")))
+        return false;
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) FROM QzRegt WHERE %1 = :mark").arg(THost::MarkColumn));
+    q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+QString Joined(const QStringList& controls) { return controls.join(QStringLiteral(", ")); }
+} // namespace
+
+// Every company's stopped sends, the current company's first; the current company is current
+// again at the end, with the tables the pass opened closed.
+void TSenderWiring::SettleStoppedSends() {
+    TCompany& company = Startup.App().Company();
+    const int current = company.Id();
+    auto settle = [&](int id, const QString& name) {
+        try {
+            const THost::TStoppedSends settled = THost::SettleStoppedSends();
+            if (!settled.IsEmpty())
+                FStopped.append({id, name, settled});
+        } catch (const std::exception& e) {
+            Startup.App().LogError(
+                QStringLiteral("Stored host replies of %1 not applied: %2").arg(name, QString::fromUtf8(e.what())),
+                QStringLiteral("THost"));
+        }
+    };
+    if (current > 0 && !TModuleEnvironment::Current().CurrentCompanyPath().isEmpty()) {
+        // The data modules work on the company the application has current.
+        MakeCurrent(current);
+        settle(current, company.Name());
+    }
+    QStringList names;
+    QList<int> ids;
+    company.GetCompanyNames(names, ids);
+    TRegDataModule* dm = Startup.RegDataModule();
+    bool moved = false;
+    for (int i = 0; i < ids.size() && i < names.size() && dm; ++i) {
+        if (ids[i] == current)
+            continue;
+        try {
+            if (!HasStoppedSends(Startup.App().CompanyFolder(ids[i])))
+                continue;
+            MakeCurrent(ids[i]);
+        } catch (const std::exception& e) {
+            Startup.App().LogError(QStringLiteral("Stored host replies of %1 not looked at: %2")
+                                       .arg(names[i], QString::fromUtf8(e.what())),
+                                   QStringLiteral("THost"));
+            continue;
+        }
+        moved = true;
+        settle(ids[i], names[i]);
+    }
+    if (!moved)
+        return;
+    if (current <= 0) {
+        // No company was current: nothing the pass opened may stay open on a company.
+        for (TDataSet* ds : std::initializer_list<TDataSet*>{&dm->RegTbl, &dm->RegtTbl2, &dm->RegCommTbl,
+                                                             &dm->RegCommTbl2, &dm->RegTempTagTbl, &dm->RegTempTagTbl2})
+            ds->Close();
+        if (TInvDM* inventory = Startup.InvDM())
+            inventory->CloseTables();
+    }
     try {
-        if (!TModuleEnvironment::Current().CurrentCompanyPath().isEmpty())
-            THost::ApplyStoredReplies();
+        MakeCurrent(current);
     } catch (const std::exception& e) {
-        startup.App().LogError(QStringLiteral("Stored host replies not applied: ") + QString::fromUtf8(e.what()),
+        Startup.App().LogError(QStringLiteral("Company not made current again: ") + QString::fromUtf8(e.what()),
                                QStringLiteral("THost"));
     }
 }
 
-TSenderWiring::~TSenderWiring() { THostServices::Set(THostServices()); }
+// After the first logon: what the start settled, and the temporary tags made for it sent if the
+// clerk wants them sent now (each from its own company).
+void TSenderWiring::TellStoppedSends() {
+    if (FStopped.isEmpty())
+        return;
+    QStringList lines{QStringLiteral("The station stopped while it was sending deals to the host.")};
+    bool tags = false;
+    auto line = [](const QString& in, const QString& text) {
+        QString l = in + text;
+        l[0] = l[0].toUpper();
+        return l;
+    };
+    for (const TCompanyStops& c : FStopped) {
+        const QString in = FStopped.size() > 1 || c.CompanyId != Startup.App().Company().Id()
+                               ? c.CompanyName + QStringLiteral(", ")
+                               : QString();
+        if (!c.Settled.Applied.isEmpty())
+            lines << line(in, (c.Settled.PapersFailed
+                                   ? QStringLiteral("deals %1: the host's answers were applied at this start; their "
+                                                    "papers could not be printed and must be reprinted.")
+                                   : QStringLiteral("deals %1: the host's answers were applied at this start and "
+                                                    "their papers printed."))
+                                  .arg(Joined(c.Settled.Applied)));
+        if (!c.Settled.Recover.isEmpty())
+            lines << line(in, QStringLiteral("deals %1: sent without an answer; recover them from the host "
+                                             "(Tools > Recover...) before sending them again.")
+                                  .arg(Joined(c.Settled.Recover)));
+        if (!c.Settled.TempTags.isEmpty()) {
+            lines << line(in, QStringLiteral("temporary tags %1: made for those deals and not sent to the host yet.")
+                                  .arg(Joined(c.Settled.TempTags)));
+            tags = true;
+        }
+    }
+    TMessages& messages = TMessages::Instance();
+    if (!tags) {
+        messages.MessageDlg(lines.join(QStringLiteral("\n\n")), TMsgKind::Warning, TMsgButtons::Ok);
+        FStopped.clear();
+        return;
+    }
+    lines << QStringLiteral("Send the temporary tags to the host now?");
+    const bool send = messages.MessageDlg(lines.join(QStringLiteral("\n\n")), TMsgKind::Confirmation,
+                                          TMsgButtons::YesNo, mrYes) == mrYes;
+    QStringList unsent;
+    if (send) {
+        TCompany& company = Startup.App().Company();
+        const int current = company.Id();
+        for (const TCompanyStops& c : FStopped) {
+            if (c.Settled.TempTags.isEmpty())
+                continue;
+            try {
+                if (company.Id() != c.CompanyId)
+                    MakeCurrent(c.CompanyId);
+                QStringList list = c.Settled.TempTags;
+                THost::SendToHost(list);
+            } catch (const std::exception& e) {
+                Startup.App().LogError(QStringLiteral("Temporary tags not sent: ") + QString::fromUtf8(e.what()),
+                                       QStringLiteral("THost"));
+            }
+            // A tag the host did not take keeps its note and waits in the list.
+            if (TRegDataModule* dm = Startup.RegDataModule())
+                for (const QString& tag : c.Settled.TempTags)
+                    if (dm->RegTbl.Active() && dm->RegTbl.Locate(QStringLiteral("Control"), tag) &&
+                        dm->RegTbl.FieldByName(u"TransactionStatus").AsString() != u"T")
+                        unsent << tag;
+        }
+        if (company.Id() != current)
+            MakeCurrent(current);
+    } else {
+        for (const TCompanyStops& c : FStopped)
+            unsent << c.Settled.TempTags;
+    }
+    if (!unsent.isEmpty())
+        messages.MessageDlg(QStringLiteral("The temporary tags %1 wait in the registration list to be sent.")
+                                .arg(Joined(unsent)),
+                            TMsgKind::Information, TMsgButtons::Ok);
+    FStopped.clear();
+}

@@ -1,4 +1,9 @@
 #pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "hostlink/sender/Host.h"
 
 class TMainForm;
 class TStartup;
@@ -8,10 +13,32 @@ class TStartup;
 // the application; and the entry form's new-deal dialog, transmission and state forms reach the
 // settings, the company's numbering, the inquiry sender, the registration sender and the state
 // forms. Installed for the life of the object (after TMainServices). User-interface thread only.
+//
+// At construction the replies a stopped send left are applied in every company (papers printed,
+// deals without a stored reply marked for recovery); after the first logon the clerk is told
+// what was settled and may send the temporary tags made for those deals.
 class TSenderWiring {
 public:
     TSenderWiring(TStartup& startup, TMainForm& window);
     ~TSenderWiring();
     TSenderWiring(const TSenderWiring&) = delete;
     TSenderWiring& operator=(const TSenderWiring&) = delete;
+
+    // What the start settled in one company.
+    struct TCompanyStops {
+        int CompanyId = 0;
+        QString CompanyName;
+        THost::TStoppedSends Settled;
+    };
+    const QList<TCompanyStops>& StoppedSends() const { return FStopped; }
+
+private:
+    void SettleStoppedSends();
+    void TellStoppedSends();
+    void MakeCurrent(int companyId);
+
+    TStartup& Startup;
+    TMainForm& Window;
+    std::function<void()> FAfterFirstLogon;
+    QList<TCompanyStops> FStopped;
 };

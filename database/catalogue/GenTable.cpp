@@ -443,6 +443,8 @@ void TGenTable::PrepareSharedTables() {
 }
 
 void TGenTable::PrepareCompanyTables() {
+    // Each company visited becomes the active one: the one active before comes back at the end.
+    const int active = Services.ActiveCompanyId();
     for (const TCatalogueServices::TCompanyFolder& company : Services.Companies()) {
         Services.MakeCompanyCurrent(company.Id);
         for (int type = ttReg; type <= ttAIPostStatus; ++type)
@@ -454,6 +456,6 @@ void TGenTable::PrepareCompanyTables() {
             ConvertTbl(company.Folder, ttConsDealer, QStringLiteral("Ver54A"), false, true, false);
         EnsureTable(company.Folder, ttQADebitFee);
     }
-    if (Services.ActiveCompanyId() > 0)
-        Services.MakeCompanyCurrent(Services.ActiveCompanyId());
+    if (active > 0)
+        Services.MakeCompanyCurrent(active);
 }

@@ -24,6 +24,7 @@ namespace {
 bool Running = false;      // a SendToHost or SendDocumentToHost is under way
 bool FollowUpOpen = false;  // the running send's own backout / temporary-tag follow-ups may start
 bool OpenFailed = false;    // the last send found the link closed
+bool StoredPapersFailed = false;  // printing the papers of stored replies failed
 THost::TStepHook StepHook;
 
 void Step(THost::TStep step, const QString& control) {
@@ -191,6 +192,7 @@ struct THostSend {
     QStringList AwaitRecovery;  // deals of this call whose host answer is not known
     int Processed = 0;
     bool BackoutAccepted = false;
+    bool PrintFailed = false;
     explicit THostSend(QStringList& list) : List(list) {}
 
     bool PassesChecks();
@@ -201,6 +203,9 @@ struct THostSend {
     bool TagExists(const QString& regCertFee);
     bool DealExists(const QString& control, bool notCompleted);
     void ProcessSendReplies(bool printReports, TBusyCursor& cursor);
+    void PrintReplies(bool printReports, TBusyCursor& cursor);
+    void PrintStored();
+    void FlagWaitingTags(qsizetype from);
     void PrintReports(TBusyCursor& cursor);
     void ApplyReply(const QString& transStat);
     bool ApplyBackoutReply();
@@ -524,6 +529,7 @@ void THostSend::PrintReports(TBusyCursor& cursor) {
         if (s.Flag(s.RPTFull))
             s.PrintReport(hrFullReport, HostRules::ReportSelection(hrFullReport), (s.FullPrint ? s.FullPrint() : 0) == 1);
     } catch (const std::exception& e) {
+        PrintFailed = true;
         cursor.Pause();
         TMessages::Instance().MessageDlg(
             QStringLiteral("Printing failed with the following exception: \r\n\r\n%1\r\n\r\nYou will need to manually "
@@ -610,7 +616,8 @@ void THostSend::ApplyReply(const QString& transStat) {
     CopyDataSetRecord(r, reg, QStringLiteral("MarlowL1"));
 }
 
-void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
+// The reports of the rows in the reply table, before they are applied.
+void THostSend::PrintReplies(bool printReports, TBusyCursor& cursor) {
     const THostServices& s = Services();
     if (s.UseCommRegt)
         s.UseCommRegt(true);
@@ -625,6 +632,10 @@ void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
     }
     if (s.UseCommRegt)
         s.UseCommRegt(false);
+}
+
+void THostSend::ProcessSendReplies(bool printReports, TBusyCursor& cursor) {
+    PrintReplies(printReports, cursor);
 
     TEncTable& r = dm.RegCommTbl;
     TEncTable& reg = dm.RegTbl;
@@ -693,7 +704,56 @@ void THostSend::ApplyStored(const QString& control) {
     Step(THost::stApplied, control);
 }
 
-QStringList THost::ApplyStoredReplies() {
+namespace {
+// The deals with the host whose stored reply has a host status: the replies ApplyStoredReplies
+// applies.
+QStringList StoredReplyControls(TRegDataModule& dm) {
+    TQuery q;
+    q.SetDatabase(dm.RegTbl.Database());
+    q.SetSQL(QStringLiteral("SELECT DISTINCT c.Control FROM QzRegtCm c JOIN QzRegt d ON d.Control = c.Control "
+                            "WHERE d.%1 = :mark AND TRIM(COALESCE(c.TransStat, '')) <> ''")
+                 .arg(THost::MarkColumn));
+    q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+    q.Open();
+    QStringList controls;
+    for (q.First(); !q.Eof(); q.Next())
+        controls << q.FieldByName(u"Control").AsString();
+    return controls;
+}
+} // namespace
+
+// The papers of the replies a stopped send left, printed as the send prints its replies: before
+// they are applied, so a stop in between prints them again rather than never. The reply tables
+// keep only those replies: rows of no deal with the host (a stopped document request's, say)
+// are left-overs the next send empties, and print nothing.
+void THostSend::PrintStored() {
+    if (StoredReplyControls(dm).isEmpty())
+        return;
+    TDatabase& db = *dm.RegCommTbl.Database();
+    {
+        TTransaction transaction(db);
+        TQuery q;
+        q.SetDatabase(&db);
+        q.SetSQL(QStringLiteral("DELETE FROM QzRegtCm WHERE TRIM(COALESCE(TransStat, '')) = '' OR Control IS NULL OR "
+                                "Control NOT IN (SELECT Control FROM QzRegt WHERE %1 = :mark AND Control IS NOT NULL)")
+                     .arg(THost::MarkColumn));
+        q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+        q.ExecSQL();
+        TQuery q2;
+        q2.SetDatabase(&db);
+        q2.SetSQL(QStringLiteral("DELETE FROM QzRegt2Cm WHERE Control IS NULL OR "
+                                 "Control NOT IN (SELECT Control FROM QzRegtCm WHERE Control IS NOT NULL)"));
+        q2.ExecSQL();
+        transaction.Commit();
+    }
+    dm.RegCommTbl.Refresh();
+    dm.RegCommTbl2.Refresh();
+    TBusyCursor cursor;
+    PrintReplies(true, cursor);
+    StoredPapersFailed = StoredPapersFailed || PrintFailed;
+}
+
+QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
     TRegDataModule& dm = Dm();
     QStringList settled;
     EnsureOpen(dm.RegTbl);
@@ -715,7 +775,10 @@ QStringList THost::ApplyStoredReplies() {
     if (marked.isEmpty())
         return settled;
     QStringList tags;
-    THostSend send(tags);
+    QStringList& made = tempTags ? *tempTags : tags;
+    const qsizetype listed = made.size();
+    THostSend send(made);
+    send.PrintStored();
     for (const QString& control : marked) {
         if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
@@ -723,9 +786,7 @@ QStringList THost::ApplyStoredReplies() {
             !Text(dm.RegCommTbl, "TransStat").trimmed().isEmpty()) {
             try {
                 send.ApplyStored(control);
-                LogError(QStringLiteral("Reply of deal %1 applied after an interrupted send; its reports were not "
-                                        "printed")
-                             .arg(control));
+                LogError(QStringLiteral("Reply of deal %1 applied after an interrupted send").arg(control));
                 settled << control;
                 continue;
             } catch (const std::exception& e) {
@@ -745,14 +806,45 @@ QStringList THost::ApplyStoredReplies() {
         LogError(QStringLiteral("Deal %1 was with the host when the station stopped; marked for recovery").arg(control));
         settled << control;
     }
+    send.FlagWaitingTags(listed);
     return settled;
+}
+
+// The temporary tags made for stored replies (List from index from on): the send would have sent
+// them in the same call; until one is sent it says so.
+void THostSend::FlagWaitingTags(qsizetype from) {
+    for (qsizetype i = from; i < List.size(); ++i) {
+        if (!dm.RegTbl.Locate(QStringLiteral("Control"), List[i]))
+            continue;
+        dm.RegTbl.Edit();
+        SetText(dm.RegTbl, "Msg1", THost::TempTagWaitsText);
+        dm.RegTbl.Post();
+        LogError(QStringLiteral("Temporary tag %1 made after an interrupted send; not sent yet").arg(List[i]));
+    }
+}
+
+THost::TStoppedSends THost::SettleStoppedSends() {
+    TStoppedSends result;
+    if (Running)
+        return result;
+    TRunning running;
+    TRegDataModule& dm = Dm();
+    StoredPapersFailed = false;
+    const QStringList settled = ApplyStoredReplies(&result.TempTags);
+    result.PapersFailed = StoredPapersFailed;
+    for (const QString& control : settled)
+        (dm.RegTbl.Locate(QStringLiteral("Control"), control) && Mark(dm.RegTbl) == RecoverMark ? result.Recover
+                                                                                                 : result.Applied)
+            << control;
+    return result;
 }
 
 namespace {
 // The reply tables emptied for the running send or document request; the replies a stopped send
-// left are applied first (an error there leaves both tables as they are). The deals settled.
-QStringList ApplyThenClear(TRegDataModule& dm) {
-    const QStringList settled = THost::ApplyStoredReplies();
+// left are applied first (an error there leaves both tables as they are). The deals settled;
+// the temporary tags made for them are appended to tempTags.
+QStringList ApplyThenClear(TRegDataModule& dm, QStringList* tempTags = nullptr) {
+    const QStringList settled = THost::ApplyStoredReplies(tempTags);
     EnsureOpen(dm.RegCommTbl);
     EnsureOpen(dm.RegCommTbl2);
     dm.ClearCommTbl(dm.RegCommTbl);
@@ -790,8 +882,8 @@ bool THost::SendToHost(QStringList& list) {
     THostSend send(list);
     TRegDataModule& dm = send.dm;
     // Replies a stopped send left are applied before anything is sent; the deals they settle
-    // are not sent again in this call.
-    const QStringList settled = ApplyThenClear(dm);
+    // are not sent again in this call, the temporary tags made for them are.
+    const QStringList settled = ApplyThenClear(dm, &list);
 
     // The clerk is told once, at the end, which deals of this send wait for recovery.
     const auto tellAwaiting = [&send, &cursor] {
@@ -908,18 +1000,39 @@ void THost::BackoutDeal(QStringList& list) {
     }
 }
 
-QString THost::SendDocumentToHost(const QString& controlNum, const QString& inquiryKey) {
-    if (Running) {
-        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
-        return {};
-    }
-    TRunning running;
-    TRegDataModule& dm = Dm();
+namespace {
+// One DOCU exchange and what came of it.
+struct TDocumentAnswer {
+    int Sent = 0;        // HostSendReceive's result (0: the link did not open)
+    bool Sound = false;  // a whole reply was read
+    QString TransStat, DocStatus;
+    QString Result;  // SendDocumentToHost's answer
+    // The host holds documents of the deal (a sound status answer says so).
+    bool HostHoldsDocuments() const { return Sound && TransStat.startsWith(u'0') && In(DocStatus, {"2", "3", "4"}); }
+};
+
+void SetDocumentsMark(TRegDataModule& dm, const QString& control, bool on, const QString& docStatus = QString()) {
+    if (!LocateExact(dm.RegTbl, control))
+        return;
+    dm.RegTbl.Edit();
+    SetText(dm.RegTbl, THost::DocumentsMarkColumn.toLatin1().constData(), on ? THost::DocumentsSentMark : QString());
+    if (!docStatus.isEmpty())
+        SetText(dm.RegTbl, "VehRecallInd", docStatus);
+    dm.RegTbl.Post();
+}
+
+// The DOCU record of the deal RegTbl is on (control), sent as controlNum, through the emptied
+// reply tables. A submission marks the deal before it goes out; the mark goes when the host's
+// answer is read, or when nothing can have left the station.
+TDocumentAnswer DocumentExchange(TRegDataModule& dm, const QString& control, const QString& controlNum,
+                                 const QString& inquiryKey) {
     TEncTable& r = dm.RegCommTbl;
     TEncTable& r2 = dm.RegCommTbl2;
-    const QString control = Text(dm.RegTbl, "Control");
-    // Applying stored replies moves RegTbl (and may change this deal): it is read afterwards.
-    ApplyThenClear(dm);
+    const bool submission = inquiryKey != u"DocsStatus" && inquiryKey != u"CancelDocs";
+    EnsureOpen(r);
+    EnsureOpen(r2);
+    dm.ClearCommTbl(r);
+    dm.ClearCommTbl(r2);
     LocateCompanion(dm, control);
     dm.RegTbl.Locate(QStringLiteral("Control"), control);
     r.Append();
@@ -949,34 +1062,45 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
     SetText(r2, "Control", controlNum);
     r2.Post();
 
-    QString result;
+    TDocumentAnswer answer;
     if (HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false) == 0) {
         try {
+            // The host may take the bundle and the answer never reach the station: the mark
+            // makes the next submission ask the host first.
+            if (submission) {
+                SetDocumentsMark(dm, control, true);
+                Step(THost::stMarked, control);
+            }
             TEngineHostDataset reply(r), reply2(r2);
             QString errText;
             const int sent = HostSendReceive(errText, &reply, &reply, &reply2, &reply2, rtTitle, rtTitle);
+            answer.Sent = sent;
+            Step(THost::stAnswered, control);
             if (sent == 1 && (!HostExchangeText().endsWith(u'%') || !HostReplyFault().isEmpty())) {
                 LogError(QStringLiteral("Document status reply of %1 dropped: %2, %3 bytes")
                              .arg(controlNum,
                                   HostReplyFault().isEmpty() ? QStringLiteral("no closing \"%\"") : HostReplyFault())
                              .arg(HostExchangeText().size()));
-                result = QStringLiteral("Failed");
+                answer.Result = QStringLiteral("Failed");
             } else if (sent == 1) {
+                answer.Sound = true;
                 QString t = Text(r, "TransStat");
                 if (t.isEmpty())
                     t = QStringLiteral("1");
+                answer.TransStat = t;
+                answer.DocStatus = Text(r, "VehRecallInd").left(1);
                 if (t.startsWith(u'0')) {
-                    result = QStringLiteral("Pass");
+                    answer.Result = QStringLiteral("Pass");
                     if (inquiryKey == u"DocsStatus") {
-                        const QString doc = Text(r, "VehRecallInd").left(1);
-                        result = In(doc, {"2", "3", "4"}) ? QStringLiteral("Pass") + doc : QStringLiteral("Pass2");
+                        const QString doc = answer.DocStatus;
+                        answer.Result = In(doc, {"2", "3", "4"}) ? QStringLiteral("Pass") + doc : QStringLiteral("Pass2");
                     }
-                    if (result == u"Pass4")
+                    if (answer.Result == u"Pass4")
                         for (int i = 1; i <= 10; ++i) {
                             const QString m = Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
                             if (m.isEmpty())
                                 break;
-                            RejectionReasons() << m;
+                            THost::RejectionReasons() << m;
                         }
                     if (dm.RegtTbl2.Locate(QStringLiteral("Control"), control)) {
                         dm.RegtTbl2.Edit();
@@ -984,27 +1108,67 @@ QString THost::SendDocumentToHost(const QString& controlNum, const QString& inqu
                         dm.RegtTbl2.Post();
                     }
                 } else if (t.startsWith(u'1')) {
-                    result = QStringLiteral("Failed");
+                    answer.Result = QStringLiteral("Failed");
                     for (int i = 1; i <= 10; ++i) {
                         const QString m = Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
                         if (!m.isEmpty())
-                            result += QStringLiteral("\r\n") + m;
+                            answer.Result += QStringLiteral("\r\n") + m;
                     }
                 } else if (t.startsWith(u'2')) {
-                    result = QStringLiteral("DMV is down");
+                    answer.Result = QStringLiteral("DMV is down");
                 }
             } else if (sent == 2) {
-                result = errText;
+                answer.Result = errText;
             } else if (sent != 3 && sent != 4 && sent != 5) {
-                result = QStringLiteral("Failed");
+                answer.Result = QStringLiteral("Failed");
             }
+            // The host answered, or nothing left the station (no link, a record not sent): the
+            // submission is settled. A submission the host took for review stays at review.
+            if (submission && (answer.Sound || sent == 4 || sent == 5))
+                SetDocumentsMark(dm, control, false, answer.Result == u"Pass" ? QStringLiteral("2") : QString());
         } catch (const std::exception& e) {
             LogError(QStringLiteral("Document status not sent: ") + QString::fromUtf8(e.what()));
-            result = QStringLiteral("Failed");
+            answer.Result = QStringLiteral("Failed");
         }
     }
     ProcessEvents();
     HostClose();
+    return answer;
+}
+} // namespace
+
+QString THost::SendDocumentToHost(const QString& controlNum, const QString& inquiryKey) {
+    if (Running) {
+        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
+        return {};
+    }
+    TRunning running;
+    TRegDataModule& dm = Dm();
+    const QString control = Text(dm.RegTbl, "Control");
+    // Applying stored replies moves RegTbl (and may change this deal): it is read afterwards.
+    ApplyThenClear(dm);
+    const bool submission = inquiryKey != u"DocsStatus" && inquiryKey != u"CancelDocs";
+    if (submission && LocateExact(dm.RegTbl, control) &&
+        Text(dm.RegTbl, DocumentsMarkColumn.toLatin1().constData()) == DocumentsSentMark) {
+        // A submission went out before and its answer never came: the host is asked what it
+        // holds before the documents are sent again.
+        const TDocumentAnswer status = DocumentExchange(dm, control, controlNum, QStringLiteral("DocsStatus"));
+        if (status.HostHoldsDocuments()) {
+            SetDocumentsMark(dm, control, false, status.DocStatus);
+            LogError(QStringLiteral("Documents of deal %1 reached the host before the station stopped; not "
+                                    "submitted again")
+                         .arg(control));
+            dm.RegTbl.Locate(QStringLiteral("Control"), control);
+            return status.Result;
+        }
+        if (!status.Sound) {
+            // Still unknown: nothing is sent, the mark stays.
+            dm.RegTbl.Locate(QStringLiteral("Control"), control);
+            return status.Result.isEmpty() && status.Sent != 0 ? QStringLiteral("Failed") : status.Result;
+        }
+        SetDocumentsMark(dm, control, false);
+    }
+    const TDocumentAnswer answer = DocumentExchange(dm, control, controlNum, inquiryKey);
     dm.RegTbl.Locate(QStringLiteral("Control"), control);
-    return result;
+    return answer.Result;
 }

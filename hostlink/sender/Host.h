@@ -20,7 +20,8 @@ class TRegDataModule;
 // A reply is kept until it is applied: before its exchange a deal is marked as with the host
 // (Marlow3 "SENDING", committed); the reply row and the deal's outcome are stored in one
 // transaction; the mark goes when the reply is applied. A send (and the program's start) first
-// applies every reply a stopped send left; a marked deal without a stored reply may have been
+// applies every reply a stopped send left, printing its papers first as the send would have
+// (and sends the temporary tags made for them); a marked deal without a stored reply may have been
 // accepted, so it is marked for recovery from the host ("RECOVER") and never sent again until a
 // recovery has answered for it. So is a deal whose request may have reached the host without a
 // sound answer coming back (a malformed reply, the host's error text, no reply in time, the
@@ -36,11 +37,22 @@ public:
     // call). False when the link did not open or a send is running; else true when a deal was
     // processed (accepted or taken offline) or a backout was accepted.
     static bool SendToHost(QStringList& list);
-    // Applies the replies a stopped send left in the reply table (without printing their
-    // reports) and marks for recovery the deals that were with the host without a stored reply.
-    // The control numbers it settled; a send skips them. Runs before every send; the program
-    // runs it at start.
-    static QStringList ApplyStoredReplies();
+    // Applies the replies a stopped send left in the reply table, their papers printed first as
+    // a send prints them, and marks for recovery the deals that were with the host without a
+    // stored reply. The temporary tags made for the applied deals are appended to tempTags and
+    // carry TempTagWaitsText until they are sent. The control numbers it settled; a send skips
+    // them (and sends the tags). Runs before every send; the program runs it at start.
+    static QStringList ApplyStoredReplies(QStringList* tempTags = nullptr);
+    // What the start's pass over the current company's stopped sends settled.
+    struct TStoppedSends {
+        QStringList Applied;   // stored replies applied (their papers printed as a send prints them)
+        QStringList TempTags;  // temporary tags made or refreshed for them: not sent yet, flagged
+        QStringList Recover;   // with the host without a stored reply: marked for recovery
+        bool PapersFailed = false;  // printing their papers failed (the clerk was shown why)
+        bool IsEmpty() const { return Applied.isEmpty() && TempTags.isEmpty() && Recover.isEmpty(); }
+    };
+    // The start's pass (ApplyStoredReplies) with what it settled. Empty while a send runs.
+    static TStoppedSends SettleStoppedSends();
     // The recovery mark (MarkColumn = RecoverMark, Msg1 = RecoverText): the deal waits for a
     // recovery from the host and may not be sent. The deal RegTbl is on, or the given deal row.
     static bool IsMarkedForRecovery();
@@ -70,6 +82,8 @@ public:
     static inline const QString AwaitRecoveryText = QStringLiteral(
         "The host's answer for these deals is not known. They are not sent again until a recovery from "
         "the host (Tools > Recover...) has answered for them:");
+    static inline const QString TempTagWaitsText = QStringLiteral(
+        "Not sent to the host yet: made when a stopped send's reply was applied.");
 
     // Tests of the deal RegTbl is on.
     static bool IsValidAddress();
@@ -82,7 +96,15 @@ public:
     // changed apart from its companion's Lsr_misc1 on success. Stored replies are applied first
     // (the record goes through the reply tables). "Pass", "Pass2", "Pass3",
     // "Pass4", "Failed" + messages, "DMV is down", the library's error text, or empty.
+    // A submission (any other key than "DocsStatus" and "CancelDocs") marks the deal
+    // (DocumentsMarkColumn) before it goes out, until the host's answer is read; one accepted
+    // sets its document status to review. A submission of a deal still marked asks the host's
+    // document status first: when the host holds its documents nothing is submitted and the
+    // status answer ("Pass2", "Pass3", "Pass4") comes back, with the deal's document status set
+    // to it; when the host cannot be asked, its answer comes back and nothing is submitted.
     static QString SendDocumentToHost(const QString& controlNum, const QString& inquiryKey);
+    static inline const QString DocumentsMarkColumn = QStringLiteral("Marlow4");
+    static inline const QString DocumentsSentMark = QStringLiteral("DOCSSENT");
     // The host's rejection reasons of the last document-status answers (never cleared here).
     static QStringList& RejectionReasons();
     static bool IsSending();

@@ -294,6 +294,18 @@ void TRegDocuments::SubmitDocuments() {
                                : QStringLiteral("Document transmission is not available");
     LocateDeal(control);
     Form.ReloadDeal();
+    if (answer == u"Pass2" || answer == u"Pass3" || answer == u"Pass4") {
+        Show(AlreadySubmittedText);
+        try {
+            ApplyDocumentsStatus(answer, reasons);
+        } catch (const std::exception& e) {
+            TDataSet& table = Form.DataModule().RegTbl;
+            if (table.State() != TDataSetState::Browse)
+                table.Cancel();
+            Show(QString::fromUtf8(e.what()), TMsgKind::Error);
+        }
+        return;
+    }
     if (answer != u"Pass") {
         if (answer.toUpper().contains(QLatin1String("9999F DUPLICATE DOCUMENT/S FOUND")))
             GetDocumentsStatus();
@@ -331,34 +343,7 @@ void TRegDocuments::GetDocumentsStatus() {
             Show(answer);
             return;
         }
-        if (answer == u"Pass2") {
-            Show(QStringLiteral("Documents are still under review"));
-            if (Form.RegFields.DocStatus != 2)
-                UpdateDocumentStatus(2);
-            return;
-        }
-        if (!LocateDeal(control))
-            return;
-        TDataSet& table = Form.DataModule().RegTbl;
-        if (answer == u"Pass3") {
-            SetRowColumn(QStringLiteral("VehRecallInd"), QStringLiteral("3"));
-            Show(QStringLiteral("Documents are approved!"));
-            UpdateDocumentStatus(3);
-            return;
-        }
-        std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
-        table.Edit();
-        table.FieldByName(u"VehRecallInd").SetAsString(QStringLiteral("4"));
-        for (int i = 0; i < reasons.size() && i < 10; ++i) {
-            const QString reason = reasons[i].left(80);
-            table.FieldByName(QStringLiteral("Msg") + QString::number(i + 1)).SetAsString(reason);
-            Form.RegFields.Msgs[i] = reason;
-        }
-        table.Post();
-        if (transaction)
-            transaction->Commit();
-        Show(QStringLiteral("Documents are rejected"));
-        UpdateDocumentStatus(4);
+        ApplyDocumentsStatus(answer, reasons);
     } catch (const std::exception& e) {
         // A failed request says why instead of ending silently.
         TDataSet& table = Form.DataModule().RegTbl;
@@ -366,6 +351,38 @@ void TRegDocuments::GetDocumentsStatus() {
             table.Cancel();
         Show(QString::fromUtf8(e.what()), TMsgKind::Error);
     }
+}
+
+void TRegDocuments::ApplyDocumentsStatus(const QString& answer, const QStringList& reasons) {
+    const QString control = Form.ControlCombo->currentText();
+    if (answer == u"Pass2") {
+        Show(QStringLiteral("Documents are still under review"));
+        if (Form.RegFields.DocStatus != 2)
+            UpdateDocumentStatus(2);
+        return;
+    }
+    if (!LocateDeal(control))
+        return;
+    TDataSet& table = Form.DataModule().RegTbl;
+    if (answer == u"Pass3") {
+        SetRowColumn(QStringLiteral("VehRecallInd"), QStringLiteral("3"));
+        Show(QStringLiteral("Documents are approved!"));
+        UpdateDocumentStatus(3);
+        return;
+    }
+    std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
+    table.Edit();
+    table.FieldByName(u"VehRecallInd").SetAsString(QStringLiteral("4"));
+    for (int i = 0; i < reasons.size() && i < 10; ++i) {
+        const QString reason = reasons[i].left(80);
+        table.FieldByName(QStringLiteral("Msg") + QString::number(i + 1)).SetAsString(reason);
+        Form.RegFields.Msgs[i] = reason;
+    }
+    table.Post();
+    if (transaction)
+        transaction->Commit();
+    Show(QStringLiteral("Documents are rejected"));
+    UpdateDocumentStatus(4);
 }
 
 bool TRegDocuments::DeleteDealDocuments() { return DeleteDealDocuments(Form.RegFields.Control); }

@@ -42,6 +42,10 @@ public:
     void SubmitDocuments();
     void ActionGetDocsStatusExecute() { GetDocumentsStatus(); }
     void GetDocumentsStatus();
+    // Shown when a submission finds its documents already at the host (an earlier one reached it
+    // before the station stopped): the host's status is shown in its place.
+    static inline const QString AlreadySubmittedText = QStringLiteral(
+        "These documents reached the host before the station stopped; they were not submitted again.");
     // Removes the documents of the shown deal, or of the deal control (backout): the bundle the
     // frame loaded, else the one the deal's row names. False when refused or failed.
     bool DeleteDealDocuments();
@@ -72,6 +76,8 @@ public:
     TDocImageThread* Loader() const { return FDocImageThread.get(); }
 
 private:
+    // The host's document status ("Pass2", "Pass3", "Pass4" with its reasons) shown and kept.
+    void ApplyDocumentsStatus(const QString& answer, const QStringList& reasons);
     void SaveClicked();
     bool LocateDeal(const QString& control);
     void SetRowColumn(const QString& column, const QString& value);

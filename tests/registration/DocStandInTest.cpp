@@ -456,6 +456,44 @@ TEST_F(TDocsStandIn, SubmittingGoesToReviewAndTheStatusRequestToApprovedOrReject
     EXPECT_EQ(Messages.Texts().last(), "Host not available") << "a failed request says why";
 }
 
+// A submission whose documents an earlier, stopped one already handed in: the sender answers
+// with the host's status in its place; the form says so and shows and keeps that status.
+TEST_F(TDocsStandIn, ASubmissionAnsweredWithTheHostsStatusShowsItInPlace) {
+    const struct {
+        const char* Answer;
+        const char* Shown;
+        const char* Column;  // VehRecallInd afterwards
+        const char* Word;
+    } cases[] = {
+        {"Pass2", "Documents are still under review", "1", " - DOCS REVIEW"},
+        {"Pass3", "Documents are approved!", "3", " - DOCS APPROVED"},
+        {"Pass4", "Documents are rejected", "4", " - DOCS REJECTED"},
+    };
+    int n = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const QString control = QString("D00000%1").arg(n++);
+        delete Form.data();
+        OpenDeal(control);
+        Frame().fControlNum = control;
+        AddPages({"A"});
+        Frame().bbSaveImagesClick();
+        ASSERT_TRUE(Frame().FDocsSavedSucessfully);
+        Documents().IsFilesUploaded = false;
+        HostCalls.clear();
+        HostAnswers = {c.Answer};
+        HostReasons = {"TITLE NOT SIGNED"};
+        const qsizetype shown = Messages.Texts().size();
+        Documents().ActionSubmitDocsExecute();
+        EXPECT_EQ(HostCalls.size(), 1) << "one request, no status request after it";
+        EXPECT_EQ(Messages.Texts().mid(shown), (QStringList{TRegDocuments::AlreadySubmittedText, c.Shown}));
+        EXPECT_TRUE(Form->StatusLabel->text().endsWith(c.Word)) << Form->StatusLabel->text().toStdString();
+        // The sender stores the host's status itself; a review answer leaves the column to it.
+        EXPECT_EQ(Column(control, "VehRecallInd"), c.Column);
+    }
+    EXPECT_EQ(Column("D0000022", "Msg1"), "TITLE NOT SIGNED");
+}
+
 // Submitting reloads the deal; the form goes on following the clerk's work afterwards.
 TEST_F(TDocsStandIn, AfterSubmittingTheReadyLetterFollowsThePagesAgain) {
     OpenDeal("D0000014");

@@ -16,9 +16,11 @@
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LoginForm.h"
+#include "app/window/SenderWiring.h"
 #include "database/crypto/EncTable.h"
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
+#include "database/engine/Query.h"
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/OvernightForm.h"
 #include "app/window/DailyTimers.h"
@@ -28,6 +30,7 @@
 #include "hostlink/webservices/GatewireLibrary.h"
 #include "hostlink/HostFieldTables.h"
 #include "hostlink/MapHostRow.h"
+#include "registration/documents/DocServices.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/recovery/frmRLst.h"
 #include "registration/entry/frmRegEntry.h"
@@ -262,3 +265,143 @@ TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
 }
 
 } // namespace
+
+namespace {
+// Station kept in the fixture's data root across a restart.
+class StoppedSendStartTest : public HostWiringTest {
+protected:
+    // A deal of the company the station has current, left by a send that stopped after the
+    // host's accepted reply was stored.
+    void StoppedSend(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
+        TRegDataModule* dm = Startup->RegDataModule();
+        dm->RegTbl.Open();
+        dm->RegtTbl2.Open();
+        TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, control, 1, 0, 0);
+        ASSERT_TRUE(dm->RegTbl.Locate("Control", control));
+        dm->RegTbl.Edit();
+        QList<std::pair<QString, QString>> all{
+            {"TransactionStatus", "O"}, {"TransType", "REGT"},   {"PlateTagCode", "N"}, {"VehVIN", GoodVin},
+            {"Own1LastName", "RIVERA"}, {"OwnAddress1", "12 ELM ST"}, {"OwnZIP", "00101"},
+            {"OwnCity", "ELMTOWN"},     {"OwnState", "QZ"},       {"Plate", "ABC123"},   {"Sticker", "D100"},
+            {THost::MarkColumn, THost::SendingMark}};
+        all += values;
+        for (const auto& [name, value] : all)
+            dm->RegTbl.FieldByName(name).SetAsString(value);
+        dm->RegTbl.Post();
+        TEncTable& reply = dm->RegCommTbl;
+        reply.Open();
+        reply.Append();
+        for (const QString& name : dm->RegTbl.FieldNames())
+            if (reply.FindField(name) && !dm->RegTbl.FieldByName(name).IsNull() && name != THost::MarkColumn)
+                reply.FieldByName(name).SetAsString(dm->RegTbl.FieldByName(name).AsString());
+        reply.FieldByName("StateCode").SetAsString("QZ01");
+        reply.FieldByName("TransStat").SetAsString("0R");
+        reply.FieldByName("Fee4").SetAsString("T" + control);
+        reply.Post();
+        dm->RegTbl.Close();
+        dm->RegCommTbl.Close();
+    }
+    void Restart() {
+        Program.reset();
+        Startup->Shutdown();
+        Startup.reset();
+        ReleasePrevInstanceLocks();
+        Build();
+    }
+    QString ColumnIn(int company, const QString& control, const QString& column) {
+        TEncTable t;
+        t.SetDatabase(&TDatabase::ForFolder(Startup->App().CompanyFolder(company)));
+        t.SetTableName("QzRegt");
+        t.Open();
+        return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QString("<none>");
+    }
+};
+} // namespace
+
+// Replies stored in two companies when the station stopped: the next start applies both (the
+// current company stays current), and after the logon the clerk reads what was settled and
+// sends the temporary tag made for the current company's deal.
+TEST_F(StoppedSendStartTest, TheNextStartSettlesEveryCompanyAndOffersTheTemporaryTag) {
+    StartHost();
+    TDatabase::ForFolder(Startup->App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (2, 'CMF02', 'MOTORS 2')");
+    TEditorServices::Current().CreateCompanyTables(Startup->App().CompanyFolder(2));
+    TEditorServices::Current().MakeCompanyCurrent(2);
+    StoppedSend("B0000001");
+    StoppedSend("B0000002", {{"Sticker", ""}, {"TransactionStatus", "N"}});  // no answer stored below
+    {
+        TQuery drop;
+        drop.SetDatabase(&TDatabase::ForFolder(Startup->App().CompanyFolder(2)));
+        drop.SetSQL("DELETE FROM QzRegtCm WHERE Control = 'B0000002'");
+        drop.ExecSQL();
+    }
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    StoppedSend("A0000001", {{"VehTransmissionType", "Y"}, {"Warranty", "A000001T"}});
+    Startup->Settings().SetActiveCompanyId(1);
+
+    Restart();
+    EXPECT_EQ(Startup->App().Company().Id(), 1) << "the current company stays current";
+    EXPECT_EQ(ColumnIn(1, "A0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(ColumnIn(1, "A0000001", THost::MarkColumn), "");
+    EXPECT_EQ(ColumnIn(2, "B0000001", "TransactionStatus"), "T");
+    EXPECT_EQ(ColumnIn(2, "B0000001", "Fee4"), "TB0000001");
+    EXPECT_EQ(ColumnIn(2, "B0000002", THost::MarkColumn), THost::RecoverMark);
+    const QString tag = ColumnIn(1, "A0000001", "RegCertFee");
+    ASSERT_FALSE(tag.isEmpty());
+    EXPECT_EQ(ColumnIn(1, tag, "Msg1"), THost::TempTagWaitsText);
+    const auto& stopped = Program->Sender().StoppedSends();
+    ASSERT_EQ(stopped.size(), 2);
+    EXPECT_EQ(stopped[0].Settled.Applied, QStringList{"A0000001"});
+    EXPECT_EQ(stopped[0].Settled.TempTags, QStringList{tag});
+    EXPECT_EQ(stopped[1].Settled.Applied, QStringList{"B0000001"});
+    EXPECT_EQ(stopped[1].Settled.Recover, QStringList{"B0000002"});
+
+    // The start printed the stored replies' papers as a send does: this station has no printer,
+    // so it said so as after a send.
+    const QString printFailed = "Printing failed with the following exception";
+    const int shownAtStart = int(Messages.Texts().size());
+    EXPECT_TRUE(Messages.Texts().filter(printFailed).size() >= 2) << Messages.Texts().join(" | ").toStdString();
+
+    // After the first logon: the summary, and Yes sends the tag (the release was welcomed).
+    Startup->Settings().SetDidWelcome(Startup->Settings().QuorVersion());
+    Messages.QueueAnswer(mrYes);
+    ASSERT_TRUE(Program->Window().AfterFirstLogon);
+    Program->Window().AfterFirstLogon();
+    const QStringList shown = Messages.Texts().mid(shownAtStart);
+    ASSERT_FALSE(shown.isEmpty());
+    const QString summary = shown[0];
+    for (const QString& part :
+         {QString("The station stopped while it was sending deals to the host."),
+          QString("MOTORS 1, deals A0000001: the host's answers were applied at this start; their papers could not be "
+                  "printed"),
+          QString("MOTORS 2, deals B0000001: the host's answers were applied"),
+          QString("MOTORS 2, deals B0000002: sent without an answer; recover them from the host"),
+          QString("MOTORS 1, temporary tags ") + tag + ": made for those deals and not sent to the host yet.",
+          QString("Send the temporary tags to the host now?")})
+        EXPECT_TRUE(summary.contains(part)) << part.toStdString() << " in " << summary.toStdString();
+    EXPECT_EQ(Column(tag, "TransactionStatus"), "T");
+    EXPECT_EQ(Column(tag, "Msg1"), "");
+    EXPECT_TRUE(shown.filter("wait in the registration list").isEmpty()) << shown.join(" | ").toStdString();
+    EXPECT_EQ(Startup->App().Company().Id(), 1);
+}
+
+// Each document-status answer brings its own rejection reasons: a deal rejected after another
+// one does not get the other's reasons written into its messages.
+TEST_F(HostWiringTest, ADocumentStatusGivesOnlyItsOwnRejectionReasons) {
+    StartHost(ScriptArgs(TempPath("docs-script.txt"), "DOCU:A0000001 VehRecallInd=4|Msg1=TITLE NOT SIGNED\n"
+                                                      "DOCU:A0000002 VehRecallInd=4|Msg1=ODOMETER MISSING\n"));
+    SendDeals({"A0000001", "A0000002"});  // the host knows both deals
+    TRegDataModule* dm = Startup->RegDataModule();
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    const TDocServices& docs = TDocServices::Current();
+    ASSERT_TRUE(docs.SendDocumentToHost);
+    for (const auto& [control, reason] : {std::pair<QString, QString>{"A0000001", "TITLE NOT SIGNED"},
+                                          std::pair<QString, QString>{"A0000002", "ODOMETER MISSING"}}) {
+        TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, control, 1, 0, 0);
+        ASSERT_TRUE(dm->RegTbl.Locate("Control", control));
+        QStringList reasons;
+        EXPECT_EQ(docs.SendDocumentToHost(control, "DocsStatus", reasons), "Pass4");
+        EXPECT_EQ(reasons, QStringList{reason}) << control.toStdString();
+    }
+}

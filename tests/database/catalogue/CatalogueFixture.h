@@ -24,7 +24,11 @@ public:
     QString PopulationPath() const override { return Population.isEmpty() ? Tbls : Population; }
     QString TableVersion() const override { return Version; }
     QList<TCompanyFolder> Companies() const override { return CompanyList; }
-    void MakeCompanyCurrent(int id) override { MadeCurrent << id; }
+    // The program's company switch stores the company as the active one.
+    void MakeCompanyCurrent(int id) override {
+        MadeCurrent << id;
+        Active = id;
+    }
     int ActiveCompanyId() const override { return Active; }
     bool MigrateRegt2Data() const override { return Migrate; }
     void SetMigrateRegt2Data(bool value) override { Migrate = value; }

@@ -210,7 +210,7 @@ TEST_F(GenTable, ConsolidatedDealersWithoutVer54AAreConvertedEverywhere) {
 TEST_F(GenTable, CompanyFoldersGetTheirKindsAndTheActiveCompanyReturns) {
     const QString one = AddCompany(1);
     const QString two = AddCompany(2);
-    Services.Active = 2;
+    Services.Active = 1;  // not the last one visited
     TGenTable gen(Services);
     gen.PrepareCompanyTables();
     for (const QString& folder : {one, two}) {
@@ -221,7 +221,8 @@ TEST_F(GenTable, CompanyFoldersGetTheirKindsAndTheActiveCompanyReturns) {
         EXPECT_EQ(db.TableNames().size(), 32);
         EXPECT_EQ(db.RowCount("AIPostTmpltDef"), ShippedRows("AIPostTmpltDef"));
     }
-    EXPECT_EQ(Services.MadeCurrent, (QList<int>{1, 2, 2}));
+    EXPECT_EQ(Services.MadeCurrent, (QList<int>{1, 2, 1}));
+    EXPECT_EQ(Services.Active, 1);
     EXPECT_EQ(Services.Primed, (QStringList{Db(one).Folder(), Db(two).Folder()}));
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("\n").toStdString();
 }

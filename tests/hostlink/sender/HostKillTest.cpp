@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdio>
@@ -16,7 +19,7 @@
 class HostKill : public TSenderTest {
 protected:
     // Starts the simulator as a child of our own (for its process id), logging every exchange.
-    void StartKillableHost(const QString& script) {
+    void StartKillableHost(const QString& script, const QStringList& extra = {}) {
         QFile f(TempPath("kill-script.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(script.toLatin1());
@@ -24,9 +27,11 @@ protected:
         const quint16 port = TChildServer::FreePort();
         LogPath = TempPath("statehost.log");
         Process.setProgram(BinFolder() + "/statehost");
-        StorePath = TempPath("statehost-store.json");
-        Process.setArguments(
-            {"--port", QString::number(port), "--script", f.fileName(), "--log", LogPath, "--store", StorePath});
+        // Every take is counted in the host's store: ours unless the caller names one.
+        const qsizetype named = extra.indexOf("--store");
+        StorePath = named >= 0 && named + 1 < extra.size() ? extra[named + 1] : TempPath("statehost-store.json");
+        Process.setArguments(QStringList{"--port", QString::number(port), "--script", f.fileName(), "--log", LogPath} +
+                             (named >= 0 ? extra : extra + QStringList{"--store", StorePath}));
         Process.start();
         ASSERT_TRUE(Process.waitForStarted(5000));
         bool listening = false;
@@ -49,11 +54,13 @@ protected:
     }
     // Runs HostSenderChild.Sends on this station's folders; it kills itself at killAt
     // ("<step>:<n>"). True when it died so.
-    bool RunSenderChild(const QString& killAt, const QStringList& controls = {}) {
+    bool RunSenderChild(const QString& killAt, const QStringList& controls = {}, const QString& documentKey = {}) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!controls.isEmpty())
             env.insert("PW_SENDER_CHILD_LIST", controls.join(','));
+        if (!documentKey.isEmpty())
+            env.insert("PW_SENDER_CHILD_DOCS", documentKey);
         env.insert("PW_SENDER_CHILD_COMPANY", CompanyPath);
         env.insert("PW_SENDER_CHILD_DATA", Env.DataPath);
         env.insert("PW_SENDER_CHILD_TBLS", Env.TblsPath);
@@ -71,6 +78,15 @@ protected:
         const QStringList log = HostLog().split('\n');
         return int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
             return line.startsWith("SEND ") && line.contains(QRegularExpression("[$^]" + control + "[$^%]"));
+        }));
+    }
+
+    // How often the temporary tag of a parent deal was sent (its record links it "N@" + parent;
+    // the parent's own record names the tag too).
+    int TagSends(const QString& parent) {
+        const QStringList log = HostLog().split('\n');
+        return int(std::count_if(log.begin(), log.end(), [&](const QString& line) {
+            return line.startsWith("SEND ") && line.contains("N@" + parent);
         }));
     }
 
@@ -169,6 +185,13 @@ TEST_F(HostSenderChild, Sends) {
     }
     std::puts("SENDING");
     std::fflush(stdout);
+    if (const QString key = QString::fromLocal8Bit(qgetenv("PW_SENDER_CHILD_DOCS")); !key.isEmpty()) {
+        // Submit Docs of the first deal.
+        dm.RegTbl.Open();
+        if (dm.RegTbl.Locate("Control", "K0001"))
+            THost::SendDocumentToHost("K0001", key);
+        std::_Exit(0);
+    }
     QStringList list{"K0001", "K0002", "K0003", "K0004"};
     if (const QByteArray named = qgetenv("PW_SENDER_CHILD_LIST"); !named.isEmpty())
         list = QString::fromLatin1(named).split(',');
@@ -486,4 +509,144 @@ TEST_F(HostKill, RandomCutsAndDropsNeverTakeADealTwice) {
     EXPECT_GE(kills, Runs / 3);
     EXPECT_GT(waiting, Runs / 2);
     EXPECT_GT(applied, Runs);
+}
+
+// The station dies with replies stored (the first deal carries a temporary tag): the next start
+// prints the papers of the stored replies as the send would have, applies them, and flags the
+// temporary tag made for them, which the next send takes to the host once.
+TEST_F(HostKill, RepliesAppliedAtTheNextStartPrintTheirPapersAndFlagTheirTemporaryTag) {
+    struct Case {
+        const char* Behaviour;
+        int Saved;  // replies stored when the station dies
+    } cases[] = {
+        {"the tag's parent stored, the tag not made yet", 1},
+        {"the tag made by the stopped send, not sent", 2},
+    };
+    StartKillableHost("");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Behaviour);
+        QFile::remove(LogPath);
+        Printed.clear();
+        Moved.clear();
+        Deal("K0001", {{"VehTransmissionType", "Y"}, {"Warranty", "K0001T"}});
+        for (const char* c : {"K0002", "K0003", "K0004"})
+            Deal(c);
+        ASSERT_TRUE(RunSenderChild(QString("%1:%2").arg(THost::stSaved).arg(k.Saved)));
+        const QStringList stored = QStringList{"K0001", "K0002"}.mid(0, k.Saved);
+        ASSERT_TRUE(Printed.empty());
+
+        const THost::TStoppedSends settled = THost::SettleStoppedSends();
+        EXPECT_EQ(settled.Applied, stored);
+        EXPECT_TRUE(settled.Recover.isEmpty());
+        for (THostReport kind : {hrPullTicket, hrRegDecal, hrCoverSheet})
+            EXPECT_EQ(PrintedOf(kind), stored) << int(kind);
+        ASSERT_EQ(settled.TempTags.size(), 1);
+        const QString tag = settled.TempTags[0];
+        EXPECT_EQ(Col("K0001", "RegCertFee"), tag);
+        EXPECT_EQ(Col(tag, "PlateTagCode"), "X");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "O");
+        EXPECT_EQ(Col(tag, "Msg1"), THost::TempTagWaitsText);
+        for (const QString& c : stored) {
+            EXPECT_EQ(Col(c, "TransactionStatus"), "T") << c.toStdString();
+            EXPECT_EQ(Col(c, THost::MarkColumn), "") << c.toStdString();
+        }
+        EXPECT_TRUE(THost::SettleStoppedSends().IsEmpty()) << "settled once";
+
+        // The clerk sends what the list offers: the tag goes once, with its paper.
+        Printed.clear();
+        QStringList offered;
+        for (const QString& c : QStringList{"K0001", "K0002", "K0003", "K0004", tag})
+            if (QString("CEFNORVWX").contains(Col(c, "TransactionStatus")))
+                offered << c;
+        EXPECT_TRUE(offered.contains(tag));
+        Send(offered);
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+        EXPECT_EQ(Col(tag, "Msg1"), "");
+        EXPECT_EQ(PrintedOf(hrTempTag), QStringList{tag});
+        for (const QString& c : QStringList{"K0001", "K0002", "K0003", "K0004"})
+            EXPECT_EQ(Sends(c), 1) << c.toStdString();
+        EXPECT_EQ(TagSends("K0001"), 1);
+
+        TQuery wipe;
+        wipe.SetDatabase(&CompanyDb());
+        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
+            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+            wipe.ExecSQL();
+        }
+    }
+}
+
+// A send finds a temporary tag a stopped send's reply made: it goes in the same call.
+TEST_F(HostKill, ASendTakesTheTemporaryTagOfAStoredReplyAlong) {
+    StartKillableHost("");
+    Deal("K0001", {{"VehTransmissionType", "Y"}, {"Warranty", "K0001T"}});
+    for (const char* c : {"K0002", "K0003", "K0004"})
+        Deal(c);
+    ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(THost::stSaved)));
+    QStringList list{"K0002"};
+    EXPECT_TRUE(THost::SendToHost(list));
+    ASSERT_EQ(list.size(), 2);
+    const QString tag = list[1];
+    EXPECT_EQ(Col("K0001", "TransactionStatus"), "T");
+    EXPECT_EQ(Col("K0001", "RegCertFee"), tag);
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+    EXPECT_EQ(PrintedOf(hrPullTicket), (QStringList{"K0001"}));
+    EXPECT_EQ(PrintedOf(hrTempTag), QStringList{tag});
+    for (const QString& c : QStringList{"K0001", "K0002"})
+        EXPECT_EQ(Sends(c), 1) << c.toStdString();
+    EXPECT_EQ(TagSends("K0001"), 1);
+}
+
+// Submit Docs dies (SIGKILL) before the bundle goes out or after the host took it: the deal
+// keeps a trace, and the clerk's next Submit Docs asks the host's document status first. The
+// host is handed the bundle once; the clerk sees the review status, not a duplicate.
+TEST_F(HostKill, ADocumentSubmissionStoppedByAKillIsNeverHandedInTwice) {
+    const struct {
+        const char* Behaviour;
+        THost::TStep Kill;
+        const char* Answer;  // of the clerk's next Submit Docs
+    } cases[] = {
+        {"killed after the host took the bundle", THost::stAnswered, "Pass2"},
+        {"killed before the bundle went out", THost::stMarked, "Pass"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        const QString store = TempPath("docs-store.json");
+        QFile::remove(store);
+        if (!LogPath.isEmpty())
+            QFile::remove(LogPath);
+        StartKillableHost("", {"--store", store});
+        Deal("K0001", {{"VehRecallInd", "1"}});
+        ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(int(c.Kill)), {}, "BUNDLE77"));
+        EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), THost::DocumentsSentMark) << "the trace of the request";
+
+        TEncTable& reg = Module().RegTbl;
+        reg.Refresh();
+        ASSERT_TRUE(reg.Locate("Control", "K0001"));
+        EXPECT_EQ(THost::SendDocumentToHost("K0001", "BUNDLE77"), QString::fromLatin1(c.Answer));
+        EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), "");
+        EXPECT_EQ(Col("K0001", "VehRecallInd"), "2");
+        // Submissions the host saw (the deal's own records never name the bundle), and what it keeps.
+        EXPECT_EQ(HostLog().split('\n').filter(QRegularExpression("^SEND .*BUNDLE77")).size(), 1);
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QJsonArray documents = QJsonDocument::fromJson(f.readAll()).object().value("documents").toArray();
+        ASSERT_EQ(documents.size(), 1);
+        EXPECT_EQ(documents[0].toObject().value("handIns").toInt(), 1);
+        EXPECT_EQ(documents[0].toObject().value("docStatus").toString(), "2");
+
+        // Submitted again on purpose, the documents go and the host's answer is shown.
+        reg.Locate("Control", "K0001");
+        EXPECT_EQ(THost::SendDocumentToHost("K0001", "BUNDLE77"), "Failed\r\n9999F DUPLICATE DOCUMENT/S FOUND");
+        EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), "");
+
+        TQuery wipe;
+        wipe.SetDatabase(&CompanyDb());
+        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
+            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+            wipe.ExecSQL();
+        }
+        Process.kill();
+        Process.waitForFinished(3000);
+    }
 }
