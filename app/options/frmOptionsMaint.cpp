@@ -1401,9 +1401,6 @@ void TfrmOptionsMaint::showEvent(QShowEvent* event) {
     if (FShown)
         return;
     FShown = true;
-    // As wide and tall as it was left, never smaller than its boxes need.
-    if (LastSize().isValid())
-        resize(LastSize().expandedTo(minimumSizeHint()));
     if (QAbstractButton* rb = TypeButtons->button(FOpeningStationType))
         rb->setChecked(true);
     ApplyStationRules();
@@ -1414,6 +1411,10 @@ void TfrmOptionsMaint::showEvent(QShowEvent* event) {
         tab.Printer->SetPrinterName(printer);
         tab.Paper->SetPaperBin(bin);
     }
+    // As wide and tall as it was left, never smaller than its boxes need (the lists filled above
+    // can widen them).
+    const QSize wanted = LastSize().isValid() ? LastSize() : size();
+    resize(wanted.expandedTo(minimumSizeHint()));
 }
 
 void TfrmOptionsMaint::StoreOnOk() {
