@@ -78,7 +78,13 @@ std::vector<TBenchPairs::TResult> TBenchPairs::RunPairs(const std::string& filte
         r.Ratio = r.ReferenceMs > 0 ? r.OursMs / r.ReferenceMs : 0;
         r.Target = pair.Target;
         r.LimitMs = pair.LimitMs;
-        r.Passed = pair.LimitMs > 0 ? r.OursMs <= pair.LimitMs : r.ReferenceMs > 0 && r.Ratio <= pair.Target;
+        if (pair.LimitMs > 0) {
+            // A yardstick taking no time tells nothing of this machine: no scaled figure, a fail.
+            r.ScaledMs = r.ReferenceMs > 0 ? r.OursMs * YardstickOnReferenceMs / r.ReferenceMs : 0;
+            r.Passed = r.ReferenceMs > 0 && r.ScaledMs <= pair.LimitMs;
+        } else {
+            r.Passed = r.ReferenceMs > 0 && r.Ratio <= pair.Target;
+        }
         results.push_back(r);
     }
     return results;
@@ -109,10 +115,11 @@ void TBenchPairs::ReferenceWorkload() {
 }
 
 std::string TBenchPairs::Line(const TResult& r) {
-    char line[256];
+    char line[512];
     if (r.LimitMs > 0) {
-        std::snprintf(line, sizeof line, "%-40s ours %10.3f ms  yardstick %10.3f ms  limit %8.1f ms  %s", r.Name.c_str(),
-                      r.OursMs, r.ReferenceMs, r.LimitMs, r.Passed ? "PASS" : "FAIL");
+        std::snprintf(line, sizeof line,
+                      "%-40s ours %10.3f ms = %10.3f ms on the reference machine  yardstick %10.3f ms  limit %8.1f ms  %s",
+                      r.Name.c_str(), r.OursMs, r.ScaledMs, r.ReferenceMs, r.LimitMs, r.Passed ? "PASS" : "FAIL");
         return line;
     }
     std::snprintf(line, sizeof line, "%-40s ours %10.3f ms  reference %10.3f ms  ratio %5.2fx  target %4.2fx  %s",

@@ -19,9 +19,10 @@
 // Run returns 0 when every pair that ran met its target, 1 otherwise, 2 for bad arguments.
 //
 // An absolute target (a time on the 8-core reference machine) is a pair made by Absolute: its
-// other side is the machine yardstick (ReferenceWorkload), run interleaved and printed beside it,
-// so a figure read on another machine can be scaled by the yardstick's time there:
-//   <name>  ours <median> ms  yardstick <median> ms  limit <l> ms  PASS|FAIL
+// other side is the machine yardstick (ReferenceWorkload), run interleaved. Our median is scaled
+// to the reference machine by the yardstick's median here (ours x 50 ms / yardstick) and that
+// scaled figure is judged against the limit; the raw one is printed beside it:
+//   <name>  ours <median> ms = <scaled> ms there  yardstick <median> ms  limit <l> ms  PASS|FAIL
 class TBenchPairs {
 public:
     struct TPair {
@@ -35,6 +36,7 @@ public:
     struct TResult {
         std::string Name;
         double OursMs = 0, ReferenceMs = 0, Ratio = 0, Target = 0, LimitMs = 0;
+        double ScaledMs = 0;  // an absolute pair: ours as it would take on the reference machine
         bool Passed = false;
     };
 
@@ -52,6 +54,7 @@ public:
     // A fixed piece of CPU and memory work (sorting and hashing a million numbers), ~50 ms on
     // the reference machine: the same figure on two machines tells how their speeds compare.
     static void ReferenceWorkload();
+    static constexpr double YardstickOnReferenceMs = 50;
 
     // Runs every pair whose name contains filter (all for an empty filter), rounds rounds each.
     std::vector<TResult> RunPairs(const std::string& filter, int rounds, TClock clock = TClock::Cpu) const;

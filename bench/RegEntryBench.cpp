@@ -84,7 +84,7 @@ struct TStation {
         // The station's decoder knows the deals' VIN, as a real one does (else every load of a
         // new vehicle would stop at "VIN not found").
         services.NewVinDecoder = [] {
-            return TRegEntryServices::TVinDecoder([](const QString& vin, TVinAnswer& answer) {
+            return TRegEntryServices::TVinDecoder([](const QString& vin, TVinAnswer& answer, bool) {
                 if (vin != u"1HGCM82633A004352")
                     return false;
                 answer.CompletelyValid = true;

@@ -1,7 +1,8 @@
-// State forms: building and filling the largest fictional form, and a press of 100 deals with
-// one form each printed directly to a file printer (no pauses). Absolute targets beside the
-// machine yardstick: a fill at most 150 ms, a form of the press at most 0.5 s (ten forms a
-// repetition, 5 s).
+// State forms: building and filling the largest fictional form, a press of 100 deals with one
+// form each printed directly to a file printer (no pauses), and loading a report-field
+// definition of 100,000 records from its file and from its object stream. Absolute targets
+// beside the machine yardstick: a fill at most 150 ms, a form of the press at most 0.5 s (ten
+// forms a repetition, 5 s), a definition at most 1 s on either route.
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -19,12 +20,14 @@
 #include "database/engine/Table.h"
 #include "database/engine/Transaction.h"
 #include "platform/Messages.h"
+#include "reports/stateforms/CSVReader.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "reports/stateforms/DmvPrint.h"
 #include "reports/stateforms/FldDefs.h"
 #include "reports/stateforms/KVList.h"
 #include "reports/stateforms/PdfDirectPrint.h"
 #include "reports/stateforms/PdfFormFill.h"
+#include "reports/stateforms/ReportFields.h"
 #include "reports/stateforms/ReportPrint.h"
 #include "reports/stateforms/StateFormsServices.h"
 #include "reports/stateforms/formset/FormSetWriter.h"
@@ -65,6 +68,48 @@ struct TLargestForm {
             Failed = true;
     }
     bool Failed = false;
+};
+
+// A report-field definition of 100,000 records: 50 groups of 2,000, each with 100 fields of
+// its own and 1,900 sub-group members under them.
+struct TBigDefinition {
+    static constexpr int Records = 100000;
+    QTemporaryDir dir;
+    QString csv;
+    QByteArray stream;
+    bool Failed = false;
+    TBigDefinition() {
+        csv = dir.path() + "/big.rptd";
+        QByteArray text = "GroupName,EFormFieldName,SubGroupName,Caption,TableName,DataName,StaticVal,FieldCode,Checked\r\n";
+        for (int i = 0; i < Records; ++i) {
+            const int g = i % 50, j = i / 50;
+            const QByteArray group = "Group" + QByteArray::number(g);
+            if (j < 100)
+                text += group + ",G" + QByteArray::number(g) + "F" + QByteArray::number(j) + ",,Field,QzRegt,VehVIN,,Normal,1\r\n";
+            else
+                text += group + ",G" + QByteArray::number(g) + "M" + QByteArray::number(j) + ",G" + QByteArray::number(g) +
+                        "F" + QByteArray::number(j % 100) + ",Member,QzRegt,Own1LastName,,Normal," +
+                        (j % 3 ? "1" : "0") + "\r\n";
+        }
+        QFile file(csv);
+        Failed = !file.open(QIODevice::WriteOnly) || file.write(text) != text.size();
+        file.close();
+        TReportDef def;
+        Failed = Failed || !def.ReadCSV(TCSVReader(csv)) || def.ReportFields().Count() != Records;
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        def.Save(buffer);
+    }
+    void LoadCsv() {
+        TReportDef def;
+        Failed = Failed || !def.ReadCSV(TCSVReader(csv)) || def.ReportFields().Count() != Records;
+    }
+    void LoadStream() {
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::ReadOnly);
+        TReportDef def;
+        Failed = Failed || !def.Load(buffer) || def.ReportFields().Count() != Records;
+    }
 };
 
 struct TPress {
@@ -166,8 +211,13 @@ int main(int argc, char** argv) {
         pairs.Add(TBenchPairs::Absolute("state forms: fill the largest form", 150, [&] { form.Fill(); }));
         pairs.Add(TBenchPairs::Absolute("state forms: ten deals of a press, one form each", 5000,
                                         [&] { press.PrintTen(); }));
+        TBigDefinition definition;
+        pairs.Add(TBenchPairs::Absolute("report fields: load 100,000 records from the file", 1000,
+                                        [&] { definition.LoadCsv(); }));
+        pairs.Add(TBenchPairs::Absolute("report fields: load 100,000 records from the stream", 1000,
+                                        [&] { definition.LoadStream(); }));
         result = pairs.Run(argc, argv);
-        if (form.Failed)
+        if (form.Failed || definition.Failed)
             result = 1;
     }
     TMessages::Install(nullptr);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A private CUPS scheduler with one PDF queue (Debian's cups-pdf backend), for the tests and the
 # demo: its own configuration, spool and socket under a folder, jobs written as PDF files into
-# <folder>/out. Nothing of the machine's own CUPS is touched; the one outside file is cups-pdf's
-# per-queue configuration (/etc/cups/cups-pdf-<queue>.conf, where the backend reads it), removed
-# again by "stop".
+# <folder>/out, each named after its job number and title. Nothing of the machine's own CUPS is
+# touched; the one outside file is cups-pdf's per-queue configuration (/etc/cups/cups-pdf-<queue>.conf,
+# where the backend reads it), removed again by "stop" when it is still this scheduler's. A queue
+# name another running scheduler holds is refused: give each scheduler its own name.
 #
 #   private-cups.sh start <folder> <queue> [trays]   prints the socket path for CUPS_SERVER;
 #                                            trays (comma-separated, e.g. Upper,Manual,Tray3)
@@ -30,7 +31,9 @@ if [[ "$cmd" == stop ]]; then
         rm -f "$root/cupsd.pid"
     fi
     if [[ -f "$root/queue" ]]; then
-        rm -f "/etc/cups/cups-pdf-$(cat "$root/queue").conf"
+        # Only our own queue's file: another scheduler may have taken the name since.
+        conf="/etc/cups/cups-pdf-$(cat "$root/queue").conf"
+        [[ -f "$conf" ]] && grep -qxF "Out $(cd "$root" && pwd)/out" "$conf" && rm -f "$conf"
         rm -f "$root/queue"
     fi
     exit 0
@@ -92,13 +95,30 @@ Sandboxing Relaxed
 FileDevice No
 CONF
 
-cat >"/etc/cups/cups-pdf-$queue.conf" <<CONF
+# The queue's file is created, never overwritten, unless the scheduler that wrote it is gone:
+# two schedulers sharing a queue name would send each other's jobs to one folder.
+queueconf="/etc/cups/cups-pdf-$queue.conf"
+if [[ -f "$queueconf" ]]; then
+    other="$(sed -n 's/^Out \(.*\)\/out$/\1/p' "$queueconf" | head -n 1)"
+    if [[ "$other" != "$root" && -f "$other/cupsd.pid" ]] && kill -0 "$(cat "$other/cupsd.pid")" 2>/dev/null; then
+        echo "queue $queue is in use by the private CUPS in $other" >&2
+        exit 2
+    fi
+    rm -f "$queueconf"
+fi
+# Label 1: every file begins with its job number, so jobs of the same title never overwrite one another.
+if ! (set -o noclobber; cat >"$queueconf") 2>/dev/null <<CONF
 Out $root/out
 AnonDirName $root/out
 Log $root/log
 Grp root
 LogType 1
+Label 1
 CONF
+then
+    echo "queue $queue was just taken by another private CUPS" >&2
+    exit 2
+fi
 echo "$queue" >"$root/queue"
 
 /usr/sbin/cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" >"$root/log/cupsd.out" 2>&1 &

@@ -11,27 +11,74 @@ while (echo >"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); don
 lien_port=$((port + 100))
 while (echo >"/dev/tcp/127.0.0.1/$lien_port") 2>/dev/null; do lien_port=$((lien_port + 1)); done
 
+# What this demo started, stopped again when it ends (never another demo's).
 host_pid=""
+dms_pid=""
+cups_dir=""
+tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cleanup() {
+    [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
+    [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true
+    [[ -n "$cups_dir" ]] && "$tools_dir/private-cups.sh" stop "$cups_dir" || true
+}
+trap cleanup EXIT
+
+data_root="${PLATEWELL_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}"
 if [[ -x "$bin/statehost" ]]; then
     seed=()
     [[ -f "$bin/statehost-seed.txt" ]] && seed=(--seed "$bin/statehost-seed.txt")
     # The simulator's deals survive a restart of the demo; its lienholder service answers the
     # entry form's Lienholder Lookup; its reviewer approves submitted documents at the next
     # Docs Status, so that a deal needing documents can be completed.
-    data_root="${PLATEWELL_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}"
     mkdir -p "$data_root/Platewell"
     "$bin/statehost" --port "$port" "${seed[@]}" --store "$data_root/Platewell/statehost-deals.json" \
         --lien-port "$lien_port" --approve-documents &
     host_pid=$!
-    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true' EXIT
 fi
 
-# The dealer-system simulator answers the accounting postings on the KPX record's default port.
-dms_pid=""
-if [[ -x "$bin/dmshost" ]] && ! (echo >"/dev/tcp/127.0.0.1/10224") 2>/dev/null; then
-    "$bin/dmshost" --port 10224 >/dev/null &
-    dms_pid=$!
-    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true' EXIT
+# The dealer-system simulator answers the accounting postings and the web suite: on the KPX
+# records' default port when that is free, else on the next free one (another demo has it).
+dms_port=10224
+if [[ -x "$bin/dmshost" ]]; then
+    dms_out="$(mktemp)"
+    for _ in $(seq 50); do
+        if ! (echo >"/dev/tcp/127.0.0.1/$dms_port") 2>/dev/null; then
+            "$bin/dmshost" --port "$dms_port" >"$dms_out" 2>&1 &
+            dms_pid=$!
+            # A demo starting at the same moment may have bound the port first.
+            for _ in $(seq 50); do
+                grep -q "listening" "$dms_out" && break
+                kill -0 "$dms_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            grep -q "listening" "$dms_out" && break
+            kill "$dms_pid" 2>/dev/null || true
+            dms_pid=""
+        fi
+        dms_port=$((dms_port + 1))
+    done
+    rm -f "$dms_out"
+fi
+if [[ -n "$dms_pid" ]]; then
+    # The station's KPX settings (accounting record of each company, web-suite row of the base
+    # folder) point at this demo's simulator, not at another demo's on the default port.
+    written=0
+    if command -v sqlite3 >/dev/null; then
+        for db in "$data_root"/Platewell/DATA/BASE/Tables.sqlite "$data_root"/Platewell/DATA/Company*/Tables.sqlite; do
+            [[ -f "$db" ]] || continue
+            for table in KpxAcctgIntrfc KpxWebSuite; do
+                [[ "$(sqlite3 -cmd ".timeout 5000" "$db" "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '$table'")" == 1 ]] || continue
+                sqlite3 -cmd ".timeout 5000" "$db" "UPDATE $table SET HostDmsIpAddress = '127.0.0.1' WHERE trim(coalesce(HostDmsIpAddress, '')) = '';
+                    UPDATE $table SET PortNumber = '$dms_port' WHERE HostDmsIpAddress IN ('127.0.0.1', 'localhost')" && written=1
+            done
+        done
+    fi
+    echo "Dealer-system simulator on 127.0.0.1 port $dms_port$([[ $written == 1 ]] && echo ", written into the station's KPX settings")"
+    if [[ "$dms_port" != 10224 ]]; then
+        echo "  (a KPX record made from now on starts at port 10224: set its Port Number to $dms_port)"
+    fi
+else
+    echo "No dealer-system simulator for the demo (no free port from 10224 on)"
 fi
 
 if [[ -x "$bin/hublinkadmin" ]]; then
@@ -68,19 +115,21 @@ if [[ -n "$host_pid" ]]; then
     fi
 fi
 
-# A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder.
-cups_dir="${TMPDIR:-/tmp}/platewell-demo-cups-$$"
-tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-if socket="$("$tools_dir/private-cups.sh" start "$cups_dir" PLATEWELL_PDF Upper,Lower,Manual 2>"$cups_dir.err")"; then
+# A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder. Queue
+# and folder are this demo's own: two demos on one machine never print into each other's.
+queue="PLATEWELL_PDF_$$"
+cups_dir="$(mktemp -d "${TMPDIR:-/tmp}/platewell-demo-cups-XXXXXX")"
+if socket="$("$tools_dir/private-cups.sh" start "$cups_dir" "$queue" Upper,Lower,Manual 2>"$cups_dir.err")"; then
     export CUPS_SERVER="$socket"
     # The CUPS client reads the queue's options (its trays) from the scheduler's configuration.
     export CUPS_SERVERROOT="$cups_dir/conf"
-    echo "Printer PLATEWELL_PDF: printed documents arrive as PDF files in $cups_dir/out"
-    trap '[[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true; [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true; "$tools_dir/private-cups.sh" stop "$cups_dir"' EXIT
+    echo "Printer $queue: printed documents arrive as PDF files in $cups_dir/out"
+    rm -f "$cups_dir.err"
 else
     echo "No private PDF printer for the demo: $(cat "$cups_dir.err" 2>/dev/null)"
+    rm -rf "$cups_dir" "$cups_dir.err"
+    cups_dir=""
 fi
-rm -f "$cups_dir.err"
 
 # The deal-import samples: the direct import's dealer systems and sample deals, and the XML
 # route's sample export, where the station and the stand-ins read them (see the README).

@@ -128,7 +128,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     reg.NewVinDecoder = [] {
         auto decoders = std::make_shared<TVinDecoders>();
         return TRegEntryServices::TVinDecoder(
-            [decoders](const QString& vin, TVinAnswer& answer) { return decoders->Decode(vin, answer, false); });
+            [decoders](const QString& vin, TVinAnswer& answer, bool quiet) { return decoders->Decode(vin, answer, quiet); });
     };
     reg.InqPrint = [&startup] { return int(startup.App().InqPrint()); };
     reg.SetInqPrint = [&startup](int value) { startup.App().SetInqPrint(TInquiryRpt(value)); };

@@ -869,6 +869,17 @@ void TDataSet::SetLoaded(int col, QVariant&& stored) {
         DecodedStamp[c] = RowStamp;
 }
 
+void TDataSet::SetLoadedText(int col, QString&& text) {
+    const size_t c = size_t(col);
+    QVariant& v = Stored[c];
+    if (!(CodecPtr && CodecMask[c]) && v.metaType().id() == QMetaType::QString) {
+        *static_cast<QString*>(v.data()) = std::move(text);
+        LoadedStamp[c] = RowStamp;
+        return;
+    }
+    SetLoaded(col, QVariant(text));
+}
+
 const QVariant& TDataSet::ReadStored(int col, bool decode) {
     // A reference into the row cache: a walk reading many fields copies no values here.
     static const QVariant Null;

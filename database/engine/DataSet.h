@@ -211,6 +211,8 @@ protected:
     void SetDefinition(const TTableDef& def);
     void SetLoaded(int col, const QVariant& stored);
     void SetLoaded(int col, QVariant&& stored);
+    // A text value of col: the row cache's text takes it in place (a walk's many cells).
+    void SetLoadedText(int col, QString&& text);
     bool IsLoaded(int col) const { return LoadedStamp[size_t(col)] == RowStamp; }
     void InvalidateRowCache() { ++RowStamp; }
     void InvalidateRows() { RowsValid = false; }

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "database/engine/DatabaseError.h"
 #include "database/engine/SqliteError.h"
 #include "database/engine/StoredForm.h"
@@ -15,10 +18,30 @@ struct TReadPin {
 };
 thread_local TReadPin Pin;
 thread_local quint64 LastSnapshot = 0;
+// Walk statements standing on a row under the thread's pin.
+thread_local std::vector<sqlite3_stmt*> PinCursors;
+
+void ResetPinCursors() {
+    for (sqlite3_stmt* stmt : PinCursors)
+        sqlite3_reset(stmt);
+    PinCursors.clear();
+}
+
+void ForgetPinCursor(sqlite3_stmt* stmt) {
+    if (PinCursors.empty())
+        return;
+    PinCursors.erase(std::remove(PinCursors.begin(), PinCursors.end(), stmt), PinCursors.end());
+}
 } // namespace
+
+void TStatement::HoldWithPin() {
+    if (Stmt && std::find(PinCursors.begin(), PinCursors.end(), Stmt) == PinCursors.end())
+        PinCursors.push_back(Stmt);
+}
 
 void TStatement::PinRead(sqlite3* db) {
     if (Pin.Db != db) {
+        ResetPinCursors();
         if (Pin.Stmt)
             sqlite3_finalize(Pin.Stmt);
         Pin = TReadPin();
@@ -40,6 +63,7 @@ void TStatement::PinRead(sqlite3* db) {
 }
 
 void TStatement::ReleaseRead() {
+    ResetPinCursors();
     if (Pin.Active) {
         sqlite3_reset(Pin.Stmt);
         Pin.Active = false;
@@ -50,6 +74,7 @@ quint64 TStatement::PinnedSnapshot(sqlite3* db) { return Pin.Active && Pin.Db ==
 
 void TStatement::DropPin(sqlite3* db) {
     if (Pin.Db == db) {
+        ResetPinCursors();
         if (Pin.Stmt)
             sqlite3_finalize(Pin.Stmt);
         Pin = TReadPin();
@@ -70,8 +95,10 @@ TStatement::TStatement(sqlite3* db, const QByteArray& sql) : Db(db) {
 TStatement::TStatement(sqlite3* db, const QString& sql) : TStatement(db, sql.toUtf8()) {}
 
 TStatement::~TStatement() {
-    if (Stmt)
+    if (Stmt) {
+        ForgetPinCursor(Stmt);
         sqlite3_finalize(Stmt);
+    }
 }
 
 TStatement::TStatement(TStatement&& other) noexcept : Db(other.Db), Stmt(other.Stmt), Walk(other.Walk) {
@@ -80,8 +107,10 @@ TStatement::TStatement(TStatement&& other) noexcept : Db(other.Db), Stmt(other.S
 
 TStatement& TStatement::operator=(TStatement&& other) noexcept {
     if (this != &other) {
-        if (Stmt)
+        if (Stmt) {
+            ForgetPinCursor(Stmt);
             sqlite3_finalize(Stmt);
+        }
         Db = other.Db;
         Stmt = other.Stmt;
         Walk = other.Walk;

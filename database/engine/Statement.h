@@ -38,6 +38,9 @@ public:
     // new value for every later pin, 0 when none is held. Rows read under one value read the
     // same again while it lasts, so they may be kept.
     static quint64 PinnedSnapshot(sqlite3* db);
+    // A walk statement left standing on a row between calls (a cursor stepping along a walk)
+    // holds the read open: it is reset with the pin, by ReleaseRead and DropPin.
+    void HoldWithPin();
     sqlite3_stmt* Handle() const { return Stmt; }
 
     void BindNull(int index);

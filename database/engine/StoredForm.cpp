@@ -380,14 +380,14 @@ QVariant TStoredForm::FromStored(TFieldType type, const QVariant& stored) {
 }
 
 QString TStoredForm::TextOf(TFieldType type, const QVariant& stored) {
+    // Text kept as text (most cells of a walk): handed over before QVariant's slower checks.
+    if ((type == TFieldType::Alpha || type == TFieldType::Memo) && stored.metaType().id() == QMetaType::QString)
+        return *static_cast<const QString*>(stored.constData());
     if (!stored.isValid() || stored.isNull())
         return QString();
     switch (type) {
     case TFieldType::Alpha:
     case TFieldType::Memo:
-        // Text is kept as text: hand it over without QVariant's conversion machinery.
-        if (stored.metaType().id() == QMetaType::QString)
-            return *static_cast<const QString*>(stored.constData());
         return stored.toString();
     case TFieldType::Short:
     case TFieldType::Integer:

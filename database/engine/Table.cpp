@@ -108,6 +108,7 @@ void TTable::InternalOpen() {
     RunStmt = TStatement();
     DropRun();
     RowsStmt = TStatement();
+    DropWalk();
     Visible = TStatement();
     InsertStmts.clear();
     UpdateStmts.clear();
@@ -122,6 +123,7 @@ void TTable::InternalClose() {
     RunStmt = TStatement();
     DropRun();
     RowsStmt = TStatement();
+    DropWalk();
     Visible = TStatement();
     InsertStmts.clear();
     UpdateStmts.clear();
@@ -166,6 +168,7 @@ void TTable::BuildOrder() {
     }
     OrderSql += "rowid";
     RowsStmt = TStatement();
+    DropWalk();
     Locates.clear();
 }
 
@@ -176,6 +179,7 @@ void TTable::FilterChanged() {
         if (!Compiled.Empty() && Compiled.Sql.contains(TSqliteError::Quote(Def.Fields[i].Name)))
             FilterCols[size_t(i)] = 1;
     RowsStmt = TStatement();
+    DropWalk();
     Visible = TStatement();
     Locates.clear();
 }
@@ -268,6 +272,65 @@ void TTable::KeepCell(sqlite3_stmt* stmt, int col, TRun::TCell& cell, std::vecto
     }
 }
 
+void TTable::DropWalk() {
+    WalkStmt = TStatement();
+    WalkSnapshot = 0;
+    WalkPos = -1;
+}
+
+bool TTable::ReadWalk(qint64 row, qsizetype pos, quint64 snapshot) {
+    // Started only near the top: stepping down to a row far in would cost more than runs. A
+    // filtered list is walked in runs: the statement would look through the whole table again.
+    constexpr qsizetype StartLimit = 64;
+    if (!Compiled.Empty())
+        return false;
+    const bool going = WalkStmt.Prepared() && WalkSnapshot == snapshot && WalkProjection == ProjectionVersion &&
+                       WalkPos >= 0 && WalkPos < pos;
+    if (!going) {
+        if (pos > StartLimit || WalkRefused == snapshot)
+            return false;
+        if (!WalkStmt.Prepared() || WalkProjection != ProjectionVersion) {
+            QByteArray sql = "SELECT rowid";
+            for (int col : Projection)
+                sql += ", " + TSqliteError::Quote(Def.Fields[col].Name);
+            sql += " FROM " + QuotedName;
+            WalkStmt = TStatement(Conn().Handle(), sql + OrderSql);
+            WalkStmt.SetWalk(true);
+            WalkProjection = ProjectionVersion;
+        }
+        WalkStmt.Reset();
+        WalkStmt.HoldWithPin();
+        WalkSnapshot = snapshot;
+        WalkPos = -1;
+    }
+    // The list and the statement give the rows in one order; a row the list holds and the
+    // statement does not (or the other way round) ends the walk.
+    const qsizetype limit = pos - WalkPos + 2;
+    try {
+        for (qsizetype steps = 1;; ++steps) {
+            if (steps > limit || !WalkStmt.Step()) {
+                DropWalk();
+                WalkRefused = snapshot;
+                return false;
+            }
+            if (WalkStmt.Int(0) == row)
+                break;
+        }
+    } catch (...) {
+        DropWalk();
+        throw;
+    }
+    WalkPos = pos;
+    for (size_t k = 0; k < Projection.size(); ++k) {
+        const int c = int(k) + 1;
+        if (sqlite3_column_type(WalkStmt.Handle(), c) == SQLITE_TEXT)
+            SetLoadedText(Projection[k], WalkStmt.Text(c));
+        else
+            SetLoaded(Projection[k], WalkStmt.Value(c));
+    }
+    return true;
+}
+
 void TTable::DropRun() {
     Run.Snapshot = 0;
     Run.Ids.clear();
@@ -279,6 +342,7 @@ void TTable::DropRun() {
     RunLength = 0;
     LastLoadPos = -1;
     LastLoadSnapshot = 0;
+    DropWalk();
 }
 
 void TTable::KeepLocated(TStatement& stmt, qint64 row) {
@@ -409,6 +473,8 @@ bool TTable::InternalLoad(qint64 row, int col) {
     // Read in the snapshot the locate found it in: keeping it would have saved this fetch.
     if (row == LocatedRow && snapshot != 0 && snapshot == LocatedSnapshot)
         LocateKeeps = true;
+    if (walking && ReadWalk(row, pos, snapshot))
+        return true;
     if (walking) {
         RunLength = RunLength == 0 ? MinRun : std::min(RunLength * 2, MaxRun);
         if (ReadRun(pos)) {

@@ -121,6 +121,15 @@ private:
     TRun Run;
     static void KeepCell(sqlite3_stmt* stmt, int col, TRun::TCell& cell, std::vector<char>& bytes);
     static QVariant CellValue(const TRun::TCell& cell, const std::vector<char>& bytes);
+    // A walk from near the top steps one statement along the list order instead, as a plain
+    // query would: the row it stands on is read off it, checked by its rowid.
+    TStatement WalkStmt;
+    quint64 WalkSnapshot = 0;          // the pin it steps under; 0 none
+    quint64 WalkProjection = 0;        // ProjectionVersion of its columns
+    quint64 WalkRefused = 0;           // a snapshot in which it lost the list order (runs then)
+    qsizetype WalkPos = -1;            // list position of the row it stands on
+    bool ReadWalk(qint64 row, qsizetype pos, quint64 snapshot);
+    void DropWalk();
     TStatement RunStmt;
     std::vector<std::pair<qint64, size_t>> RunOrder;  // scratch: row id -> index in Run.Ids
     size_t RunLength = 0;

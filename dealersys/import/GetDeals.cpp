@@ -20,6 +20,7 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "dealersys/import/ConvertLibraryApi.h"
+#include "dealersys/import/ImportRun.h"
 #include "dealersys/import/XMLImport.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
 #include "platform/DynamicLibrary.h"
@@ -163,7 +164,11 @@ bool TfGetDeals::CanImportXML(const TDealImportConfig& config) {
     return QFileInfo::exists(TranslatorPath(config.ProgramFolder));
 }
 
-void TfGetDeals::Execute() { ImportDeals(); }
+void TfGetDeals::Execute() {
+    TImportRun run(Config.ImportDir, TModuleEnvironment::Current().CurrentCompanyPath());
+    ImportDeals();
+    run.Finish(int(ControlList.size()));
+}
 
 void TfGetDeals::OpenRegTable(TEncTable& reg) {
     reg.SetDatabaseName(TModuleEnvironment::Current().CurrentCompanyPath());
@@ -268,7 +273,10 @@ void TfGetDeals::ImportDeals() {
             }
         } else {
             import.First();
+            TImportProgress progress(QStringLiteral("Copying Imported Record ......"), import.RecordCount());
+            int n = 0;
             while (!import.Eof() && !import.IsEmpty()) {
+                progress.Step(QStringLiteral("Importing"), ++n);
                 bool ask = false;
                 bool copied = false;
                 const bool go = PrepareCopy(import, reg, ask);
@@ -616,10 +624,9 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
     if (!decode(Str(table, "VehVIN"), answer))
         return;
     if (!answer.CompletelyValid) {
+        // To the run's import log and its summary, not a box per deal.
         if (!answer.Reason.isEmpty())
-            TMessages::Instance().MessageDlg(
-                QStringLiteral("Deal %1, VIN %2: %3").arg(Str(table, "Control"), Str(table, "VehVIN"), answer.Reason),
-                TMsgKind::Warning, TMsgButtons::Ok);
+            TImportRun::VinNotDecoded(Str(table, "Control"), Str(table, "VehVIN"), answer.Reason);
         return;
     }
     Set(table, "VehYear", ExpandYear(answer.Year));

@@ -11,6 +11,7 @@
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/ImportRun.h"
 #include "dealersys/import/ImportSelection.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -169,11 +170,9 @@ bool TImportXLS::CopyControl(const QString& control) {
     const TDates dates = ExpirationDates(Str(import, "PlateIssueDate"));
     TVinAnswer vin;
     const bool decoded = services.DecodeVin && services.DecodeVin(Str(import, "VehVIN"), vin) && vin.CompletelyValid;
-    // The decoder shows no box of its own during an import: the reason is told once, naming the deal.
+    // The decoder shows no box of its own during an import: the reason goes to the run's import log.
     if (services.DecodeVin && !decoded && !vin.Reason.isEmpty())
-        TMessages::Instance().MessageDlg(
-            QStringLiteral("Deal %1, VIN %2: %3").arg(control, Str(import, "VehVIN"), vin.Reason), TMsgKind::Warning,
-            TMsgButtons::Ok);
+        TImportRun::VinNotDecoded(control, Str(import, "VehVIN"), vin.Reason);
 
     bool copied = false;
     {

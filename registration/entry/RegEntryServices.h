@@ -24,8 +24,9 @@ struct TRegEntryServices {
         InvUpdate;
     // A VIN decoder of one entry form: the form asks for it when it is made and frees it when
     // it goes, so a service that fell back to the local decoder is tried again by the next
-    // form. Empty (or an empty decoder): no decoder in this form.
-    using TVinDecoder = std::function<bool(const QString& vin, TVinAnswer& answer)>;
+    // form. Empty (or an empty decoder): no decoder in this form. quiet: the decoder shows no
+    // box of its own (the answer's reason was told before).
+    using TVinDecoder = std::function<bool(const QString& vin, TVinAnswer& answer, bool quiet)>;
     std::function<TVinDecoder()> NewVinDecoder;
     // A name inquiry at the host (shows the host's message itself); false when nothing was found
     // or the host could not answer. Empty: false.

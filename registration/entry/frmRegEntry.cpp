@@ -47,6 +47,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -544,13 +545,16 @@ void TfrmRegEntry::BuildValidation() {
             if (d->Rule != TRegRule::VIN)
                 return;
             const QString vin = Text(d->Name).left(24);
-            const bool focused = Control("edVehVIN")->hasFocus();
+            // While the clerk types into the box the decoder waits until the box is left: a box
+            // of its own would take the focus and the rest of the typing with it.
+            const bool typing = Control(d->Name)->hasFocus() && !LeavingVin;
+            const bool focused = Control("edVehVIN")->hasFocus() || (LeavingVin && d->Name == u"edVehVIN");
             TVinAnswer answer;
-            const bool decoder = bool(VinDecoder);
+            const bool decoder = bool(VinDecoder) && !typing;
             const QString use = Code("mcbVehType");
             if (In(use, {"T", "O", "L"}) && valid == vsValid) {
                 // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
-                if (decoder && VinDecoder(vin, answer) && focused && answer.CompletelyValid &&
+                if (decoder && DecodeVin(vin, answer) && focused && answer.CompletelyValid &&
                     !answer.Make.isEmpty() && !answer.Body.isEmpty() && !answer.Year.isEmpty())
                     FillVehicleFromDecoder(answer);
                 return;
@@ -563,8 +567,10 @@ void TfrmRegEntry::BuildValidation() {
                 IsVINCheckSumFailed = false;
                 return;
             }
+            if (typing)
+                return;
             if (decoder)
-                VinDecoder(vin, answer);
+                DecodeVin(vin, answer);
             if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
                 valid = vsInvalid;
                 if (!override->isChecked() && !IsVINCheckSumFailed) {
@@ -585,6 +591,17 @@ void TfrmRegEntry::BuildValidation() {
     }
 }
 
+bool TfrmRegEntry::DecodeVin(const QString& vin, TVinAnswer& answer) {
+    // For the life of the program: a deal opened again does not tell the same reason again.
+    static QSet<QString> told;
+    const QString key = RegFields.Control + u'\n' + vin.trimmed();
+    if (!VinDecoder(vin, answer, told.contains(key)))
+        return false;
+    if (!answer.Reason.isEmpty())
+        told.insert(key);
+    return true;
+}
+
 void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
     control->installEventFilter(this);
     if (QLineEdit* edit = LineEditOf(control); edit && edit != control)
@@ -592,7 +609,9 @@ void TfrmRegEntry::Wire(const TRegControlDef& def, QWidget* control) {
     if (QLineEdit* edit = LineEditOf(control)) {
         // Pasted or typed text passes the key filters as a whole.
         const TRegControlDef* d = &def;
-        connect(edit, &QLineEdit::textEdited, this, [edit, d](const QString& text) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, d](const QString& text) {
+            if (d->Rule == TRegRule::VIN)
+                VinTyped = true;
             // A masked edit (a date) takes only what its mask allows, and its text holds the
             // mask's separators, which a digits-only filter would strip and so clear the edit.
             if (!edit->inputMask().isEmpty())
@@ -2010,6 +2029,16 @@ bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
                     return true;
             }
         } else if (event->type() == QEvent::FocusOut && widget == control && !Loading) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A VIN typed in is decoded as its box is left (not when a box or another window
+            // only borrows the focus).
+            if (def.Rule == TRegRule::VIN && VinTyped && !LeavingVin && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason) {
+                VinTyped = false;
+                LeavingVin = true;
+                ValidateMe(control);
+                LeavingVin = false;
+            }
             RunControlExit(control);
         } else if (event->type() == QEvent::FocusIn && widget == control && !Loading) {
             RunControlEnter(control);

@@ -251,7 +251,12 @@ protected:
 
 private:
     // The form's own VIN decoder (empty: none).
-    std::function<bool(const QString& vin, TVinAnswer& answer)> VinDecoder;
+    std::function<bool(const QString& vin, TVinAnswer& answer, bool quiet)> VinDecoder;
+    // Decodes a deal's VIN; why it cannot be decoded is told once per deal and VIN.
+    bool DecodeVin(const QString& vin, TVinAnswer& answer);
+    // The VIN is decoded when its box is left, not at each key typed into it.
+    bool VinTyped = false;
+    bool LeavingVin = false;
     // Shows the Documents page when the shown deal works documents at this station.
     void ShowDocumentsPage();
     void BuildDocumentsPage(class QGridLayout* grid);

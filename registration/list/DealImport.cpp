@@ -7,6 +7,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "database/modules/TemplateDefaults.h"
+#include "dealersys/import/ImportRun.h"
 #include "platform/Messages.h"
 
 namespace {
@@ -77,6 +78,8 @@ QStringList TDealImport::GetDeals() {
     const TMode mode = ModeOf(ext, Get(s.ImportOrvinType).trimmed(), Get(s.ImportXSLTFile).trimmed());
     if (mode == None)
         return {};
+    // What the run says of single deals goes to the import log; one summary at the end.
+    TImportRun run(Get(s.ImportDir), TModuleEnvironment::Current().CurrentCompanyPath());
     QStringList controls;
     bool spreadsheet = false;
     {
@@ -123,6 +126,7 @@ QStringList TDealImport::GetDeals() {
                                    : QString();
         Dm.RegSelStatus << (letter.isEmpty() ? 0 : int(letter.at(0).unicode()));
     }
+    run.Finish(int(controls.size()));
     return controls;
 }
 
@@ -143,7 +147,10 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
         Dm.RegTbl.Open();
     if (!Dm.RegtTbl2.Active())
         Dm.RegtTbl2.Open();
+    TImportProgress progress(QStringLiteral("Get Deals"), int(controls.size()));
+    int n = 0;
     for (const QString& control : controls) {
+        progress.Step(QStringLiteral("Stamping"), ++n);
         if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
         TTransaction transaction(*Dm.RegTbl.Database());
@@ -166,7 +173,10 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
 
 void TDealImport::DecodeImportedVins(const QStringList& controls) {
     const TRegImportServices& s = TRegImportServices::Current();
+    TImportProgress progress(QStringLiteral("Get Deals"), int(controls.size()));
+    int n = 0;
     for (const QString& control : controls) {
+        progress.Step(QStringLiteral("Decoding the VIN of"), ++n);
         if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
         if (s.SetVINExplosion && Dm.RegTbl.FieldByName(u"VehVIN").AsString().size() == 17) {

@@ -1,6 +1,7 @@
 #include "reports/stateforms/CSVReader.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include "platform/Messages.h"
 #include "reports/stateforms/StateFormsText.h"
@@ -33,13 +34,16 @@ TCSVReader::TCSVReader(const QString& aFileName) {
     if (FLines.isEmpty())
         return;
     FHeaders = TStateFormsText::SplitCsv(FLines.first());
+    QSet<QString> seen;  // case-folded group names: one look-up per row, not a scan of the groups
     for (qsizetype i = 1; i < FLines.size(); ++i) {
         QStringList fields;
         if (!RowOfLine(FLines.at(i), fields))
             continue;
-        FRows.AddRow(TCSVRow(fields));
         const QString group = fields.value(0);
-        if (!FGroups.contains(group, Qt::CaseInsensitive))
+        FRows.AddRow(TCSVRow(std::move(fields)));
+        if (!seen.contains(group.toCaseFolded())) {
+            seen.insert(group.toCaseFolded());
             FGroups << group;
+        }
     }
 }

@@ -16,12 +16,21 @@ bool IsChecked(const QString& text) {
 }
 }  // namespace
 
-int TRptFldGroups::Find(const QString& name) const {
-    for (int i = 0; i < Count(); ++i)
-        if (FGroups[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+namespace {
+// Keeps the first index of a name, as a search from the front would find it.
+void IndexFirst(QHash<QString, int>& index, const QString& name, int at) {
+    const QString key = name.toCaseFolded();
+    if (!index.contains(key))
+        index.insert(key, at);
 }
+} // namespace
+
+void TRptFldGroups::AddGroup(const QString& name, int indx) {
+    IndexFirst(FIndex, name, Count());
+    FGroups.push_back(TRptFldGroup{name, indx});
+}
+
+int TRptFldGroups::Find(const QString& name) const { return FIndex.value(name.toCaseFolded(), -1); }
 
 const QStringList& TReportFields::ColumnNames() {
     static const QStringList names{"GroupName", "EFormFieldName", "SubGroupName", "Caption", "TableName",
@@ -95,40 +104,40 @@ bool TReportFields::ReadCSV(const TCSVReader& rdr) {
 
 void TReportFields::BuildTreeList() {
     FTree.Clear();
+    // Name look-ups by hash, so that a definition of many records builds in linear time; a name
+    // finds the first node of it, in any case, as the tree's own Find does.
+    QHash<QString, int> groupOf;
+    std::vector<QHash<QString, int>> childOf(size_t(FGroups.Count()));
     for (int g = 0; g < FGroups.Count(); ++g) {
         auto head = std::make_unique<TRptFieldRecord>();
         head->SetCaption(FGroups.GetName(g));
         head->SetFieldName(FGroups.GetName(g));
         FTree.NewChild(std::move(head));
+        IndexFirst(groupOf, FGroups.GetName(g), g);
     }
-    auto take = [this](TRptFieldRecord* record) {
-        for (auto it = FLoose.begin(); it != FLoose.end(); ++it)
-            if (it->get() == record) {
-                std::unique_ptr<TRptFieldRecord> owned = std::move(*it);
-                FLoose.erase(it);
-                return owned;
-            }
-        return std::unique_ptr<TRptFieldRecord>();
-    };
-    for (TRptFieldRecord* record : FRecords) {
-        if (!record->SubGrpName().isEmpty())
+    auto take = [this](size_t i) { return std::move(FLoose[i]); };
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        TRptFieldRecord* record = FRecords[i];
+        if (!record->SubGrpName().isEmpty() || !FLoose[i])
             continue;
-        const int g = FTree.Find(record->GroupName());
-        if (g >= 0)
-            if (auto owned = take(record))
-                FTree.Child(g)->NewChild(std::move(owned));
+        const auto g = groupOf.constFind(record->GroupName().toCaseFolded());
+        if (g == groupOf.constEnd())
+            continue;
+        TTreeList* group = FTree.Child(*g);
+        IndexFirst(childOf[size_t(*g)], record->FieldName(), group->Count());
+        group->NewChild(take(i));
     }
-    for (TRptFieldRecord* record : FRecords) {
-        if (record->SubGrpName().isEmpty())
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        TRptFieldRecord* record = FRecords[i];
+        if (record->SubGrpName().isEmpty() || !FLoose[i])
             continue;
-        const int g = FTree.Find(record->GroupName());
-        if (g < 0)
+        const auto g = groupOf.constFind(record->GroupName().toCaseFolded());
+        if (g == groupOf.constEnd())
             continue;
-        TTreeList* group = FTree.Child(g);
-        const int s = group->Find(record->SubGrpName());
-        if (s >= 0)
-            if (auto owned = take(record))
-                group->Child(s)->NewChild(std::move(owned));
+        const QHash<QString, int>& children = childOf[size_t(*g)];
+        const auto s = children.constFind(record->SubGrpName().toCaseFolded());
+        if (s != children.constEnd())
+            FTree.Child(*g)->Child(*s)->NewChild(take(i));
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 #include <memory>
@@ -16,15 +17,20 @@ struct TRptFldGroup {
 
 class TRptFldGroups {
 public:
-    void AddGroup(const QString& name, int indx) { FGroups.push_back(TRptFldGroup{name, indx}); }
+    void AddGroup(const QString& name, int indx);
+    // The first group of that name, in any case; -1 when none.
     int Find(const QString& name) const;
     QString GetName(int idx) const { return FGroups.at(size_t(idx)).Name; }
     int GetIndx(int idx) const { return FGroups.at(size_t(idx)).Indx; }
     int Count() const { return int(FGroups.size()); }
-    void Clear() { FGroups.clear(); }
+    void Clear() {
+        FGroups.clear();
+        FIndex.clear();
+    }
 
 private:
     std::vector<TRptFldGroup> FGroups;
+    QHash<QString, int> FIndex;  // case-folded name -> first group of it
 };
 
 // The records of a report-field definition, their groups and the three-level tree (group,
@@ -49,7 +55,7 @@ public:
 private:
     TRptFldGroups FGroups;
     std::vector<TRptFieldRecord*> FRecords;
-    // Records not (yet) in the tree.
+    // Records not (yet) in the tree, at the index of FRecords (empty once the tree owns it).
     std::vector<std::unique_ptr<TRptFieldRecord>> FLoose;
     TTreeList FTree;
 };

@@ -7,10 +7,9 @@ TTreeList::TTreeList(std::unique_ptr<TTreeListData> data, TTreeList* parent) : F
 
 TTreeList* TTreeList::NewChild(std::unique_ptr<TTreeListData> data) {
     FChildren.push_back(std::make_unique<TTreeList>(std::move(data), this));
-    int on = 0;
-    for (const auto& child : FChildren)
-        if (child->Data() && child->Data()->Checked())
-            ++on;
+    if (FChildren.back()->Data() && FChildren.back()->Data()->Checked())
+        ++FCheckedChildren;
+    const int on = FCheckedChildren;
     FState = on == Count() ? TLS_ALLON : on == 0 ? TLS_ALLOFF : TLS_MIXED;
     return FChildren.back().get();
 }
@@ -27,4 +26,5 @@ void TTreeList::Clear() {
         FChildren.back()->Clear();
         FChildren.pop_back();
     }
+    FCheckedChildren = 0;
 }

@@ -54,5 +54,6 @@ private:
     std::unique_ptr<TTreeListData> FData;
     TTreeList* FParent = nullptr;
     TLState FState = TLS_ALLOFF;
+    int FCheckedChildren = 0;  // a child's check no longer changes once attached
     std::vector<std::unique_ptr<TTreeList>> FChildren;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,16 +80,19 @@ TEST(BenchPairsTest, TheRatioOfTheMediansDecidesAgainstTheTarget) {
     }
 }
 
-// An absolute target compares our median with the limit whatever the yardstick took, and the
-// line shows the yardstick beside it.
-TEST(BenchPairsTest, AnAbsoluteLimitDecidesAndTheYardstickIsPrinted) {
+// An absolute target holds on the reference machine: our median is scaled there by the
+// yardstick's median on this one (ours x 50 ms / yardstick) and the scaled figure meets the
+// limit. The line shows the raw and the scaled figure, the yardstick and the limit.
+TEST(BenchPairsTest, AnAbsoluteLimitJudgesOursScaledToTheReferenceMachine) {
     const struct {
         const char* Name;
-        double OursMs, YardstickMs, LimitMs;
+        double OursMs, YardstickMs, LimitMs, ScaledMs;
         bool Passed;
-    } cases[] = {{"under the limit on a slow machine", 40, 200, 50, true},
-                 {"on the limit", 50, 10, 50, true},
-                 {"over the limit on a fast machine", 60, 5, 50, false}};
+    } cases[] = {{"over the raw limit on a slow machine, under it there", 79, 103, 50, 79 * 50.0 / 103, true},
+                 {"under the raw limit on a fast machine, over it there", 40, 25, 50, 80, false},
+                 {"on the limit on a machine like the reference", 50, 50, 50, 50, true},
+                 {"just over it on a machine like the reference", 51, 50, 50, 51, false},
+                 {"a yardstick taking no time fails", 1, 0, 50, 0, false}};
     for (const auto& c : cases) {
         TFakePair fake;
         TBenchPairs pairs;
@@ -99,9 +103,16 @@ TEST(BenchPairsTest, AnAbsoluteLimitDecidesAndTheYardstickIsPrinted) {
         const auto results = pairs.RunPairs("", 7);
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].Passed, c.Passed) << c.Name;
+        EXPECT_DOUBLE_EQ(results[0].OursMs, c.OursMs) << c.Name;
+        EXPECT_NEAR(results[0].ScaledMs, c.ScaledMs, 1e-9) << c.Name;
         const std::string line = TBenchPairs::Line(results[0]);
+        char figures[128];
+        std::snprintf(figures, sizeof figures, "ours %10.3f ms = %10.3f ms on the reference machine", c.OursMs,
+                      c.ScaledMs);
+        EXPECT_NE(line.find(figures), std::string::npos) << line;
         EXPECT_NE(line.find("yardstick"), std::string::npos) << line;
-        EXPECT_NE(line.find("limit"), std::string::npos) << line;
+        std::snprintf(figures, sizeof figures, "limit %8.1f ms", c.LimitMs);
+        EXPECT_NE(line.find(figures), std::string::npos) << line;
         EXPECT_NE(line.find(c.Passed ? "PASS" : "FAIL"), std::string::npos) << line;
     }
     const TBenchPairs::TPair made = TBenchPairs::Absolute("x", 150, [] {});

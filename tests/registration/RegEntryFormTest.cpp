@@ -660,10 +660,16 @@ protected:
             ++Decoders;
             auto alive = std::make_shared<int>(0);
             Alive = alive;
-            return TRegEntryServices::TVinDecoder([this, alive](const QString& vin, TVinAnswer& answer) {
+            return TRegEntryServices::TVinDecoder([this, alive](const QString& vin, TVinAnswer& answer, bool quiet) {
                 ++Decodes;
-                if (vin != Known)
+                Quiet << quiet;
+                if (vin != Known) {
+                    // As the web decoder: the reason, and a box of its own unless quiet.
+                    answer.Reason = UnknownReason;
+                    if (!UnknownReason.isEmpty() && !quiet)
+                        TMessages::Instance().MessageDlg(UnknownReason, TMsgKind::Error, TMsgButtons::Ok);
                     return true;
+                }
                 answer.CompletelyValid = true;
                 answer.Make = "HOND";
                 answer.Body = "PK";
@@ -678,6 +684,8 @@ protected:
         Insert(TDatabase::ForFolder(Env.TblsPath), "QzMake", {{"MarlowName", "HOND"}, {"FullName", "HONDA"}});
     }
     const QString Known = "5FPYK3F71KB000001";
+    QString UnknownReason;  // set: an unknown VIN comes back with this reason
+    QList<bool> Quiet;      // of each decode
     int Decodes = 0;
     int Decoders = 0;
     // The last decoder made; expired once its form has let it go.
@@ -703,7 +711,8 @@ TEST_F(VinDecoding, UnknownVinOfANewVehicleAsksForTheOverrideEverySecondTimeUnti
     EXPECT_EQ(Messages.Texts().count(message), 1);
 }
 
-TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleAndTruckBecomesCommercial) {
+// The VIN is decoded when the clerk leaves its box, not at each key typed into it.
+TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleWhenItsBoxIsLeftAndTruckBecomesCommercial) {
     Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
     TfrmRegEntry& form = Open({"A0000001"});
     form.show();
@@ -712,12 +721,57 @@ TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleAndTruckBecomesCommercial) {
     QLineEdit* vin = Edit("edVehVIN");
     vin->setEnabled(true);
     vin->setFocus();
-    vin->setText(Known);
+    vin->clear();
+    const int before = Decodes;
+    QTest::keyClicks(vin, Known);
+    EXPECT_EQ(Decodes, before) << "nothing decoded while typing";
+    EXPECT_EQ(Edit("edModel")->text(), "");
+    Edit("edVehYear")->setEnabled(true);
+    Edit("edVehYear")->setFocus();
+    EXPECT_GT(Decodes, before) << "decoded as the box is left (the vehicle use it fills revalidates it)";
     EXPECT_EQ(Combo("cbVehMake")->currentText(), "HONDA (HOND)");
     EXPECT_EQ(Edit("edVehYear")->text(), "2019");
     EXPECT_EQ(Edit("edModel")->text(), "RIDGELINE");
     EXPECT_EQ(Map("mcbVehType")->CurrentCode(), "C");
     EXPECT_EQ(form.RegFields.VehMake, "HOND");
+}
+
+// A truck's VIN (any VIN is given to the decoder) typed into a deal made from a template: the
+// decoder's box does not come at each key and take the rest of the typing; the VIN is decoded
+// once, as the box is left, and its reason told then.
+TEST_F(VinDecoding, TypingAVinShowsNoBoxPerKeyAndTheWholeVinArrives) {
+    UnknownReason = "VIN must be 17 letters and digits (no I, O or Q)";
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "T"}, {"VehVIN", "1HGCM826?33??????"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    vin->setFocus();
+    vin->selectAll();
+    Messages.Clear();
+    QTest::keyClicks(vin, "1HGCM82633A0043");
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(vin->text(), "1HGCM82633A0043");
+    Edit("edVehYear")->setEnabled(true);
+    Edit("edVehYear")->setFocus();
+    EXPECT_EQ(Messages.Texts(), QStringList{UnknownReason}) << "told once, as the box is left";
+}
+
+// The reason a deal's VIN cannot be decoded is told at the first opening of the deal, not at
+// every one.
+TEST_F(VinDecoding, TheReasonOfAnUndecodedVinIsToldAtTheFirstOpeningOnly) {
+    UnknownReason = "VIN pattern not found";
+    Deal("A0000009", {{"VehicleStatus", "U"}, {"VehType", "T"}, {"VehVIN", "1HGCM82633A004352"}});
+    Open({"A0000009"});
+    EXPECT_EQ(Messages.Texts().count(UnknownReason), 1);
+    delete Form.data();
+    Messages.Clear();
+    Open({"A0000009"});
+    EXPECT_EQ(Messages.Texts().count(UnknownReason), 0) << "the second opening is quiet";
+    ASSERT_FALSE(Quiet.isEmpty());
+    EXPECT_TRUE(Quiet.last());
 }
 
 TEST_F(VinDecoding, EachFormHasItsOwnDecoderWhichGoesWithIt) {

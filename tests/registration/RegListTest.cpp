@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMdiArea>
@@ -1140,6 +1141,47 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
     EXPECT_EQ(q.FieldByName("VehYear").AsString(), "2024");
     EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "I");
     EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "the imported export is removed";
+}
+
+// Get Deals of many deals whose VINs the decoder does not know: no box per deal. The list's
+// finishing shows its progress (deal n of all), writes each deal's reason to the import log and
+// ends with one summary; the deals are listed all the same.
+TEST_F(GetDealsTest, ALongImportShowsProgressLogsEachUnknownVinAndSumsUpOnce) {
+    TDealImportServices dealer;
+    dealer.Config = [] { return TDealImportConfig(); };
+    QStringList progress;
+    dealer.DecodeVin = [&progress](const QString&, TVinAnswer& answer) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->objectName() == "ImportProgress")
+                progress << dialog->labelText();
+        answer.CompletelyValid = false;
+        answer.Reason = "VIN pattern not found";
+        return true;
+    };
+    TDealImportServices::Set(dealer);
+    QString text;
+    QStringList controls;
+    for (int i = 1; i <= 40; ++i) {
+        const QString control = QStringLiteral("G%1").arg(i, 7, 10, QChar('0'));
+        Deal(control, {{"VehVIN", QStringLiteral("1FTEW1E55JFA%1").arg(i, 5, 10, QChar('0'))}, {"TransactionStatus", "I"}});
+        text += control + "\n";
+        controls << control;
+    }
+    Deals(text);
+    Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
+    TRegImportServices::Set(Import);
+    TfrmRegList& list = Open();
+    Messages.QueueAnswer(mrNo);
+    list.actGetDealsExecute();
+    EXPECT_EQ(Module().RegSelList, controls);
+    const QStringList texts = Messages.Texts().filter("VIN");
+    ASSERT_EQ(texts.size(), 1) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("40 deals imported, 40 with a VIN the decoder does not know: see the import log"))
+        << texts[0].toStdString();
+    EXPECT_EQ(FileLines("ImpError.log").size(), 40);
+    ASSERT_EQ(progress.size(), 40);
+    EXPECT_EQ(progress.first(), "Decoding the VIN of 1 of 40 Deal(s)");
+    EXPECT_EQ(progress.last(), "Decoding the VIN of 40 of 40 Deal(s)");
 }
 
 TEST(DealImportModeTest, FirstMatchWins) {

@@ -1,7 +1,12 @@
 #include <QFile>
 
+#include <QDir>
+#include <QUrl>
+
 #include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
+#include "dealersys/import/ImportRun.h"
+#include "platform/ShellOpen.h"
 #include "database/crypto/EncTable.h"
 #include "DealImportFixture.h"
 
@@ -119,17 +124,67 @@ TEST_F(GetDealsRun, DelimitedFilesReachTheRegistrationsWithTheirDefaults) {
     EXPECT_EQ(Count("QzRegtCm"), 0);
 }
 
-// A VIN the decoder could not decode is told once per deal, naming the deal, with the
-// decoder's reason; the deal is still imported, undecoded.
-TEST_F(GetDealsRun, AnUndecodedVinIsToldOnceNamingItsDeal) {
+// VINs the decoder could not decode are not a box per deal: each deal's reason goes to the import
+// log (ImpError.log in the import folder), the deals are still imported, undecoded, and the run
+// ends with one summary that offers to open the log.
+TEST_F(GetDealsRun, UndecodedVinsGoToTheImportLogAndOneSummary) {
     Vin.CompletelyValid = false;
-    Vin.Reason = "VIN check digit is not valid";
+    Vin.Reason = "VIN pattern not found";
+    Reinstall();
+    QByteArray deals;
+    for (int i = 1; i <= 30; ++i)
+        deals += "\"A" + QByteArray::number(i) + "\",\"I\",\"SMITH\",\"\",\"1HGCM82603A0043" +
+                 QByteArray::number(10 + i) + "\",\"\"\n";
+    WriteFile(ImportDir + "/a.tst", deals);
+    QStringList opened;
+    const TShellOpen::TOpener previous = TShellOpen::InstallOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    Messages.QueueAnswer(mrYes);
+    EXPECT_EQ(Run().size(), 30);
+    TShellOpen::InstallOpener(previous);
+    const QString log = QDir(ImportDir).filePath("ImpError.log");
+    ASSERT_EQ(Messages.Shown().size(), 1) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(Messages.Shown()[0].Text.startsWith(
+        "30 deals imported, 30 with a VIN the decoder does not know: see the import log"))
+        << Messages.Shown()[0].Text.toStdString();
+    EXPECT_EQ(Messages.Shown()[0].Buttons, TMsgButtons::YesNo);
+    EXPECT_EQ(opened, QStringList{log}) << "Yes opens the log";
+    const QStringList lines = QString::fromLatin1(ReadAll(log)).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 30);
+    EXPECT_TRUE(lines[0].endsWith("Deal A1, VIN 1HGCM82603A004311: VIN pattern not found")) << lines[0].toStdString();
+    EXPECT_EQ(Rows("QzRegt", {"VehMake"})["A1"]["VehMake"], "");
+}
+
+// Inside an outer run (the registration list's Get Deals) the driver's run joins it: the
+// outer one sums up, once, also what the list's own finishing adds for the same deals.
+TEST_F(GetDealsRun, ARunInsideAnotherLeavesTheSummaryToTheOuterOne) {
+    Vin.CompletelyValid = false;
+    Vin.Reason = "VIN pattern not found";
     Reinstall();
     WriteFile(ImportDir + "/a.tst", "\"A1\",\"I\",\"SMITH\",\"\",\"1HGCM82603A004352\",\"\"\n");
-    Messages.QueueAnswer(mrOk);
+    TImportRun outer(ImportDir);
     EXPECT_EQ(Run(), QStringList{"A1"});
-    EXPECT_EQ(Messages.Texts(), QStringList{"Deal A1, VIN 1HGCM82603A004352: VIN check digit is not valid"});
-    EXPECT_EQ(Rows("QzRegt", {"VehMake"})["A1"]["VehMake"], "");
+    EXPECT_TRUE(Messages.Shown().isEmpty());
+    TImportRun::VinNotDecoded("A1", "1HGCM82603A004352", "VIN pattern not found");  // the list decodes again
+    EXPECT_EQ(outer.UndecodedVins(), 1);
+    Messages.QueueAnswer(mrNo);
+    outer.Finish(1);
+    EXPECT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("1 deal imported, 1 with a VIN the decoder does not know"));
+    EXPECT_EQ(QString::fromLatin1(ReadAll(QDir(ImportDir).filePath("ImpError.log"))).count("Deal A1"), 1);
+}
+
+// Without a run (nothing imports) a deal's warning is still shown.
+TEST(ImportRunTest, AWarningOutsideARunIsShownAndTheSummaryCountsInEnglish) {
+    TScriptedMessages messages;
+    TMessages::Install(&messages);
+    TImportRun::VinNotDecoded("A1", "1HGCM82603A004352", "VIN pattern not found");
+    TMessages::Install(nullptr);
+    EXPECT_EQ(messages.Texts(), QStringList{"Deal A1, VIN 1HGCM82603A004352: VIN pattern not found"});
+    EXPECT_EQ(TImportRun::SummaryText(2000, 2000),
+              "2,000 deals imported, 2,000 with a VIN the decoder does not know: see the import log");
 }
 
 TEST_F(GetDealsRun, OneStepProcessingGivesRegtAndJ) {

@@ -1,0 +1,57 @@
+#pragma once
+#include <QSet>
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+
+// One Get Deals run, as the clerk sees it: what the run has to say about single deals (a VIN
+// the decoder could not decode) goes to the import log ("ImpError.log" in the import folder),
+// never to a box per deal, and the run ends with one summary that offers to open that log.
+// Runs nest: a run started while another is active joins it, and only the outermost one
+// sums up. Without an active run a deal's warning is shown as a box.
+class TImportRun {
+public:
+    // importDir: the import folder of the deal files; when empty, the log goes to logFolder.
+    explicit TImportRun(const QString& importDir, const QString& logFolder = QString());
+    ~TImportRun();
+    TImportRun(const TImportRun&) = delete;
+    TImportRun& operator=(const TImportRun&) = delete;
+
+    static TImportRun* Active();
+    bool Outermost() const { return Outer == nullptr; }
+    QString LogPath() const;
+
+    // The deal's VIN could not be decoded, for reason: one log line per deal and reason.
+    static void VinNotDecoded(const QString& control, const QString& vin, const QString& reason);
+    int UndecodedVins() const;
+
+    // The outermost run's one message at its end ("2,000 deals imported, 2,000 with a VIN the
+    // decoder does not know: see the import log"), asking whether to open the log; nothing
+    // when no deal had anything to say. Joined runs show nothing.
+    void Finish(int imported);
+    static QString SummaryText(int imported, int undecoded);
+
+private:
+    void Log(const QString& message);
+
+    TImportRun* Outer = nullptr;
+    QString Path;
+    QSet<QString> Undecoded;  // control numbers
+    QSet<QString> Logged;     // control number and reason of each line written
+    bool Finished = false;
+};
+
+// Progress of the deals of a long import step ("<what> n of m Deal(s)"), shown when the step
+// takes longer than a moment; nothing without a widget application.
+class TImportProgress {
+public:
+    TImportProgress(const QString& caption, int total);
+    ~TImportProgress();
+    // Deal n (from 1) of the total is being worked on.
+    void Step(const QString& what, int n);
+
+private:
+    std::unique_ptr<QProgressDialog> Dialog;
+    int Total = 0;
+};
