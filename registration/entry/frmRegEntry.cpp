@@ -1187,6 +1187,7 @@ bool TfrmRegEntry::SaveCurrentDeal() {
             throw EDatabaseError(RegLoader.LastError());
         if (transaction)
             transaction->Commit();
+        TellDealsChanged();
     } catch (const std::exception& e) {
         if (Dm.RegTbl.State() != TDataSetState::Browse)
             Dm.RegTbl.Cancel();
@@ -2105,6 +2106,7 @@ void TfrmRegEntry::actNewExecute() {
         ControlCombo->setCurrentIndex(at);
         RefreshStatus();
         ControlComboChange();
+        TellDealsChanged();  // the new deal is listed while it is keyed
     } else if (ControlCombo->count() == 0) {
         close();
         return;
