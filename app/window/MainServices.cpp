@@ -155,6 +155,11 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
         if (auto* list = window.findChild<TfrmRegList*>())
             list->Reload();
     };
+    // The list beside the open form shows its deals as they are now (the one being keyed too).
+    reg.DealsChanged = [&window] {
+        if (auto* list = window.findChild<TfrmRegList*>())
+            list->Reload();
+    };
     // A backed-out deal's documents go from the service and the station, by way of the open
     // form's documents store.
     reg.DeleteDealDocuments = [&window](const QString& control) {

@@ -276,6 +276,23 @@ bool THost::IsValidAddress() {
     return true;
 }
 
+// A deal this station refuses to send keeps the reason among its messages, where the entry
+// form shows it after the box has gone.
+static void KeepRefusal(TDataSet& deal, const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (const QString l = line.trimmed(); !l.isEmpty())
+            lines << QString(l).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    ChangeDeal(deal, [&] {
+        for (int i = 1; i <= 10; ++i) {
+            const QByteArray name = QByteArray("Msg") + QByteArray::number(i);
+            const int width = deal.FieldByName(QLatin1String(name)).Size();
+            const QString line = lines.value(i - 1);
+            SetText(deal, name.constData(), width > 0 ? line.left(width) : line);
+        }
+    });
+}
+
 bool THostSend::PassesChecks() {
     TEncTable& reg = dm.RegTbl;
     const QString code = Text(reg, "PlateTagCode");
@@ -296,18 +313,20 @@ bool THostSend::PassesChecks() {
         return false;
     }
     if (code == u"X" && Text(reg, "TransType") == u"REGT" && dm.CrossingTempTagLimit(parent)) {
-        TMessages::Instance().MessageDlg(
+        const QString text =
             QStringLiteral("Could not complete the Temp Tag request.\r\nYou have reached the maximum limit to generate "
                            "TempTag with ") +
-                parent + QStringLiteral(" T&&R transaction."),
-            TMsgKind::Error, TMsgButtons::Ok);
+            parent + QStringLiteral(" T&&R transaction.");
+        TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+        KeepRefusal(reg, text);
         return false;
     }
     if (code == u"X" && Text(reg, "RegCertFee").isEmpty() && In(Text(reg, "OwnState"), {"QZ", ""})) {
-        TMessages::Instance().MessageDlg(
+        const QString text =
             QStringLiteral("Owner Address should be Out-of-State.\r\nPlease verify and re-transmit the deal. \r\n") +
-                control + QStringLiteral(" temp tag transaction. "),
-            TMsgKind::Error, TMsgButtons::Ok);
+            control + QStringLiteral(" temp tag transaction. ");
+        TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+        KeepRefusal(reg, text);
         return false;
     }
     return true;

@@ -68,6 +68,8 @@ void TRegDealStore::ReturnToDesk(const QString& letter, const QString& transType
     reg.Post();
 }
 
+void TRegDealStore::ClearFees() { ClearColumns({u"EFTAmount", u"TitleFee", u"RegFee", u"Section9", u"LeaseMail"}); }
+
 void TRegDealStore::ClearColumns(std::initializer_list<const char16_t*> columns) {
     TTable& reg = Dm.RegTbl;
     reg.Edit();
@@ -118,6 +120,17 @@ void TRegDealStore::ClearMessages() {
     reg.Edit();
     for (int i = 1; i <= 10; ++i)
         reg.FieldByName(QStringLiteral("Msg%1").arg(i)).SetAsString(QString());
+    reg.Post();
+}
+
+void TRegDealStore::ReplaceMessages(const QStringList& lines) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    for (int i = 1; i <= 10; ++i) {
+        TField& field = reg.FieldByName(QStringLiteral("Msg%1").arg(i));
+        const QString line = lines.value(i - 1);
+        field.SetAsString(field.Size() > 0 ? line.left(field.Size()) : line);
+    }
     reg.Post();
 }
 

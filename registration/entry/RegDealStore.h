@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TRegDataModule;
@@ -27,6 +28,8 @@ public:
     void ReturnToDesk(const QString& letter, const QString& transType);
     // The plate and sticker the deal held have gone back to stock.
     void ClearStock();
+    // The fees the host charged for a registration it has backed out are owed no more.
+    void ClearFees();
     // The plate (sticker) given back by the inventory leaves the row with its id and type; a
     // deal that had been ready (N, O) is no longer.
     void ClearReleasedStock(bool plate, bool sticker, const QString& letter);
@@ -34,6 +37,8 @@ public:
     void ReturnToNotReady(bool renewal);
     void ClearMark();
     void ClearMessages();
+    // The messages become these lines (at most ten, each cut to its column).
+    void ReplaceMessages(const QStringList& lines);
     // A fuel code of the old list replaced by the new one.
     void SetFuel(const QString& fuel);
     // Posts the row unchanged, so the table's post handling runs for it.

@@ -52,6 +52,9 @@ struct TRegEntryServices {
     std::function<void(bool)> EnableCompanyChoice;
     std::function<void(const QString&)> SetActiveCaption;
     std::function<void()> FormClosed;
+    // The form wrote deal rows others show (a deal added, saved, sent, backed out or deleted),
+    // told once per turn of the event loop; nothing.
+    std::function<void()> DealsChanged;
     // Settings of CONFIG.INI by name (NewRegType, NewTransProc, NewDefTemplate, NewInqResults,
     // LastTemplateUsed, TemplateOption); the default / nothing.
     std::function<int(const QString& key, int def)> IntSetting;

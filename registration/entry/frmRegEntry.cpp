@@ -1206,6 +1206,7 @@ bool TfrmRegEntry::SaveCurrentDeal() {
             throw EDatabaseError(RegLoader.LastError());
         if (transaction)
             transaction->Commit();
+        TellDealsChanged();
     } catch (const std::exception& e) {
         if (Dm.RegTbl.State() != TDataSetState::Browse)
             Dm.RegTbl.Cancel();
@@ -2134,6 +2135,7 @@ void TfrmRegEntry::actNewExecute() {
         ControlCombo->setCurrentIndex(at);
         RefreshStatus();
         ControlComboChange();
+        TellDealsChanged();  // the new deal is listed while it is keyed
     } else if (ControlCombo->count() == 0) {
         close();
         return;

@@ -55,6 +55,8 @@ public:
     bool InTransmit = false;
     bool InTransmission = false;
     bool SuppressLoaderSave = false;
+    // Tells the services, once the event loop turns, that deal rows have changed.
+    void TellDealsChanged();
     bool IsVINCheckSumFailed = false;
     int ReadyToSend = 0;
 
@@ -102,6 +104,9 @@ public:
     static inline const QString LinkClosedText =
         QStringLiteral("The connection to the DMV could not be opened, so nothing was sent. Please transmit again "
                        "once the DMV can be reached.");
+    // The message pane's note on a deal the closed link kept back, in place of the host's last answer.
+    static inline const QString NotSentText =
+        QStringLiteral("Not sent: the DMV could not be reached. Transmit again once it can.");
 
     // --- rules ---
     void ValChange(QWidget* sender);
@@ -357,6 +362,7 @@ private:
     QString EnteredOwnr[5], EnteredLessee[3];
     int OpenIndex = -1;
     QString Section9, LeaseMail, EFTAmount;
+    bool DealsChangedPending = false;
     QString StorageControl;  // the deal Storage belongs to
     // The letter a deal had before its backout was sent ("" when none was) and the inventory
     // disposition that follows from it, kept between the steps of one Delete.

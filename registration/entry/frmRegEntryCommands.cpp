@@ -257,6 +257,12 @@ void TfrmRegEntry::actDeleteExecute() {
                     inventory->ModifyInv(QStringLiteral("X"), QString(), Dm.RegTbl);
                 LocateDeal(control);
                 Store.ClearStock();
+                // The backed-out registration's fees are owed no more, on whichever road the deal
+                // goes on (kept as a desktop record too).
+                Store.ClearFees();
+                Section9.clear();
+                LeaseMail.clear();
+                EFTAmount.clear();
                 RegFields.PlateType.clear();
                 static_cast<QComboBox*>(Control("mcbIssuePlateType"))->setCurrentIndex(-1);
             } else if (BackoutDisposition == Rules::biIssued) {
@@ -299,6 +305,7 @@ void TfrmRegEntry::actDeleteExecute() {
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
     }
+    TellDealsChanged();
 
     if (ControlCombo->count() == 0) {
         close();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include "database/modules/RegDataModule.h"
@@ -87,8 +88,14 @@ bool TfrmRegEntry::SendDeals(QStringList& controls) {
         TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
     }
     InTransmit = false;
-    if (!sent && s.HostLinkFailed && s.HostLinkFailed())
+    if (!sent && s.HostLinkFailed && s.HostLinkFailed()) {
+        // The host's last answer was for the deal as it was sent then; the pane says why this
+        // send did not go instead.
+        for (const QString& control : controls)
+            if (LocateDeal(control))
+                Store.ReplaceMessages({NotSentText});
         TMessages::Instance().MessageDlg(LinkClosedText, TMsgKind::Warning, TMsgButtons::Ok);
+    }
     return sent;
 }
 
@@ -178,7 +185,19 @@ void TfrmRegEntry::SendAllClick() {
     InTransmission = false;
 }
 
+void TfrmRegEntry::TellDealsChanged() {
+    if (DealsChangedPending || !Services().DealsChanged)
+        return;
+    DealsChangedPending = true;
+    QTimer::singleShot(0, this, [this] {
+        DealsChangedPending = false;
+        if (Services().DealsChanged)
+            Services().DealsChanged();
+    });
+}
+
 void TfrmRegEntry::ReloadControlList() {
+    TellDealsChanged();  // a send, backout or temporary tag has just written its deals
     if (ControlCombo->count() == 0) {
         close();
         return;

@@ -153,6 +153,28 @@ TEST_F(TRegCommands, ABackedOutDealShowsNoFeesOfTheBackedOutSend) {
     EXPECT_EQ(form.lbFees->count(), 0);
 }
 
+// A pending deal backed out and kept as a desktop record (the question answered No) owes the
+// backed-out registration's fees no more: neither its row nor the fee list keeps them.
+TEST_F(TRegCommands, ABackedOutPendingDealKeptOnTheDesktopShowsNoFees) {
+    StockDeal("A0000001", "P", "N", "P");
+    SetRow("A0000001", {{"EFTAmount", "7800"}, {"TitleFee", "3300"}, {"RegFee", "4500"},
+                        {"Section9", "TTL|33.00;REG|45.00@@"}});
+    HostAnswer = [this](const QString& control) {
+        SetRow(control, {{"TransactionStatus", "N"}, {"TransType", "PEND"}});
+    };
+    Messages.QueueAnswer(mrNo);
+    TfrmRegEntry& form = Open({"A0000001"});
+    ASSERT_GT(form.lbFees->count(), 0);
+    form.actDeleteExecute();
+    EXPECT_EQ(Messages.Texts(), QStringList{"Delete desktop record?"});
+    EXPECT_EQ(Column("A0000001", "TransactionStatus"), "N");
+    for (const char* column : {"EFTAmount", "TitleFee", "RegFee", "Section9"})
+        EXPECT_EQ(Column("A0000001", column), "") << column;
+    EXPECT_EQ(form.lbFees->count(), 0);
+    form.ControlComboChange();  // the deal read again shows none either
+    EXPECT_EQ(form.lbFees->count(), 0);
+}
+
 // The message panel's caption says "NO MESSAGES" only while it lists none.
 TEST_F(TRegCommands, TheMessageCaptionFollowsTheMessages) {
     Deal("A0000001", {{"Msg1", "0123 VIN NOT ON FILE"}});

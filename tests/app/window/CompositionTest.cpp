@@ -241,6 +241,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(EnableCompanyChoice),
             HOOK(SetActiveCaption),
             HOOK(FormClosed),
+            HOOK(DealsChanged),
             HOOK(IntSetting),
             HOOK(SetIntSetting),
             HOOK(RegProcType),

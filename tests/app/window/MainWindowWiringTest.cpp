@@ -32,6 +32,7 @@
 #include "registration/list/RegListModel.h"
 #include "database/modules/RegRecord.h"
 #include "registration/list/frmRegList.h"
+#include "registration/entry/frmRegNew.h"
 #include "database/editors/EditorServices.h"
 #include "database/editors/MaintView.h"
 #include "database/editors/TemDataModule.h"
@@ -879,6 +880,55 @@ TEST_F(MainWindowWiringTest, TheRegistrationListShowsWhatTheEntryFormLeftWhenItC
     form->Actions["actExit"]->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(list->Model()->rowCount(), before + 1);
+}
+
+// The list beside the open entry form shows the deal being keyed, and its state after a save,
+// before the form closes.
+TEST_F(MainWindowWiringTest, TheRegistrationListShowsTheDealsOfTheOpenEntryForm) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    MakeFirstCompanyCurrent(startup);
+    TRegDataModule* dm = AddDeals(startup, {"A0000001"});
+    ASSERT_NE(dm, nullptr);
+    window.OpenRegList(false);
+    auto* list = window.findChild<TfrmRegList*>();
+    ASSERT_NE(list, nullptr);
+    list->Reload();
+    ASSERT_EQ(list->Model()->rowCount(), 1);
+    dm->RegSelList = QStringList{"A0000001"};
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    auto listed = [list] {
+        QStringList controls;
+        for (int row = 0; row < list->Model()->rowCount(); ++row)
+            controls << list->Model()->index(row, TRegListModel::colControl).data().toString();
+        return controls;
+    };
+
+    auto closer = TModalCloser::Answer<TfrmRegNew>(
+        [](TfrmRegNew& d) {
+            d.ControlNumberBox->setText("B0000001");
+            d.DoneBtn->click();
+        },
+        TModalCloser::Once);
+    form->actNewExecute();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->ControlCombo->currentText(), "B0000001");
+    EXPECT_EQ(listed(), (QStringList{"A0000001", "B0000001"})) << "the new deal is listed while it is keyed";
+
+    auto* vin = qobject_cast<QLineEdit*>(form->Control("edVehVIN"));
+    ASSERT_NE(vin, nullptr);
+    vin->setText("1M8GDM9AXKP042788");
+    ASSERT_TRUE(form->SaveCurrentDeal());
+    QCoreApplication::processEvents();
+    const int at = listed().indexOf("B0000001");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(list->Model()->index(at, TRegListModel::colVIN).data().toString(), "1M8GDM9AXKP042788");
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
 }
 
 // Escape on the entry form saves the deal and leaves no window open: Backup is offered again.

@@ -1,0 +1,113 @@
+// What the entry form's message pane and status line say after a send the host never answered
+// or the station itself refused: the deal's current state, never an earlier answer.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "RegEntryFixture.h"
+#include "common/HostSession.h"
+#include "hostlink/HostLink.h"
+#include "hostlink/sender/Host.h"
+#include "hostlink/sender/HostServices.h"
+
+namespace {
+
+class TRegStatuses : public TRegEntryTest, protected THostSessionFixture {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot(), "CLERK", "secret1", 2));
+        ASSERT_NO_FATAL_FAILURE(StartSimulator());
+        HostSetContext(LinkContext("MC000001", "V5000"));
+        THostServices host;
+        host.DataModule = &Module();
+        host.PrintReport = [](THostReport, const THostReportSelection&, bool) {};
+        host.ModifyInv = [](const QString&, TDataSet&) {};
+        THostServices::Set(host);
+        Services.SendToHost = [](QStringList& list) { return THost::SendToHost(list); };
+        Services.HostLinkFailed = [] { return THost::LastOpenFailed(); };
+        TRegEntryServices::Set(Services);
+    }
+    void TearDown() override {
+        delete Form.data();
+        EndSession();
+        THostServices::Set({});
+        TRegEntryTest::TearDown();
+    }
+
+    // The clerk's Transmit on a deal whose pages pass.
+    void Transmit(TfrmRegEntry& form) {
+        form.StatusValGroupValChange(true);
+        form.Actions["actTransmit"]->trigger();
+    }
+
+    QStringList Pane() const {
+        QStringList lines;
+        for (int i = 0; i < Form->MessagesListBox->count(); ++i)
+            lines << Form->MessagesListBox->item(i)->text();
+        return lines;
+    }
+    QString PaneTitle() const { return qobject_cast<QGroupBox*>(Form->MessagesPanel)->title(); }
+};
+
+const char* const BadVin = "1M8GDM9AXKP042789";   // fails its check digit
+const char* const GoodVin = "1M8GDM9AXKP042788";
+
+TEST_F(TRegStatuses, AHostThatCannotBeReachedReplacesTheEarlierRefusalWithWhyNothingWasSent) {
+    Deal("O0000001", {{"TransactionStatus", "O"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
+                      {"VehVIN", BadVin}, {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                      {"NotaryDate", "20241101"}, {"OwnNames", "1"}, {"Own1Type", "I"}, {"Own1LastName", "LEE"},
+                      {"OwnAddress1", "12 HARBOR LN"}, {"OwnZIP", "00101"}, {"OwnCity", "ELMTOWN"}, {"OwnState", "QZ"}});
+    TfrmRegEntry& form = Open({"O0000001"});
+    Transmit(form);
+    ASSERT_TRUE(Pane().join('\n').contains(QString("VIN %1 FAILS THE CHECK DIGIT").arg(BadVin)))
+        << Pane().join(" / ").toStdString();
+
+    // The clerk mends the VIN; the host is down when the deal goes again.
+    Edit("edVehVIN")->setText(GoodVin);
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    Host.Stop();
+    Messages.Clear();
+    Transmit(form);
+    EXPECT_TRUE(Messages.Texts().contains(TfrmRegEntry::LinkClosedText)) << Messages.Texts().join(" / ").toStdString();
+    EXPECT_FALSE(Pane().join('\n').contains(BadVin)) << "the refusal of the old VIN is not the deal's state: "
+                                                      << Pane().join(" / ").toStdString();
+    EXPECT_EQ(Pane().value(0), TfrmRegEntry::NotSentText);
+    EXPECT_EQ(PaneTitle(), "MESSAGES");
+    EXPECT_EQ(Column("O0000001", "VehVIN"), GoodVin);
+    EXPECT_EQ(Column("O0000001", "Msg1"), TfrmRegEntry::NotSentText) << "the next opening shows it too";
+
+    // Once the host is back, its own answer replaces the note.
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    Transmit(form);
+    EXPECT_EQ(Column("O0000001", "TransactionStatus"), "T") << Messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(Column("O0000001", "Msg1"), "");
+}
+
+TEST_F(TRegStatuses, AnInStateTemporaryTagIsReadyByItsLetterAndItsRefusalStaysInThePane) {
+    Deal("T0000001", {{"TransactionStatus", "O"}, {"TransType", "REGT"}, {"PlateTagCode", "X"},
+                      {"VehVIN", GoodVin}, {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                      {"NotaryDate", "20241101"}, {"Own1Type", "I"}, {"Own1LastName", "LEE"},
+                      {"OwnAddress1", "12 HARBOR LN"}, {"OwnZIP", "00101"}, {"OwnCity", "ELMTOWN"}, {"OwnState", "QZ"}});
+    TfrmRegEntry& form = Open({"T0000001"});
+    form.StatusValGroupValChange(true);
+    // A one-step deal whose pages pass is ready (O, shown PEND1), temporary tags too.
+    EXPECT_EQ(form.ReadyToGoLabel->text(), "1 ready to transmit");
+    EXPECT_TRUE(form.StatusLabel->text().startsWith("PEND1")) << form.StatusLabel->text().toStdString();
+    EXPECT_EQ(PaneTitle(), "NO MESSAGES");
+
+    Messages.Clear();
+    Transmit(form);
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    EXPECT_TRUE(Messages.Texts().last().startsWith("Owner Address should be Out-of-State."))
+        << Messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(Pane(), (QStringList{"Owner Address should be Out-of-State.", "Please verify and re-transmit the deal.",
+                                   "T0000001 temp tag transaction."}));
+    EXPECT_EQ(PaneTitle(), "MESSAGES");
+    EXPECT_EQ(Column("T0000001", "TransactionStatus"), "O") << "nothing was sent: the letter stays";
+    EXPECT_EQ(Column("T0000001", "Msg1"), "Owner Address should be Out-of-State.");
+}
+
+} // namespace
