@@ -283,15 +283,12 @@ void TRegDocuments::SubmitDocuments() {
         Show(MaxMessage);
         return;
     }
-    const TDocServices& services = TDocServices::Current();
     if (!Form.SaveCurrentDeal())
         return;
     LocateDeal(control);
     const QString key = Form.DataModule().RegTbl.FieldByName(u"LienA1MiddleName").AsString();
     QStringList reasons;
-    const QString answer = services.SendDocumentToHost
-                               ? services.SendDocumentToHost(control, key, reasons)
-                               : QStringLiteral("Document transmission is not available");
+    const QString answer = AskHost(control, key, reasons);
     LocateDeal(control);
     Form.ReloadDeal();
     if (answer == u"Pass2" || answer == u"Pass3" || answer == u"Pass4") {
@@ -299,10 +296,7 @@ void TRegDocuments::SubmitDocuments() {
         try {
             ApplyDocumentsStatus(answer, reasons);
         } catch (const std::exception& e) {
-            TDataSet& table = Form.DataModule().RegTbl;
-            if (table.State() != TDataSetState::Browse)
-                table.Cancel();
-            Show(QString::fromUtf8(e.what()), TMsgKind::Error);
+            ShowFailure(e);
         }
         return;
     }
@@ -332,25 +326,32 @@ void TRegDocuments::SubmitDocuments() {
 }
 
 void TRegDocuments::GetDocumentsStatus() {
-    const TDocServices& services = TDocServices::Current();
     const QString control = Form.ControlCombo->currentText();
     try {
         QStringList reasons;
-        const QString answer = services.SendDocumentToHost
-                                   ? services.SendDocumentToHost(control, QStringLiteral("DocsStatus"), reasons)
-                                   : QStringLiteral("Document transmission is not available");
+        const QString answer = AskHost(control, QStringLiteral("DocsStatus"), reasons);
         if (answer != u"Pass2" && answer != u"Pass3" && answer != u"Pass4") {
             Show(answer);
             return;
         }
         ApplyDocumentsStatus(answer, reasons);
     } catch (const std::exception& e) {
-        // A failed request says why instead of ending silently.
-        TDataSet& table = Form.DataModule().RegTbl;
-        if (table.State() != TDataSetState::Browse)
-            table.Cancel();
-        Show(QString::fromUtf8(e.what()), TMsgKind::Error);
+        ShowFailure(e);
     }
+}
+
+QString TRegDocuments::AskHost(const QString& control, const QString& key, QStringList& reasons) {
+    const TDocServices& services = TDocServices::Current();
+    return services.SendDocumentToHost ? services.SendDocumentToHost(control, key, reasons)
+                                       : QStringLiteral("Document transmission is not available");
+}
+
+void TRegDocuments::ShowFailure(const std::exception& e) {
+    // A failed request says why instead of ending silently, and leaves no edit half made.
+    TDataSet& table = Form.DataModule().RegTbl;
+    if (table.State() != TDataSetState::Browse)
+        table.Cancel();
+    Show(QString::fromUtf8(e.what()), TMsgKind::Error);
 }
 
 void TRegDocuments::ApplyDocumentsStatus(const QString& answer, const QStringList& reasons) {

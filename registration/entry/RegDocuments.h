@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <exception>
 #include <memory>
 
 #include "registration/documents/ProgressIndicator.h"
@@ -78,6 +79,10 @@ public:
 private:
     // The host's document status ("Pass2", "Pass3", "Pass4" with its reasons) shown and kept.
     void ApplyDocumentsStatus(const QString& answer, const QStringList& reasons);
+    // A document request of the deal (key: its document key, or "DocsStatus") and the host's answer.
+    static QString AskHost(const QString& control, const QString& key, QStringList& reasons);
+    // A request that failed on the station: the deal's open edit is dropped and the clerk told why.
+    void ShowFailure(const std::exception& e);
     void SaveClicked();
     bool LocateDeal(const QString& control);
     void SetRowColumn(const QString& column, const QString& value);

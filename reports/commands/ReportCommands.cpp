@@ -231,23 +231,25 @@ void TReportCommands::actCompleteReportsExecute() {
     });
 }
 
-bool TReportCommands::HasCompleteDeals(TTicket kind, const QDate& to, const QDate& from) {
+void TReportCommands::OpenCompleteDeals(TTicket kind, const QDate& to, const QDate& from) {
     TEncQuery& query = Report.Query;
-    TCloseAfter close{query};
     query.Close();
     query.SetDatabaseName(TModuleDatabases::CompanyName);
     TReportSelections::Complete(kind, from, to, Services.CurrentStationType()).ApplyTo(query);
     query.Open();
+}
+
+bool TReportCommands::HasCompleteDeals(TTicket kind, const QDate& to, const QDate& from) {
+    TEncQuery& query = Report.Query;
+    TCloseAfter close{query};
+    OpenCompleteDeals(kind, to, from);
     return !query.IsEmpty();
 }
 
 void TReportCommands::RunCompleteReport(TDestination dest, TTicket kind, const QDate& to, const QDate& from) {
     TEncQuery& query = Report.Query;
     TCloseAfter close{query};
-    query.Close();
-    query.SetDatabaseName(TModuleDatabases::CompanyName);
-    TReportSelections::Complete(kind, from, to, Services.CurrentStationType()).ApplyTo(query);
-    query.Open();
+    OpenCompleteDeals(kind, to, from);
     if (query.IsEmpty()) {
         Inform("No completed deal(s) found ranging between " + Range(from, to) + " to display.");
         return;

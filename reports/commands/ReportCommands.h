@@ -42,6 +42,8 @@ public:
 
 private:
     void Inform(const QString& text);
+    // Opens the report's query on the completed-deals selection of kind (its caller closes it).
+    void OpenCompleteDeals(TTicket kind, const QDate& to, const QDate& from);
     TdmReport& Report;
     const TReportCommandServices& Services;
     QWidget* Owner;

@@ -17,6 +17,13 @@ QByteArray Registration(const QString& control, const QString& type = "REGT", co
                             {"VehVIN", vin}, {"PlateTagCode", "N"}, {"VehYear", "2019"}});
 }
 
+// Writes a script for the rules to load, replacing what the file held.
+void WriteScript(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
 } // namespace
 
 TEST(StateHostRules, VinCheckDigit) {
@@ -307,14 +314,11 @@ TEST(StateHostRules, InventoryOrderGetsAPurchaseOrderNumber) {
 TEST(StateHostRules, ScriptedCasesOverrideTheRules) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cases.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# scripted answers\n"
-            "40000001 TransStat=2|Msg1=DMV DOWN\n"
-            "40000002 !ERROR COMMUNICATIONS ERROR 17\n"
-            "40000003 !SILENT\n"
-            "type:RLST TransStat=1\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteScript(path, "# scripted answers\n"
+                                               "40000001 TransStat=2|Msg1=DMV DOWN\n"
+                                               "40000002 !ERROR COMMUNICATIONS ERROR 17\n"
+                                               "40000003 !SILENT\n"
+                                               "type:RLST TransStat=1\n"));
     TStateHostRules rules;
     QString error;
     ASSERT_TRUE(rules.LoadScript(path, &error)) << error.toStdString();
@@ -330,32 +334,25 @@ TEST(StateHostRules, ScriptedCasesOverrideTheRules) {
               "1");
     EXPECT_EQ(rules.Answer("XX99$A%").Kind, TStateHostRules::ErrorText);
 
-    QFile bad(dir.filePath("bad.txt"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("40000001 TransStat=0\nnokeyonly\n");
-    bad.close();
-    EXPECT_FALSE(rules.LoadScript(bad.fileName(), &error));
+    const QString bad = dir.filePath("bad.txt");
+    ASSERT_NO_FATAL_FAILURE(WriteScript(bad, "40000001 TransStat=0\nnokeyonly\n"));
+    EXPECT_FALSE(rules.LoadScript(bad, &error));
     EXPECT_TRUE(error.contains("line 2"));
 }
 
 TEST(StateHostRules, ScriptValuesEscapeTheSeparatorAndUseCountsRunOut) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cases.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("REGT:40000001#2 TransStat=2|Msg1=A\\|B \\\\ C\n"
-            "40000001 Msg1=BY CONTROL\n"
-            "40000009#0 TransStat=1\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteScript(path, "REGT:40000001#2 TransStat=2|Msg1=A\\|B \\\\ C\n"
+                                               "40000001 Msg1=BY CONTROL\n"
+                                               "40000009#0 TransStat=1\n"));
     TStateHostRules rules;
     QString error;
     EXPECT_FALSE(rules.LoadScript(path, &error));
     EXPECT_TRUE(error.contains("line 3")) << error.toStdString();
 
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("REGT:40000001#2 TransStat=2|Msg1=A\\|B \\\\ C\n"
-            "40000001 Msg1=BY CONTROL\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteScript(path, "REGT:40000001#2 TransStat=2|Msg1=A\\|B \\\\ C\n"
+                                               "40000001 Msg1=BY CONTROL\n"));
     ASSERT_TRUE(rules.LoadScript(path, &error)) << error.toStdString();
     for (int round = 0; round < 2; ++round) {
         const TMapHostRow scripted = Reply(rules.Answer(Registration("40000001")), rtTitle);
@@ -424,10 +421,7 @@ TEST(StateHostRules, InventoryOrdersReceiptsAndOpenLinesPerCompany) {
 TEST(StateHostRules, InventoryOrderRefusedOffPack) {
     QTemporaryDir dir;
     const QString path = dir.filePath("packs.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("PACK:RP3 Pack=25\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteScript(path, "PACK:RP3 Pack=25\n"));
     TStateHostRules rules(QDate(2026, 12, 17));
     ASSERT_TRUE(rules.LoadScript(path));
     const TMapHostRow off = Inventory(rules, "INVO", "$$$$" + Item("", "RP3", "30", "", "", "", "T1", ""));
@@ -461,10 +455,7 @@ TEST(StateHostRules, InventoryTransfersWaitForTheirTerminalInPages) {
 TEST(StateHostRules, InventoryRowsScriptedByTagCodeAndSerial) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cases.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("INVX:RP3/AAA1001 PO1Status=2|Msg1=ITEM NOT FOUND\nINVQ:555#1 !DROP\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteScript(path, "INVX:RP3/AAA1001 PO1Status=2|Msg1=ITEM NOT FOUND\nINVQ:555#1 !DROP\n"));
     TStateHostRules rules(QDate(2026, 12, 17));
     ASSERT_TRUE(rules.LoadScript(path));
     const TMapHostRow refused = Inventory(rules, "INVX", "$$$$" + Item("", "RP3", "1", "", "AAA1001", "AAA1001", "T2", ""));
@@ -579,11 +570,9 @@ TEST(StateHostRules, ScriptedRecoveryRejectionCarriesTheDeal) {
 TEST(StateHostRules, FaultsAfterTheWorkKeepTheDealAndEveryTakeCounts) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cases.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("40000001#1 !CUT 20\n40000002#1 !CUT\n40000003#1 !LOST\n40000004#1 !CLOSE\n40000005#1 !LATE\n"
-            "PEND:40000006#1 !CUT 5000\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(WriteScript(path, "40000001#1 !CUT 20\n40000002#1 !CUT\n40000003#1 !LOST\n"
+                                               "40000004#1 !CLOSE\n40000005#1 !LATE\n"
+                                               "PEND:40000006#1 !CUT 5000\n"));
     const QString store = dir.filePath("deals.json");
     {
         TStateHostRules rules(QDate(2026, 12, 17));
@@ -617,11 +606,9 @@ TEST(StateHostRules, FaultsAfterTheWorkKeepTheDealAndEveryTakeCounts) {
                   .GetText("TransStat"),
               "0R");
 
-    QFile bad(dir.filePath("bad.txt"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("40000001 !CUT many\n");
-    bad.close();
+    const QString bad = dir.filePath("bad.txt");
+    ASSERT_NO_FATAL_FAILURE(WriteScript(bad, "40000001 !CUT many\n"));
     QString error;
-    EXPECT_FALSE(restarted.LoadScript(bad.fileName(), &error));
+    EXPECT_FALSE(restarted.LoadScript(bad, &error));
     EXPECT_TRUE(error.contains("line 1")) << error.toStdString();
 }

@@ -98,6 +98,17 @@ protected:
         w.CreateSendExecute();
         return DialogNumbers.value(DialogNumbers.size() - 1);
     }
+    // Orders ten TL2 plates through the window and opens the Receive page on that order, letting
+    // the page synchronise its lines with the host; answers the order number (empty: not ordered).
+    QString ReceiveAnOrder(TfrmPoMain& w) {
+        const QString po = OrderThroughWindow(w, "TL2", 10);
+        if (po.isEmpty())
+            return po;
+        w.CreateExitExecute();
+        Messages.QueueAnswer(mrYes);
+        w.ReceivePoExecute();
+        return po;
+    }
 
     std::unique_ptr<TdmReport> Report;
     std::unique_ptr<TfrmPoMain> Window;
@@ -341,11 +352,8 @@ TEST_F(PoFormsTest, ReceivingBooksTheRangeIntoStockAndReducesTheLine) {
 TEST_F(PoFormsTest, ClosePoLineShowsInTheGridAtOnce) {
     StartHost();
     TfrmPoMain& w = Open();
-    const QString po = OrderThroughWindow(w, "TL2", 10);
+    const QString po = ReceiveAnOrder(w);
     ASSERT_FALSE(po.isEmpty());
-    w.CreateExitExecute();
-    Messages.QueueAnswer(mrYes);
-    w.ReceivePoExecute();
     ASSERT_EQ(w.cbReceivePoNumber->currentText(), po);
     ASSERT_TRUE(w.chkClosePoLine->isEnabled());
     const int row = w.dbgReceiveLines->currentRow();
@@ -365,11 +373,8 @@ TEST_F(PoFormsTest, ClosePoLineShowsInTheGridAtOnce) {
 TEST_F(PoFormsTest, ClosePoLineStaysTrueThroughOkAndOnTheViewPage) {
     StartHost();
     TfrmPoMain& w = Open();
-    const QString po = OrderThroughWindow(w, "TL2", 10);
+    const QString po = ReceiveAnOrder(w);
     ASSERT_FALSE(po.isEmpty());
-    w.CreateExitExecute();
-    Messages.QueueAnswer(mrYes);
-    w.ReceivePoExecute();
     const int row = w.dbgReceiveLines->currentRow();
     ASSERT_GE(row, 0);
     w.SetBegSerial("AB1000");
@@ -394,11 +399,8 @@ TEST_F(PoFormsTest, ClosePoLineStaysTrueThroughOkAndOnTheViewPage) {
 TEST_F(PoFormsTest, ClosingALineWithNothingReceivedPassesAndTransmitClosesIt) {
     StartHost();
     TfrmPoMain& w = Open();
-    const QString po = OrderThroughWindow(w, "TL2", 10);
+    const QString po = ReceiveAnOrder(w);
     ASSERT_FALSE(po.isEmpty());
-    w.CreateExitExecute();
-    Messages.QueueAnswer(mrYes);
-    w.ReceivePoExecute();
     const qsizetype asked = Messages.Shown().size();
     ASSERT_EQ(w.ReceiptQuantity->text(), "0");
     ASSERT_TRUE(w.chkClosePoLine->isEnabled());
@@ -430,11 +432,8 @@ TEST_F(PoFormsTest, ClosingALineWithNothingReceivedPassesAndTransmitClosesIt) {
 TEST_F(PoFormsTest, ReceivingTheWholeQuantityClearsClosePoLineAndSaysWhy) {
     StartHost();
     TfrmPoMain& w = Open();
-    const QString po = OrderThroughWindow(w, "TL2", 10);
+    const QString po = ReceiveAnOrder(w);
     ASSERT_FALSE(po.isEmpty());
-    w.CreateExitExecute();
-    Messages.QueueAnswer(mrYes);
-    w.ReceivePoExecute();
     const qsizetype asked = Messages.Shown().size();
     w.SetBegSerial("AB1000");
     w.SetEndSerial("AB1009");
@@ -461,11 +460,8 @@ TEST_F(PoFormsTest, ReceivingTheWholeQuantityClearsClosePoLineAndSaysWhy) {
 TEST_F(PoFormsTest, FocusGoingToAnotherWindowRunsNoFieldCheck) {
     StartHost();
     TfrmPoMain& w = Open();
-    const QString po = OrderThroughWindow(w, "TL2", 10);
+    const QString po = ReceiveAnOrder(w);
     ASSERT_FALSE(po.isEmpty());
-    w.CreateExitExecute();
-    Messages.QueueAnswer(mrYes);
-    w.ReceivePoExecute();
     w.SetBegSerial("AB1000");
     w.SetEndSerial("AB1");
     w.SetReceiptQuantity("10");
@@ -490,11 +486,8 @@ TEST_F(PoFormsTest, FocusGoingToAnotherWindowRunsNoFieldCheck) {
 TEST_F(PoFormsTest, EnteringAFieldOrClickingTheLineRefreshesClosePoLine) {
     StartHost();
     TfrmPoMain& w = Open();
-    const QString po = OrderThroughWindow(w, "TL2", 10);
+    const QString po = ReceiveAnOrder(w);
     ASSERT_FALSE(po.isEmpty());
-    w.CreateExitExecute();
-    Messages.QueueAnswer(mrYes);
-    w.ReceivePoExecute();
     ASSERT_TRUE(w.chkClosePoLine->isEnabled());
     w.SetBegSerial("AB1000");
     w.SetEndSerial("AB1009");

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
@@ -12,38 +14,40 @@
 
 namespace {
 
-// Get Deals with the spreadsheet plug-in beside the program: the workbook goes through the
-// plug-in and the spreadsheet dialog into the registration table, and the entry form opens on
-// the imported deals.
-class SheetImport : public TRegEntryTest {
+// The import folder, a template to import into, and the import services Get Deals reads, filled
+// as the program fills them; the spreadsheet dialog imports every row it lists.
+template <class TBase>
+class TSheetImportTest : public TBase {
 protected:
-    void SetUp() override {
-        TRegEntryTest::SetUp();
-        ImportDir = TempPath("import");
+    // afterImport sees the dialog once its rows are imported.
+    void SetUpImport(std::function<int()> regProcType, std::function<void(TdlgImportXLS&)> afterImport = {}) {
+        ImportDir = this->TempPath("import");
         QDir().mkpath(ImportDir);
-        Insert(CompanyDb(), "QzDfTmpl", {{"Id", "1"}, {"Description", "Standard"}});
+        this->Insert(this->CompanyDb(), "QzDfTmpl", {{"Id", "1"}, {"Description", "Standard"}});
         TRegImportServices import;
         import.ImportExt = [] { return QStringLiteral("XLS"); };
         import.ImportDir = [this] { return ImportDir; };
-        import.ImportPath = [] { return BinFolder() + QStringLiteral("/IMPORT"); };
+        import.ImportPath = [] { return TBase::BinFolder() + QStringLiteral("/IMPORT"); };
         import.VersionText = [] { return QStringLiteral("5.0.1"); };
-        import.RegProcType = [this] { return RegProcType; };
+        import.RegProcType = std::move(regProcType);
         import.ImportDialogSelection = [] { return QStringLiteral("Control,Own1LastName,VehVIN"); };
-        import.ImportXls = [this](const QString& folder, const QString& columns) {
-            TdlgImportXLS::RunHook() = [](TdlgImportXLS& dialog) {
+        import.ImportXls = [this, afterImport](const QString& folder, const QString& columns) {
+            TdlgImportXLS::RunHook() = [afterImport](TdlgImportXLS& dialog) {
                 dialog.List()->selectAll();
                 dialog.ImportSelected();
+                if (afterImport)
+                    afterImport(dialog);
             };
             const QStringList copied = TdlgImportXLS::ExecuteImportXLS(folder, {}, columns);
             TdlgImportXLS::RunHook() = nullptr;
             if (!copied.isEmpty())
-                Module().XLSControlList = copied;
+                this->Module().XLSControlList = copied;
         };
         TRegImportServices::Set(import);
     }
     void TearDown() override {
         TRegImportServices::Set(TRegImportServices());
-        TRegEntryTest::TearDown();
+        TBase::TearDown();
     }
 
     // One workbook in the import folder: a header row and the rows given.
@@ -59,6 +63,17 @@ protected:
     }
 
     QString ImportDir;
+};
+
+// Get Deals with the spreadsheet plug-in beside the program: the workbook goes through the
+// plug-in and the spreadsheet dialog into the registration table, and the entry form opens on
+// the imported deals.
+class SheetImport : public TSheetImportTest<TRegEntryTest> {
+protected:
+    void SetUp() override {
+        TRegEntryTest::SetUp();
+        SetUpImport([this] { return RegProcType; });
+    }
 };
 
 // A sheet without a number of owners or a status: the owners it brings show in the form and are
@@ -83,33 +98,14 @@ TEST_F(SheetImport, TheOwnersOfAnImportedDealSurviveOpeningAndLeavingIt) {
 }
 
 // Get Deals of a workbook over the real inventory, wired as the program wires it.
-class SheetImportStock : public TRegStockTest {
+class SheetImportStock : public TSheetImportTest<TRegStockTest> {
 protected:
     void SetUp() override {
         TRegStockTest::SetUp();
-        ImportDir = TempPath("import");
-        QDir().mkpath(ImportDir);
-        Insert(CompanyDb(), "QzDfTmpl", {{"Id", "1"}, {"Description", "Standard"}});
-        TRegImportServices import;
-        import.ImportExt = [] { return QStringLiteral("XLS"); };
-        import.ImportDir = [this] { return ImportDir; };
-        import.ImportPath = [] { return BinFolder() + QStringLiteral("/IMPORT"); };
-        import.VersionText = [] { return QStringLiteral("5.0.1"); };
-        import.RegProcType = [] { return 1; };
-        import.ImportDialogSelection = [] { return QStringLiteral("Control,Own1LastName,VehVIN"); };
-        import.ImportXls = [this](const QString& folder, const QString& columns) {
-            TdlgImportXLS::RunHook() = [](TdlgImportXLS& dialog) {
-                dialog.List()->selectAll();
-                dialog.ImportSelected();
-                for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
-                    Shown << dialog.List()->topLevelItem(i)->text(3);
-            };
-            const QStringList copied = TdlgImportXLS::ExecuteImportXLS(folder, {}, columns);
-            TdlgImportXLS::RunHook() = nullptr;
-            if (!copied.isEmpty())
-                Module().XLSControlList = copied;
-        };
-        TRegImportServices::Set(import);
+        SetUpImport([] { return 1; }, [](TdlgImportXLS& dialog) {
+            for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
+                Shown << dialog.List()->topLevelItem(i)->text(3);
+        });
         TDealImportServices deals;
         deals.InvGet = [this](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
             return Inv->InvGet(tagCode, serial, itemId, presearch);
@@ -122,20 +118,8 @@ protected:
     }
     void TearDown() override {
         TDealImportServices::Set(TDealImportServices());
-        TRegImportServices::Set(TRegImportServices());
-        TRegStockTest::TearDown();
+        TSheetImportTest::TearDown();
     }
-    void Workbook(const QStringList& header, const QList<QStringList>& rows) {
-        lxw_workbook* book = workbook_new(QFile::encodeName(ImportDir + "/deals.xlsx").constData());
-        lxw_worksheet* sheet = workbook_add_worksheet(book, "Deals");
-        QList<QStringList> all{header};
-        all << rows;
-        for (int r = 0; r < all.size(); ++r)
-            for (int c = 0; c < all[r].size(); ++c)
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), all[r][c].toUtf8().constData(), nullptr);
-        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-    }
-    QString ImportDir;
     static inline QStringList Shown;
 };
 

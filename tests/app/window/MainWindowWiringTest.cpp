@@ -160,6 +160,24 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A second copy asks the running one to come forward; events are pumped until it has its
+    // answer and the window is no longer minimised (or five seconds pass). Answers whether the
+    // running copy heard it.
+    static bool RaiseFromASecondCopy(TMainForm& window) {
+        std::atomic<bool> done{false};
+        bool heard = false;
+        std::thread other([&] {
+            heard = TSingleInstance::RequestRaise("QZ_SingleInstance");
+            done = true;
+        });
+        QElapsedTimer wait;
+        wait.start();
+        while ((!done || window.isMinimized()) && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        other.join();
+        return heard;
+    }
+
     THublinkLibrary Hublink;
 };
 } // namespace
@@ -583,18 +601,7 @@ TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
     // The second copy: no lock, only the request.
     TSingleInstance second("QZ_SingleInstance");
     EXPECT_FALSE(second.Acquire());
-    std::atomic<bool> done{false};
-    bool heard = false;
-    std::thread other([&] {
-        heard = TSingleInstance::RequestRaise("QZ_SingleInstance");
-        done = true;
-    });
-    QElapsedTimer wait;
-    wait.start();
-    while ((!done || window.isMinimized()) && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    other.join();
-    EXPECT_TRUE(heard);
+    EXPECT_TRUE(RaiseFromASecondCopy(window));
     EXPECT_FALSE(window.isMinimized());
 }
 
@@ -617,18 +624,7 @@ TEST_F(MainWindowWiringTest, ASecondStartSaysThatTheProgramIsAlreadyRunning) {
     ASSERT_TRUE(window.ListenForRaise(instance));
     window.showMinimized();
     QCoreApplication::processEvents();
-    std::atomic<bool> done{false};
-    bool raised = false;
-    std::thread other([&] {
-        raised = TSingleInstance::RequestRaise("QZ_SingleInstance");
-        done = true;
-    });
-    QElapsedTimer wait;
-    wait.start();
-    while ((!done || window.isMinimized()) && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    other.join();
-    ASSERT_TRUE(raised);
+    ASSERT_TRUE(RaiseFromASecondCopy(window));
     EXPECT_FALSE(window.isMinimized());
     EXPECT_NE(TSecondStart::Text(true), TSecondStart::Text(false));
 

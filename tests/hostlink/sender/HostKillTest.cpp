@@ -90,6 +90,25 @@ protected:
         }));
     }
 
+    // Replies stored in the reply table and not yet applied.
+    int StoredReplies() {
+        TQuery left;
+        left.SetDatabase(&CompanyDb());
+        left.SetSQL("SELECT COUNT(*) FROM QzRegtCm");
+        left.Open();
+        return left.Fields(0).AsInteger();
+    }
+    // Empties the station's deal and reply tables for the next run of a test.
+    void WipeDealTables() {
+        TQuery wipe;
+        wipe.SetDatabase(&CompanyDb());
+        for (const QString& table : DealTables) {
+            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
+            wipe.ExecSQL();
+        }
+    }
+
+    static inline const QStringList DealTables{"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"};
     QProcess Process;
     QString LogPath;
 };
@@ -264,12 +283,7 @@ TEST_F(HostKill, StationKilledWhileSendingLeavesEveryDealWhole) {
             EXPECT_TRUE(companion.Locate("Control", QString::fromLatin1(c))) << c;
         }
         // Clean slate for the next point.
-        TQuery wipe;
-        wipe.SetDatabase(&CompanyDb());
-        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
-            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
-            wipe.ExecSQL();
-        }
+        WipeDealTables();
         Process.kill();
         Process.waitForFinished(3000);
         QFile::remove(LogPath);
@@ -347,18 +361,9 @@ TEST_F(HostKill, StoppedSendNeverSendsAnAcceptedDealAgain) {
                 const bool recover = mark == THost::RecoverMark && Col(c, "Msg1") == THost::RecoverText;
                 EXPECT_TRUE(applied || recover) << deal << " " << letter.toStdString() << " " << mark.toStdString();
             }
-            TQuery left;
-            left.SetDatabase(&CompanyDb());
-            left.SetSQL("SELECT COUNT(*) FROM QzRegtCm");
-            left.Open();
-            EXPECT_EQ(left.Fields(0).AsInteger(), 0) << "replies left unapplied";
+            EXPECT_EQ(StoredReplies(), 0) << "replies left unapplied";
 
-            TQuery wipe;
-            wipe.SetDatabase(&CompanyDb());
-            for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
-                wipe.SetSQL(QString("DELETE FROM %1").arg(table));
-                wipe.ExecSQL();
-            }
+            WipeDealTables();
         }
     }
     EXPECT_GE(kills, 50);
@@ -432,10 +437,9 @@ TEST_F(HostKill, RandomCutsAndDropsNeverTakeADealTwice) {
         }
         return script;
     };
-    const QStringList tables{"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"};
     auto tablesSound = [&](const char* when) {
         TTableUpkeep upkeep(CompanyDb());
-        for (const QString& table : tables) {
+        for (const QString& table : DealTables) {
             const TVerifyResult check = upkeep.CheckTable(table);
             EXPECT_EQ(check.ErrorLevel, 0) << when << " " << table.toStdString() << ": "
                                            << check.Messages.join("; ").toStdString();
@@ -492,18 +496,9 @@ TEST_F(HostKill, RandomCutsAndDropsNeverTakeADealTwice) {
             waiting += recover;
         }
         tablesSound("after the restart");
-        TQuery left;
-        left.SetDatabase(&CompanyDb());
-        left.SetSQL("SELECT COUNT(*) FROM QzRegtCm");
-        left.Open();
-        EXPECT_EQ(left.Fields(0).AsInteger(), 0) << "replies left unapplied";
+        EXPECT_EQ(StoredReplies(), 0) << "replies left unapplied";
         // The host keeps its deals; the station starts the next run from empty tables.
-        TQuery wipe;
-        wipe.SetDatabase(&CompanyDb());
-        for (const QString& table : tables) {
-            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
-            wipe.ExecSQL();
-        }
+        WipeDealTables();
     }
     // The faults and kills were met, not skipped.
     EXPECT_GE(kills, Runs / 3);
@@ -567,12 +562,7 @@ TEST_F(HostKill, RepliesAppliedAtTheNextStartPrintTheirPapersAndFlagTheirTempora
             EXPECT_EQ(Sends(c), 1) << c.toStdString();
         EXPECT_EQ(TagSends("K0001"), 1);
 
-        TQuery wipe;
-        wipe.SetDatabase(&CompanyDb());
-        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
-            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
-            wipe.ExecSQL();
-        }
+        WipeDealTables();
     }
 }
 
@@ -640,12 +630,7 @@ TEST_F(HostKill, ADocumentSubmissionStoppedByAKillIsNeverHandedInTwice) {
         EXPECT_EQ(THost::SendDocumentToHost("K0001", "BUNDLE77"), "Failed\r\n9999F DUPLICATE DOCUMENT/S FOUND");
         EXPECT_EQ(Col("K0001", THost::DocumentsMarkColumn), "");
 
-        TQuery wipe;
-        wipe.SetDatabase(&CompanyDb());
-        for (const char* table : {"QzRegt", "QzRegt2", "QzRegtCm", "QzRegt2Cm"}) {
-            wipe.SetSQL(QString("DELETE FROM %1").arg(table));
-            wipe.ExecSQL();
-        }
+        WipeDealTables();
         Process.kill();
         Process.waitForFinished(3000);
     }

@@ -1,4 +1,4 @@
-#include "dispatch/ReportsFixture.h"
+#include "CupsFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QRect>
 
-#include "common/PrivateCups.h"
 #include "common/QtPrinters.h"
 #include "reports/printing/QuorPrinterSetting.h"
 #include "shell/forms/PrinterCombo.h"
@@ -15,23 +14,14 @@ namespace {
 
 // The registration card through a real CUPS queue: a private scheduler with a cups-pdf queue
 // whose jobs arrive as PDF files in the test's folder.
-class TCupsCardTest : public TReportsTest {
+class TCupsCardTest : public TCupsReportsTest {
 protected:
+    TCupsCardTest() : TCupsReportsTest(QStringLiteral("PW_CUPS")) {}
     void SetUp() override {
-        TReportsTest::SetUp();
-        if (!Cups.Start(Queue)) {
-            Services = TReportServices();
-            GTEST_SKIP() << "no private CUPS here: " << Cups.Reason().toStdString();
-        }
-        Services.PrintFileName = nullptr;  // the real queue
-        Rpt->SetServices(Services);
+        TCupsReportsTest::SetUp();
+        if (!IsSkipped())
+            PrintThroughTheQueue();
     }
-    void TearDown() override {
-        Cups.Stop();
-        TReportsTest::TearDown();
-    }
-    const QString Queue = QStringLiteral("PW_CUPS_%1").arg(QCoreApplication::applicationPid());
-    TPrivateCups Cups;
 };
 
 TEST_F(TCupsCardTest, CardPrintedThroughTheQueueArrivesWithADecodableSymbol) {

@@ -1,4 +1,4 @@
-#include "dispatch/ReportsFixture.h"
+#include "CupsFixture.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -7,7 +7,6 @@
 #include <memory>
 #include <poppler-qt6.h>
 
-#include "common/PrivateCups.h"
 #include "reports/stateforms/PdfDirectPrint.h"
 
 namespace {
@@ -15,21 +14,9 @@ namespace {
 // The paper of directly printed state forms, read back from a private CUPS queue whose own
 // default paper is the system's (A4 on this machine): its own executable, as the CUPS library
 // keeps the first server a process talks to.
-class TCupsPaperTest : public TReportsTest {
+class TCupsPaperTest : public TCupsReportsTest {
 protected:
-    void SetUp() override {
-        TReportsTest::SetUp();
-        if (!Cups.Start(Queue)) {
-            Services = TReportServices();
-            GTEST_SKIP() << "no private CUPS here: " << Cups.Reason().toStdString();
-        }
-    }
-    void TearDown() override {
-        Cups.Stop();
-        TReportsTest::TearDown();
-    }
-    const QString Queue = QStringLiteral("PW_PAPER_%1").arg(QCoreApplication::applicationPid());
-    TPrivateCups Cups;
+    TCupsPaperTest() : TCupsReportsTest(QStringLiteral("PW_PAPER")) {}
 };
 
 // A form of a given page, its whole page but a half-inch border in ink.
