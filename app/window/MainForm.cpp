@@ -777,6 +777,9 @@ void TMainForm::RecoverDeals(const QStringList& controls) {
     } catch (...) {
         TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
     }
+    // A recovery changes the deals' statuses; the open list shows them as they now stand.
+    if (auto* list = findChild<TfrmRegList*>())
+        list->Reload();
 }
 
 void TMainForm::MaintItemClick(int selection) {

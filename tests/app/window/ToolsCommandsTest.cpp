@@ -38,6 +38,9 @@
 #include "platform/ShellOpen.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/frmRegEntry.h"
+#include "registration/list/RegListModel.h"
+#include "registration/list/frmRegList.h"
+#include "registration/recovery/frmRecover.h"
 #include "shell/LogViewerForm.h"
 #include "shell/ProfileIniFile.h"
 #include "shell/forms/PasswordDlg.h"
@@ -120,6 +123,30 @@ TEST_F(ToolsCommandsTest, TransactionListAndRecoverAreRefusedWhileADealIsOpen) {
         EXPECT_EQ(Messages.Shown()[0].Text, "Please exit out of the deal and try again.") << item;
         EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Information) << item;
     }
+}
+
+// A deal the recovery settled shows its new status in the open registration list at once, not
+// only when the list is opened again.
+TEST_F(ToolsCommandsTest, TheOpenRegistrationListShowsWhatARecoverySettled) {
+    const QString company = MakeCompany();
+    TDatabase::ForFolder(company).ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('R0000001', 'I')");
+    Window->OpenRegList(false);
+    auto* list = Window->findChild<TfrmRegList*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Model()->rowCount(), 1);
+    const QString before = list->Model()->Text(0, TRegListModel::colStatus);
+    auto closer = TModalCloser::Answer<TfrmRecover>(
+        [&](TfrmRecover& form) {
+            // What a recovery that applied the host's answer leaves in the table.
+            TDatabase::ForFolder(company).ExecSQL("UPDATE QzRegt SET TransactionStatus = 'P' WHERE Control = 'R0000001'");
+            form.reject();
+        },
+        TModalCloser::Once);
+    Window->Action("Recover1")->trigger();
+    ASSERT_EQ(closer->Closed, 1);
+    ASSERT_EQ(list->Model()->rowCount(), 1);
+    EXPECT_NE(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), before.toStdString());
+    EXPECT_EQ(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), "PEND");
 }
 
 TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
@@ -88,6 +89,28 @@ TEST_F(TGatewireStandInTest, VinServiceDecodesKnownPatternsAndRefusesOthers) {
     EXPECT_TRUE(unknown.Make.isEmpty());
     ASSERT_EQ(Messages.Texts().size(), 1);
     EXPECT_TRUE(Messages.Texts().front().startsWith("VIN pattern not found"));
+}
+
+// The sample deals of the direct import carry VINs this library decodes, so importing one in the
+// demo is not met by "VIN pattern not found" for every deal.
+TEST_F(TGatewireStandInTest, EverySampleDealsVinDecodes) {
+    const QDir samples(QStringLiteral(PLATEWELL_SOURCE_DIR "/external/Gatewire/SampleDeals"));
+    const QStringList names = samples.entryList({"*.deal"});
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile file(samples.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QString vin;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+            if (line.startsWith("VIN="))
+                vin = line.mid(4).trimmed();
+        TVinParams p(CacheValues());
+        p.VIN = vin;
+        RequestVintelligence(p);
+        EXPECT_TRUE(p.Result) << name.toStdString() << " " << vin.toStdString();
+        EXPECT_EQ(p.Status.toStdString(), "0") << name.toStdString() << " " << vin.toStdString();
+    }
+    EXPECT_TRUE(Messages.Shown().isEmpty());
 }
 
 TEST_F(TGatewireStandInTest, VinTableFileAddsPatterns) {
@@ -253,7 +276,7 @@ TEST_F(TGatewireStandInTest, TheDemoStartPlacesTheSampleDealsWhereTheServiceRead
     RequestOrvinDealImport(p);
     EXPECT_TRUE(p.Result);
     ASSERT_EQ(p.ResultList.size(), 1);
-    EXPECT_TRUE(p.ResultList.front().contains("VIN=1FTEX1EP8FKD10021"));
+    EXPECT_TRUE(p.ResultList.front().contains("VIN=1FTFW1ET7RKD10021"));
     EXPECT_TRUE(p.DealExceptionList.isEmpty());
 
     ASSERT_TRUE(WriteFile(DataRoot() + "/Gatewire/Deals/purchase-10021.deal", "StockNumber=MINE\n"));
