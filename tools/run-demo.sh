@@ -87,6 +87,7 @@ if [[ -x "$bin/hublinkadmin" ]]; then
     password="$(tr -dc 'A-HJ-NP-Z2-9' </dev/urandom | head -c 8 || true)"
     printf '%s\n' "$password" | "$bin/hublinkadmin" add-user --cmf DEMO01 --user DEMO --password-stdin >/dev/null
     echo "Demo logon: customer number DEMO01, user id DEMO, password $password"
+    echo "(a new station's company set-up: enter DEMO01 as its Marlow #)"
     # Yesterday's fees of the demo company, for an accounting posting to the simulator.
     day="$(date -d yesterday +%Y%m%d)"
     "$bin/hublinkadmin" clear-postings --cmf DEMO01 --date "$day" >/dev/null || true
