@@ -19,18 +19,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ConnectEntryToHost({"--log", Log}));
         TRegEntryServices::Set(Services);
         // The seed's customer 100200301 as the host's name inquiry gives it.
-        TInqRec answer;
-        answer.NameType = "I";
-        answer.CustNo = "100200301";
-        answer.LastName = "LEE";
-        answer.FirstName = "ANN";
-        answer.MiddleName = "B";
-        answer.Suffix = "JR";
-        answer.Addr1 = "12 HARBOR LN";
-        answer.Zip = "00101";
-        answer.City = "ELMTOWN";
-        answer.State = "QZ";
-        InquiryAnswer = answer;
+        InquiryAnswer = Individual("LEE", "ANN");
+        InquiryAnswer->CustNo = "100200301";
+        InquiryAnswer->MiddleName = "B";
+        InquiryAnswer->Suffix = "JR";
+        InquiryAnswer->Addr1 = "12 HARBOR LN";
+        InquiryAnswer->Zip = "00101";
+        InquiryAnswer->City = "ELMTOWN";
+        InquiryAnswer->State = "QZ";
     }
     void TearDown() override {
         DisconnectEntryFromHost();
