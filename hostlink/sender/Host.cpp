@@ -724,20 +724,31 @@ void THostSend::ApplyStored(const QString& control) {
 }
 
 namespace {
-// The deals with the host whose stored reply has a host status: the replies ApplyStoredReplies
-// applies.
-QStringList StoredReplyControls(TRegDataModule& dm) {
-    TQuery q;
-    q.SetDatabase(dm.RegTbl.Database());
-    q.SetSQL(QStringLiteral("SELECT DISTINCT c.Control FROM QzRegtCm c JOIN QzRegt d ON d.Control = c.Control "
-                            "WHERE d.%1 = :mark AND TRIM(COALESCE(c.TransStat, '')) <> ''")
-                 .arg(THost::MarkColumn));
+// A query over the deals with the host: sql names the mark's column %1 and the sending mark
+// :mark.
+void OnSendingDeals(TQuery& q, TDatabase* db, const QString& sql) {
+    q.SetDatabase(db);
+    q.SetSQL(sql.arg(THost::MarkColumn));
     q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+}
+
+// The Control column of what such a query selects.
+QStringList SendingControls(TDatabase* db, const QString& sql) {
+    TQuery q;
+    OnSendingDeals(q, db, sql);
     q.Open();
     QStringList controls;
     for (q.First(); !q.Eof(); q.Next())
         controls << q.FieldByName(u"Control").AsString();
     return controls;
+}
+
+// The deals with the host whose stored reply has a host status: the replies ApplyStoredReplies
+// applies.
+QStringList StoredReplyControls(TRegDataModule& dm) {
+    return SendingControls(dm.RegTbl.Database(),
+                           QStringLiteral("SELECT DISTINCT c.Control FROM QzRegtCm c JOIN QzRegt d ON d.Control = "
+                                          "c.Control WHERE d.%1 = :mark AND TRIM(COALESCE(c.TransStat, '')) <> ''"));
 }
 } // namespace
 
@@ -752,11 +763,10 @@ void THostSend::PrintStored() {
     {
         TTransaction transaction(db);
         TQuery q;
-        q.SetDatabase(&db);
-        q.SetSQL(QStringLiteral("DELETE FROM QzRegtCm WHERE TRIM(COALESCE(TransStat, '')) = '' OR Control IS NULL OR "
-                                "Control NOT IN (SELECT Control FROM QzRegt WHERE %1 = :mark AND Control IS NOT NULL)")
-                     .arg(THost::MarkColumn));
-        q.SetParam(QStringLiteral("mark"), THost::SendingMark);
+        OnSendingDeals(q, &db,
+                       QStringLiteral("DELETE FROM QzRegtCm WHERE TRIM(COALESCE(TransStat, '')) = '' OR Control IS NULL "
+                                      "OR Control NOT IN (SELECT Control FROM QzRegt WHERE %1 = :mark AND Control IS "
+                                      "NOT NULL)"));
         q.ExecSQL();
         TQuery q2;
         q2.SetDatabase(&db);
@@ -781,16 +791,8 @@ QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
     dm.RegTbl.Refresh();
     dm.RegCommTbl.Refresh();
     dm.RegCommTbl2.Refresh();
-    QStringList marked;
-    {
-        TQuery q;
-        q.SetDatabase(dm.RegTbl.Database());
-        q.SetSQL(QStringLiteral("SELECT Control FROM QzRegt WHERE %1 = :mark").arg(MarkColumn));
-        q.SetParam(QStringLiteral("mark"), SendingMark);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            marked << q.FieldByName(u"Control").AsString();
-    }
+    const QStringList marked =
+        SendingControls(dm.RegTbl.Database(), QStringLiteral("SELECT Control FROM QzRegt WHERE %1 = :mark"));
     if (marked.isEmpty())
         return settled;
     QStringList tags;

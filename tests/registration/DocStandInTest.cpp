@@ -23,16 +23,12 @@
 #include <QTimer>
 #include <csignal>
 
-#include "RegEntryFixture.h"
-#include "common/HostSession.h"
+#include "RegEntryHostFixture.h"
 #include "common/ModalCloser.h"
 #include "external/Gatewire/GatewireSettings.h"
 #include "hostlink/webservices/CacheValues.h"
 #include "hostlink/webservices/GatewireLibrary.h"
-#include "hostlink/HostLink.h"
 #include "hostlink/HublinkLibrary.h"
-#include "hostlink/sender/Host.h"
-#include "hostlink/sender/HostServices.h"
 #include "platform/SaneScanner.h"
 #include "registration/entry/DocImageThread.h"
 #include "registration/documents/DocPages.h"
@@ -50,10 +46,10 @@ const QString Duplicate = "You are not allowed to assign duplicate Doc. Type";
 
 // An entry form over deals in status P, with the stand-in communications and web-service
 // libraries, the document folders in the temporary root and a scripted host for DOCU records.
-class TDocsStandIn : public TRegEntryTest, protected THostSessionFixture {
+class TDocsStandIn : public TRegEntryHostTest {
 protected:
     void SetUp() override {
-        TRegEntryTest::SetUp();
+        TRegEntryHostTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadLibrary(DataRoot()));
         GatewireIni = TGatewireSettings(DataRoot() + "/Gatewire/Gatewire.ini");
         TCacheValues::SetLibrary(&Lib);
@@ -84,7 +80,7 @@ protected:
         TGatewireLibrary::Install(nullptr);
         Gatewire.Unload();
         Lib.Unload();
-        TRegEntryTest::TearDown();
+        TRegEntryHostTest::TearDown();
     }
 
     TfrmRegEntry& OpenDeal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
@@ -616,27 +612,18 @@ protected:
         if (HasFatalFailure())
             return;
         Settings.SetValue("Host/ReplyTimeoutSeconds", 2);
-        ASSERT_NO_FATAL_FAILURE(StartSimulator({"--approve-documents"}));
-        HostSetContext(LinkContext("MC000001", "V5000"));
-        THostServices host;
-        host.DataModule = &Module();
-        host.PrintReport = [](THostReport, const THostReportSelection&, bool) {};
-        host.ModifyInv = [](const QString&, TDataSet&) {};
-        THostServices::Set(host);
+        ASSERT_NO_FATAL_FAILURE(ConnectEntryToHost({"--approve-documents"}));
         Docs.SendDocumentToHost = [](const QString& control, const QString& key, QStringList& reasons) {
             const QString answer = THost::SendDocumentToHost(control, key);
             reasons = THost::RejectionReasons();
             return answer;
         };
         TDocServices::Set(Docs);
-        Services.SendToHost = [](QStringList& list) { return THost::SendToHost(list); };
         Services.LoadDocs = [] { return true; };
         TRegEntryServices::Set(Services);
     }
     void TearDown() override {
-        delete Form.data();
-        EndSession();
-        THostServices::Set({});
+        DisconnectEntryFromHost();
         TDocsStandIn::TearDown();
     }
 };

@@ -125,6 +125,15 @@ protected:
         return t.FieldByName(column).AsString();
     }
 
+    // The name inquiry's answer of an individual owner.
+    static TInqRec Individual(const QString& lastName, const QString& firstName) {
+        TInqRec answer;
+        answer.NameType = QStringLiteral("I");
+        answer.LastName = lastName;
+        answer.FirstName = firstName;
+        return answer;
+    }
+
     QLineEdit* Edit(const char* name) { return qobject_cast<QLineEdit*>(Form->Control(name)); }
     TMapComboBox* Map(const char* name) { return qobject_cast<TMapComboBox*>(Form->Control(name)); }
     QComboBox* Combo(const char* name) { return qobject_cast<QComboBox*>(Form->Control(name)); }

@@ -364,13 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
-    TInqRec answer;
-    answer.NameType = "I";
-    answer.LastName = "PARKER";
-    answer.FirstName = "ALICE";
-    answer.City = "ELMTOWN";
-    answer.State = "QZ";
-    InquiryAnswer = answer;
+    InquiryAnswer = Individual("PARKER", "ALICE");
+    InquiryAnswer->City = "ELMTOWN";
+    InquiryAnswer->State = "QZ";
     Map("mcbOwnNames")->SetComboValue("2");
     Edit("edOwn2CustNo")->setText("5551");
     form.UpdateOwnerInformation(Edit("edOwn2CustNo"));
@@ -394,13 +390,9 @@ TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
 TEST_F(TRegEntryForm, OwnerLookupKeepsTheCountyInTheDeal) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
-    TInqRec answer;
-    answer.NameType = "I";
-    answer.LastName = "PARKER";
-    answer.FirstName = "ALICE";
-    answer.Suffix = "JR";
-    answer.County = "01";
-    InquiryAnswer = answer;
+    InquiryAnswer = Individual("PARKER", "ALICE");
+    InquiryAnswer->Suffix = "JR";
+    InquiryAnswer->County = "01";
     Edit("edOwn1CustNo")->setText("5551");
     form.UpdateOwnerInformation(Edit("edOwn1CustNo"));
     ASSERT_EQ(Inquiries.size(), 1);

@@ -213,6 +213,32 @@ protected:
         return *List;
     }
 
+    // The list opened as the active child window of the MDI area of a shown main window, beside
+    // another child window; the selection its activation handed over is cleared. The fixture
+    // still frees the list.
+    struct TInMdiArea {
+        explicit TInMdiArea(RegListTest& test) : List(test.Open()) {
+            Area->resize(800, 600);
+            Frame = Area->addSubWindow(&List);
+            Other = Area->addSubWindow(new QWidget);
+            Main.show();
+            Frame->show();
+            Other->show();
+            QApplication::setActiveWindow(&Main);
+            Area->setActiveSubWindow(Frame);
+            test.Module().RegSelList.clear();
+        }
+        ~TInMdiArea() {
+            List.setParent(nullptr);  // the fixture frees the list
+            delete Frame;
+        }
+        QWidget Main;
+        QMdiArea* Area = new QMdiArea(&Main);
+        TfrmRegList& List;
+        QMdiSubWindow* Frame = nullptr;
+        QMdiSubWindow* Other = nullptr;
+    };
+
     struct TReport {
         int Kind, Dest;
         QString Sql;
@@ -596,35 +622,22 @@ TEST_F(RegListTest, DeleteOfOnlyProcessedRowsTellsWithoutAsking) {
 TEST_F(RegListTest, SelectionSurvivesTheMainWindowsActivationInTheMdiArea) {
     Deal("I0000001", {{"TransactionStatus", "I"}});
     Deal("I0000002", {{"TransactionStatus", "J"}});
-    QWidget main;
-    auto* area = new QMdiArea(&main);
-    area->resize(800, 600);
-    List = new TfrmRegList(Module());
-    QMdiSubWindow* frame = area->addSubWindow(List);
-    QMdiSubWindow* other = area->addSubWindow(new QWidget);
-    main.show();
-    frame->show();
-    other->show();
-    QApplication::setActiveWindow(&main);
-    area->setActiveSubWindow(frame);
-    Module().RegSelList.clear();
+    TInMdiArea mdi(*this);
     List->SelectControls({"I0000002"});
     ASSERT_EQ(List->SelectedRows().size(), 1);
 
     QWidget box;  // a message box takes the activation and gives it back
     box.show();
     QApplication::setActiveWindow(&box);
-    QApplication::setActiveWindow(&main);
+    QApplication::setActiveWindow(&mdi.Main);
     EXPECT_EQ(List->SelectedRows().size(), 1) << "the selected row stays highlighted";
     EXPECT_TRUE(Module().RegSelList.isEmpty());
 
-    area->setActiveSubWindow(other);
+    mdi.Area->setActiveSubWindow(mdi.Other);
     EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"}) << "leaving the list hands the selection over";
     EXPECT_TRUE(List->SelectedRows().isEmpty());
-    area->setActiveSubWindow(frame);
+    mdi.Area->setActiveSubWindow(mdi.Frame);
     EXPECT_FALSE(Module().RegSelListWritten) << "activating the list again";
-    List->setParent(nullptr);  // the fixture frees the list
-    delete frame;
 }
 
 // Leaving the list for another window and coming back: the rows selected before are no longer
@@ -636,34 +649,21 @@ TEST_F(RegListTest, ASelectionLeftBehindDoesNotRideAlongWithTheNextOpen) {
     bool entryOpen = false;
     Services.RegEntryOpen = [&entryOpen] { return entryOpen; };
     TRegListServices::Set(Services);
-    QWidget main;
-    auto* area = new QMdiArea(&main);
-    area->resize(800, 600);
-    List = new TfrmRegList(Module());
-    QMdiSubWindow* frame = area->addSubWindow(List);
-    QMdiSubWindow* other = area->addSubWindow(new QWidget);
-    main.show();
-    frame->show();
-    other->show();
-    QApplication::setActiveWindow(&main);
-    area->setActiveSubWindow(frame);
-    Module().RegSelList.clear();
+    TInMdiArea mdi(*this);
     Module().RegSelStatus.clear();
 
     List->SelectControls({"I0000001"});
-    area->setActiveSubWindow(other);
-    area->setActiveSubWindow(frame);
+    mdi.Area->setActiveSubWindow(mdi.Other);
+    mdi.Area->setActiveSubWindow(mdi.Frame);
     List->SelectControls({"I0000002"});
     EXPECT_TRUE(List->OpenSelectedDeals());
     EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"});
     EXPECT_EQ(Module().RegSelStatus, QList<int>{'J'});
 
     entryOpen = true;  // the entry form holds I0000002 and writes it back when it is left
-    area->setActiveSubWindow(other);
-    area->setActiveSubWindow(frame);
+    mdi.Area->setActiveSubWindow(mdi.Other);
+    mdi.Area->setActiveSubWindow(mdi.Frame);
     EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"}) << "the deals of the open entry form stay";
-    List->setParent(nullptr);  // the fixture frees the list
-    delete frame;
 }
 
 TEST_F(RegListTest, DeleteAndOpenWithNothingSelectedWarn) {

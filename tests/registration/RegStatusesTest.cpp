@@ -6,35 +6,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "RegEntryFixture.h"
-#include "common/HostSession.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/sender/Host.h"
-#include "hostlink/sender/HostServices.h"
+#include "RegEntryHostFixture.h"
 
 namespace {
 
-class TRegStatuses : public TRegEntryTest, protected THostSessionFixture {
+class TRegStatuses : public TRegEntryHostTest {
 protected:
     void SetUp() override {
-        TRegEntryTest::SetUp();
+        TRegEntryHostTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot(), "CLERK", "secret1", 2));
-        ASSERT_NO_FATAL_FAILURE(StartSimulator());
-        HostSetContext(LinkContext("MC000001", "V5000"));
-        THostServices host;
-        host.DataModule = &Module();
-        host.PrintReport = [](THostReport, const THostReportSelection&, bool) {};
-        host.ModifyInv = [](const QString&, TDataSet&) {};
-        THostServices::Set(host);
-        Services.SendToHost = [](QStringList& list) { return THost::SendToHost(list); };
+        ASSERT_NO_FATAL_FAILURE(ConnectEntryToHost());
         Services.HostLinkFailed = [] { return THost::LastOpenFailed(); };
         TRegEntryServices::Set(Services);
     }
     void TearDown() override {
-        delete Form.data();
-        EndSession();
-        THostServices::Set({});
-        TRegEntryTest::TearDown();
+        DisconnectEntryFromHost();
+        TRegEntryHostTest::TearDown();
     }
 
     // The clerk's Transmit on a deal whose pages pass.

@@ -5,49 +5,32 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "RegEntryFixture.h"
-#include "common/HostSession.h"
+#include "RegEntryHostFixture.h"
 #include "database/engine/Query.h"
-#include "hostlink/HostLink.h"
-#include "hostlink/sender/Host.h"
-#include "hostlink/sender/HostServices.h"
 
 namespace {
 
-class TTemplateAtTheHost : public TRegEntryTest, protected THostSessionFixture {
+class TTemplateAtTheHost : public TRegEntryHostTest {
 protected:
     void SetUp() override {
-        TRegEntryTest::SetUp();
+        TRegEntryHostTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(SignIn(DataRoot(), "CLERK", "secret1", 2));
         Log = TempPath("statehost.log");
-        ASSERT_NO_FATAL_FAILURE(StartSimulator({"--log", Log}));
-        HostSetContext(LinkContext("MC000001", "V5000"));
-        THostServices host;
-        host.DataModule = &Module();
-        host.PrintReport = [](THostReport, const THostReportSelection&, bool) {};
-        host.ModifyInv = [](const QString&, TDataSet&) {};
-        THostServices::Set(host);
-        Services.SendToHost = [](QStringList& list) { return THost::SendToHost(list); };
+        ASSERT_NO_FATAL_FAILURE(ConnectEntryToHost({"--log", Log}));
         TRegEntryServices::Set(Services);
         // The seed's customer 100200301 as the host's name inquiry gives it.
-        TInqRec answer;
-        answer.NameType = "I";
-        answer.CustNo = "100200301";
-        answer.LastName = "LEE";
-        answer.FirstName = "ANN";
-        answer.MiddleName = "B";
-        answer.Suffix = "JR";
-        answer.Addr1 = "12 HARBOR LN";
-        answer.Zip = "00101";
-        answer.City = "ELMTOWN";
-        answer.State = "QZ";
-        InquiryAnswer = answer;
+        InquiryAnswer = Individual("LEE", "ANN");
+        InquiryAnswer->CustNo = "100200301";
+        InquiryAnswer->MiddleName = "B";
+        InquiryAnswer->Suffix = "JR";
+        InquiryAnswer->Addr1 = "12 HARBOR LN";
+        InquiryAnswer->Zip = "00101";
+        InquiryAnswer->City = "ELMTOWN";
+        InquiryAnswer->State = "QZ";
     }
     void TearDown() override {
-        delete Form.data();
-        EndSession();
-        THostServices::Set({});
-        TRegEntryTest::TearDown();
+        DisconnectEntryFromHost();
+        TRegEntryHostTest::TearDown();
     }
 
     // A ready one-step deal without its owner.
