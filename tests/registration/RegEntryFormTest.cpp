@@ -646,6 +646,16 @@ namespace {
 // The decoder double: knows one VIN (a 2019 HONDA pickup) and nothing else.
 class VinDecoding : public TRegEntryTest {
 protected:
+    // The form shown and active on its Vehicle page, the focus in the VIN box.
+    QLineEdit* FocusVin(TfrmRegEntry& form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+        QLineEdit* vin = Edit("edVehVIN");
+        vin->setEnabled(true);
+        vin->setFocus();
+        return vin;
+    }
     void SetUp() override {
         TRegEntryTest::SetUp();
         Services.NewVinDecoder = [this] {
@@ -707,12 +717,7 @@ TEST_F(VinDecoding, UnknownVinOfANewVehicleAsksForTheOverrideEverySecondTimeUnti
 TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleWhenItsBoxIsLeftAndTruckBecomesCommercial) {
     Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
     TfrmRegEntry& form = Open({"A0000001"});
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
-    QLineEdit* vin = Edit("edVehVIN");
-    vin->setEnabled(true);
-    vin->setFocus();
+    QLineEdit* vin = FocusVin(form);
     vin->clear();
     const int before = Decodes;
     QTest::keyClicks(vin, Known);
@@ -735,12 +740,7 @@ TEST_F(VinDecoding, TypingAVinShowsNoBoxPerKeyAndTheWholeVinArrives) {
     UnknownReason = "VIN must be 17 letters and digits (no I, O or Q)";
     Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "T"}, {"VehVIN", "1HGCM826?33??????"}});
     TfrmRegEntry& form = Open({"A0000001"});
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
-    QLineEdit* vin = Edit("edVehVIN");
-    vin->setEnabled(true);
-    vin->setFocus();
+    QLineEdit* vin = FocusVin(form);
     vin->selectAll();
     Messages.Clear();
     QTest::keyClicks(vin, "1HGCM82633A0043");

@@ -875,6 +875,18 @@ protected:
         TDealImportServices::Set(TDealImportServices());
         RegListTest::TearDown();
     }
+    // The driver's services with this configuration and a decoder that knows every VIN (a 2024 FORD).
+    static void UseDealer(const TDealImportConfig& config) {
+        TDealImportServices dealer;
+        dealer.Config = [config] { return config; };
+        dealer.DecodeVin = [](const QString&, TVinAnswer& answer) {
+            answer.CompletelyValid = true;
+            answer.Make = "FORD";
+            answer.Year = "2024";
+            return true;
+        };
+        TDealImportServices::Set(dealer);
+    }
     void Deals(const QString& text) {
         QFile f(ImportDir + "/deals.txt");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1054,15 +1066,7 @@ TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
     TDealImportConfig config;
     config.ImportOrvinType = "F";
     config.FileImpDefaultImportTransType = "X";
-    TDealImportServices dealer;
-    dealer.Config = [config] { return config; };
-    dealer.DecodeVin = [](const QString&, TVinAnswer& answer) {
-        answer.CompletelyValid = true;
-        answer.Make = "FORD";
-        answer.Year = "2024";
-        return true;
-    };
-    TDealImportServices::Set(dealer);
+    UseDealer(config);
     Deal("S1", {{"VehVIN", "1FTEX1EP5FKD00001"}, {"TransactionStatus", "I"}});
     Deals("P1\n");
     Ext = "XLS";
@@ -1106,15 +1110,7 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
     config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
     config.ProgramFolder = program;
     config.ImportOrigin = "GENX";
-    TDealImportServices dealer;
-    dealer.Config = [config] { return config; };
-    dealer.DecodeVin = [](const QString&, TVinAnswer& answer) {
-        answer.CompletelyValid = true;
-        answer.Make = "FORD";
-        answer.Year = "2024";
-        return true;
-    };
-    TDealImportServices::Set(dealer);
+    UseDealer(config);
     Ext = "GEN";
     Orvin = "F";
     Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
