@@ -120,27 +120,36 @@ void TRegFields::Load(const TRegRow& row) {
     SalvageTitleOnly = PlateTagCode == u"LS";
 }
 
-bool TRegFields::TakeShown(QStringView column, const QString& value) {
-    const std::pair<const TNameColumns*, TRegName*> blocks[] = {{&Own1Cols, &Own1},   {&Own2Cols, &Own2},
-                                                                {&Lien1Cols, &Lien1}, {&Lien2Cols, &Lien2},
-                                                                {&Lease1Cols, &Lease1}, {&Lease2Cols, &Lease2}};
-    for (const auto& [cols, name] : blocks)
+int TRegFields::ShownSlot(QStringView column) {
+    const TNameColumns* blocks[] = {&Own1Cols, &Own2Cols, &Lien1Cols, &Lien2Cols, &Lease1Cols, &Lease2Cols};
+    for (int b = 0; b < 6; ++b)
         for (int i = 0; i < 8; ++i)
-            if (*cols->Cols[i] && column.compare(QLatin1StringView(cols->Cols[i]), Qt::CaseInsensitive) == 0) {
-                *Member(*name, i) = value;
-                return true;
-            }
-    TRegAddress* addresses[2] = {&Lien1Address, &Lien2Address};
-    for (int lien = 0; lien < 2; ++lien) {
-        QString* members[4] = {&addresses[lien]->Address1, &addresses[lien]->City, &addresses[lien]->State,
-                               &addresses[lien]->Zip};
+            if (*blocks[b]->Cols[i] && column.compare(QLatin1StringView(blocks[b]->Cols[i]), Qt::CaseInsensitive) == 0)
+                return b * 8 + i;
+    for (int lien = 0; lien < 2; ++lien)
         for (int i = 0; i < 4; ++i)
-            if (column.compare(QLatin1StringView(AddressCols[lien][i]), Qt::CaseInsensitive) == 0) {
-                *members[i] = value;
-                return true;
-            }
+            if (column.compare(QLatin1StringView(AddressCols[lien][i]), Qt::CaseInsensitive) == 0)
+                return 48 + lien * 4 + i;
+    return -1;
+}
+
+void TRegFields::TakeShownAt(int slot, const QString& value) {
+    if (slot < 0)
+        return;
+    if (slot < 48) {
+        TRegName* names[] = {&Own1, &Own2, &Lien1, &Lien2, &Lease1, &Lease2};
+        *Member(*names[slot / 8], slot % 8) = value;
+        return;
     }
-    return false;
+    TRegAddress& address = slot < 52 ? Lien1Address : Lien2Address;
+    QString* members[4] = {&address.Address1, &address.City, &address.State, &address.Zip};
+    *members[(slot - 48) % 4] = value;
+}
+
+bool TRegFields::TakeShown(QStringView column, const QString& value) {
+    const int slot = ShownSlot(column);
+    TakeShownAt(slot, value);
+    return slot >= 0;
 }
 
 void TRegFields::Write(TRegRow& row) const {

@@ -62,6 +62,10 @@ struct TRegFields {
     // Takes the value a control bound to column shows into the name or address block that
     // writes that column; false when no block writes it.
     bool TakeShown(QStringView column, const QString& value);
+    // The same in two steps, for a caller that takes many values: which member a column's
+    // value goes to (-1: none), found once, then the value put there.
+    static int ShownSlot(QStringView column);
+    void TakeShownAt(int slot, const QString& value);
 
     // The fuel code an older deal stored that the form now writes in its place ("H" hybrid
     // became "B", "O" other became "U"); empty when the code is current.

@@ -1057,18 +1057,23 @@ void TfrmRegEntry::BeforeSave() {
     RegFields.AnnualPlates = Checked("cbAnnualPlates");
     // The names and addresses go out as the form shows them: the loader leaves a column alone
     // whose control did not change since the last save, so the record must not hold another value.
-    for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
-        QWidget* control = Control(def->Name);
-        if (!control)
-            continue;
+    // Only those controls are read; which they are is found once, not on every save.
+    if (FShownControls.empty())
+        for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
+            QWidget* control = Control(def->Name);
+            const bool read = def->Bind == TRegBind::None || def->Bind == TRegBind::Default ||
+                              def->Bind == TRegBind::StateText;
+            const int slot = read ? TRegFields::ShownSlot(def->Column) : -1;
+            if (control && slot >= 0)
+                FShownControls.push_back({control, def, slot});
+        }
+    for (const TShownControl& shown : FShownControls) {
         QString value, error;
-        if (def->Bind == TRegBind::None || def->Bind == TRegBind::Default)
-            TLoader::GetControlValue(control, value, error);
-        else if (def->Bind == TRegBind::StateText)
-            value = static_cast<QComboBox*>(control)->currentText();
+        if (shown.Def->Bind == TRegBind::StateText)
+            value = static_cast<QComboBox*>(shown.Control)->currentText();
         else
-            continue;
-        RegFields.TakeShown(def->Column, value);
+            TLoader::GetControlValue(shown.Control, value, error);
+        RegFields.TakeShownAt(shown.Slot, value);
     }
     TDataSetRegRow row(Dm.RegTbl);
     RegFields.Write(row);

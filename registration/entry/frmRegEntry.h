@@ -299,6 +299,13 @@ private:
     // Each packed column's parts as the controls hold them now, in the order of the pack table.
     std::vector<QStringList> PackedParts() const;
     mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
+    // The bound controls whose shown values the record keeps (names and addresses), found once.
+    struct TShownControl {
+        QWidget* Control;
+        const TRegControlDef* Def;
+        int Slot;  // TRegFields::ShownSlot of its column
+    };
+    std::vector<TShownControl> FShownControls;
     // While a save runs: the parts it checked, which its post writes.
     const std::vector<QStringList>* FSavePacked = nullptr;
     void PutPart(QWidget* control, const QString& part);

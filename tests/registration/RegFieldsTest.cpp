@@ -89,3 +89,26 @@ TEST(RegFields, OldFuelCodesAreReplacedOnce) {
 }
 
 } // namespace
+
+namespace {
+// A shown value lands in the member that writes its column, whatever the column's case.
+TEST(RegFields, TakeShownWritesTheValueBackToItsColumn) {
+    const char* const columns[] = {"Own1ID",       "own1lastname",  "OwnA2Suffix", "Lien1Supp",  "LienA2MiddleName",
+                                   "LeaseName",    "InsAgentNo",    "Lease2ID",    "Lien1Address", "lien1zip",
+                                   "Lien2City",    "Lien2State"};
+    for (const char* column : columns) {
+        SCOPED_TRACE(column);
+        TRegFields fields;
+        const QString name = QString::fromLatin1(column);
+        const QString value = QStringLiteral("V-") + name;
+        ASSERT_TRUE(fields.TakeShown(name, value));
+        TMapRegRow row;
+        fields.Write(row);
+        EXPECT_EQ(row.Text(name), value);
+        EXPECT_GE(TRegFields::ShownSlot(name), 0);
+    }
+    TRegFields fields;
+    EXPECT_FALSE(fields.TakeShown(u"VehVIN", QStringLiteral("X")));
+    EXPECT_EQ(TRegFields::ShownSlot(u""), -1);
+}
+} // namespace
