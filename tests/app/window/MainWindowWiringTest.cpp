@@ -414,33 +414,37 @@ TEST_F(MainWindowWiringTest, ClosingAChildReturnsToTheWindowItWasOpenedFrom) {
     QMdiSubWindow* inventory = FrameOf(window, ilInvForm);
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(inventory, nullptr);
-    window.Action("actCIMReports")->trigger();  // opened from the inventory list
-    QCoreApplication::processEvents();
-    QMdiSubWindow* reports = FrameOf(window, ilInvRptForm);
+    // The reports window opened from the inventory list; the clerk looks at the orders and comes back.
+    auto openReports = [&] {
+        window.Action("actCIMReports")->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* opened = FrameOf(window, ilInvRptForm);
+        if (opened) {
+            window.MdiArea()->setActiveSubWindow(orders);
+            window.MdiArea()->setActiveSubWindow(opened);
+        }
+        return opened;
+    };
+    auto closeReports = [](QMdiSubWindow* frame) {
+        frame->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    QMdiSubWindow* reports = openReports();
     ASSERT_NE(reports, nullptr);
-    window.MdiArea()->setActiveSubWindow(orders);  // the clerk looks at the orders and comes back
-    window.MdiArea()->setActiveSubWindow(reports);
-    reports->close();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    closeReports(reports);
     EXPECT_EQ(window.MdiArea()->currentSubWindow(), inventory) << "the window it was opened from";
     EXPECT_TRUE(inventory->isAncestorOf(QApplication::focusWidget()));
 
     // Opened from a window that is gone: the one used last.
-    window.Action("actCIMReports")->trigger();
-    QCoreApplication::processEvents();
-    reports = FrameOf(window, ilInvRptForm);
+    reports = openReports();
     ASSERT_NE(reports, nullptr);
-    window.MdiArea()->setActiveSubWindow(orders);
-    window.MdiArea()->setActiveSubWindow(reports);
     inventory->close();
     QCoreApplication::processEvents();
     window.MdiArea()->setActiveSubWindow(reports);
     window.MdiArea()->activatePreviousSubWindow();  // what the area may choose on its own
     window.MdiArea()->setActiveSubWindow(reports);
-    reports->close();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    closeReports(reports);
     EXPECT_EQ(window.MdiArea()->currentSubWindow(), orders);
 }
 
