@@ -110,6 +110,7 @@ void TTable::InternalOpen() {
     RowsStmt = TStatement();
     DropWalk();
     Visible = TStatement();
+    Holds = TStatement();
     InsertStmts.clear();
     UpdateStmts.clear();
     Locates.clear();
@@ -125,6 +126,7 @@ void TTable::InternalClose() {
     RowsStmt = TStatement();
     DropWalk();
     Visible = TStatement();
+    Holds = TStatement();
     InsertStmts.clear();
     UpdateStmts.clear();
     Locates.clear();
@@ -181,6 +183,7 @@ void TTable::FilterChanged() {
     RowsStmt = TStatement();
     DropWalk();
     Visible = TStatement();
+    Holds = TStatement();
     Locates.clear();
 }
 
@@ -619,6 +622,35 @@ bool TTable::InternalRowVisible(qint64 row) {
         Visible.Bind(i + 2, Compiled.Params[i]);
     const bool found = Visible.Step();
     Visible.Reset();
+    return found;
+}
+
+bool TTable::StandsOn(const QString& fieldName, const QVariant& value) {
+    if (!Active() || State() != TDataSetState::Browse || !HasCurrentRow())
+        return false;
+    const TField& f = FieldByName(fieldName);
+    if (!Holds.Prepared() || HoldsCol != f.Index()) {
+        QByteArray sql = "SELECT 1 FROM " + QuotedName + " WHERE rowid = ?1";
+        if (!Compiled.Empty())
+            sql += " AND " + Compiled.Sql;
+        sql += " AND " + TSqliteError::Quote(f.FieldName()) + " = ?" + QByteArray::number(Compiled.Params.size() + 2);
+        Holds = TStatement(Conn().Handle(), sql);
+        HoldsCol = f.Index();
+    }
+    // The value in its stored form, as Locate searches for it.
+    TFieldDef loose = f.Definition();
+    loose.Size = 0;
+    QVariant v = value;
+    if (TStoredForm::IsTextType(loose.Type) && v.isValid() && !v.isNull())
+        v = v.toString();
+    Holds.Reset();
+    Holds.BindInt(1, CurrentRowId());
+    int param = 1;
+    for (const QVariant& p : Compiled.Params)
+        Holds.Bind(++param, p);
+    Holds.Bind(++param, TStoredForm::ToStored(loose, v));
+    const bool found = Holds.Step();
+    Holds.Reset();
     return found;
 }
 

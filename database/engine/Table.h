@@ -48,6 +48,10 @@ public:
     void EmptyTable();
     // Fetches every column of the current row at once (before copying a whole row).
     void LoadAllFields();
+    // True when the table, browsing, stands on a row that the database still holds, within the
+    // filter, with fieldName equal to value (as Locate compares): one look-up by row id, nothing
+    // read into the row and no scroll. For a caller about to write the row it stands on.
+    bool StandsOn(const QString& fieldName, const QVariant& value);
 
     bool CanModify() const override { return true; }
     QString DisplayName() const override { return Name; }
@@ -140,6 +144,8 @@ private:
     quint64 LastLoadSnapshot = 0;
     TStatement RowsStmt;
     TStatement Visible;
+    TStatement Holds;                  // StandsOn's look-up, for the column HoldsCol
+    int HoldsCol = -1;
     std::vector<std::pair<std::vector<int>, std::unique_ptr<TStatement>>> InsertStmts;
     std::vector<std::pair<std::vector<int>, std::unique_ptr<TStatement>>> UpdateStmts;
     TStatement DeleteStmt;

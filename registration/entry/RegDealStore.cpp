@@ -28,6 +28,17 @@ bool TRegDealStore::Locate(const QString& control) {
     return true;
 }
 
+bool TRegDealStore::StandOn(const QString& control) {
+    if (control.trimmed().isEmpty() || !Dm.RegTbl.Active() || !Dm.RegtTbl2.Active())
+        return Locate(control);
+    // A pending edit ends as a search would end it (the loader leaves the companion in edit).
+    Dm.RegTbl.CheckBrowseMode();
+    Dm.RegtTbl2.CheckBrowseMode();
+    if (Dm.RegTbl.StandsOn(QStringLiteral("Control"), control) && Dm.RegtTbl2.StandsOn(QStringLiteral("Control"), control))
+        return true;
+    return Locate(control);
+}
+
 bool TRegDealStore::CompanionOn(const QString& control) const {
     TDataSet& companion = Dm.RegtTbl2;
     if (companion.State() != TDataSetState::Browse || (companion.Eof() && companion.Bof()))

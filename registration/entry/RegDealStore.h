@@ -17,6 +17,10 @@ public:
     // Stands the main row on the deal and the companion row beside it, adding a companion row
     // when the deal has none; false when no deal has that control number.
     bool Locate(const QString& control);
+    // The save's search: the tables stay where they are when both still stand on the deal's
+    // rows (as they do while the deal is shown), else Locate. Moving them would read both rows
+    // again and keep the companion in step for nothing.
+    bool StandOn(const QString& control);
     // True when the companion table stands on a row of that control number.
     bool CompanionOn(const QString& control) const;
 

@@ -1196,7 +1196,7 @@ bool TfrmRegEntry::SaveCurrentDeal() {
         // Finding the rows belongs to the save: a companion row added for the deal goes out with
         // it, and the search reads inside the transaction the save writes in.
         std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
-        if (!LocateDeal(RegFields.Control)) {
+        if (!Store.StandOn(RegFields.Control)) {
             transaction.reset();
             const QString gone = RegFields.Control;
             ShowDealGone(gone);

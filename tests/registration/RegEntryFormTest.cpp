@@ -199,6 +199,35 @@ TEST_F(TRegEntryForm, ADealWhoseRowIsGoneIsDroppedAndNothingIsWrittenElsewhere) 
     EXPECT_EQ(form.ControlCombo->currentText(), "A0000002");
 }
 
+// The save writes the shown deal's rows wherever the tables were moved in the meantime: a
+// command that read another deal leaves them there, and a companion row taken away is made again.
+TEST_F(TRegEntryForm, TheSaveFindsTheShownDealsRowsWhereverTheTablesStand) {
+    Deal("A0000001");
+    Deal("A0000002");
+    Deal("A0000003");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002", "A0000003"});
+    Map("mcbOwnNames")->SetComboValue("3");
+    Map("mcbOwn1Type")->SetComboValue("I");
+    qobject_cast<QCheckBox*>(Form->Control("cbCreateOwn1"))->setChecked(true);
+    Edit("edOwn1FirstName")->setText("JOHN");
+    Edit("edOwn3FirstName")->setText("ANN");
+    ASSERT_TRUE(Module().RegTbl.Locate(QStringLiteral("Control"), QStringLiteral("A0000002")));
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_EQ(Column("A0000001", "Own1FirstName"), "JOHN");
+    EXPECT_EQ(Column("A0000001", "Own_misc2", true), "ANN||");
+    EXPECT_EQ(Column("A0000002", "Own1FirstName"), "");
+
+    Edit("edOwn1FirstName")->setText("MARY");
+    CompanyDb().ExecSQL("DELETE FROM QzRegt2 WHERE Control = 'A0000002'");
+    ASSERT_TRUE(form.SelectDeal(2));
+    EXPECT_EQ(Column("A0000002", "Own1FirstName"), "MARY");
+    TQuery companions;
+    companions.SetDatabase(&CompanyDb());
+    companions.SetSQL("SELECT COUNT(*) FROM QzRegt2 WHERE Control = 'A0000002'");
+    companions.Open();
+    EXPECT_EQ(companions.Fields(0).AsInteger(), 1);
+}
+
 TEST_F(TRegEntryForm, AFailedSaveKeepsTheDealOnScreenWithTheReason) {
     Deal("A0000001");
     Deal("A0000002");

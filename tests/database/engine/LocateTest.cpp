@@ -81,3 +81,39 @@ TEST_F(TEngineTest, LocateKeepsToTheFilterAndTheOrder) {
     t.Next();
     EXPECT_EQ(t.FieldByName("Id").AsInteger(), 1);
 }
+
+// StandsOn answers from the database, not from the row read: a row deleted or changed since,
+// or left by the filter, no longer holds; an edit in progress is no place to check.
+TEST_F(TEngineTest, StandsOnAsksTheDatabaseAboutTheRowTheTableIsOn) {
+    Db->CreateTable(OwnerDef());
+    TTable t;
+    t.SetDatabase(Db.get());
+    t.SetTableName("QzOwner");
+    t.Open();
+    EXPECT_FALSE(t.StandsOn("Name", "SMITH"));  // no row yet
+    AddOwner(t, 1, "SMITH", "AUSTIN");
+    AddOwner(t, 2, "JONES", "DALLAS");
+    ASSERT_TRUE(t.Locate("Id", 1));
+    EXPECT_TRUE(t.StandsOn("Name", "SMITH"));
+    EXPECT_TRUE(t.StandsOn("Id", "1"));  // compared as Locate compares
+    EXPECT_FALSE(t.StandsOn("Name", "JONES"));
+    EXPECT_FALSE(t.StandsOn("Name", "smith"));
+
+    t.Edit();
+    EXPECT_FALSE(t.StandsOn("Name", "SMITH"));
+    t.Cancel();
+
+    Db->ExecSQL("UPDATE QzOwner SET Name = 'SMYTHE' WHERE Id = 1");
+    EXPECT_FALSE(t.StandsOn("Name", "SMITH"));
+    EXPECT_TRUE(t.StandsOn("Name", "SMYTHE"));
+    Db->ExecSQL("DELETE FROM QzOwner WHERE Id = 1");
+    EXPECT_FALSE(t.StandsOn("Name", "SMYTHE"));
+
+    ASSERT_TRUE(t.Locate("Id", 2));
+    t.SetFilter("City = 'DALLAS'");
+    t.SetFiltered(true);
+    ASSERT_TRUE(t.Locate("Id", 2));
+    EXPECT_TRUE(t.StandsOn("Name", "JONES"));
+    Db->ExecSQL("UPDATE QzOwner SET City = 'WACO' WHERE Id = 2");
+    EXPECT_FALSE(t.StandsOn("Name", "JONES"));  // the filter leaves it out now
+}
