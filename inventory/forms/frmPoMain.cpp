@@ -299,8 +299,7 @@ QWidget* TfrmPoMain::BuildCreatePage() {
     connect(btnCreateOk, &QPushButton::clicked, this, [this] { Guard([this] { CreateOkClick(); }); });
     connect(btnCreateCancel, &QPushButton::clicked, this, [this] {
         Guard([this] {
-            if (Dm.NivaPosWipTbl.State() != TDataSetState::Browse)
-                Dm.NivaPosWipTbl.Cancel();
+            Store.CancelOrderLine();
             ShowCreateLine();
         });
     });
@@ -537,13 +536,13 @@ void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
             btnCreateAdd->setFocus();
         if (Within(old, gbCreateItem) && !Within(now, gbCreateItem))
             if (Dm.NivaPosWipTbl.State() != TDataSetState::Browse) {
-                Dm.NivaPosWipTbl.CheckBrowseMode();
+                Store.PostOrderLine();
                 dbgOrderLines->Reload();
             }
         if (Within(old, gbReceiveItem) && !Within(now, gbReceiveItem) && ShowingPage() == pgReceive)
             LeaveReceiveGroup();
         if (Within(old, gbLevels) && !Within(now, gbLevels) && Dm.NivaInvPosTbl.State() != TDataSetState::Browse) {
-            Dm.NivaInvPosTbl.CheckBrowseMode();
+            Store.PostLevel();
             HandBelowMinimum();
             dbgLevels->Reload();
         }
@@ -616,7 +615,7 @@ void TfrmPoMain::ViewAllExecute() {
 
 void TfrmPoMain::CreateAdvance() {
     TTable& wip = Dm.NivaPosWipTbl;
-    wip.CheckBrowseMode();
+    Store.PostOrderLine();
     if (wip.IsEmpty() || wip.RecNo() >= wip.RecordCount()) {
         btnCreateAdd->setFocusPolicy(Qt::StrongFocus);
         if (btnCreateAdd->isEnabled())
@@ -631,12 +630,9 @@ void TfrmPoMain::CreateAdvance() {
 
 void TfrmPoMain::SetOrderQtyText(const QString& text) {
     QtyRefused = false;
-    TTable& wip = Dm.NivaPosWipTbl;
-    if (wip.IsEmpty())
+    if (Dm.NivaPosWipTbl.IsEmpty())
         return;
-    if (wip.State() == TDataSetState::Browse)
-        wip.Edit();
-    wip.FieldByName("IvCount").SetAsInteger(text.trimmed().toInt());
+    Store.SetOrderQty(text.trimmed().toInt());
     if (dbedOrderQty->text() != text)
         dbedOrderQty->setText(text);
 }
@@ -666,7 +662,7 @@ void TfrmPoMain::CreateSendExecute() {
     THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
     ClearMessages();
     actCreatePoSend->setEnabled(false);
-    Dm.NivaPosWipTbl.CheckBrowseMode();
+    Store.PostOrderLine();
     CreateRules.DeleteZeroLines();
     dbgOrderLines->Reload();
     if (!CreateRules.DeleteEnabled()) {
@@ -724,7 +720,7 @@ void TfrmPoMain::CreateExitExecute() {
     case pgReceive: ReceiveExitExecute(); return;
     case pgView: ViewExitExecute(); return;
     case pgCreate:
-        Dm.NivaPosWipTbl.CheckBrowseMode();
+        Store.PostOrderLine();
         CreateRules.DeleteZeroLines();
         LeavePage();
         gbCreateItem->setEnabled(true);
@@ -734,7 +730,7 @@ void TfrmPoMain::CreateExitExecute() {
 }
 
 void TfrmPoMain::CreateAddItemClick() {
-    Dm.NivaPosWipTbl.CheckBrowseMode();
+    Store.PostOrderLine();
     const QString chosen = TfrmInventorySeriesList::Choose(Dm, CreateRules.TypesNotOnOrder(), this);
     if (!chosen.isEmpty())
         CreateRules.AppendLine(chosen);
@@ -749,11 +745,7 @@ void TfrmPoMain::CreateAddItemClick() {
 }
 
 void TfrmPoMain::CreateDeleteItemClick() {
-    TTable& wip = Dm.NivaPosWipTbl;
-    if (wip.State() != TDataSetState::Browse)
-        wip.Cancel();
-    if (!wip.IsEmpty())
-        wip.Delete();
+    Store.DeleteOrderLine();
     dbgOrderLines->Reload();
     RefreshSendDelete();
     CreateOrderQtyEnabling();
@@ -765,7 +757,7 @@ void TfrmPoMain::CreateOkClick() {
     // A click has already left the quantity; a key press on OK has not.
     if (dbedOrderQty->hasFocus() ? !LeaveOrderQty(btnCreateOk) : QtyRefused)
         return;
-    Dm.NivaPosWipTbl.CheckBrowseMode();
+    Store.PostOrderLine();
     dbgOrderLines->Reload();
     RefreshSendDelete();
     CreateAdvance();
@@ -852,7 +844,7 @@ void TfrmPoMain::ReceivePoExecute() {
                            "you sure you want to Synchronize\rPurchase Order items with the Marlow Host?"),
             TMsgKind::Warning, TMsgButtons::YesNo) != mrYes)
         return;
-    Dm.NivaPosTbl.CheckBrowseMode();
+    Store.PostReceiptLine();
     Dm.NivaPosTbl.SetFiltered(false);
     setEnabled(false);
     try {
@@ -929,10 +921,7 @@ void TfrmPoMain::RefreshReceiveSend() { actReceivePoSend->setEnabled(ReceiveRule
 void TfrmPoMain::SetBegSerial(const QString& text) {
     if (!FActivated || !ReceiveRules.OrderHasLines())
         return;
-    TTable& pos = Dm.NivaPosTbl;
-    if (pos.State() == TDataSetState::Browse)
-        pos.Edit();
-    pos.FieldByName("IvSerialLow").SetAsString(text.toUpper());
+    Store.SetSerialLow(text.toUpper());
     if (BegSerial->text() != text.toUpper())
         BegSerial->setText(text.toUpper());
     dbgReceiveLines->ShowCurrentRow();
@@ -942,10 +931,7 @@ void TfrmPoMain::SetBegSerial(const QString& text) {
 void TfrmPoMain::SetEndSerial(const QString& text) {
     if (!FActivated || !ReceiveRules.OrderHasLines())
         return;
-    TTable& pos = Dm.NivaPosTbl;
-    if (pos.State() == TDataSetState::Browse)
-        pos.Edit();
-    pos.FieldByName("IvSerialHigh").SetAsString(text.toUpper());
+    Store.SetSerialHigh(text.toUpper());
     if (EndSerial->text() != text.toUpper())
         EndSerial->setText(text.toUpper());
     dbgReceiveLines->ShowCurrentRow();
@@ -955,12 +941,9 @@ void TfrmPoMain::SetEndSerial(const QString& text) {
 void TfrmPoMain::SetReceiptQuantity(const QString& text) {
     if (!FActivated || !ReceiveRules.OrderHasLines())
         return;
-    TTable& pos = Dm.NivaPosTbl;
-    if (pos.State() == TDataSetState::Browse)
-        pos.Edit();
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    pos.FieldByName("IvReceiptCount").SetAsInteger(ok ? value : 0);
+    Store.SetReceiptCount(ok ? value : 0);
     if (ReceiptQuantity->text() != text)
         ReceiptQuantity->setText(text);
     dbgReceiveLines->ShowCurrentRow();
@@ -970,10 +953,7 @@ void TfrmPoMain::SetReceiptQuantity(const QString& text) {
 void TfrmPoMain::SetClosePoLine(bool on) {
     if (!ReceiveRules.OrderHasLines())
         return;
-    TTable& pos = Dm.NivaPosTbl;
-    if (pos.State() == TDataSetState::Browse)
-        pos.Edit();
-    pos.FieldByName("IvForceClose").SetAsBoolean(on);
+    Store.SetForceClose(on);
     chkClosePoLine->setChecked(on);
     dbgReceiveLines->ShowCurrentRow();
     ReceiveRules.ApplyLineModified();
@@ -1045,7 +1025,7 @@ void TfrmPoMain::ReceiveOkClick() {
     if (!ReceiveLineValid(TPoReceiveRules::toOther))
         return;
     TTable& pos = Dm.NivaPosTbl;
-    pos.CheckBrowseMode();
+    Store.PostReceiptLine();
     dbgReceiveLines->Reload();
     if (pos.IsEmpty() || pos.RecNo() >= pos.RecordCount()) {
         btnReceiveAdd->setFocusPolicy(Qt::StrongFocus);
@@ -1063,9 +1043,7 @@ void TfrmPoMain::ReceiveOkClick() {
 }
 
 void TfrmPoMain::ReceiveCancelClick() {
-    TTable& pos = Dm.NivaPosTbl;
-    if (pos.State() != TDataSetState::Browse)
-        pos.Cancel();
+    Store.CancelReceiptLine();
     ShowReceiveLine();
     ReceiveLineValid(TPoReceiveRules::toOther);
 }
@@ -1074,9 +1052,7 @@ void TfrmPoMain::ReceiveDeleteItemClick() {
     if (!ReceiveRules.OrderHasLines())
         return;
     edReceiveSeries->clear();
-    TTable& pos = Dm.NivaPosTbl;
-    if (pos.State() != TDataSetState::Browse)
-        pos.Cancel();
+    Store.CancelReceiptLine();
     ReceiveRules.DeleteLine();
     dbgReceiveLines->Reload();
     ShowReceiveLine();
@@ -1086,7 +1062,7 @@ void TfrmPoMain::ReceiveDeleteItemClick() {
 void TfrmPoMain::ReceiveAddItemClick() {
     if (!ReceiveLineValid(TPoReceiveRules::toOther))
         return;
-    Dm.NivaPosTbl.CheckBrowseMode();
+    Store.PostReceiptLine();
     QStringList types;
     {
         TQuery q;
@@ -1126,8 +1102,7 @@ void TfrmPoMain::ReceiveSendExecute() {
     RefreshReceiveSend();
     if (!actReceivePoSend->isEnabled())
         return;
-    TTable& pos = Dm.NivaPosTbl;
-    pos.CheckBrowseMode();
+    Store.PostReceiptLine();
     ReceiveRules.DeleteEmptyLines();
     ClearMessages();
     const QString number = ReceiveRules.ChosenOrder();
@@ -1163,14 +1138,13 @@ void TfrmPoMain::ReceiveSendExecute() {
 }
 
 void TfrmPoMain::ReceiveExitExecute() {
-    TTable& pos = Dm.NivaPosTbl;
     if (ReceiveRules.OrderHasLines())
-        pos.CheckBrowseMode();
+        Store.PostReceiptLine();
     if (ReceiveLineValid(TPoReceiveRules::toOther)) {
         ReceiveRules.DeleteEmptyLines();
         LeavePage();
         HandBelowMinimum();
-        pos.SetFiltered(false);
+        Dm.NivaPosTbl.SetFiltered(false);
     }
     ClearMessages();
     EnableViewBtn();
@@ -1212,12 +1186,9 @@ void TfrmPoMain::RefreshLevelControls() {
 }
 
 void TfrmPoMain::SetLevelField(const QString& field, const QString& text) {
-    TTable& levels = Dm.NivaInvPosTbl;
-    if (levels.IsEmpty())
+    if (Dm.NivaInvPosTbl.IsEmpty())
         return;
-    if (levels.State() == TDataSetState::Browse)
-        levels.Edit();
-    levels.FieldByName(field).SetAsInteger(text.trimmed().toInt());
+    Store.SetLevel(field, text.trimmed().toInt());
     QLineEdit* edit = field == QLatin1String("IvMinLevel") ? edLevelMin : field == QLatin1String("IvMaxLevel") ? edLevelMax : edLevelPack;
     if (edit->text() != text)
         edit->setText(text);
@@ -1251,9 +1222,8 @@ bool TfrmPoMain::LeaveLevelMax(QWidget* target) {
 }
 
 void TfrmPoMain::LevelAddItemClick() {
-    TTable& levels = Dm.NivaInvPosTbl;
-    if (levels.State() != TDataSetState::Browse) {
-        levels.CheckBrowseMode();
+    if (Dm.NivaInvPosTbl.State() != TDataSetState::Browse) {
+        Store.PostLevel();
         HandBelowMinimum();
     }
     const QString chosen = TfrmInventorySeriesList::Choose(Dm, CreateRules.TypesForLevels(), this);
@@ -1267,11 +1237,7 @@ void TfrmPoMain::LevelAddItemClick() {
 }
 
 void TfrmPoMain::LevelDeleteItemClick() {
-    TTable& levels = Dm.NivaInvPosTbl;
-    if (levels.State() != TDataSetState::Browse)
-        levels.Cancel();
-    if (!levels.IsEmpty())
-        levels.Delete();
+    Store.DeleteLevel();
     dbgLevels->Reload();
     ShowLevelRow();
     HandBelowMinimum();
@@ -1279,7 +1245,7 @@ void TfrmPoMain::LevelDeleteItemClick() {
 
 void TfrmPoMain::LevelOkClick() {
     TTable& levels = Dm.NivaInvPosTbl;
-    levels.CheckBrowseMode();
+    Store.PostLevel();
     HandBelowMinimum();
     dbgLevels->Reload();
     if (levels.IsEmpty() || levels.RecNo() >= levels.RecordCount()) {
@@ -1294,9 +1260,7 @@ void TfrmPoMain::LevelOkClick() {
 }
 
 void TfrmPoMain::LevelCancelClick() {
-    TTable& levels = Dm.NivaInvPosTbl;
-    if (levels.State() != TDataSetState::Browse)
-        levels.Cancel();
+    Store.CancelLevel();
     ShowLevelRow();
 }
 
@@ -1308,7 +1272,7 @@ void TfrmPoMain::MaintExitExecute() {
         edLevelMin->setFocus();
         return;
     }
-    levels.CheckBrowseMode();
+    Store.PostLevel();
     CreateRules.PurgeLevels();
     HandBelowMinimum();
     LeavePage();

@@ -3,6 +3,7 @@
 
 #include "inventory/PoCreateRules.h"
 #include "inventory/PoReceiveRules.h"
+#include "inventory/PoStore.h"
 #include "shell/forms/ValForm.h"
 
 class QAction;
@@ -170,6 +171,8 @@ private:
     void RefreshLevelControls();
 
     TInvDM& Dm;
+    // The window's own edits of the order tables' rows.
+    TPoStore Store{Dm};
     TdmReport* Report;
     QStackedWidget* Pages;
     QLabel* lblNoMessages;

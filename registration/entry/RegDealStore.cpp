@@ -1,10 +1,12 @@
 #include "registration/entry/RegDealStore.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "database/engine/Database.h"
 #include "database/engine/Field.h"
+#include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "registration/entry/RegPlateRules.h"
@@ -153,6 +155,83 @@ void TRegDealStore::SetFuel(const QString& fuel) {
 
 void TRegDealStore::Repost() {
     Dm.RegTbl.Edit();
+    Dm.RegTbl.Post();
+}
+
+void TRegDealStore::CancelEdit() {
+    if (Dm.RegTbl.State() != TDataSetState::Browse)
+        Dm.RegTbl.Cancel();
+}
+
+namespace {
+
+std::unique_ptr<TTransaction> WriteTransaction(TDataSet& table) {
+    return table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
+}
+
+} // namespace
+
+void TRegDealStore::SetDocStatus(const QString& status) {
+    TTable& reg = Dm.RegTbl;
+    std::unique_ptr<TTransaction> transaction = WriteTransaction(reg);
+    reg.Edit();
+    reg.FieldByName(u"VehRecallInd").SetAsString(status);
+    reg.Post();
+    if (transaction)
+        transaction->Commit();
+}
+
+QStringList TRegDealStore::RejectionLines(const QStringList& reasons) {
+    QStringList lines;
+    for (int i = 0; i < reasons.size() && i < 10; ++i)
+        lines << reasons[i].left(80);
+    return lines;
+}
+
+void TRegDealStore::RejectDocuments(const QStringList& reasons) {
+    const QStringList lines = RejectionLines(reasons);
+    TTable& reg = Dm.RegTbl;
+    std::unique_ptr<TTransaction> transaction = WriteTransaction(reg);
+    reg.Edit();
+    reg.FieldByName(u"VehRecallInd").SetAsString(QStringLiteral("4"));
+    for (int i = 0; i < lines.size(); ++i)
+        reg.FieldByName(QStringLiteral("Msg") + QString::number(i + 1)).SetAsString(lines[i]);
+    reg.Post();
+    if (transaction)
+        transaction->Commit();
+}
+
+bool TRegDealStore::ClearMessagesCommitted() {
+    TTable& reg = Dm.RegTbl;
+    try {
+        std::unique_ptr<TTransaction> transaction = WriteTransaction(reg);
+        ClearMessages();
+        if (transaction)
+            transaction->Commit();
+    } catch (const std::exception&) {
+        CancelEdit();
+        return false;
+    }
+    return true;
+}
+
+void TRegDealStore::TakeDealType(const TRegSendRules::TDealTypeValues& values, bool keepPlateTagCode) {
+    TTable& reg = Dm.RegTbl;
+    reg.Edit();
+    reg.FieldByName(u"TransType").SetAsString(values.TransType);
+    reg.FieldByName(u"TransactionStatus").SetAsString(values.Letter);
+    if (values.TempTag) {
+        reg.FieldByName(u"LienNames").SetAsString(QStringLiteral("N"));
+        reg.FieldByName(u"Fee4").SetAsString(QStringLiteral("00000000"));
+    }
+    if (!keepPlateTagCode || reg.FieldByName(u"PlateTagCode").AsString().isEmpty())
+        reg.FieldByName(u"PlateTagCode").SetAsString(values.PlateTagCode);
+    reg.Post();
+}
+
+void TRegDealStore::SetVin(const QString& vin) {
+    Dm.RegTbl.Edit();
+    Dm.RegTbl.FieldByName(u"VehVIN").SetAsString(vin);
     Dm.RegTbl.Post();
 }
 

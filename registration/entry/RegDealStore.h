@@ -3,12 +3,15 @@
 #include <QStringList>
 #include <functional>
 
+#include "registration/entry/RegSendRules.h"
+
 class TRegDataModule;
 
 // The deal's rows below the entry form: finding a deal's main and companion rows, the writes of
 // the form's commands to the main row the registration table stands on (letter changes, backout,
-// released stock, messages), the owner table, and the look-ups and clean-ups around a deal
-// (whether a temporary-tag certificate is already used, removing a deal's document folder).
+// released stock, messages, the documents' status, the new-deal dialog's deal type and VIN), the
+// owner table, and the look-ups and clean-ups around a deal (whether a temporary-tag certificate
+// is already used, removing a deal's document folder).
 // A write posts at once; the caller positions the row first (Locate).
 class TRegDealStore {
 public:
@@ -47,6 +50,24 @@ public:
     void SetFuel(const QString& fuel);
     // Posts the row unchanged, so the table's post handling runs for it.
     void Repost();
+    // Drops an edit a failed write left open on the row (nothing when none is open).
+    void CancelEdit();
+
+    // The documents' writes, each in a transaction of its own (when the table has a database).
+    // The documents' status column (VehRecallInd: "2" submitted, "3" approved).
+    void SetDocStatus(const QString& status);
+    // Rejected ("4"), the host's reasons as the first messages (RejectionLines of them); the
+    // messages past the reasons are kept.
+    void RejectDocuments(const QStringList& reasons);
+    // The first ten reasons, each cut to its 80-character message column.
+    static QStringList RejectionLines(const QStringList& reasons);
+    // The ten messages emptied; false when that failed (the edit dropped, nothing written).
+    bool ClearMessagesCommitted();
+
+    // A row the new-deal dialog's preload made takes the deal type's values; keepPlateTagCode
+    // keeps a plate tag code the row already holds (the preload brought it).
+    void TakeDealType(const TRegSendRules::TDealTypeValues& values, bool keepPlateTagCode);
+    void SetVin(const QString& vin);
 
     // The owner table gets lastName with custNo unless it already holds that last name and as
     // long as confirm agrees; true when added.

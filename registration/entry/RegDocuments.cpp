@@ -10,7 +10,6 @@
 #include <QThread>
 
 #include "database/engine/DataSet.h"
-#include "database/engine/Transaction.h"
 #include "database/modules/RegDataModule.h"
 #include "platform/Messages.h"
 #include "registration/entry/CloseProgress.h"
@@ -42,7 +41,8 @@ QString TextBetween(const QString& text, const QString& from, const QString& to)
 }
 } // namespace
 
-TRegDocuments::TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame) : Form(form), Frame(frame) {
+TRegDocuments::TRegDocuments(TfrmRegEntry& form, TframeDocImaging& frame)
+    : Form(form), Frame(frame), Store(form.DataModule()) {
     Frame.Owner = this;
     Frame.Working = [this](bool on) { on ? ProcessInfo.Start() : ProcessInfo.End(); };
     QObject::connect(&Frame, &TframeDocImaging::FilesChanged, &Frame, [this] {
@@ -159,20 +159,8 @@ void TRegDocuments::ClearMessagesWhenDocsSaved() {
     const QString control = Form.RegFields.Control;
     if (!LocateDeal(control) || Form.DataModule().RegTbl.FieldByName(u"VehRecallInd").AsString() != u"1")
         return;
-    TDataSet& table = Form.DataModule().RegTbl;
-    try {
-        std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
-        table.Edit();
-        for (int i = 1; i <= 10; ++i)
-            table.FieldByName(QStringLiteral("Msg") + QString::number(i)).SetAsString(QString());
-        table.Post();
-        if (transaction)
-            transaction->Commit();
-    } catch (const std::exception&) {
-        if (table.State() != TDataSetState::Browse)
-            table.Cancel();
+    if (!Store.ClearMessagesCommitted())
         return;
-    }
     for (QString& message : Form.RegFields.Msgs)
         message.clear();
     Form.ShowMessages();
@@ -229,16 +217,6 @@ void TRegDocuments::SaveClicked() {
 bool TRegDocuments::LocateDeal(const QString& control) {
     TDataSet& table = Form.DataModule().RegTbl;
     return table.Active() && !control.isEmpty() && table.Locate(QStringLiteral("Control"), control);
-}
-
-void TRegDocuments::SetRowColumn(const QString& column, const QString& value) {
-    TDataSet& table = Form.DataModule().RegTbl;
-    std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
-    table.Edit();
-    table.FieldByName(column).SetAsString(value);
-    table.Post();
-    if (transaction)
-        transaction->Commit();
 }
 
 int TRegDocuments::SubmittedCount(const QString& msg2) {
@@ -308,7 +286,7 @@ void TRegDocuments::SubmitDocuments() {
         return;
     }
     LocateDeal(control);
-    SetRowColumn(QStringLiteral("VehRecallInd"), QStringLiteral("2"));
+    Store.SetDocStatus(QStringLiteral("2"));
     TDataSet& comm = Form.DataModule().RegCommTbl;
     QString msg2;
     const bool wasOpen = comm.Active();
@@ -348,9 +326,7 @@ QString TRegDocuments::AskHost(const QString& control, const QString& key, QStri
 
 void TRegDocuments::ShowFailure(const std::exception& e) {
     // A failed request says why instead of ending silently, and leaves no edit half made.
-    TDataSet& table = Form.DataModule().RegTbl;
-    if (table.State() != TDataSetState::Browse)
-        table.Cancel();
+    Store.CancelEdit();
     Show(QString::fromUtf8(e.what()), TMsgKind::Error);
 }
 
@@ -364,24 +340,16 @@ void TRegDocuments::ApplyDocumentsStatus(const QString& answer, const QStringLis
     }
     if (!LocateDeal(control))
         return;
-    TDataSet& table = Form.DataModule().RegTbl;
     if (answer == u"Pass3") {
-        SetRowColumn(QStringLiteral("VehRecallInd"), QStringLiteral("3"));
+        Store.SetDocStatus(QStringLiteral("3"));
         Show(QStringLiteral("Documents are approved!"));
         UpdateDocumentStatus(3);
         return;
     }
-    std::unique_ptr<TTransaction> transaction = table.Database() ? std::make_unique<TTransaction>(*table.Database()) : nullptr;
-    table.Edit();
-    table.FieldByName(u"VehRecallInd").SetAsString(QStringLiteral("4"));
-    for (int i = 0; i < reasons.size() && i < 10; ++i) {
-        const QString reason = reasons[i].left(80);
-        table.FieldByName(QStringLiteral("Msg") + QString::number(i + 1)).SetAsString(reason);
-        Form.RegFields.Msgs[i] = reason;
-    }
-    table.Post();
-    if (transaction)
-        transaction->Commit();
+    const QStringList lines = TRegDealStore::RejectionLines(reasons);
+    for (int i = 0; i < lines.size(); ++i)
+        Form.RegFields.Msgs[i] = lines[i];
+    Store.RejectDocuments(lines);
     Show(QStringLiteral("Documents are rejected"));
     UpdateDocumentStatus(4);
 }

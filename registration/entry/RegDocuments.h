@@ -7,6 +7,7 @@
 
 #include "registration/documents/ProgressIndicator.h"
 #include "registration/documents/frameDocImaging.h"
+#include "registration/entry/RegDealStore.h"
 
 class TfrmRegEntry;
 class TDocImageThread;
@@ -85,7 +86,9 @@ private:
     void ShowFailure(const std::exception& e);
     void SaveClicked();
     bool LocateDeal(const QString& control);
-    void SetRowColumn(const QString& column, const QString& value);
+
+    // The writes to the deal's row (documents' status, messages).
+    TRegDealStore Store;
 
     bool FUnsavedPages = false;
     std::unique_ptr<TDocImageThread> FDocImageThread;

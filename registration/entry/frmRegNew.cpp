@@ -316,19 +316,11 @@ void TfrmRegNew::PreloadClick() {
     TEncTable& inq = Dm.InqPreTbl;
     bool ok = false;
     try {
-        if (!inq.Active())
-            inq.Open();
-        Dm.ClearCommTbl(inq);
+        Preloads.Clear();
         QStringList references;
         auto add = [&](const QString& reference, const char* transfer, const char* requestor, const QString& request) {
-            TRegRecord::InitInqRecord(inq, reference, control);
-            inq.Locate(QStringLiteral("Reference"), reference);
-            inq.Edit();
-            inq.FieldByName(u"InqExtra").SetAsString(QString::number(SelectedTemplateId()));
-            inq.FieldByName(u"TransferOption").SetAsString(QLatin1String(transfer));
-            inq.FieldByName(u"Request").SetAsString(request);
-            inq.FieldByName(u"Requestor").SetAsString(QLatin1String(requestor));
-            inq.Post();
+            Preloads.AddRequest(reference, control, SelectedTemplateId(), QLatin1String(transfer), QLatin1String(requestor),
+                                request);
             references << reference;
         };
         if (!edtPlateBox->text().trimmed().isEmpty())
@@ -357,7 +349,7 @@ void TfrmRegNew::PreloadClick() {
                 }
                 lines << QString();
             }
-            inq.Delete();
+            Preloads.Remove();
         }
         if (lines.size() > 2) {
             if (s.ShowMessageList)
@@ -407,27 +399,14 @@ void TfrmRegNew::DoneClick(bool fromPreload) {
     try {
         if (preloaded && RowExists(control)) {
             // The preload made the row; it takes the deal type's values now.
-            const TRegSendRules::TDealTypeValues v = TRegSendRules::DealTypeValues(type, ProcIndex() == 1);
-            TEncTable& reg = Dm.RegTbl;
-            reg.Edit();
-            reg.FieldByName(u"TransType").SetAsString(v.TransType);
-            reg.FieldByName(u"TransactionStatus").SetAsString(v.Letter);
-            if (v.TempTag) {
-                reg.FieldByName(u"LienNames").SetAsString(QStringLiteral("N"));
-                reg.FieldByName(u"Fee4").SetAsString(QStringLiteral("00000000"));
-            }
-            const bool keepPreloadCode = type == 0 && fromPreload &&
-                                         !reg.FieldByName(u"PlateTagCode").AsString().isEmpty();
-            if (!keepPreloadCode)
-                reg.FieldByName(u"PlateTagCode").SetAsString(v.PlateTagCode);
-            reg.Post();
+            // A title and registration keeps the plate tag code the preload brought.
+            Store.TakeDealType(TRegSendRules::DealTypeValues(type, ProcIndex() == 1), type == 0 && fromPreload);
         } else {
             TRegRecord::InitRegRecord(Dm.RegTbl, Dm.RegtTbl2, control, SelectedTemplateId(), type, ProcIndex());
         }
         KeepPreloadVin(control);
     } catch (const std::exception& e) {
-        if (Dm.RegTbl.State() != TDataSetState::Browse)
-            Dm.RegTbl.Cancel();
+        Store.CancelEdit();
         TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be created.\n") + QString::fromUtf8(e.what()),
                                          TMsgKind::Error, TMsgButtons::Ok);
         return;
@@ -446,9 +425,7 @@ void TfrmRegNew::KeepPreloadVin(const QString& control) {
     const QString current = Dm.RegTbl.FieldByName(u"VehVIN").AsString().trimmed();
     if (!current.isEmpty() && !current.contains(u'?'))
         return;
-    Dm.RegTbl.Edit();
-    Dm.RegTbl.FieldByName(u"VehVIN").SetAsString(vin);
-    Dm.RegTbl.Post();
+    Store.SetVin(vin);
 }
 
 void TfrmRegNew::done(int result) {

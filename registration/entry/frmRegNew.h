@@ -1,6 +1,8 @@
 #pragma once
 #include <QStringList>
 
+#include "registration/entry/RegDealStore.h"
+#include "registration/entry/RegPreloadStore.h"
 #include "shell/forms/ValForm.h"
 
 class QButtonGroup;
@@ -77,6 +79,9 @@ private:
     QString ProposedControl();
 
     TRegDataModule& Dm;
+    // The dialog's writes: the deal's row, the preload requests.
+    TRegDealStore Store{Dm};
+    TRegPreloadStore Preloads{Dm};
     int RememberedType = 0;
     int RememberedTemplatePos = 0;
     int RememberedInquiry = 0;

@@ -92,21 +92,6 @@ TfrmRecover::TfrmRecover(QWidget* parent) : TValForm(parent) {
     Prepare(RcvrTbl2, "QzRegt2Cm");
     Prepare(RegTbl, "QzRegt");
     Prepare(RegTbl2, "QzRegt2");
-    auto requireControl = [](TDataSet& ds) {
-        if (ds.FieldByName(u"Control").AsString().trimmed().isEmpty())
-            throw EControlNumberRequired();
-    };
-    RcvrTbl.Events.BeforePost = requireControl;
-    RcvrTbl2.Events.BeforePost = requireControl;
-    RcvrTbl.Events.OnNewRecord = [](TDataSet& ds) {
-        const TModuleEnvironment& env = TModuleEnvironment::Current();
-        ds.FieldByName(u"StateCode").SetAsString(QStringLiteral("QZ01"));
-        ds.FieldByName(u"TransType").SetAsString(QStringLiteral("RCVR"));
-        ds.FieldByName(u"CompanyCode").SetAsString(env.CurrentMarlowCode());
-        ds.FieldByName(u"Msg10").SetAsString(QStringLiteral("Unsent"));
-        ds.FieldByName(u"Version").SetAsString(env.CommVer ? env.CommVer() : QString());
-        ds.FieldByName(u"MarlowLevel").SetAsString(QStringLiteral("3"));
-    };
     // Scratch tables: no user relies on rows left by another. They are the sender's reply
     // tables, so a reply a stopped send left is applied first, and a running send keeps them.
     if (!THost::ClearReplyTables())
@@ -176,25 +161,9 @@ void TfrmRecover::ShowError(const QString& text) {
         RcvrGrid->setCurrentCell(RcvrGrid->currentRow(), 0);
 }
 
-void TfrmRecover::AppendRow(const QString& control) {
-    RcvrTbl.Append();
-    RcvrTbl.FieldByName(u"Control").SetAsString(control);
-    try {
-        RcvrTbl.Post();
-    } catch (...) {
-        RcvrTbl.Cancel();
-        throw;
-    }
-    if (!RcvrTbl2.Locate(QStringLiteral("Control"), control)) {
-        RcvrTbl2.Append();
-        RcvrTbl2.FieldByName(u"Control").SetAsString(control);
-        RcvrTbl2.Post();
-    }
-}
-
 void TfrmRecover::SetRecoverList(const QStringList& list) {
     for (const QString& control : list)
-        AppendRow(control.trimmed().toUpper());
+        Store.Add(control.trimmed().toUpper());
     if (!list.isEmpty())
         FillGrid();
 }
@@ -221,19 +190,10 @@ void TfrmRecover::CellChanged(QTableWidgetItem* item) {
     try {
         if (control.isEmpty())
             throw EControlNumberRequired();
-        if (old.isEmpty()) {
-            AppendRow(control);
-        } else if (old != control && RcvrTbl.Locate(QStringLiteral("Control"), old)) {
-            const bool companion = RcvrTbl2.Locate(QStringLiteral("Control"), old);
-            RcvrTbl.Edit();
-            RcvrTbl.FieldByName(u"Control").SetAsString(control);
-            RcvrTbl.Post();
-            if (companion) {
-                RcvrTbl2.Edit();
-                RcvrTbl2.FieldByName(u"Control").SetAsString(control);
-                RcvrTbl2.Post();
-            }
-        }
+        if (old.isEmpty())
+            Store.Add(control);
+        else if (old != control)
+            Store.Rename(old, control);
         Filling = true;
         item->setText(control);
         item->setData(Qt::UserRole, control);
@@ -256,13 +216,9 @@ void TfrmRecover::DeleteRow() {
         return;
     const QString control = RcvrGrid->item(row, 0)->data(Qt::UserRole).toString();
     try {
-        if (!control.isEmpty()) {
-            // The companion row of the same deal goes with it.
-            if (RcvrTbl.Locate(QStringLiteral("Control"), control))
-                RcvrTbl.Delete();
-            if (RcvrTbl2.Locate(QStringLiteral("Control"), control))
-                RcvrTbl2.Delete();
-        }
+        // The companion row of the same deal goes with it.
+        if (!control.isEmpty())
+            Store.Remove(control);
     } catch (const EDatabaseError& e) {
         ShowError(e.Message());
     }

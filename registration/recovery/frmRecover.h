@@ -1,20 +1,13 @@
 #pragma once
 #include <QStringList>
-#include <stdexcept>
 
 #include "database/crypto/EncTable.h"
+#include "registration/recovery/RecoverStore.h"
 #include "shell/forms/ValForm.h"
 
 class QAction;
 class QTableWidget;
 class QTableWidgetItem;
-
-// A recovery row posted without a control number.
-class EControlNumberRequired : public std::runtime_error {
-public:
-    EControlNumberRequired() : std::runtime_error("Control number required for recovery") {}
-    static inline const QString Text = QStringLiteral("Control number required for recovery");
-};
 
 // "Recover Registration Record": the control numbers to ask the host for (typed, or handed in
 // by the transaction list, the offline sync and the report run) and, after Transmit, each
@@ -51,8 +44,9 @@ protected:
 private:
     void FillGrid();
     void CellChanged(QTableWidgetItem* item);
-    void AppendRow(const QString& control);
     void ShowError(const QString& text);
     void UpdateButtons();
+    // The writes to the two recovery tables.
+    TRecoverStore Store{RcvrTbl, RcvrTbl2};
     bool Filling = false;
 };

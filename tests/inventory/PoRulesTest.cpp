@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "InventoryFixture.h"
 
 #include "database/engine/Query.h"
@@ -5,6 +7,7 @@
 #include "inventory/PoMissingDamage.h"
 #include "inventory/PoPrint.h"
 #include "inventory/PoReceiveRules.h"
+#include "inventory/PoStore.h"
 
 namespace {
 
@@ -401,6 +404,83 @@ TEST_F(PoRulesTest, OnThePlaceholderTheExpectedQuantityIsNotSplit) {
     md.KeyStatus(u'M');
     md.Split();
     EXPECT_EQ(PosLines(), (QStringList{"99999999 AB1000-AB1002 r3 c0  fc0 mod1", "99999999 AB1003-AB1003 r1 c0 M fc0 mod1"}));
+}
+
+// --- the window's store -------------------------------------------------------------------------
+
+// What the window's boxes type reaches the row when it is posted, several boxes into one edit;
+// a cancel drops it all.
+TEST_F(PoRulesTest, StoreEditsReachTheRowOnlyWhenPosted) {
+    TPoCreateRules create(*Dm);
+    ASSERT_TRUE(create.AppendLine("TWO LETTER PLATE"));
+    Dm->NivaPosWipTbl.First();
+    TPoReceiveRules receive(*Dm);
+    PosLine(receive, 11, "TWO LETTER PLATE", "TL2", 10);
+    Level("TL2", 0, 0, 1);
+    Dm->NivaInvPosTbl.First();
+    TPoStore store(*Dm);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Type, Post, Cancel;
+        const char* Sql;
+        const char* Before;
+        const char* Posted;
+    } cases[] = {
+        {"work line", [&] { store.SetOrderQty(40); }, [&] { store.PostOrderLine(); }, [&] { store.CancelOrderLine(); },
+         "SELECT IvCount FROM NivaPosWip", "0", "40"},
+        {"order line",
+         [&] {
+             store.SetSerialLow("AB1000");
+             store.SetSerialHigh("AB1009");
+             store.SetReceiptCount(10);
+             store.SetForceClose(true);
+         },
+         [&] { store.PostReceiptLine(); }, [&] { store.CancelReceiptLine(); },
+         "SELECT ifnull(IvSerialLow, '') || '-' || ifnull(IvSerialHigh, '') || ' r' || IvReceiptCount || ' fc' || "
+         "IvForceClose FROM NivaPos",
+         "- r0 fc0", "AB1000-AB1009 r10 fc1"},
+        {"level",
+         [&] {
+             store.SetLevel("IvMinLevel", 5);
+             store.SetLevel("IvMaxLevel", 50);
+             store.SetLevel("IvStandardPack", 25);
+         },
+         [&] { store.PostLevel(); }, [&] { store.CancelLevel(); },
+         "SELECT IvMinLevel || '/' || IvMaxLevel || '/' || IvStandardPack FROM NivaInvPos", "0/0/1", "5/50/25"},
+    };
+    for (const TCase& c : cases) {
+        c.Type();
+        c.Cancel();
+        EXPECT_EQ(CompanyDb().SelectValue(c.Sql).toString(), c.Before) << c.Name << ": cancelled";
+        c.Post();  // nothing pending: nothing written
+        EXPECT_EQ(CompanyDb().SelectValue(c.Sql).toString(), c.Before) << c.Name << ": nothing pending";
+        c.Type();
+        EXPECT_EQ(CompanyDb().SelectValue(c.Sql).toString(), c.Before) << c.Name << ": typed, not posted";
+        c.Post();
+        EXPECT_EQ(CompanyDb().SelectValue(c.Sql).toString(), c.Posted) << c.Name;
+    }
+}
+
+TEST_F(PoRulesTest, StoreDeletesDropAPendingEditAndTakeTheCurrentRowOnly) {
+    TPoStore store(*Dm);
+    EXPECT_NO_THROW(store.DeleteOrderLine()) << "no work line: nothing to delete";
+    EXPECT_NO_THROW(store.DeleteLevel()) << "no level row: nothing to delete";
+    Level("TL2", 0, 0, 1, "TWO LETTER PLATE");
+    Level("CNT", 1, 5, 1, "COUNTED ITEMS");
+    Dm->NivaInvPosTbl.First();
+    store.SetLevel("IvMaxLevel", 99);
+    store.DeleteLevel();
+    EXPECT_EQ(Dm->NivaInvPosTbl.State(), TDataSetState::Browse);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT group_concat(IvTagCode || ':' || IvMaxLevel) FROM NivaInvPos").toString(),
+              "CNT:5");
+    TPoCreateRules create(*Dm);
+    ASSERT_TRUE(create.AppendLine("TWO LETTER PLATE"));
+    ASSERT_TRUE(create.AppendLine("COUNTED ITEMS"));
+    Dm->NivaPosWipTbl.First();
+    store.SetOrderQty(3);
+    store.DeleteOrderLine();
+    EXPECT_EQ(Dm->NivaPosWipTbl.State(), TDataSetState::Browse);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT group_concat(IvTagCode) FROM NivaPosWip").toString(), "CNT");
 }
 
 // --- printing selection -------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "common/HostSession.h"
 #include "hostlink/HostDataset.h"
 #include "registration/recovery/InvConvert.h"
+#include "registration/recovery/RecoverStore.h"
 #include "registration/recovery/Recovery.h"
 #include "registration/recovery/frmRLst.h"
 #include "registration/recovery/frmRecover.h"
@@ -489,6 +490,74 @@ TEST_F(RecoverFormTest, TransmitRunsTheRecoveryAndWarnsOnFailure) {
     EXPECT_EQ(Messages.Texts(), QStringList{"Problem during recovery processing"});
     EXPECT_EQ(form.RcvrGrid->item(0, 1)->text(), "Pending Registration Successfully Recovered");
     EXPECT_EQ(Col(Reg, "D0000001", "TransactionStatus"), "P");
+}
+
+// --- the recovery window's store -------------------------------------------------------------
+
+class RecoverStoreTest : public RecoveryRunTest {
+protected:
+    // Rows of a control number in a table, counted in the database.
+    int Rows(const char* table, const QString& control) {
+        return CompanyDb()
+            .SelectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Control = :c").arg(QLatin1String(table)),
+                         {{"c", control}})
+            .toInt();
+    }
+    TRecoverStore Store{Rcvr, Rcvr2};
+};
+
+TEST_F(RecoverStoreTest, AddWritesARequestWithItsValuesAndOneCompanion) {
+    Rcvr2.Append();
+    Rcvr2.FieldByName("Control").SetAsString("A0000002");
+    Rcvr2.Post();
+    Store.Add("A0000001");
+    Store.Add("A0000002");
+    EXPECT_EQ(Rows("QzRegtCm", "A0000001"), 1);
+    EXPECT_EQ(Rows("QzRegt2Cm", "A0000001"), 1);
+    EXPECT_EQ(Rows("QzRegt2Cm", "A0000002"), 1) << "a companion already there is not doubled";
+    EXPECT_EQ(Col(Rcvr, "A0000001", "TransType"), "RCVR");
+    EXPECT_EQ(Col(Rcvr, "A0000001", "Msg10"), "Unsent");
+    EXPECT_EQ(Col(Rcvr, "A0000001", "CompanyCode"), "MC000001");
+    EXPECT_EQ(Col(Rcvr, "A0000001", "Version"), "V5000");
+}
+
+TEST_F(RecoverStoreTest, ARequestWithoutControlNumberIsRefusedAndLeavesNothing) {
+    EXPECT_THROW(Store.Add("   "), EControlNumberRequired);
+    EXPECT_EQ(Rcvr.State(), TDataSetState::Browse);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzRegtCm").toInt(), 0);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzRegt2Cm").toInt(), 0);
+    Store.Add("A0000001");
+    EXPECT_EQ(Rows("QzRegtCm", "A0000001"), 1) << "the refused row blocks no later one";
+}
+
+TEST_F(RecoverStoreTest, RenameMovesBothRowsOrOnlyTheRequestWithoutCompanion) {
+    Store.Add("A0000001");
+    EXPECT_TRUE(Store.Rename("A0000001", "B0000001"));
+    EXPECT_EQ(Rows("QzRegtCm", "B0000001"), 1);
+    EXPECT_EQ(Rows("QzRegt2Cm", "B0000001"), 1);
+    EXPECT_EQ(Rows("QzRegtCm", "A0000001") + Rows("QzRegt2Cm", "A0000001"), 0);
+    Rcvr2.Locate("Control", "B0000001");
+    Rcvr2.Delete();
+    EXPECT_TRUE(Store.Rename("B0000001", "C0000001"));
+    EXPECT_EQ(Rows("QzRegtCm", "C0000001"), 1);
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzRegt2Cm").toInt(), 0);
+}
+
+TEST_F(RecoverStoreTest, RenameOfANumberNotAskedForChangesNothing) {
+    Store.Add("A0000001");
+    EXPECT_FALSE(Store.Rename("Z0000009", "B0000001"));
+    EXPECT_EQ(Rows("QzRegtCm", "A0000001"), 1);
+    EXPECT_EQ(Rows("QzRegtCm", "B0000001"), 0);
+}
+
+TEST_F(RecoverStoreTest, RemoveTakesBothRowsOfThatNumberOnly) {
+    Store.Add("A0000001");
+    Store.Add("A0000002");
+    Store.Remove("A0000002");
+    Store.Remove("Z0000009");  // not there: nothing happens
+    EXPECT_EQ(Rows("QzRegtCm", "A0000002") + Rows("QzRegt2Cm", "A0000002"), 0);
+    EXPECT_EQ(Rows("QzRegtCm", "A0000001"), 1);
+    EXPECT_EQ(Rows("QzRegt2Cm", "A0000001"), 1);
 }
 
 TEST(RecoverKeysTest, PunctuationSwallowedLettersUpperCased) {
