@@ -4,6 +4,7 @@
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "app/window/VinDecoders.h"
@@ -176,7 +177,7 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     environment.KpxWebsuite = webSuiteEnabled;
     startup.Settings().SetEnvironment(environment);
 
-    if (QAction* action = window.Action(QStringLiteral("Export1"))) {
+    if (QAction* action = window.Action(MainActions::Export)) {
         action->setEnabled(true);
         QObject::connect(action, &QAction::triggered, &window, [&window] { TExportFrm::Execute(&window); });
     }

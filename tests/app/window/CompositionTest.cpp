@@ -15,12 +15,16 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@
 #include "app/window/DealWiring.h"
 #include "app/window/LoginForm.h"
 #include "app/window/LogoRefresh.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainServices.h"
 #include "app/window/MainReports.h"
 #include "app/window/OfflineSync.h"
@@ -980,6 +985,59 @@ void Remove() { TOuter::TInner::Set({}); }
                   .toStdString());
 }
 
+// --- the main window's action names ----------------------------------------------------------
+
+namespace {
+// The commands of the window's menus (submenus followed) and of its navigation pane.
+QList<QAction*> Commands(TMainForm& window) {
+    QList<QAction*> commands;
+    std::function<void(const QList<QAction*>&)> add = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions)
+            if (action->menu())
+                add(action->menu()->actions());
+            else if (!action->isSeparator())
+                commands << action;
+    };
+    add(window.menuBar()->actions());
+    for (QToolButton* button : window.NavigationPane()->findChildren<QToolButton*>())
+        if (button->defaultAction())
+            commands << button->defaultAction();
+    return commands;
+}
+} // namespace
+
+TEST_F(CompositionTest, EachActionNameNamesOneActionOfTheMainWindow) {
+    Build();
+    const QList<QAction*> commands = Commands(Program->Window());
+    for (QLatin1StringView name : MainActions::All) {
+        const QList<QAction*> named = Program->Window().findChildren<QAction*>(name);
+        ASSERT_EQ(named.size(), 1) << name.data();
+        EXPECT_EQ(Program->Window().Action(name), named.first()) << name.data();
+        EXPECT_TRUE(commands.contains(named.first())) << name.data() << " is in no menu and not on the pane";
+    }
+}
+
+TEST_F(CompositionTest, EveryCommandOfTheMainWindowHasAnActionName) {
+    Build();
+    QSet<QString> names;
+    for (QLatin1StringView name : MainActions::All)
+        names.insert(name);
+    const QList<QAction*> commands = Commands(Program->Window());
+    EXPECT_GT(commands.size(), 50);
+    for (QAction* command : commands)
+        EXPECT_TRUE(names.contains(command->objectName()))
+            << command->text().toStdString() << " (" << command->objectName().toStdString() << ") has no name in MainActions";
+    // A name declared and left out of the list is found as well.
+    const QString header = SourceText(SourceRoot + QStringLiteral("/app/window/MainActions.h"));
+    static const QRegularExpression literal(QStringLiteral("\"(\\w+)\""));
+    QSet<QString> declared;
+    for (const QRegularExpressionMatch& m : literal.globalMatch(header))
+        declared.insert(m.captured(1));
+    const QSet<QString> unlisted = declared - names;
+    EXPECT_TRUE(unlisted.isEmpty()) << QStringList(unlisted.begin(), unlisted.end()).join(u' ').toStdString()
+                                    << ": declared but not in MainActions::All";
+}
+
 // --- wiring through the composition ---------------------------------------------------------
 
 namespace {
@@ -1010,7 +1068,7 @@ protected:
         t.FieldByName("PostingTrigger").SetAsString(trigger);
         t.Post();
     }
-    QAction* Accounting() { return Program->Window().Action(QStringLiteral("actAccounting")); }
+    QAction* Accounting() { return Program->Window().Action(MainActions::Accounting); }
 };
 
 TEST_F(CompositionWiringTest, TheAccountingButtonFollowsTheInterfaceAndOpensTheList) {
@@ -1058,7 +1116,7 @@ TEST_F(CompositionWiringTest, ToolsExportWritesTheCompanysDealsOfTheRange) {
     TExportServices services = TExportServices::Current();
     services.AskFileName = [file](QWidget*, const QString&, const QString&) { return file; };
     TExportServices::Set(services);
-    QAction* command = Program->Window().Action(QStringLiteral("Export1"));
+    QAction* command = Program->Window().Action(MainActions::Export);
     ASSERT_NE(command, nullptr);
     ASSERT_TRUE(command->isEnabled());
     QString status;
@@ -1086,7 +1144,7 @@ TEST_F(CompositionWiringTest, ToolsExportWritesTheCompanysDealsOfTheRange) {
 namespace {
 TEST_F(CompositionWiringTest, ClosingTheHostLinkRefreshesTheStripAndUpdates) {
     TMainForm& window = Program->Window();
-    QAction* updates = window.Action(QStringLiteral("Updates1"));
+    QAction* updates = window.Action(MainActions::Updates);
     ASSERT_NE(updates, nullptr);
     ASSERT_TRUE(HostContext().ShowIndicators);
     const struct {
