@@ -209,7 +209,8 @@ void TMainForm::BuildMenus() {
                               QStringLiteral("Logon|Change login ID (or logoff)"));
     connect(FLogonAction, &QAction::triggered, this, [this] { RunLogon(); });
     file->addAction(FLogonAction);
-    QAction* closeActive = MakeAction(MainActions::CloseActiveWindow, QStringLiteral("&Close Active Window"), QString());
+    QAction* closeActive =
+        MakeAction(MainActions::CloseActiveWindow, QStringLiteral("&Close Active Window"), QString());
     connect(closeActive, &QAction::triggered, this, [this] {
         if (QMdiSubWindow* active = FMdiArea->activeSubWindow())
             active->close();
@@ -255,9 +256,12 @@ void TMainForm::BuildMenus() {
     QMenu* logs = FToolsMenu->addMenu(QStringLiteral("&View Logs"));
     // Each item opens the log of its kind; backup and updates have no log to show.
     for (const auto& [name, caption, kind] :
-         {std::tuple{MainActions::ViewLogRestore, "&Restore", 1}, std::tuple{MainActions::ViewLogRebuild, "Reb&uild", 2},
-          std::tuple{MainActions::ViewLogDaily, "&Daily", 3}, std::tuple{MainActions::ViewLogErrors, "&Errors", 4},
-          std::tuple{MainActions::ViewLogComm, "&Communications", 5}, std::tuple{MainActions::ViewLogBackup, "&Backup", 0},
+         {std::tuple{MainActions::ViewLogRestore, "&Restore", 1},
+          std::tuple{MainActions::ViewLogRebuild, "Reb&uild", 2},
+          std::tuple{MainActions::ViewLogDaily, "&Daily", 3},
+          std::tuple{MainActions::ViewLogErrors, "&Errors", 4},
+          std::tuple{MainActions::ViewLogComm, "&Communications", 5},
+          std::tuple{MainActions::ViewLogBackup, "&Backup", 0},
           std::tuple{MainActions::ViewLogUpdates, "&Updates", 6}}) {
         QAction* action = MakeAction(name, QString::fromLatin1(caption), QString());
         const bool shown = kind >= 1 && kind <= 5;
@@ -294,13 +298,15 @@ void TMainForm::BuildMenus() {
     FMessagesAction = MakeAction(MainActions::Messages, QStringLiteral("&Messages"), QString());
     connect(FMessagesAction, &QAction::triggered, this, &TMainForm::MessagesMenuClick);
     menuBar()->addAction(FMessagesAction);
-    FUpdatesAction = MakeAction(MainActions::Updates, QStringLiteral("&Updates"), QStringLiteral("Check for Software Updates"));
+    FUpdatesAction =
+        MakeAction(MainActions::Updates, QStringLiteral("&Updates"), QStringLiteral("Check for Software Updates"));
     FUpdatesAction->setEnabled(false);
     connect(FUpdatesAction, &QAction::triggered, this, &TMainForm::UpdatesMenuClick);
     menuBar()->addAction(FUpdatesAction);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* contents = MakeAction(MainActions::Contents, QStringLiteral("&Contents"), QString(), QKeySequence::HelpContents);
+    QAction* contents =
+        MakeAction(MainActions::Contents, QStringLiteral("&Contents"), QString(), QKeySequence::HelpContents);
     connect(contents, &QAction::triggered, this, &TMainForm::HelpContents);
     QAction* chat = MakeAction(MainActions::LiveChat, QStringLiteral("&Live Chat"), QString());
     connect(chat, &QAction::triggered, this, &TMainForm::LiveChatClick);

@@ -75,7 +75,8 @@ TReportWiring::TReportWiring(TStartup& startup, TMainForm& window, TdmReport& re
 TReportWiring::~TReportWiring() {
     for (const QMetaObject::Connection& c : Connections)
         QObject::disconnect(c);
-    for (QLatin1StringView name : {MainActions::BundleReports, MainActions::CompleteReports, MainActions::SuspenseReports, MainActions::QaFees})
+    for (QLatin1StringView name :
+         {MainActions::BundleReports, MainActions::CompleteReports, MainActions::SuspenseReports, MainActions::QaFees})
         if (QAction* action = Window.Action(name))
             action->setEnabled(false);
 }

@@ -804,7 +804,8 @@ QStringList UnwalkedBundles(const QList<TWalk>& walks, const QList<TBundle>& bun
             return walk.Owner.isEmpty() && walk.Type == bundle.Type && walk.Header == bundle.Header;
         });
         if (!walked)
-            faults << QStringLiteral("%1 (%2) declares Current() and Set() but is not walked").arg(bundle.Type, bundle.Header);
+            faults << QStringLiteral("%1 (%2) declares Current() and Set() but is not walked")
+                          .arg(bundle.Type, bundle.Header);
     }
     return faults;
 }
@@ -847,8 +848,10 @@ public:
     };
 };
 )");
-        Write("tests/TestServices.h", "struct TTestServices { static TTestServices& Current(); static void Set(int); };\n");
-        Write("build/dev/Generated.h", "struct TBuilt { static TBuilt& Current(); static void Set(int); };\n");
+        Write("tests/TestServices.h",
+              "struct TTestServices { static TTestServices& Current(); static void Set(int); };\n");
+        Write("build/dev/Generated.h",
+              "struct TBuilt { static TBuilt& Current(); static void Set(int); };\n");
     }
     void Write(const QString& path, const QByteArray& text) {
         const QString file = Dir.filePath(path);
@@ -919,16 +922,23 @@ TEST_F(CompositionTest, TheHeaderReaderFindsEveryDeclarator) {
 }
 
 TEST_F(CompositionTest, ThePointerReaderFindsThePublicPointerMembers) {
-    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("app/options/OptionsServices.h"), QStringLiteral("TOptionsServices")),
+    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("app/options/OptionsServices.h"),
+                               QStringLiteral("TOptionsServices")),
               (QStringList{"Settings", "ConfigStore", "Registry", "Printers", "CfgSetup"}));
-    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("hostlink/sender/HostServices.h"), QStringLiteral("THostServices")),
+    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("hostlink/sender/HostServices.h"),
+                               QStringLiteral("THostServices")),
               QStringList{"DataModule"});
     // Brace initialised, after an inline body; not a static, a function or a private member.
     TSourceTree tree;
-    EXPECT_EQ(DeclaredPointers(tree.Root(), QStringLiteral("newpart/NewServices.h"), QStringLiteral("TNewServices")),
+    EXPECT_EQ(DeclaredPointers(tree.Root(), QStringLiteral("newpart/NewServices.h"),
+                               QStringLiteral("TNewServices")),
               (QStringList{"Global", "Settings", "Owner"}));
-    EXPECT_EQ(DeclaredPointers(tree.Root(), QStringLiteral("newpart/NewServices.h"), QStringLiteral("TOuter")), QStringList{});
-    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("app/window/MainForm.h"), QStringLiteral("TMainForm")), QStringList{})
+    EXPECT_EQ(
+        DeclaredPointers(tree.Root(), QStringLiteral("newpart/NewServices.h"), QStringLiteral("TOuter")),
+        QStringList{});
+    EXPECT_EQ(
+        DeclaredPointers(SourceRoot, QStringLiteral("app/window/MainForm.h"), QStringLiteral("TMainForm")),
+        QStringList{})
         << "the window's widgets are its own";
 }
 
@@ -947,9 +957,13 @@ TEST_F(CompositionTest, ABundleInANewHeaderIsFoundAndAWalkWithoutItFails) {
     TSourceTree tree;
     const QList<TBundle> bundles = DeclaredBundles(tree.Root());
     // A nested type counts; one with Current() alone, the tests' and the build's do not.
-    EXPECT_EQ(bundles, (QList<TBundle>{{"newpart/NewServices.h", "TInner"}, {"newpart/NewServices.h", "TNewServices"}}));
+    EXPECT_EQ(bundles, (QList<TBundle>{{"newpart/NewServices.h", "TInner"},
+                                       {"newpart/NewServices.h", "TNewServices"}}));
     const QList<TWalk> walks{{QStringLiteral("newpart/NewServices.h"), QStringLiteral("TNewServices"), {}},
-                             {QStringLiteral("newpart/NewServices.h"), QStringLiteral("TInner"), {}, QStringLiteral("TOuter::TInner")}};
+                             {QStringLiteral("newpart/NewServices.h"),
+                              QStringLiteral("TInner"),
+                              {},
+                              QStringLiteral("TOuter::TInner")}};
     EXPECT_EQ(UnwalkedBundles(walks, bundles),
               QStringList{"TInner (newpart/NewServices.h) declares Current() and Set() but is not walked"})
         << "a walk of a member is not a walk of the bundle";
@@ -960,7 +974,8 @@ TEST_F(CompositionTest, EachBundleIsSetFromOnePlaceInApp) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
     TSourceTree tree;
-    const QList<TBundle> bundles{{"newpart/NewServices.h", "TNewServices"}, {"newpart/NewServices.h", "TInner"},
+    const QList<TBundle> bundles{{"newpart/NewServices.h", "TNewServices"},
+                                 {"newpart/NewServices.h", "TInner"},
                                  {"newpart/NewServices.h", "TUnset"}};
     tree.Write("app/window/First.cpp", R"(
 void Install() {
@@ -978,7 +993,8 @@ void Remove() { TOuter::TInner::Set({}); }
 )");
     tree.Write("registration/Elsewhere.cpp", "void Outside() { TUnset::Set(services); }\n");
     EXPECT_EQ(BundleWriterFaults(tree.Root(), bundles).join(u'\n').toStdString(),
-              QStringList({"TNewServices is set in app/ by 2 calls (app/window/First.cpp, app/window/Second.cpp), not by one",
+              QStringList({"TNewServices is set in app/ by 2 calls (app/window/First.cpp, "
+                           "app/window/Second.cpp), not by one",
                            "TInner is set in app/window/First.cpp and reset in app/window/Second.cpp",
                            "TUnset is set in app/ by 0 calls (), not by one"})
                   .join(u'\n')
@@ -1026,7 +1042,8 @@ TEST_F(CompositionTest, EveryCommandOfTheMainWindowHasAnActionName) {
     EXPECT_GT(commands.size(), 50);
     for (QAction* command : commands)
         EXPECT_TRUE(names.contains(command->objectName()))
-            << command->text().toStdString() << " (" << command->objectName().toStdString() << ") has no name in MainActions";
+            << command->text().toStdString() << " (" << command->objectName().toStdString()
+            << ") has no name in MainActions";
     // A name declared and left out of the list is found as well.
     const QString header = SourceText(SourceRoot + QStringLiteral("/app/window/MainActions.h"));
     static const QRegularExpression literal(QStringLiteral("\"(\\w+)\""));

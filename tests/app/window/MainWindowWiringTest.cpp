@@ -266,7 +266,9 @@ TEST_F(MainWindowWiringTest, MaintenanceActionsShareOneMaintenanceList) {
         QLatin1StringView Action;
         int MaintId;
         const char* Label;
-    } cases[] = {{MainActions::CompanyMaint, 0, "Company"}, {MainActions::LienholderMaint, 2, "Lienholder"}, {MainActions::OwnerMaint, 1, "Owner"},
+    } cases[] = {{MainActions::CompanyMaint, 0, "Company"},
+                 {MainActions::LienholderMaint, 2, "Lienholder"},
+                 {MainActions::OwnerMaint, 1, "Owner"},
                  {MainActions::Insurance, 4, "Insurance"}};
     TfrmMaintView* first = nullptr;
     for (const auto& c : cases) {

@@ -250,7 +250,8 @@ TEST_F(ToolsCommandsTest, LiveChatOstrelAndDmvFormsAreOffered) {
         opened << url;
         return true;
     });
-    for (QLatin1StringView item : {MainActions::LiveChat, MainActions::Ostrel, MainActions::DmvForms, MainActions::Messages})
+    for (QLatin1StringView item :
+         {MainActions::LiveChat, MainActions::Ostrel, MainActions::DmvForms, MainActions::Messages})
         ASSERT_NE(Window->Action(item), nullptr) << item.data();
     EXPECT_TRUE(Window->Action(MainActions::LiveChat)->isEnabled());
     EXPECT_TRUE(Window->Action(MainActions::Ostrel)->isEnabled());

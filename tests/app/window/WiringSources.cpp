@@ -83,7 +83,8 @@ QList<TBundle> DeclaredBundles(const QString& root) {
     static const QRegularExpression anyType = TypeStart(QStringLiteral("[A-Za-z_]\\w*"));
     static const QRegularExpression current(QStringLiteral("^static\\b[^()]*\\bCurrent\\s*\\(\\s*\\)"));
     static const QRegularExpression set(QStringLiteral("^static\\b[^()]*\\bSet\\s*\\("));
-    static const QStringList skipped{QStringLiteral("tests"), QStringLiteral("bench"), QStringLiteral("fuzz")};
+    static const QStringList skipped{QStringLiteral("tests"), QStringLiteral("bench"),
+                                     QStringLiteral("fuzz")};
     const QDir base(root);
     QList<TBundle> bundles;
     QDirIterator files(root, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
@@ -116,8 +117,8 @@ QStringList BundleWriterFaults(const QString& root, const QList<TBundle>& bundle
     };
     QMap<QString, TPlaces> places;
     const QDir base(root);
-    QDirIterator files(root + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(root + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = base.relativeFilePath(files.next());
         const QString text = SourceText(root + u'/' + file);
@@ -126,8 +127,9 @@ QStringList BundleWriterFaults(const QString& root, const QList<TBundle>& bundle
             const QRegularExpression reset(
                 QStringLiteral("\\s*(?:%1\\s*(?:\\(\\s*\\)|\\{\\s*\\})|\\{\\s*\\})\\s*\\)").arg(bundle.Type));
             for (const QRegularExpressionMatch& m : call.globalMatch(text)) {
-                const bool isReset = reset.match(text, m.capturedEnd(), QRegularExpression::NormalMatch,
-                                                 QRegularExpression::AnchorAtOffsetMatchOption)
+                const bool isReset = reset
+                                         .match(text, m.capturedEnd(), QRegularExpression::NormalMatch,
+                                                QRegularExpression::AnchorAtOffsetMatchOption)
                                          .hasMatch();
                 (isReset ? places[bundle.Type].Resets : places[bundle.Type].Writers) << file;
             }
@@ -146,7 +148,8 @@ QStringList BundleWriterFaults(const QString& root, const QList<TBundle>& bundle
         }
         for (const QString& file : p.Resets)
             if (file != p.Writers.first())
-                faults << QStringLiteral("%1 is set in %2 and reset in %3").arg(bundle.Type, p.Writers.first(), file);
+                faults << QStringLiteral("%1 is set in %2 and reset in %3")
+                              .arg(bundle.Type, p.Writers.first(), file);
     }
     return faults;
 }

@@ -15,7 +15,7 @@ QString SourceText(const QString& path);
 QStringList DeclaredPointers(const QString& root, const QString& header, const QString& type);
 
 struct TBundle {
-    QString Header;  // below the root
+    QString Header; // below the root
     QString Type;
     bool operator==(const TBundle&) const = default;
 };
