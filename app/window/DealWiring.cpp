@@ -4,6 +4,7 @@
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "app/window/VinDecoders.h"
@@ -118,8 +119,8 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     };
     exports.CompanyFolder = [] { return TModuleEnvironment::Current().CurrentCompanyPath(); };
     TExportServices::Set(exports);
-    // Get Deals of the registration list reaches the dealer-system side through its import
-    // services: the driver of the direct and XML imports, the web-suite recovery over the
+    // Get Deals of the registration list reaches the settings and the dealer-system side through
+    // its import services: the driver of the direct and XML imports, the web-suite recovery over the
     // communications library's socket, the spreadsheet dialog and the finishing of each deal.
     auto webSuite = [&startup] { return MakeWebSuiteModule(startup); };
     auto webSuiteEnabled = [webSuite] {
@@ -129,7 +130,19 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         module->Close();
         return enabled;
     };
-    TRegImportServices list = TRegImportServices::Current();
+    TRegImportServices list;
+    list.ImportExt = [&startup] { return startup.Settings().ImportExt(); };
+    list.ImportOrvinType = [&startup] { return startup.Settings().ImportOrvinType(); };
+    list.ImportXSLTFile = [&startup] { return startup.Settings().ImportXSLTFile(); };
+    list.ImportDir = [&startup] { return startup.Settings().ImportDir(); };
+    list.ImportLastTemplateId = [&startup] { return startup.Settings().ImportLastTemplateId(); };
+    list.ImportDialogSelection = [&startup] { return startup.Settings().ImportDialogSelection(); };
+    list.ImportPath = [&startup] { return startup.App().ImportPath(); };
+    list.TablesPath = [&startup] { return startup.App().TblsPath(); };
+    list.VersionText = [&startup] { return startup.Settings().QuorVersion(); };
+    list.RegProcType = [&startup] { return startup.Settings().RegProcType(); };
+    list.KpxWebsuite = [&startup] { return startup.Settings().KpxWebsuite(); };
+    list.RoyaltyCalcFlag = [&startup](const QString& ext) { return startup.Settings().GetRoyaltyCalcFlag(ext); };
     list.RunGetDeals = [](bool, QStringList& controls) {
         TfGetDeals driver;
         driver.Execute();
@@ -164,13 +177,14 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     environment.KpxWebsuite = webSuiteEnabled;
     startup.Settings().SetEnvironment(environment);
 
-    if (QAction* action = window.Action(QStringLiteral("Export1"))) {
+    if (QAction* action = window.Action(MainActions::Export)) {
         action->setEnabled(true);
         QObject::connect(action, &QAction::triggered, &window, [&window] { TExportFrm::Execute(&window); });
     }
 }
 
 TDealWiring::~TDealWiring() {
+    TRegImportServices::Set(TRegImportServices());
     TExportServices::Set(TExportServices());
     TDealImportServices::Set(TDealImportServices());
 }

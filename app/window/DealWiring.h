@@ -12,8 +12,9 @@ struct TVinDecoders;
 std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup);
 
 // Plugs the deal import and the registration export into the running program: the deal-import
-// settings and VIN decoder, the export's settings, code table and company, and the main
-// window's Tools > Export... command. Installed for the life of the object.
+// settings and VIN decoder, Get Deals of the registration list, the export's settings, code
+// table and company, and the main window's Tools > Export... command. Installed for the life
+// of the object.
 class TDealWiring {
 public:
     TDealWiring(TStartup& startup, TMainForm& window);

@@ -10,6 +10,7 @@
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "database/editors/EditorServices.h"
@@ -111,11 +112,11 @@ TInquiryWiring::TInquiryWiring(TStartup& startup, TMainForm& window) : Startup(s
     };
     TInquiryFormServices::Set(f);
 
-    if (QAction* list = window.Action(QStringLiteral("actShowInqList"))) {
+    if (QAction* list = window.Action(MainActions::InquiryList)) {
         list->setEnabled(true);
         QObject::connect(list, &QAction::triggered, &window, [this] { ShowInqList(false); });
     }
-    if (QAction* reports = window.Action(QStringLiteral("actInqReports"))) {
+    if (QAction* reports = window.Action(MainActions::InquiryReports)) {
         reports->setEnabled(true);
         QObject::connect(reports, &QAction::triggered, &window, [this] { ShowInqList(true); });
     }

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/window/MainActions.h"
 #include "app/window/StateFormsSetup.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "database/crypto/MarlowSecurity.h"
@@ -80,8 +81,9 @@ std::function<int(TLogViewerForm&)>& LogViewerRunner() {
 const char* const StationTypeNames[] = {"Single", "F & I", "Central TC", "Remote TC"};
 
 // The maintenance actions by selection (0 companies .. 5 default templates).
-const char* const MaintActionNames[] = {"actCompanyMaint", "actOwnerMaint",  "actLienMaint",
-                                        "actConsMaint",    "actInsurance",   "actDefineDefaults"};
+const QLatin1StringView MaintActionNames[] = {MainActions::CompanyMaint,      MainActions::OwnerMaint,
+                                              MainActions::LienholderMaint,   MainActions::ConsolidatedMaint,
+                                              MainActions::Insurance,         MainActions::DefineDefaults};
 
 // Marks a child window and its frame with their kind, so that their closing can be noticed.
 const char* const ChildKindProperty = "pwChildKind";
@@ -161,7 +163,7 @@ TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), 
     FOfflineSyncTimer.setInterval(std::max(1, settings.OfflineSyncIntervalInSeconds()) * 1000);
     FOfflineSync = std::make_unique<TOfflineSync>(FOfflineSyncTimer);
     FOfflineSyncTimer.start();
-    if (QAction* sync = Action(QStringLiteral("SyncOffline1"))) {
+    if (QAction* sync = Action(MainActions::SyncOffline)) {
         sync->setVisible(settings.ShowOfflineSyncMenu());
         sync->setEnabled(true);
         connect(sync, &QAction::triggered, this, [this] { FOfflineSync->TmrOfflineSyncIdleTimeCounterTimer(); });
@@ -185,10 +187,10 @@ TMainForm::~TMainForm() {
         TheMainForm = nullptr;
 }
 
-QAction* TMainForm::MakeAction(const char* name, const QString& caption, const QString& hint,
+QAction* TMainForm::MakeAction(QLatin1StringView name, const QString& caption, const QString& hint,
                                const QKeySequence& shortcut) {
     auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
+    action->setObjectName(name);
     if (!hint.isEmpty()) {
         action->setToolTip(hint);
         action->setStatusTip(LongHint(hint));
@@ -203,21 +205,22 @@ QAction* TMainForm::Action(const QString& name) const { return findChild<QAction
 
 void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    FLogonAction = MakeAction("LogonasNewUser1", QStringLiteral("&Logon as New User"),
+    FLogonAction = MakeAction(MainActions::LogonAsNewUser, QStringLiteral("&Logon as New User"),
                               QStringLiteral("Logon|Change login ID (or logoff)"));
     connect(FLogonAction, &QAction::triggered, this, [this] { RunLogon(); });
     file->addAction(FLogonAction);
-    QAction* closeActive = MakeAction("CloseActiveWindow1", QStringLiteral("&Close Active Window"), QString());
+    QAction* closeActive =
+        MakeAction(MainActions::CloseActiveWindow, QStringLiteral("&Close Active Window"), QString());
     connect(closeActive, &QAction::triggered, this, [this] {
         if (QMdiSubWindow* active = FMdiArea->activeSubWindow())
             active->close();
     });
     file->addAction(closeActive);
-    QAction* closeAll = MakeAction("CloseAll1", QStringLiteral("Close &All"), QString());
+    QAction* closeAll = MakeAction(MainActions::CloseAll, QStringLiteral("Close &All"), QString());
     connect(closeAll, &QAction::triggered, this, &TMainForm::CloseAllItemClick);
     file->addAction(closeAll);
     file->addSeparator();
-    QAction* exitAction = MakeAction("Exit1", QStringLiteral("E&xit"), QString());
+    QAction* exitAction = MakeAction(MainActions::Exit, QStringLiteral("E&xit"), QString());
     connect(exitAction, &QAction::triggered, this, [this] {
         // A slip from Close All onto Exit must not end the work on open deals unasked.
         if (Children.IsOpen(ilRegEntryForm) &&
@@ -230,33 +233,36 @@ void TMainForm::BuildMenus() {
 
     // The Tools commands belong to services that connect themselves; until then they stay off.
     FToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    auto tool = [this](const char* name, const QString& caption) {
+    auto tool = [this](QLatin1StringView name, const QString& caption) {
         QAction* action = MakeAction(name, caption, QString());
         action->setEnabled(false);
         FToolsMenu->addAction(action);
         return action;
     };
-    tool("TransactionList1", QStringLiteral("&Transaction List..."));
-    tool("Recover1", QStringLiteral("&Recover..."));
-    tool("Export1", QStringLiteral("Export..."));
-    tool("Synchronize1", QStringLiteral("&Synchronize"));
-    tool("SyncOffline1", QStringLiteral("Sync Offline"));
-    tool("InventoryUpdate1", QStringLiteral("&Inventory Update..."))->setVisible(false);
+    tool(MainActions::TransactionList, QStringLiteral("&Transaction List..."));
+    tool(MainActions::Recover, QStringLiteral("&Recover..."));
+    tool(MainActions::Export, QStringLiteral("Export..."));
+    tool(MainActions::Synchronize, QStringLiteral("&Synchronize"));
+    tool(MainActions::SyncOffline, QStringLiteral("Sync Offline"));
+    tool(MainActions::InventoryUpdate, QStringLiteral("&Inventory Update..."))->setVisible(false);
     FToolsMenu->addSeparator();
-    tool("Backup1", QStringLiteral("&Backup..."));
-    FRestoreAction = tool("Restore1", QStringLiteral("R&estore..."));
+    tool(MainActions::Backup, QStringLiteral("&Backup..."));
+    FRestoreAction = tool(MainActions::Restore, QStringLiteral("R&estore..."));
     connect(FRestoreAction, &QAction::triggered, this, [this] {
         if (OnRestore)
             OnRestore();
     });
-    tool("RebuildAll1", QStringLiteral("Rebuild All"));
+    tool(MainActions::RebuildAll, QStringLiteral("Rebuild All"));
     QMenu* logs = FToolsMenu->addMenu(QStringLiteral("&View Logs"));
     // Each item opens the log of its kind; backup and updates have no log to show.
     for (const auto& [name, caption, kind] :
-         {std::tuple{"ViewLogRestore", "&Restore", 1}, std::tuple{"ViewLogRebuild", "Reb&uild", 2},
-          std::tuple{"ViewLogDaily", "&Daily", 3}, std::tuple{"ViewLogErrors", "&Errors", 4},
-          std::tuple{"ViewLogComm", "&Communications", 5}, std::tuple{"ViewLogBackup", "&Backup", 0},
-          std::tuple{"ViewLogUpdates", "&Updates", 6}}) {
+         {std::tuple{MainActions::ViewLogRestore, "&Restore", 1},
+          std::tuple{MainActions::ViewLogRebuild, "Reb&uild", 2},
+          std::tuple{MainActions::ViewLogDaily, "&Daily", 3},
+          std::tuple{MainActions::ViewLogErrors, "&Errors", 4},
+          std::tuple{MainActions::ViewLogComm, "&Communications", 5},
+          std::tuple{MainActions::ViewLogBackup, "&Backup", 0},
+          std::tuple{MainActions::ViewLogUpdates, "&Updates", 6}}) {
         QAction* action = MakeAction(name, QString::fromLatin1(caption), QString());
         const bool shown = kind >= 1 && kind <= 5;
         action->setEnabled(shown);
@@ -265,16 +271,16 @@ void TMainForm::BuildMenus() {
         logs->addAction(action);
     }
     FToolsMenu->addSeparator();
-    tool("Options1", QStringLiteral("&Options..."));
+    tool(MainActions::Options, QStringLiteral("&Options..."));
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    QAction* cascade = MakeAction("Cascade1", QStringLiteral("&Cascade"), QString());
+    QAction* cascade = MakeAction(MainActions::Cascade, QStringLiteral("&Cascade"), QString());
     connect(cascade, &QAction::triggered, FMdiArea, &QMdiArea::cascadeSubWindows);
-    QAction* tile = MakeAction("Tile1", QStringLiteral("&Tile"), QString());
+    QAction* tile = MakeAction(MainActions::Tile, QStringLiteral("&Tile"), QString());
     connect(tile, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
-    QAction* arrange = MakeAction("Arrange1", QStringLiteral("&Arrange"), QString());
+    QAction* arrange = MakeAction(MainActions::Arrange, QStringLiteral("&Arrange"), QString());
     connect(arrange, &QAction::triggered, FMdiArea, &QMdiArea::tileSubWindows);
-    QAction* minimize = MakeAction("MinimizeAll1", QStringLiteral("&Minimize All"), QString());
+    QAction* minimize = MakeAction(MainActions::MinimizeAll, QStringLiteral("&Minimize All"), QString());
     connect(minimize, &QAction::triggered, this, [this] {
         const QList<QMdiSubWindow*> windows = FMdiArea->subWindowList();
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -286,31 +292,33 @@ void TMainForm::BuildMenus() {
     FWindowMenu = window;
     connect(window, &QMenu::aboutToShow, this, &TMainForm::FillWindowList);
 
-    QAction* ostrel = MakeAction("Ostrel1", QStringLiteral("&Ostrel"), QString());
+    QAction* ostrel = MakeAction(MainActions::Ostrel, QStringLiteral("&Ostrel"), QString());
     connect(ostrel, &QAction::triggered, this, &TMainForm::OstrelMenuClick);
     menuBar()->addAction(ostrel);
-    FMessagesAction = MakeAction("Messages1", QStringLiteral("&Messages"), QString());
+    FMessagesAction = MakeAction(MainActions::Messages, QStringLiteral("&Messages"), QString());
     connect(FMessagesAction, &QAction::triggered, this, &TMainForm::MessagesMenuClick);
     menuBar()->addAction(FMessagesAction);
-    FUpdatesAction = MakeAction("Updates1", QStringLiteral("&Updates"), QStringLiteral("Check for Software Updates"));
+    FUpdatesAction =
+        MakeAction(MainActions::Updates, QStringLiteral("&Updates"), QStringLiteral("Check for Software Updates"));
     FUpdatesAction->setEnabled(false);
     connect(FUpdatesAction, &QAction::triggered, this, &TMainForm::UpdatesMenuClick);
     menuBar()->addAction(FUpdatesAction);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* contents = MakeAction("Contents1", QStringLiteral("&Contents"), QString(), QKeySequence::HelpContents);
+    QAction* contents =
+        MakeAction(MainActions::Contents, QStringLiteral("&Contents"), QString(), QKeySequence::HelpContents);
     connect(contents, &QAction::triggered, this, &TMainForm::HelpContents);
-    QAction* chat = MakeAction("LiveChat1", QStringLiteral("&Live Chat"), QString());
+    QAction* chat = MakeAction(MainActions::LiveChat, QStringLiteral("&Live Chat"), QString());
     connect(chat, &QAction::triggered, this, &TMainForm::LiveChatClick);
-    QAction* support = MakeAction("SupportOnWeb1", QStringLiteral("&Marlow Support on the Web"), QString());
+    QAction* support = MakeAction(MainActions::SupportOnWeb, QStringLiteral("&Marlow Support on the Web"), QString());
     connect(support, &QAction::triggered, this, &TMainForm::OpenSupportLink);
-    QAction* contact = MakeAction("ContactUs1", QStringLiteral("Contact &Us"), QString());
+    QAction* contact = MakeAction(MainActions::ContactUs, QStringLiteral("Contact &Us"), QString());
     connect(contact, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetContactLinkURL()); });
-    QAction* remote = MakeAction("RemoteSupport1", QStringLiteral("&Remote Support"), QString());
+    QAction* remote = MakeAction(MainActions::RemoteSupport, QStringLiteral("&Remote Support"), QString());
     connect(remote, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetRemoteLinkURL()); });
-    QAction* release = MakeAction("ReleaseNotes1", QStringLiteral("Release &Notes"), QString());
+    QAction* release = MakeAction(MainActions::ReleaseNotes, QStringLiteral("Release &Notes"), QString());
     connect(release, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::Instance().GetReleaseLinkURL()); });
-    QAction* about = MakeAction("About1", QStringLiteral("&About"), QString());
+    QAction* about = MakeAction(MainActions::About, QStringLiteral("&About"), QString());
     connect(about, &QAction::triggered, this, &TMainForm::ShowAbout);
     for (QAction* action : {contents, chat, support, contact, remote, release})
         help->addAction(action);
@@ -362,92 +370,92 @@ void TMainForm::BuildNavigationPane() {
         return action;
     };
 
-    FAccountingAction = off(MakeAction("actAccounting", QStringLiteral("&Accounting"),
+    FAccountingAction = off(MakeAction(MainActions::Accounting, QStringLiteral("&Accounting"),
                                        QStringLiteral("Accounting|Select to display accounting interface windows")));
     page(QStringLiteral("&Process"),
-         {MakeAction("actInventory", QStringLiteral("In&ventory"),
+         {MakeAction(MainActions::Inventory, QStringLiteral("In&ventory"),
                      QStringLiteral("Inventory|Select to display a list of inventory for this station and view the "
                                     "status of each item")),
-          off(MakeAction("actShowInqList", QStringLiteral("&Inquiry"),
+          off(MakeAction(MainActions::InquiryList, QStringLiteral("&Inquiry"),
                          QStringLiteral("Inquiry List|Select to show a list of inquiries or enter new inquiry "
                                         "transactions"))),
-          off(MakeAction("actShowRegList", QStringLiteral("&Registration"),
+          off(MakeAction(MainActions::RegistrationList, QStringLiteral("&Registration"),
                          QStringLiteral("Registration List|Select to display the list of transactions for processing"))),
           FAccountingAction,
-          off(MakeAction("actPurchaseOrder", QStringLiteral("P&urchase Order"),
+          off(MakeAction(MainActions::PurchaseOrder, QStringLiteral("P&urchase Order"),
                          QStringLiteral("Purchase Order|Select to open the purchase order processing window")))});
 
-    connect(Action(QStringLiteral("actInventory")), &QAction::triggered, this, [this] { OpenInventoryList(); });
+    connect(Action(MainActions::Inventory), &QAction::triggered, this, [this] { OpenInventoryList(); });
     connect(FAccountingAction, &QAction::triggered, this, [this] { OpenAccountingList(); });
-    if (QAction* purchaseOrder = Action(QStringLiteral("actPurchaseOrder"))) {
+    if (QAction* purchaseOrder = Action(MainActions::PurchaseOrder)) {
         purchaseOrder->setEnabled(Startup.InvDM() != nullptr);
         connect(purchaseOrder, &QAction::triggered, this, [this] { OpenPurchaseOrder(false); });
     }
     if (Startup.RegDataModule()) {
-        QAction* regList = Action(QStringLiteral("actShowRegList"));
+        QAction* regList = Action(MainActions::RegistrationList);
         regList->setEnabled(true);
         connect(regList, &QAction::triggered, this, [this] { OpenRegList(false); });
-        QAction* transactionList = Action(QStringLiteral("TransactionList1"));
+        QAction* transactionList = Action(MainActions::TransactionList);
         transactionList->setEnabled(true);
         connect(transactionList, &QAction::triggered, this, &TMainForm::ShowTransactionList);
-        QAction* recover = Action(QStringLiteral("Recover1"));
+        QAction* recover = Action(MainActions::Recover);
         recover->setEnabled(true);
         connect(recover, &QAction::triggered, this, [this] {
             if (!DealOpenRefused())
                 RecoverDeals();
         });
     }
-    if (QAction* synchronize = Action(QStringLiteral("Synchronize1"))) {
+    if (QAction* synchronize = Action(MainActions::Synchronize)) {
         synchronize->setEnabled(Startup.InvDM() != nullptr);
         connect(synchronize, &QAction::triggered, this, &TMainForm::SynchronizeItemClick);
     }
 
-    QAction* dmvForms = MakeAction("actDMVForms", QStringLiteral("DMV Forms"),
+    QAction* dmvForms = MakeAction(MainActions::DmvForms, QStringLiteral("DMV Forms"),
                                    QStringLiteral("DMV Forms|Launch internet explorer and go to the DMV froms website"),
                                    QKeySequence(QStringLiteral("Ctrl+Alt+D")));
     connect(dmvForms, &QAction::triggered, this, [this] { OpenLink(TLinkURLs::DMVFormsPageURL()); });
     // Ctrl+Alt+D runs DMV Forms only; Complete Report has no key of its own.
     page(QStringLiteral("Rep&orts"),
-         {off(MakeAction("actCIMReports", QStringLiteral("Inventory"),
+         {off(MakeAction(MainActions::InventoryReports, QStringLiteral("Inventory"),
                          QStringLiteral("Inventory Reports|Select to view the various inventory reports for your company"),
                          QKeySequence(QStringLiteral("Ctrl+Alt+V")))),
-          off(MakeAction("actInqReports", QStringLiteral("Inquiry"),
+          off(MakeAction(MainActions::InquiryReports, QStringLiteral("Inquiry"),
                          QStringLiteral("Inquiry Reports|Select to view previously run inquiry transactions that have "
                                         "been run from this station"),
                          QKeySequence(QStringLiteral("Ctrl+Alt+I")))),
-          off(MakeAction("actBundleReports", QStringLiteral("Bundle"),
+          off(MakeAction(MainActions::BundleReports, QStringLiteral("Bundle"),
                          QStringLiteral("Bundle Reports|Select to view list of dates of various bundle reports "
                                         "available on your system"),
                          QKeySequence(QStringLiteral("Ctrl+Alt+B")))),
-          off(MakeAction("actRegReports", QStringLiteral("Registration"),
+          off(MakeAction(MainActions::RegistrationReports, QStringLiteral("Registration"),
                          QStringLiteral("Registration Reports|Select to view the various reprint options for title and "
                                         "registration reports"),
                          QKeySequence(QStringLiteral("Ctrl+Alt+R")))),
           dmvForms,
-          off(MakeAction("actCompleteReports", QStringLiteral("Complete Report"),
+          off(MakeAction(MainActions::CompleteReports, QStringLiteral("Complete Report"),
                          QStringLiteral("Complete Reports|Select to view the date range options for complete reports"))),
-          off(MakeAction("actSuspenseReports", QStringLiteral("Suspense Report"), QString())),
-          off(MakeAction("ActionQADebitReport", QStringLiteral("QA Fees"), QString()))});
-    if (QAction* inventoryReports = Action(QStringLiteral("actCIMReports"))) {
+          off(MakeAction(MainActions::SuspenseReports, QStringLiteral("Suspense Report"), QString())),
+          off(MakeAction(MainActions::QaFees, QStringLiteral("QA Fees"), QString()))});
+    if (QAction* inventoryReports = Action(MainActions::InventoryReports)) {
         inventoryReports->setEnabled(Startup.InvDM() != nullptr);
         connect(inventoryReports, &QAction::triggered, this, [this] { OpenInventoryReports(); });
     }
 
     if (Startup.RegDataModule()) {
-        QAction* regReports = Action(QStringLiteral("actRegReports"));
+        QAction* regReports = Action(MainActions::RegistrationReports);
         regReports->setEnabled(true);
         connect(regReports, &QAction::triggered, this, [this] { OpenRegList(true); });
     }
 
-    QAction* commSetup = MakeAction("actCommSetup", QStringLiteral("Setup"),
+    QAction* commSetup = MakeAction(MainActions::CommSetup, QStringLiteral("Setup"),
                                     QStringLiteral("Setup|Select to view or change communications options"));
     connect(commSetup, &QAction::triggered, this, [this] { FLogon->CommSetup(); });
-    QAction* passwordUpdate = MakeAction("actPasswordUpdate", QStringLiteral("Password Update"),
+    QAction* passwordUpdate = MakeAction(MainActions::PasswordUpdate, QStringLiteral("Password Update"),
                                          QStringLiteral("Password Update|Select to change your password"));
     connect(passwordUpdate, &QAction::triggered, this, [this] { FLogon->PasswordUpdate(); });
     page(QStringLiteral("&Communication"), {commSetup, passwordUpdate});
 
-    auto maint = [this](const char* name, const QString& caption, const QString& hint, int selection) {
+    auto maint = [this](QLatin1StringView name, const QString& caption, const QString& hint, int selection) {
         QAction* action = MakeAction(name, caption, hint);
         connect(action, &QAction::triggered, this, [this, selection] {
             if (MaintenanceList)
@@ -455,23 +463,23 @@ void TMainForm::BuildNavigationPane() {
         });
         return action;
     };
-    QAction* passPref = MakeAction("actPassPref", QStringLiteral("Authentication"),
+    QAction* passPref = MakeAction(MainActions::PasswordPreference, QStringLiteral("Authentication"),
                                    QStringLiteral("&Password Reset Preference"));
     connect(passPref, &QAction::triggered, this, [this] { FLogon->PassPref(); });
     page(QStringLiteral("&Maintenance"),
-         {maint("actInsurance", QStringLiteral("Insurance"),
+         {maint(MainActions::Insurance, QStringLiteral("Insurance"),
                 QStringLiteral("Insurance|Select to view or edit list of sellers of which you may do processing on "
                                "behalf of"),
                 4),
-          maint("actLienMaint", QStringLiteral("Lienholder"),
+          maint(MainActions::LienholderMaint, QStringLiteral("Lienholder"),
                 QStringLiteral("Lienholder|Select to see a list of lien holders available"), 2),
-          maint("actOwnerMaint", QStringLiteral("Owner"),
+          maint(MainActions::OwnerMaint, QStringLiteral("Owner"),
                 QStringLiteral("Owner|Select to view or add owners to the owner selection list"), 1),
-          maint("actCompanyMaint", QStringLiteral("Company"),
+          maint(MainActions::CompanyMaint, QStringLiteral("Company"),
                 QStringLiteral("Company|Select to view company properties or add a new company for processing"), 0),
-          maint("actConsMaint", QStringLiteral("Consolidated Dlr"),
+          maint(MainActions::ConsolidatedMaint, QStringLiteral("Consolidated Dlr"),
                 QStringLiteral("Consolidated Dealer|Select to view or add dealers to the consolidated dealer list"), 3),
-          maint("actDefineDefaults", QStringLiteral("Define Defaults"),
+          maint(MainActions::DefineDefaults, QStringLiteral("Define Defaults"),
                 QStringLiteral("Define Defaults|Select to view or edit customized default entries for transactions"), 5),
           passPref});
 
@@ -686,7 +694,7 @@ void TMainForm::OpenInventoryList() {
         return;
     if (!OpenMaximizedChild(ilInvForm, [dm] { return new TInvListForm(*dm); }))
         return;
-    if (QAction* action = Action(QStringLiteral("actInventory")))
+    if (QAction* action = Action(MainActions::Inventory))
         FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
 }
 
@@ -796,7 +804,7 @@ void TMainForm::MaintItemClick(int selection) {
         TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
     }
     view->setWindowTitle(SelectedCaption() + QStringLiteral(" Maintenance List"));
-    if (QAction* action = Action(QLatin1String(MaintActionNames[selection])))
+    if (QAction* action = Action(MaintActionNames[selection]))
         FActiveFormLbl->setText(QString(action->text()).remove(u'&'));
     // The list fills the window area, so that its per-cent columns show whole names.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(view->parentWidget()))

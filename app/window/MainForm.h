@@ -125,7 +125,7 @@ public:
     // Rebuilds the Window menu's list of open windows (done each time the menu opens).
     void FillWindowList();
     QAction* MessagesAction() const { return FMessagesAction; }
-    // An action by its object name ("actShowRegList", "actDMVForms", "LogonasNewUser1", ...).
+    // An action by its object name (MainActions).
     QAction* Action(const QString& name) const;
     QTimer& DailyTimer() { return FDailyTimer; }
     QTimer& OfflineSyncTimer() { return FOfflineSyncTimer; }
@@ -232,7 +232,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* MakeAction(const char* name, const QString& caption, const QString& hint,
+    QAction* MakeAction(QLatin1StringView name, const QString& caption, const QString& hint,
                         const QKeySequence& shortcut = QKeySequence());
     void BuildMenus();
     void BuildNavigationPane();

@@ -15,7 +15,6 @@
 #include "platform/PlatformFolders.h"
 #include "hostlink/webservices/CacheValues.h"
 #include "hostlink/HublinkLibrary.h"
-#include "registration/list/DealImport.h"
 #include "hostlink/webservices/LienHolderSoap.h"
 #include "registration/lienholder/frmAddLienHolder.h"
 #include "registration/recovery/Recovery.h"
@@ -36,7 +35,6 @@
 #include "hostlink/HublinkLibrary.h"
 #include "hostlink/webservices/OstrelSignOn.h"
 #include "hostlink/webservices/frmOstrelCustReg.h"
-#include "dealersys/accounting/AIServices.h"
 #include "inventory/InvServices.h"
 #include "inventory/forms/frmInvReturned.h"
 #include "shell/Global.h"
@@ -45,6 +43,7 @@
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
 #include "app/window/QuorCatalogueServices.h"
+#include "app/window/SenderWiring.h"
 #include "app/window/Startup.h"
 #include "app/window/VinDecoders.h"
 
@@ -55,7 +54,7 @@ TOstrelSignOnContext TMainServices::OstrelSignOnContext(TStartup& startup) {
     return context;
 }
 
-TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
+TMainServices::TMainServices(TStartup& startup, TMainForm& window) : Startup(startup) {
     TEditorServices services;
     services.ActiveCompanyId = [&startup] { return startup.Settings().ActiveCompanyId(); };
     services.SetActiveCompanyId = [&startup](int id) { startup.Settings().SetActiveCompanyId(id); };
@@ -89,9 +88,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     TEditorServices::Set(services);
 
     // The accounting interface keeps what start-up gave it and learns the main window's button.
-    TAIServices accounting = TAIServices::Current();
-    accounting.EnableAccountingButton = [&window] { window.EnableAccountingButton(); };
-    TAIServices::Set(accounting);
+    startup.SetAccountingButton([&window] { window.EnableAccountingButton(); });
 
     // Closing the host link tells the main window about pending messages and updates.
     THostLinkContext host = HostContext();
@@ -176,6 +173,8 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     reg.GetToken = [](const QString& cmf, const QString& version, const QString& userId) {
         return THublinkLibrary::Instance().GetToken(cmf, version, userId);
     };
+    // The new-deal dialog, transmission and state forms reach the sender through its wiring.
+    TSenderWiring::FillEntryServices(reg, startup);
     TRegEntryServices::Set(reg);
     // The deal documents and the online deal export.
     TDocServices docs;
@@ -306,22 +305,6 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) {
     }
     TRecoveryServices::Set(recovery);
 
-    // Get Deals of the registration list.
-    TRegImportServices import;
-    import.ImportExt = [&startup] { return startup.Settings().ImportExt(); };
-    import.ImportOrvinType = [&startup] { return startup.Settings().ImportOrvinType(); };
-    import.ImportXSLTFile = [&startup] { return startup.Settings().ImportXSLTFile(); };
-    import.ImportDir = [&startup] { return startup.Settings().ImportDir(); };
-    import.ImportLastTemplateId = [&startup] { return startup.Settings().ImportLastTemplateId(); };
-    import.ImportDialogSelection = [&startup] { return startup.Settings().ImportDialogSelection(); };
-    import.ImportPath = [&startup] { return startup.App().ImportPath(); };
-    import.TablesPath = [&startup] { return startup.App().TblsPath(); };
-    import.VersionText = [&startup] { return startup.Settings().QuorVersion(); };
-    import.RegProcType = [&startup] { return startup.Settings().RegProcType(); };
-    import.KpxWebsuite = [&startup] { return startup.Settings().KpxWebsuite(); };
-    import.RoyaltyCalcFlag = [&startup](const QString& ext) { return startup.Settings().GetRoyaltyCalcFlag(ext); };
-    TRegImportServices::Set(import);
-
     // The lienholder service: its address, the region and the token for the search.
     SetLienHolderServiceAddress([&startup] { return startup.Settings().LienHolderServiceURL(); });
     TfrmAddLienHolder::SetCredentials([] { return THublinkLibrary::Instance().GetRegion(); },
@@ -339,13 +322,10 @@ TMainServices::~TMainServices() {
     TDocServices::Set(TDocServices());
     SetLienHolderServiceAddress({});
     TfrmAddLienHolder::SetCredentials({}, {});
-    TRegImportServices::Set(TRegImportServices());
     TRecoveryServices::Set(TRecoveryServices());
     TRegListServices::Set(TRegListServices());
     TRegEntryServices::Set(TRegEntryServices());
     TEditorServices::Set(TEditorServices());
     TInvServices::Set(TInvServices());
-    TAIServices accounting = TAIServices::Current();
-    accounting.EnableAccountingButton = nullptr;
-    TAIServices::Set(accounting);
+    Startup.SetAccountingButton({});
 }

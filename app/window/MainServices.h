@@ -8,6 +8,7 @@ struct TOstrelSignOnContext;
 // application object's company, the central data module, the settings, the string libraries,
 // the child-window register and the online deal service's link dialog. Installed for the life
 // of the object; the destructor takes them away again, so nothing reaches a freed window.
+// The entry form's services are set here alone, the sender's hooks among them.
 //
 // Expects a TStartup that ran to its end and its main window. User-interface thread only.
 class TMainServices {
@@ -19,4 +20,7 @@ public:
 
     // What the company editor's online deal service link dialog signs on with.
     static TOstrelSignOnContext OstrelSignOnContext(TStartup& startup);
+
+private:
+    TStartup& Startup;
 };

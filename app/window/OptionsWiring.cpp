@@ -14,6 +14,7 @@
 #include "app/options/frmOptionsMaint.h"
 #include "app/window/LogonDlg.h"
 #include "app/window/LogonLink.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "dealersys/accounting/AIAccounting.h"
 #include "app/window/Startup.h"
@@ -54,7 +55,7 @@ QList<QStringList> Rows(TDatabase& db, const QString& sql, int columns) {
 } // namespace
 
 TOptionsWiring::TOptionsWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
-    if (QAction* options = Window.Action(QStringLiteral("Options1"))) {
+    if (QAction* options = Window.Action(MainActions::Options)) {
         options->setEnabled(true);
         QObject::connect(options, &QAction::triggered, &Window, [this] { ShowOptions(); });
     }

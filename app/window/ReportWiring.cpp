@@ -8,6 +8,7 @@
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "database/modules/RegDataModule.h"
@@ -49,17 +50,17 @@ TReportWiring::TReportWiring(TStartup& startup, TMainForm& window, TdmReport& re
     };
     FCommands = std::make_unique<TReportCommands>(report, FServices, &window);
 
-    auto wire = [this, &window](const char* name, void (TReportCommands::*command)()) {
-        if (QAction* action = window.Action(QLatin1String(name))) {
+    auto wire = [this, &window](QLatin1StringView name, void (TReportCommands::*command)()) {
+        if (QAction* action = window.Action(name)) {
             action->setEnabled(true);
             Connections << QObject::connect(action, &QAction::triggered, &window,
                                             [this, command] { (FCommands.get()->*command)(); });
         }
     };
-    wire("actBundleReports", &TReportCommands::actBundleReportsExecute);
-    wire("actCompleteReports", &TReportCommands::actCompleteReportsExecute);
-    wire("actSuspenseReports", &TReportCommands::actSuspenseReportsExecute);
-    wire("ActionQADebitReport", &TReportCommands::ActionQADebitReportExecute);
+    wire(MainActions::BundleReports, &TReportCommands::actBundleReportsExecute);
+    wire(MainActions::CompleteReports, &TReportCommands::actCompleteReportsExecute);
+    wire(MainActions::SuspenseReports, &TReportCommands::actSuspenseReportsExecute);
+    wire(MainActions::QaFees, &TReportCommands::ActionQADebitReportExecute);
     UpdateCompleteReports();
     // The station type changes in the options dialog: looked at again when the user comes back.
     if (QToolBox* pane = window.NavigationPane())
@@ -74,13 +75,14 @@ TReportWiring::TReportWiring(TStartup& startup, TMainForm& window, TdmReport& re
 TReportWiring::~TReportWiring() {
     for (const QMetaObject::Connection& c : Connections)
         QObject::disconnect(c);
-    for (const char* name : {"actBundleReports", "actCompleteReports", "actSuspenseReports", "ActionQADebitReport"})
-        if (QAction* action = Window.Action(QLatin1String(name)))
+    for (QLatin1StringView name :
+         {MainActions::BundleReports, MainActions::CompleteReports, MainActions::SuspenseReports, MainActions::QaFees})
+        if (QAction* action = Window.Action(name))
             action->setEnabled(false);
 }
 
 void TReportWiring::UpdateCompleteReports() {
-    if (QAction* action = Window.Action(QStringLiteral("actCompleteReports")))
+    if (QAction* action = Window.Action(MainActions::CompleteReports))
         action->setEnabled(FCommands->actCompleteReportsUpdate());
 }
 

@@ -38,6 +38,27 @@ TTicket TicketOf(THostReport kind) {
 
 } // namespace
 
+void TSenderWiring::FillEntryServices(TRegEntryServices& reg, TStartup& startup) {
+    reg.IntSetting = [](const QString& key, int def) {
+        return ConfigIni().GetValue(key, itInteger, QString(), def).toInt();
+    };
+    reg.SetIntSetting = [](const QString& key, int value) { ConfigIni().SetValue(key, value, QString(), itInteger); };
+    reg.RegProcType = [] { return TModuleEnvironment::Current().CurrentRegProcType(); };
+    reg.NextControl = [&startup] { return startup.App().Company().GetNextCntrl(); };
+    reg.PutNextControl = [&startup](const QString& control) { startup.App().Company().PutNextCntrl(control); };
+    reg.PreloadInquiries = [](TTable& table, QStringList& references) {
+        return TInqHost::SendToHost(table, references, true);
+    };
+    reg.SendToHost = [](QStringList& controls) { return THost::SendToHost(controls); };
+    reg.BackoutDeal = [](QStringList& controls) { THost::BackoutDeal(controls); };
+    reg.HostLinkFailed = [] { return THost::LastOpenFailed(); };
+    reg.PrintDmvForms = [&startup](const QString& control) {
+        startup.Settings().SetPrintUTAForm(false);
+        TDmvPrint print;
+        print.PrintDmvForms(QStringLiteral("QzCompny.db"), QStringLiteral("QzRegt.db"), control, 1);
+    };
+}
+
 TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
     THostServices s;
     s.DataModule = startup.RegDataModule();
@@ -86,26 +107,6 @@ TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) : Startup(sta
     s.LogError = [&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("THost")); };
     THostServices::Set(s);
 
-    TRegEntryServices reg = TRegEntryServices::Current();
-    reg.IntSetting = [](const QString& key, int def) {
-        return ConfigIni().GetValue(key, itInteger, QString(), def).toInt();
-    };
-    reg.SetIntSetting = [](const QString& key, int value) { ConfigIni().SetValue(key, value, QString(), itInteger); };
-    reg.RegProcType = [] { return TModuleEnvironment::Current().CurrentRegProcType(); };
-    reg.NextControl = [&startup] { return startup.App().Company().GetNextCntrl(); };
-    reg.PutNextControl = [&startup](const QString& control) { startup.App().Company().PutNextCntrl(control); };
-    reg.PreloadInquiries = [](TTable& table, QStringList& references) {
-        return TInqHost::SendToHost(table, references, true);
-    };
-    reg.SendToHost = [](QStringList& controls) { return THost::SendToHost(controls); };
-    reg.BackoutDeal = [](QStringList& controls) { THost::BackoutDeal(controls); };
-    reg.HostLinkFailed = [] { return THost::LastOpenFailed(); };
-    reg.PrintDmvForms = [&startup](const QString& control) {
-        startup.Settings().SetPrintUTAForm(false);
-        TDmvPrint print;
-        print.PrintDmvForms(QStringLiteral("QzCompny.db"), QStringLiteral("QzRegt.db"), control, 1);
-    };
-    TRegEntryServices::Set(reg);
     // Replies a stopped send left are applied before the clerk can send anything again.
     SettleStoppedSends();
     FAfterFirstLogon = window.AfterFirstLogon;

@@ -7,12 +7,12 @@
 
 class TMainForm;
 class TStartup;
+struct TRegEntryServices;
 
 // Plugs the registration sender into the running program: the report dispatcher prints the
 // replies' reports, the inventory moves the deals' items, the settings and company come from
-// the application; and the entry form's new-deal dialog, transmission and state forms reach the
-// settings, the company's numbering, the inquiry sender, the registration sender and the state
-// forms. Installed for the life of the object (after TMainServices). User-interface thread only.
+// the application. Installed for the life of the object (after TMainServices). User-interface
+// thread only.
 //
 // At construction the replies a stopped send left are applied in every company (papers printed,
 // deals without a stored reply marked for recovery); after the first logon the clerk is told
@@ -23,6 +23,11 @@ public:
     ~TSenderWiring();
     TSenderWiring(const TSenderWiring&) = delete;
     TSenderWiring& operator=(const TSenderWiring&) = delete;
+
+    // The entry form's new-deal dialog, transmission and state forms: the settings, the
+    // company's numbering, the inquiry sender, the registration sender and the state forms.
+    // TMainServices puts them into the entry form's services, which it alone sets.
+    static void FillEntryServices(TRegEntryServices& reg, TStartup& startup);
 
     // What the start settled in one company.
     struct TCompanyStops {

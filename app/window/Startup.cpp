@@ -191,6 +191,19 @@ bool TStartup::VerifyStation() {
 }
 
 void TStartup::CreateAccounting() {
+    InstallAccounting();
+    // Made before the catalogue: a company's new definition table is primed through it.
+    FAI = std::make_unique<TdmdAI>();
+    FSteps << QStringLiteral("Accounting");
+}
+
+void TStartup::SetAccountingButton(std::function<void()> enable) {
+    FAccountingButton = std::move(enable);
+    InstallAccounting();
+}
+
+// The accounting interface's services are set here alone.
+void TStartup::InstallAccounting() {
     TAIServices services;
     services.MarlowCode = [] { return QuorApp ? QuorApp->Company().MarlowCode() : QString(); };
     services.CompanyName = [] { return QuorApp ? QuorApp->Company().Name() : QString(); };
@@ -206,10 +219,8 @@ void TStartup::CreateAccounting() {
         TQuorCatalogueServices catalogueServices(*FApp, *FGlobal);
         TGenTable(catalogueServices).CreateMarlowTable(folder, kind, false);
     };
+    services.EnableAccountingButton = FAccountingButton;
     TAIServices::Set(services);
-    // Made before the catalogue: a company's new definition table is primed through it.
-    FAI = std::make_unique<TdmdAI>();
-    FSteps << QStringLiteral("Accounting");
 }
 
 void TStartup::PrepareTables() {

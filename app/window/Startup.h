@@ -59,6 +59,9 @@ public:
     // Frees the services in the order the main window's close does.
     void Shutdown();
 
+    // The main window's accounting button, which the accounting interface enables; empty: none.
+    void SetAccountingButton(std::function<void()> enable);
+
 private:
     bool CreateApplication();
     void LoadLibraries();
@@ -67,6 +70,7 @@ private:
     void SetModuleEnvironment();
     bool VerifyStation();
     void CreateAccounting();
+    void InstallAccounting();
     void PrepareTables();
     void CreateDataModules();
     void InitTerminal();
@@ -83,4 +87,5 @@ private:
     TModuleHandle FCommonLibrary = 0;
     TModuleHandle FEditionLibrary = 0;
     QStringList FSteps;
+    std::function<void()> FAccountingButton;
 };

@@ -12,6 +12,7 @@
 
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "database/modules/RegDataModule.h"
@@ -52,23 +53,23 @@ void TToolsWiring::SetFilePickers(std::function<QString(const QString&)> save, s
 }
 
 TToolsWiring::TToolsWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
-    auto wire = [this](const char* name, void (TToolsWiring::*handler)()) {
-        if (QAction* action = Window.Action(QString::fromLatin1(name))) {
+    auto wire = [this](QLatin1StringView name, void (TToolsWiring::*handler)()) {
+        if (QAction* action = Window.Action(name)) {
             action->setEnabled(true);
             QObject::connect(action, &QAction::triggered, &Window, [this, handler] { (this->*handler)(); });
         }
     };
-    wire("Backup1", &TToolsWiring::BackupItemClick);
-    wire("RebuildAll1", &TToolsWiring::RebuildAllItemClick);
+    wire(MainActions::Backup, &TToolsWiring::BackupItemClick);
+    wire(MainActions::RebuildAll, &TToolsWiring::RebuildAllItemClick);
     Window.OnRestore = [this] { RestoreItemClick(); };
-    if (QAction* restore = Window.Action(QStringLiteral("Restore1")))
+    if (QAction* restore = Window.Action(MainActions::Restore))
         restore->setEnabled(true);
 }
 
 TToolsWiring::~TToolsWiring() {
     Window.OnRestore = nullptr;
-    for (const char* name : {"Backup1", "RebuildAll1"})
-        if (QAction* action = Window.Action(QString::fromLatin1(name))) {
+    for (QLatin1StringView name : {MainActions::Backup, MainActions::RebuildAll})
+        if (QAction* action = Window.Action(name)) {
             QObject::disconnect(action, &QAction::triggered, &Window, nullptr);
             action->setEnabled(false);
         }

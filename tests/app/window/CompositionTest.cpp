@@ -1,26 +1,36 @@
 // The program as main builds it (start-up, the main window and every wiring object, fresh data
-// root): every hook of every services and context struct is filled, or named in the one table
-// of optional hooks with what its emptiness does. That includes the contexts the program makes
-// each time a command runs (sign-on, log viewer, document store, the daily run's upkeep...),
-// taken from the same functions the commands call. The hook names come from the headers, so a
-// hook added later that is neither filled nor listed fails here.
+// root): every hook and raw pointer member of every services and context struct is filled, or
+// named in the one table of optional hooks with what its emptiness does. That includes the
+// contexts the program makes each time a command runs (sign-on, log viewer, document store, the
+// daily run's upkeep...), taken from the same functions the commands call. The member names come
+// from the headers, so a hook added later that is neither filled nor listed fails here; so does
+// a services bundle (a type with Current() and Set()) in any header that the walk leaves out,
+// and a bundle that more than one place in app/ sets.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "CompositionFixture.h"
+#include "WiringSources.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/options/OptionsServices.h"
@@ -29,6 +39,7 @@
 #include "app/window/DealWiring.h"
 #include "app/window/LoginForm.h"
 #include "app/window/LogoRefresh.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainServices.h"
 #include "app/window/MainReports.h"
 #include "app/window/OfflineSync.h"
@@ -79,6 +90,7 @@
 #include "shell/forms/DateMaskEdit.h"
 
 namespace {
+// A hook (std::function member) or a raw pointer member.
 struct THook {
     QString Name;
     bool Filled = false;
@@ -91,7 +103,7 @@ struct TWalk {
     QString Name() const { return Owner.isEmpty() ? Type : Owner; }
 };
 
-// Hooks the running program may leave empty, with what their emptiness does.
+// Hooks and pointers the running program may leave empty, with what their emptiness does.
 const QMap<QString, QString>& OptionalHooks() {
     static const QMap<QString, QString> table{
         // Defaults the accessors give.
@@ -100,6 +112,11 @@ const QMap<QString, QString>& OptionalHooks() {
         {"TOvernightServices::FreeSpace", "the file system's free bytes"},
         {"TOvernightServices::IsNetworkFolder", "the file system's answer"},
         {"TMainForm::LogoServices", "the loaded communications library's logo calls"},
+        {"TOptionsServices::ConfigStore", "ConfigIni()"},
+        {"TOptionsServices::Registry", "a registry store of the dialog's own"},
+        {"TOptionsServices::Printers", "the desktop's printers"},
+        {"TCfgSetupServices::Printers", "the desktop's printers"},
+        {"THostLinkContext::Library", "THublinkLibrary::Instance() (the fixture plugs in the library it loads)"},
         // The program's own routine is used; tests answer in its place.
         {"TRecoveryServices::SendReceive", "the program's host link (HostSendReceive)"},
         {"TRecoveryServices::HostOpen", "the program's host link (HostOpen)"},
@@ -125,6 +142,7 @@ const QMap<QString, QString>& OptionalHooks() {
         // Hooks of the contexts made when a command runs.
         {"TOvernightUpkeepContext::OnDeal", "nothing: tests stop the process between two deals"},
         {"TDocBundleStore::TContext::OnUi", "the step runs on the calling thread; the page load fills it when it works off the user-interface thread"},
+        {"TDocBundleStore::TContext::RegTbl", "no deal columns are read or written; the entry form gives its frame the registration table"},
         // The daily run's window fills its progress hooks when it runs.
         {"TOvernightServices::OnTitle", "filled by the daily run's window"},
         {"TOvernightServices::OnCompany", "filled by the daily run's window"},
@@ -401,6 +419,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     {
         const auto& s = THostServices::Current();
         walks.append({QStringLiteral("hostlink/sender/HostServices.h"), QStringLiteral("THostServices"), {
+            HOOK(DataModule),
             HOOK(PrintReport),
             HOOK(UseCommRegt),
             HOOK(PrintAfterUpdate2),
@@ -416,6 +435,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     {
         const auto& s = TInquiryServices::Current();
         walks.append({QStringLiteral("hostlink/inquiry/InquiryServices.h"), QStringLiteral("TInquiryServices"), {
+            HOOK(DataModule),
             HOOK(InqPrint),
             HOOK(SetInqPrint),
             HOOK(ReportInquiries),
@@ -447,6 +467,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     {
         const auto& s = HostContext();
         walks.append({QStringLiteral("hostlink/HostLink.h"), QStringLiteral("THostLinkContext"), {
+            HOOK(Library),
             HOOK(ProductCode),
             HOOK(UserId),
             HOOK(ActiveCompanyCode),
@@ -559,6 +580,11 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     {
         const auto& s = options;
         walks.append({QStringLiteral("app/options/OptionsServices.h"), QStringLiteral("TOptionsServices"), {
+            HOOK(Settings),
+            HOOK(ConfigStore),
+            HOOK(Registry),
+            HOOK(Printers),
+            HOOK(CfgSetup),
             HOOK(Companies),
             HOOK(ConsolidatedDealers),
             HOOK(CurrentCompanyName),
@@ -664,6 +690,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     {
         const TOstrelSignOnContext s = TMainServices::OstrelSignOnContext(startup);
         walks.append({QStringLiteral("hostlink/webservices/OstrelSignOn.h"), QStringLiteral("TOstrelSignOnContext"), {
+            HOOK(Global),
             HOOK(CompanyCMF),
         }});
     }
@@ -671,18 +698,21 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
         const TLogViewerContext s = program.Window().LogViewerContext();
         walks.append({QStringLiteral("shell/LogViewerForm.h"), QStringLiteral("TLogViewerContext"), {
             HOOK(HublinkViewLog),
+            HOOK(Owner),
             HOOK(RunModal),
         }});
     }
     {
         const TOstrelMenuCommand::TContext s = program.Window().OstrelMenuContext();
         walks.append({QStringLiteral("hostlink/webservices/OstrelMenuCommand.h"), QStringLiteral("TContext"), {
+            HOOK(Global),
             HOOK(OpenUrl),
         }, QStringLiteral("TOstrelMenuCommand::TContext")});
     }
     {
         const TOstrelExport::TContext s = TOstrelExport::DocServicesContext();
         walks.append({QStringLiteral("registration/documents/OstrelExport.h"), QStringLiteral("TContext"), {
+            HOOK(Global),
             HOOK(OpenUrl),
         }, QStringLiteral("TOstrelExport::TContext")});
     }
@@ -690,6 +720,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
         TframeDocImaging frame;
         const TDocBundleStore::TContext s = frame.StoreContext();
         walks.append({QStringLiteral("registration/documents/DocBundleStore.h"), QStringLiteral("TContext"), {
+            HOOK(RegTbl),
             HOOK(UpdateDocumentStatus),
             HOOK(Closing),
             HOOK(OnUi),
@@ -707,6 +738,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
     {
         const TCfgSetupServices s = TStateFormsSetup::SetupServices(startup);
         walks.append({QStringLiteral("reports/stateforms/CfgSetup.h"), QStringLiteral("TCfgSetupServices"), {
+            HOOK(Printers),
             HOOK(ReaderCommand),
             HOOK(Terminate),
         }});
@@ -735,8 +767,8 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
 }
 #undef HOOK
 
-// What is wrong with the walk: hooks the header has and the walk misses (or the other way
-// round), and hooks left empty that the table does not name.
+// What is wrong with the walk: hooks and pointers the header has and the walk misses (or the
+// other way round), and those left empty that the table does not name.
 QStringList Faults(const QList<TWalk>& walks) {
     QStringList faults;
     QSet<QString> walked;
@@ -749,7 +781,8 @@ QStringList Faults(const QList<TWalk>& walks) {
             if (!hook.Filled && !OptionalHooks().contains(name))
                 faults << name + QStringLiteral(" is empty and not listed as optional");
         }
-        const QStringList declared = DeclaredHooks(walk.Header, walk.Type);
+        const QStringList declared = DeclaredHooks(walk.Header, walk.Type) +
+                                     DeclaredPointers(QStringLiteral(PLATEWELL_SOURCE_DIR), walk.Header, walk.Type);
         for (const QString& name : declared)
             if (!names.contains(name))
                 faults << walk.Name() + QStringLiteral("::") + name + QStringLiteral(" is declared but not walked");
@@ -762,6 +795,76 @@ QStringList Faults(const QList<TWalk>& walks) {
             faults << name + QStringLiteral(" is listed as optional but no walked hook has that name");
     return faults;
 }
+
+// The bundles a header declares that no walk of the type itself (from that header) covers.
+QStringList UnwalkedBundles(const QList<TWalk>& walks, const QList<TBundle>& bundles) {
+    QStringList faults;
+    for (const TBundle& bundle : bundles) {
+        const bool walked = std::any_of(walks.begin(), walks.end(), [&bundle](const TWalk& walk) {
+            return walk.Owner.isEmpty() && walk.Type == bundle.Type && walk.Header == bundle.Header;
+        });
+        if (!walked)
+            faults << QStringLiteral("%1 (%2) declares Current() and Set() but is not walked")
+                          .arg(bundle.Type, bundle.Header);
+    }
+    return faults;
+}
+
+const QString SourceRoot = QStringLiteral(PLATEWELL_SOURCE_DIR);
+
+// A source tree of its own: a new part with a bundle in a new header, and the app/ files that
+// set bundles.
+class TSourceTree {
+public:
+    TSourceTree() {
+        Write("newpart/NewServices.h", R"(#pragma once
+#include <functional>
+class TGlobal;
+// A bundle with static Current() and Set() in a comment only is none: struct TNoBundle {
+struct TNewServices {
+    TGlobal* Global = nullptr;
+    const TGlobal *Settings{nullptr};
+    std::function<void()> Hook;
+    bool Flag() const { return Hook != nullptr; }
+    TGlobal* Owner = nullptr;  // after a body of its own
+    static TGlobal* Shared;
+    TGlobal* Make(int kind);
+
+    static const TNewServices& Current();
+    static void Set(const TNewServices& services);
+private:
+    TGlobal* Kept = nullptr;
+};
+class TOnlyCurrent {
+public:
+    static TOnlyCurrent* Current();
+};
+class TOuter {
+    TGlobal* Hidden = nullptr;
+public:
+    struct TInner {
+        static const TInner& Current();
+        static void Set(const TInner&);
+    };
+};
+)");
+        Write("tests/TestServices.h",
+              "struct TTestServices { static TTestServices& Current(); static void Set(int); };\n");
+        Write("build/dev/Generated.h",
+              "struct TBuilt { static TBuilt& Current(); static void Set(int); };\n");
+    }
+    void Write(const QString& path, const QByteArray& text) {
+        const QString file = Dir.filePath(path);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    QString Root() const { return Dir.path(); }
+
+private:
+    QTemporaryDir Dir;
+};
 } // namespace
 
 class CompositionTest : public TCompositionTest {};
@@ -796,6 +899,15 @@ TEST_F(CompositionTest, AFillTakenAwayIsFound) {
     TModuleEnvironment::Set(kept);
     EXPECT_TRUE(faults.contains(QStringLiteral("TModuleEnvironment::BundleStatus is empty and not listed as optional")))
         << faults.join(u'\n').toStdString();
+    // A pointer member as a hook.
+    const THostServices keptHost = THostServices::Current();
+    THostServices host = keptHost;
+    host.DataModule = nullptr;
+    THostServices::Set(host);
+    const QStringList pointerFaults = Faults(WalkProgram(*Startup, *Program));
+    THostServices::Set(keptHost);
+    EXPECT_TRUE(pointerFaults.contains(QStringLiteral("THostServices::DataModule is empty and not listed as optional")))
+        << pointerFaults.join(u'\n').toStdString();
 }
 
 TEST_F(CompositionTest, TheHeaderReaderFindsEveryDeclarator) {
@@ -807,6 +919,140 @@ TEST_F(CompositionTest, TheHeaderReaderFindsEveryDeclarator) {
     // A struct inside a class, and a hook whose type holds another std::function.
     EXPECT_EQ(DeclaredHooks(QStringLiteral("registration/documents/DocBundleStore.h"), QStringLiteral("TContext")),
               (QStringList{"UpdateDocumentStatus", "Closing", "OnUi", "Log"}));
+}
+
+TEST_F(CompositionTest, ThePointerReaderFindsThePublicPointerMembers) {
+    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("app/options/OptionsServices.h"),
+                               QStringLiteral("TOptionsServices")),
+              (QStringList{"Settings", "ConfigStore", "Registry", "Printers", "CfgSetup"}));
+    EXPECT_EQ(DeclaredPointers(SourceRoot, QStringLiteral("hostlink/sender/HostServices.h"),
+                               QStringLiteral("THostServices")),
+              QStringList{"DataModule"});
+    // Brace initialised, after an inline body; not a static, a function or a private member.
+    TSourceTree tree;
+    EXPECT_EQ(DeclaredPointers(tree.Root(), QStringLiteral("newpart/NewServices.h"),
+                               QStringLiteral("TNewServices")),
+              (QStringList{"Global", "Settings", "Owner"}));
+    EXPECT_EQ(
+        DeclaredPointers(tree.Root(), QStringLiteral("newpart/NewServices.h"), QStringLiteral("TOuter")),
+        QStringList{});
+    EXPECT_EQ(
+        DeclaredPointers(SourceRoot, QStringLiteral("app/window/MainForm.h"), QStringLiteral("TMainForm")),
+        QStringList{})
+        << "the window's widgets are its own";
+}
+
+TEST_F(CompositionTest, EveryBundleOfTheSourceTreeIsWalked) {
+    Build();
+    const QList<TBundle> bundles = DeclaredBundles(SourceRoot);
+    for (const TBundle& known : {TBundle{"registration/entry/RegEntryServices.h", "TRegEntryServices"},
+                                 TBundle{"hostlink/sender/HostServices.h", "THostServices"},
+                                 TBundle{"database/modules/ModuleEnvironment.h", "TModuleEnvironment"}})
+        EXPECT_TRUE(bundles.contains(known)) << known.Type.toStdString();
+    const QStringList faults = UnwalkedBundles(WalkProgram(*Startup, *Program), bundles);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(CompositionTest, ABundleInANewHeaderIsFoundAndAWalkWithoutItFails) {
+    TSourceTree tree;
+    const QList<TBundle> bundles = DeclaredBundles(tree.Root());
+    // A nested type counts; one with Current() alone, the tests' and the build's do not.
+    EXPECT_EQ(bundles, (QList<TBundle>{{"newpart/NewServices.h", "TInner"},
+                                       {"newpart/NewServices.h", "TNewServices"}}));
+    const QList<TWalk> walks{{QStringLiteral("newpart/NewServices.h"), QStringLiteral("TNewServices"), {}},
+                             {QStringLiteral("newpart/NewServices.h"),
+                              QStringLiteral("TInner"),
+                              {},
+                              QStringLiteral("TOuter::TInner")}};
+    EXPECT_EQ(UnwalkedBundles(walks, bundles),
+              QStringList{"TInner (newpart/NewServices.h) declares Current() and Set() but is not walked"})
+        << "a walk of a member is not a walk of the bundle";
+}
+
+TEST_F(CompositionTest, EachBundleIsSetFromOnePlaceInApp) {
+    const QStringList faults = BundleWriterFaults(SourceRoot, DeclaredBundles(SourceRoot));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+
+    TSourceTree tree;
+    const QList<TBundle> bundles{{"newpart/NewServices.h", "TNewServices"},
+                                 {"newpart/NewServices.h", "TInner"},
+                                 {"newpart/NewServices.h", "TUnset"}};
+    tree.Write("app/window/First.cpp", R"(
+void Install() {
+    TNewServices::Set(services);
+    TOuter::TInner::Set(inner);
+}
+void Remove() {
+    TNewServices::Set(TNewServices());
+    // TUnset::Set(services); in a comment sets nothing
+}
+)");
+    tree.Write("app/window/Second.cpp", R"(
+void More() { TNewServices s = TNewServices::Current(); TNewServices::Set(s); }
+void Remove() { TOuter::TInner::Set({}); }
+)");
+    tree.Write("registration/Elsewhere.cpp", "void Outside() { TUnset::Set(services); }\n");
+    EXPECT_EQ(BundleWriterFaults(tree.Root(), bundles).join(u'\n').toStdString(),
+              QStringList({"TNewServices is set in app/ by 2 calls (app/window/First.cpp, "
+                           "app/window/Second.cpp), not by one",
+                           "TInner is set in app/window/First.cpp and reset in app/window/Second.cpp",
+                           "TUnset is set in app/ by 0 calls (), not by one"})
+                  .join(u'\n')
+                  .toStdString());
+}
+
+// --- the main window's action names ----------------------------------------------------------
+
+namespace {
+// The commands of the window's menus (submenus followed) and of its navigation pane.
+QList<QAction*> Commands(TMainForm& window) {
+    QList<QAction*> commands;
+    std::function<void(const QList<QAction*>&)> add = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions)
+            if (action->menu())
+                add(action->menu()->actions());
+            else if (!action->isSeparator())
+                commands << action;
+    };
+    add(window.menuBar()->actions());
+    for (QToolButton* button : window.NavigationPane()->findChildren<QToolButton*>())
+        if (button->defaultAction())
+            commands << button->defaultAction();
+    return commands;
+}
+} // namespace
+
+TEST_F(CompositionTest, EachActionNameNamesOneActionOfTheMainWindow) {
+    Build();
+    const QList<QAction*> commands = Commands(Program->Window());
+    for (QLatin1StringView name : MainActions::All) {
+        const QList<QAction*> named = Program->Window().findChildren<QAction*>(name);
+        ASSERT_EQ(named.size(), 1) << name.data();
+        EXPECT_EQ(Program->Window().Action(name), named.first()) << name.data();
+        EXPECT_TRUE(commands.contains(named.first())) << name.data() << " is in no menu and not on the pane";
+    }
+}
+
+TEST_F(CompositionTest, EveryCommandOfTheMainWindowHasAnActionName) {
+    Build();
+    QSet<QString> names;
+    for (QLatin1StringView name : MainActions::All)
+        names.insert(name);
+    const QList<QAction*> commands = Commands(Program->Window());
+    EXPECT_GT(commands.size(), 50);
+    for (QAction* command : commands)
+        EXPECT_TRUE(names.contains(command->objectName()))
+            << command->text().toStdString() << " (" << command->objectName().toStdString()
+            << ") has no name in MainActions";
+    // A name declared and left out of the list is found as well.
+    const QString header = SourceText(SourceRoot + QStringLiteral("/app/window/MainActions.h"));
+    static const QRegularExpression literal(QStringLiteral("\"(\\w+)\""));
+    QSet<QString> declared;
+    for (const QRegularExpressionMatch& m : literal.globalMatch(header))
+        declared.insert(m.captured(1));
+    const QSet<QString> unlisted = declared - names;
+    EXPECT_TRUE(unlisted.isEmpty()) << QStringList(unlisted.begin(), unlisted.end()).join(u' ').toStdString()
+                                    << ": declared but not in MainActions::All";
 }
 
 // --- wiring through the composition ---------------------------------------------------------
@@ -839,7 +1085,7 @@ protected:
         t.FieldByName("PostingTrigger").SetAsString(trigger);
         t.Post();
     }
-    QAction* Accounting() { return Program->Window().Action(QStringLiteral("actAccounting")); }
+    QAction* Accounting() { return Program->Window().Action(MainActions::Accounting); }
 };
 
 TEST_F(CompositionWiringTest, TheAccountingButtonFollowsTheInterfaceAndOpensTheList) {
@@ -887,7 +1133,7 @@ TEST_F(CompositionWiringTest, ToolsExportWritesTheCompanysDealsOfTheRange) {
     TExportServices services = TExportServices::Current();
     services.AskFileName = [file](QWidget*, const QString&, const QString&) { return file; };
     TExportServices::Set(services);
-    QAction* command = Program->Window().Action(QStringLiteral("Export1"));
+    QAction* command = Program->Window().Action(MainActions::Export);
     ASSERT_NE(command, nullptr);
     ASSERT_TRUE(command->isEnabled());
     QString status;
@@ -915,7 +1161,7 @@ TEST_F(CompositionWiringTest, ToolsExportWritesTheCompanysDealsOfTheRange) {
 namespace {
 TEST_F(CompositionWiringTest, ClosingTheHostLinkRefreshesTheStripAndUpdates) {
     TMainForm& window = Program->Window();
-    QAction* updates = window.Action(QStringLiteral("Updates1"));
+    QAction* updates = window.Action(MainActions::Updates);
     ASSERT_NE(updates, nullptr);
     ASSERT_TRUE(HostContext().ShowIndicators);
     const struct {

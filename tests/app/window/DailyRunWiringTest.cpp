@@ -9,6 +9,7 @@
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DailyRunWiring.h"
 #include "app/window/LogonDlg.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
 #include "app/window/Startup.h"
@@ -97,14 +98,14 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TDatabase::ForFolder(company).ExecSQL("INSERT INTO Marker (Name) VALUES ('KEPT')");
     const QString zip = company + "/Backup/manual.zip";
     TToolsWiring::SetFilePickers([&](const QString&) { return zip; }, [&](const QString&) { return zip; });
-    ASSERT_TRUE(window.Action("Backup1")->isEnabled());
-    window.Action("Backup1")->trigger();
+    ASSERT_TRUE(window.Action(MainActions::Backup)->isEnabled());
+    window.Action(MainActions::Backup)->trigger();
     ASSERT_TRUE(QFile::exists(zip));
     TDatabase::ForFolder(company).ExecSQL("DELETE FROM Marker");
 
     // A cancelled code dialog touches nothing.
     TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
-    window.Action("Restore1")->trigger();
+    window.Action(MainActions::Restore)->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker").toInt(), 0);
 
     TPasswordDlg::SetModalRunner([](QDialog& d) {
@@ -113,7 +114,7 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
         dlg.OKBtnClick();
         return dlg.result();
     });
-    window.Action("Restore1")->trigger();
+    window.Action(MainActions::Restore)->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker WHERE Name = 'KEPT'").toInt(), 1);
     QFile log(company + "/Logs/Restore.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

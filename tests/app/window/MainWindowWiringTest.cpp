@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "StationFixture.h"
+#include "app/window/MainActions.h"
 #include "app/window/SecondStart.h"
 #include "common/ModalCloser.h"
 #include "external/Hublink32/HublinkSettings.h"
@@ -120,8 +121,8 @@ protected:
         window.show();
         window.activateWindow();
         QCoreApplication::processEvents();  // the logon the first showing starts
-        window.Action("actPurchaseOrder")->trigger();
-        window.Action("actInventory")->trigger();
+        window.Action(MainActions::PurchaseOrder)->trigger();
+        window.Action(MainActions::Inventory)->trigger();
     }
     // The sub-window that holds the window of a kind.
     static QMdiSubWindow* FrameOf(TMainForm& window, TInfoList kind) {
@@ -262,33 +263,35 @@ TEST_F(MainWindowWiringTest, MaintenanceActionsShareOneMaintenanceList) {
     TMainForm window(startup);
     TMainServices services(startup, window);
     const struct {
-        const char* Action;
+        QLatin1StringView Action;
         int MaintId;
         const char* Label;
-    } cases[] = {{"actCompanyMaint", 0, "Company"}, {"actLienMaint", 2, "Lienholder"}, {"actOwnerMaint", 1, "Owner"},
-                 {"actInsurance", 4, "Insurance"}};
+    } cases[] = {{MainActions::CompanyMaint, 0, "Company"},
+                 {MainActions::LienholderMaint, 2, "Lienholder"},
+                 {MainActions::OwnerMaint, 1, "Owner"},
+                 {MainActions::Insurance, 4, "Insurance"}};
     TfrmMaintView* first = nullptr;
     for (const auto& c : cases) {
         QAction* action = window.Action(c.Action);
-        ASSERT_NE(action, nullptr) << c.Action;
-        ASSERT_TRUE(action->isEnabled()) << c.Action;
+        ASSERT_NE(action, nullptr) << c.Action.data();
+        ASSERT_TRUE(action->isEnabled()) << c.Action.data();
         action->trigger();
         auto* view = qobject_cast<TfrmMaintView*>(window.ChildWindows().Window(ilMaintForm));
-        ASSERT_NE(view, nullptr) << c.Action;
+        ASSERT_NE(view, nullptr) << c.Action.data();
         if (!first)
             first = view;
-        EXPECT_EQ(view, first) << c.Action << ": one maintenance list for every selection";
-        EXPECT_EQ(view->MaintId, c.MaintId) << c.Action;
-        EXPECT_EQ(view->windowTitle(), " Maintenance List") << c.Action;
-        EXPECT_EQ(window.ActiveFormLbl()->text(), c.Label) << c.Action;
-        EXPECT_TRUE(window.InfoList().Contains(ilMaintForm)) << c.Action;
+        EXPECT_EQ(view, first) << c.Action.data() << ": one maintenance list for every selection";
+        EXPECT_EQ(view->MaintId, c.MaintId) << c.Action.data();
+        EXPECT_EQ(view->windowTitle(), " Maintenance List") << c.Action.data();
+        EXPECT_EQ(window.ActiveFormLbl()->text(), c.Label) << c.Action.data();
+        EXPECT_TRUE(window.InfoList().Contains(ilMaintForm)) << c.Action.data();
     }
     // The list does not unregister itself; its closing still frees the kind.
     first->actExit->trigger();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.InfoList().Contains(ilMaintForm));
-    window.Action("actOwnerMaint")->trigger();
+    window.Action(MainActions::OwnerMaint)->trigger();
     EXPECT_TRUE(window.InfoList().Contains(ilMaintForm));
     EXPECT_NE(window.ChildWindows().Window(ilMaintForm), nullptr);
 }
@@ -302,7 +305,7 @@ TEST_F(MainWindowWiringTest, InventoryOpensOneInventoryList) {
     data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
     TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + "Company 1");
     TEditorServices::Current().MakeCompanyCurrent(1);
-    QAction* action = window.Action("actInventory");
+    QAction* action = window.Action(MainActions::Inventory);
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     action->trigger();
@@ -354,18 +357,18 @@ TEST_F(MainWindowWiringTest, OpeningAnOpenKindBringsItsWindowForward) {
     TMainServices services(startup, window);
     ShowWithOrdersAndInventory(startup, window);
     const struct {
-        const char* Action;
+        QLatin1StringView Action;
         TInfoList Kind;
-    } cases[] = {{"actPurchaseOrder", ilPoForm}, {"actInventory", ilInvForm}};
+    } cases[] = {{MainActions::PurchaseOrder, ilPoForm}, {MainActions::Inventory, ilInvForm}};
     for (const auto& c : cases) {
         QMdiSubWindow* frame = FrameOf(window, c.Kind);
-        ASSERT_NE(frame, nullptr) << c.Action;
-        ASSERT_NE(window.MdiArea()->currentSubWindow(), frame) << c.Action << ": the other window is in front";
+        ASSERT_NE(frame, nullptr) << c.Action.data();
+        ASSERT_NE(window.MdiArea()->currentSubWindow(), frame) << c.Action.data() << ": the other window is in front";
         window.Action(c.Action)->trigger();
         QCoreApplication::processEvents();
-        EXPECT_EQ(window.MdiArea()->currentSubWindow(), frame) << c.Action;
-        EXPECT_TRUE(frame->isAncestorOf(QApplication::focusWidget())) << c.Action;
-        EXPECT_EQ(window.MdiArea()->subWindowList().size(), 2) << c.Action << ": no second window";
+        EXPECT_EQ(window.MdiArea()->currentSubWindow(), frame) << c.Action.data();
+        EXPECT_TRUE(frame->isAncestorOf(QApplication::focusWidget())) << c.Action.data();
+        EXPECT_EQ(window.MdiArea()->subWindowList().size(), 2) << c.Action.data() << ": no second window";
     }
 }
 
@@ -380,8 +383,8 @@ TEST_F(MainWindowWiringTest, ClosingAPreviewReturnsToTheWindowItCameFrom) {
     TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
     window.show();
     window.activateWindow();
-    window.Action("actPurchaseOrder")->trigger();
-    window.Action("actInventory")->trigger();
+    window.Action(MainActions::PurchaseOrder)->trigger();
+    window.Action(MainActions::Inventory)->trigger();
     QMdiSubWindow* inventory = window.MdiArea()->currentSubWindow();
     ASSERT_NE(inventory, nullptr);
     ASSERT_EQ(inventory->widget(), window.ChildWindows().Window(ilInvForm));
@@ -416,7 +419,7 @@ TEST_F(MainWindowWiringTest, ClosingAChildReturnsToTheWindowItWasOpenedFrom) {
     ASSERT_NE(inventory, nullptr);
     // The reports window opened from the inventory list; the clerk looks at the orders and comes back.
     auto openReports = [&] {
-        window.Action("actCIMReports")->trigger();
+        window.Action(MainActions::InventoryReports)->trigger();
         QCoreApplication::processEvents();
         QMdiSubWindow* opened = FrameOf(window, ilInvRptForm);
         if (opened) {
@@ -479,7 +482,7 @@ TEST_F(MainWindowWiringTest, PurchaseOrderAndInventoryReportsOpenFromTheMenus) {
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
 
-    QAction* order = window.Action("actPurchaseOrder");
+    QAction* order = window.Action(MainActions::PurchaseOrder);
     ASSERT_NE(order, nullptr);
     ASSERT_TRUE(order->isEnabled());
     order->trigger();
@@ -495,7 +498,7 @@ TEST_F(MainWindowWiringTest, PurchaseOrderAndInventoryReportsOpenFromTheMenus) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.InfoList().Contains(ilPoForm));
 
-    QAction* reports = window.Action("actCIMReports");
+    QAction* reports = window.Action(MainActions::InventoryReports);
     ASSERT_NE(reports, nullptr);
     ASSERT_TRUE(reports->isEnabled());
     EXPECT_EQ(reports->shortcut(), QKeySequence("Ctrl+Alt+V"));
@@ -524,7 +527,7 @@ TEST_F(MainWindowWiringTest, ToolsSynchronizeRecountsTheInventoryAndSaysSo) {
     TMainForm window(startup);
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
-    QAction* synchronize = window.Action("Synchronize1");
+    QAction* synchronize = window.Action(MainActions::Synchronize);
     ASSERT_NE(synchronize, nullptr);
     ASSERT_TRUE(synchronize->isEnabled());
     Messages.Clear();
@@ -726,13 +729,13 @@ TEST_F(MainWindowWiringTest, EachViewLogsItemOpensItsLog) {
     QDir().mkpath(logs);
     QDir().mkpath(companyLogs);
     const struct {
-        const char* Action;
+        QLatin1StringView Action;
         QString File;
         const char* Caption;
-    } cases[] = {{"ViewLogRestore", companyLogs + "/Restore.Log", "Restore Log"},
-                 {"ViewLogRebuild", logs + "/Rebuild.Log", "Rebuild Log"},
-                 {"ViewLogDaily", logs + "/OvrNight.Log", "Daily Log"},
-                 {"ViewLogErrors", logs + "/Error.Log", "Error Log"}};
+    } cases[] = {{MainActions::ViewLogRestore, companyLogs + "/Restore.Log", "Restore Log"},
+                 {MainActions::ViewLogRebuild, logs + "/Rebuild.Log", "Rebuild Log"},
+                 {MainActions::ViewLogDaily, logs + "/OvrNight.Log", "Daily Log"},
+                 {MainActions::ViewLogErrors, logs + "/Error.Log", "Error Log"}};
     QString shownFile, shownCaption, shownText;
     TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
         shownFile = viewer.FileName();
@@ -742,28 +745,28 @@ TEST_F(MainWindowWiringTest, EachViewLogsItemOpensItsLog) {
     });
     for (const auto& c : cases) {
         QAction* action = window.Action(c.Action);
-        ASSERT_NE(action, nullptr) << c.Action;
-        EXPECT_TRUE(action->isEnabled()) << c.Action;
-        EXPECT_TRUE(action->isVisible()) << c.Action;
+        ASSERT_NE(action, nullptr) << c.Action.data();
+        EXPECT_TRUE(action->isEnabled()) << c.Action.data();
+        EXPECT_TRUE(action->isVisible()) << c.Action.data();
 
         Messages.Clear();
         QFile::remove(c.File);
         action->trigger();
-        EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"}) << c.Action;
+        EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"}) << c.Action.data();
 
         QFile file(c.File);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.Action;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.Action.data();
         file.write(QByteArray("line of ") + c.Caption);
         file.close();
         shownFile.clear();
         action->trigger();
-        EXPECT_EQ(QFileInfo(shownFile).absoluteFilePath(), QFileInfo(c.File).absoluteFilePath()) << c.Action;
-        EXPECT_EQ(shownCaption, c.Caption) << c.Action;
-        EXPECT_EQ(shownText, QString("line of ") + c.Caption) << c.Action;
+        EXPECT_EQ(QFileInfo(shownFile).absoluteFilePath(), QFileInfo(c.File).absoluteFilePath()) << c.Action.data();
+        EXPECT_EQ(shownCaption, c.Caption) << c.Action.data();
+        EXPECT_EQ(shownText, QString("line of ") + c.Caption) << c.Action.data();
     }
     int communications = 0;
     window.CommunicationsLog = [&] { ++communications; };
-    window.Action("ViewLogComm")->trigger();
+    window.Action(MainActions::ViewLogComm)->trigger();
     EXPECT_EQ(communications, 1);
     TMainForm::SetLogViewerRunner({});
 }
@@ -780,26 +783,26 @@ TEST_F(MainWindowWiringTest, AnAddressThatCannotBeOpenedIsShownInABox) {
         return browser;
     });
     const struct {
-        const char* Action;
+        QLatin1StringView Action;
         QString Address;
-    } cases[] = {{"Contents1", TLinkURLs::Instance().GetWebhelpLinkURL()},
-                 {"ContactUs1", TLinkURLs::Instance().GetContactLinkURL()},
-                 {"RemoteSupport1", TLinkURLs::Instance().GetRemoteLinkURL()},
-                 {"ReleaseNotes1", TLinkURLs::Instance().GetReleaseLinkURL()},
-                 {"actDMVForms", TLinkURLs::DMVFormsPageURL()}};
+    } cases[] = {{MainActions::Contents, TLinkURLs::Instance().GetWebhelpLinkURL()},
+                 {MainActions::ContactUs, TLinkURLs::Instance().GetContactLinkURL()},
+                 {MainActions::RemoteSupport, TLinkURLs::Instance().GetRemoteLinkURL()},
+                 {MainActions::ReleaseNotes, TLinkURLs::Instance().GetReleaseLinkURL()},
+                 {MainActions::DmvForms, TLinkURLs::DMVFormsPageURL()}};
     for (const auto& c : cases) {
-        ASSERT_FALSE(c.Address.isEmpty()) << c.Action;
+        ASSERT_FALSE(c.Address.isEmpty()) << c.Action.data();
         for (bool opens : {false, true}) {
             browser = opens;
             opened.clear();
             Messages.Clear();
             window.Action(c.Action)->trigger();
-            EXPECT_EQ(opened.size(), 1) << c.Action;
+            EXPECT_EQ(opened.size(), 1) << c.Action.data();
             if (opens) {
-                EXPECT_TRUE(Messages.Texts().isEmpty()) << c.Action;
+                EXPECT_TRUE(Messages.Texts().isEmpty()) << c.Action.data();
             } else {
-                ASSERT_EQ(Messages.Texts().size(), 1) << c.Action;
-                EXPECT_TRUE(Messages.Texts().first().contains(c.Address)) << c.Action;
+                ASSERT_EQ(Messages.Texts().size(), 1) << c.Action.data();
+                EXPECT_TRUE(Messages.Texts().first().contains(c.Address)) << c.Action.data();
             }
         }
     }
@@ -846,7 +849,7 @@ TEST_F(MainWindowWiringTest, ExitAsksFirstWhileDealsAreOpen) {
     QCoreApplication::processEvents();
     window.ShowRegEntryForm(false);
     ASSERT_TRUE(window.InfoList().Contains(ilRegEntryForm));
-    QAction* exitAction = window.Action("Exit1");
+    QAction* exitAction = window.Action(MainActions::Exit);
     ASSERT_NE(exitAction, nullptr);
     Messages.QueueAnswer(mrNo);
     exitAction->trigger();

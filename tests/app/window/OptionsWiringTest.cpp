@@ -15,6 +15,7 @@
 #include "common/ModalCloser.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/options/frmOptionsMaint.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
 #include "app/window/LogonDlg.h"
@@ -66,7 +67,7 @@ TEST_F(OptionsWiringTest, ToolsOptionsOpensTheDialogAndOkReinitialisesTheTermina
     ASSERT_TRUE(StartWithOptions());
     TStartup& startup = *Startup;
     TMainForm& window = *Window;
-    QAction* action = window.Action("Options1");
+    QAction* action = window.Action(MainActions::Options);
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     Link.Calls.clear();
@@ -115,7 +116,7 @@ TEST_F(OptionsWiringTest, TheDailyRunStartsAtTheTimeChosenInOptionsAtTheNextTick
             dialog.meProcTime->setTime(c.Chosen);
             dialog.btnOK->click();
         }, TModalCloser::Once);
-        window.Action("Options1")->trigger();
+        window.Action(MainActions::Options)->trigger();
         Clock.Set(QDateTime(today, c.Chosen.addSecs(90)));
         QMetaObject::invokeMethod(&window.DailyTimer(), "timeout");
         EXPECT_EQ(runs, c.Runs ? 1 : 0) << c.Behaviour << " next run "
@@ -157,7 +158,7 @@ TEST_F(OptionsWiringTest, TheOpenRegistrationListFollowsTheDealImportSettingAfte
     TStartup& startup = *Startup;
     TMainForm& window = *Window;
     startup.Settings().SetFnIImport(false);
-    window.Action("actShowRegList")->trigger();
+    window.Action(MainActions::RegistrationList)->trigger();
     auto* list = qobject_cast<TfrmRegList*>(window.ChildWindows().Window(ilRegForm));
     ASSERT_NE(list, nullptr);
     list->FormActivate();
@@ -166,7 +167,7 @@ TEST_F(OptionsWiringTest, TheOpenRegistrationListFollowsTheDealImportSettingAfte
         startup.Settings().SetFnIImport(true); // what the dialog's import choice stores
         dialog.btnCancel->click();
     }, TModalCloser::Once);
-    window.Action("Options1")->trigger();
+    window.Action(MainActions::Options)->trigger();
     EXPECT_TRUE(list->Action("actGetDeals")->isEnabled());
 }
 
@@ -233,7 +234,7 @@ TEST_P(ScanImagePageKept, AtTheTopAndTheResolutionSurviveReopeningOptions) {
         found = choose(dialog);
         dialog.btnCancel->click();
     }, TModalCloser::Once);
-    window.Action("Options1")->trigger();
+    window.Action(MainActions::Options)->trigger();
     ASSERT_TRUE(found) << "the Scan Image page holds the document scanning options";
     EXPECT_EQ(fileText(), before);
 
@@ -246,7 +247,7 @@ TEST_P(ScanImagePageKept, AtTheTopAndTheResolutionSurviveReopeningOptions) {
             dialog.btnOK->click();
         }
     }, TModalCloser::Once);
-    window.Action("Options1")->trigger();
+    window.Action(MainActions::Options)->trigger();
 
     int place = -1, resolution = -1;
     auto answer3 = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
@@ -254,7 +255,7 @@ TEST_P(ScanImagePageKept, AtTheTopAndTheResolutionSurviveReopeningOptions) {
         resolution = page(dialog)->ComboBoxResolution->currentIndex();
         dialog.btnCancel->click();
     }, TModalCloser::Once);
-    window.Action("Options1")->trigger();
+    window.Action(MainActions::Options)->trigger();
     EXPECT_EQ(place, int(ipTop)) << "At the Top";
     EXPECT_EQ(resolution, 1) << "300 DPI";
     // The document frame adds file pages at the top and brings them to 300 DPI.

@@ -2,6 +2,7 @@
 #include <QToolBox>
 
 #include "StationFixture.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-const char* const ReportActions[] = {"actBundleReports", "actCompleteReports", "actSuspenseReports",
-                                     "ActionQADebitReport"};
+const QLatin1StringView ReportActions[] = {MainActions::BundleReports, MainActions::CompleteReports,
+                                           MainActions::SuspenseReports, MainActions::QaFees};
 
 class ReportWiringTest : public TStationTest {};
 
@@ -26,20 +27,20 @@ TEST_F(ReportWiringTest, ReportCommandsAreOfferedAndRunOnTheMainWindowsDispatche
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    for (const char* name : ReportActions)
-        EXPECT_FALSE(window.Action(name)->isEnabled()) << name << " is off until its commands are plugged in";
+    for (QLatin1StringView name : ReportActions)
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name.data() << " is off until its commands are plugged in";
     TMainReports reports(startup, window);
     {
         TReportWiring wiring(startup, window, reports.Dispatcher());
-        for (const char* name : ReportActions)
-            EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+        for (QLatin1StringView name : ReportActions)
+            EXPECT_TRUE(window.Action(name)->isEnabled()) << name.data();
 
         startup.Settings().SetStationType(3);
         wiring.UpdateCompleteReports();
-        EXPECT_FALSE(window.Action("actCompleteReports")->isEnabled()) << "remote title clerk";
+        EXPECT_FALSE(window.Action(MainActions::CompleteReports)->isEnabled()) << "remote title clerk";
         startup.Settings().SetStationType(0);
         window.NavigationPane()->setCurrentIndex(1);  // the Reports page looks again
-        EXPECT_TRUE(window.Action("actCompleteReports")->isEnabled());
+        EXPECT_TRUE(window.Action(MainActions::CompleteReports)->isEnabled());
 
         // Suspense Report on the data folder's table (empty here), then back on the company's.
         wiring.Services().RunModal = [](QDialog& dialog) {
@@ -49,15 +50,15 @@ TEST_F(ReportWiringTest, ReportCommandsAreOfferedAndRunOnTheMainWindowsDispatche
         };
         QStringList errors;
         const auto old = TExceptionHandling::SetHandler([&errors](const TExceptionInfo& e) { errors << e.Message; });
-        window.Action("actSuspenseReports")->trigger();
+        window.Action(MainActions::SuspenseReports)->trigger();
         TExceptionHandling::SetHandler(old);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         ASSERT_EQ(Messages.Texts().size(), 1);
         EXPECT_TRUE(Messages.Texts().at(0).startsWith("No records found ranging between "));
         EXPECT_EQ(reports.Dispatcher().Query.DatabaseName(), TModuleDatabases::CompanyName);
     }
-    for (const char* name : ReportActions)
-        EXPECT_FALSE(window.Action(name)->isEnabled()) << name << " is off again without its commands";
+    for (QLatin1StringView name : ReportActions)
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name.data() << " is off again without its commands";
 }
 
 TEST_F(ReportWiringTest, RecoveryForAReportWaitsForTheEntryFormToClose) {

@@ -15,6 +15,7 @@
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DailyRunWiring.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
 #include "app/window/Startup.h"
@@ -61,8 +62,8 @@ TEST_F(TimerWiringTest, SyncOfflineItemIsHiddenWithoutItsSetting) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TTimerWiring timers(startup, window);
-    ASSERT_TRUE(window.Action("SyncOffline1"));
-    EXPECT_FALSE(window.Action("SyncOffline1")->isVisible());
+    ASSERT_TRUE(window.Action(MainActions::SyncOffline));
+    EXPECT_FALSE(window.Action(MainActions::SyncOffline)->isVisible());
     EXPECT_TRUE(window.OfflineSyncTimer().isActive()) << "the hourly trigger runs all the same";
 }
 
@@ -73,7 +74,7 @@ TEST_F(TimerWiringTest, SyncOfflineWaitsForTheCommunicationsWindowThenAsks) {
     TMainForm window(startup);
     TMainServices services(startup, window);
     TTimerWiring timers(startup, window);
-    QAction* sync = window.Action("SyncOffline1");
+    QAction* sync = window.Action(MainActions::SyncOffline);
     ASSERT_TRUE(sync);
     EXPECT_TRUE(sync->isVisible());
     EXPECT_TRUE(sync->isEnabled());

@@ -17,6 +17,7 @@
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LogoRefresh.h"
+#include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
 #include "app/window/Startup.h"
@@ -112,16 +113,16 @@ protected:
 
 TEST_F(ToolsCommandsTest, TransactionListAndRecoverAreRefusedWhileADealIsOpen) {
     Window->IsRegEntryScreenOpened = true;
-    for (const char* item : {"TransactionList1", "Recover1"}) {
+    for (QLatin1StringView item : {MainActions::TransactionList, MainActions::Recover}) {
         Messages.Clear();
         QAction* action = Window->Action(item);
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
+        ASSERT_NE(action, nullptr) << item.data();
+        ASSERT_TRUE(action->isEnabled()) << item.data();
         CloseModalsLater();
         action->trigger();
-        ASSERT_EQ(Messages.Shown().size(), 1) << item;
-        EXPECT_EQ(Messages.Shown()[0].Text, "Please exit out of the deal and try again.") << item;
-        EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Information) << item;
+        ASSERT_EQ(Messages.Shown().size(), 1) << item.data();
+        EXPECT_EQ(Messages.Shown()[0].Text, "Please exit out of the deal and try again.") << item.data();
+        EXPECT_EQ(Messages.Shown()[0].Kind, TMsgKind::Information) << item.data();
     }
 }
 
@@ -142,7 +143,7 @@ TEST_F(ToolsCommandsTest, TheOpenRegistrationListShowsWhatARecoverySettled) {
             form.reject();
         },
         TModalCloser::Once);
-    Window->Action("Recover1")->trigger();
+    Window->Action(MainActions::Recover)->trigger();
     ASSERT_EQ(closer->Closed, 1);
     ASSERT_EQ(list->Model()->rowCount(), 1);
     EXPECT_NE(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), before.toStdString());
@@ -159,9 +160,9 @@ TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
     const struct {
         const char* Behaviour;
         std::function<void()> Run;
-    } cases[] = {{"Backup", [&] { Window->Action("Backup1")->trigger(); }},
+    } cases[] = {{"Backup", [&] { Window->Action(MainActions::Backup)->trigger(); }},
                  {"Restore", [&] { tools.RestoreItemClick(); }},
-                 {"RebuildAll", [&] { Window->Action("RebuildAll1")->trigger(); }}};
+                 {"RebuildAll", [&] { Window->Action(MainActions::RebuildAll)->trigger(); }}};
     for (const auto& c : cases) {
         Messages.Clear();
         CloseModalsLater();
@@ -188,7 +189,7 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     });
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
-    Window->Action("RebuildAll1")->trigger();
+    Window->Action(MainActions::RebuildAll)->trigger();
     EXPECT_EQ(Messages.Texts().size(), 1) << "only the question: " << Messages.Texts().join('|').toStdString();
     EXPECT_EQ(QFileInfo(shownFile).fileName(), "Rebuild.Log");
     EXPECT_TRUE(shownText.contains("VERIFYING TABLE")) << shownText.toStdString();
@@ -201,7 +202,7 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     shownText.clear();
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
-    Window->Action("RebuildAll1")->trigger();
+    Window->Action(MainActions::RebuildAll)->trigger();
     ASSERT_EQ(Messages.Texts().size(), 2);
     EXPECT_TRUE(Messages.Texts()[1].startsWith("Rebuild All failed: ")) << Messages.Texts()[1].toStdString();
     EXPECT_TRUE(Messages.Texts()[1].contains("QzRegt")) << Messages.Texts()[1].toStdString();
@@ -249,11 +250,12 @@ TEST_F(ToolsCommandsTest, LiveChatOstrelAndDmvFormsAreOffered) {
         opened << url;
         return true;
     });
-    for (const char* item : {"LiveChat1", "Ostrel1", "actDMVForms", "Messages1"})
-        ASSERT_NE(Window->Action(item), nullptr) << item;
-    EXPECT_TRUE(Window->Action("LiveChat1")->isEnabled());
-    EXPECT_TRUE(Window->Action("Ostrel1")->isEnabled());
-    Window->Action("LiveChat1")->trigger();
+    for (QLatin1StringView item :
+         {MainActions::LiveChat, MainActions::Ostrel, MainActions::DmvForms, MainActions::Messages})
+        ASSERT_NE(Window->Action(item), nullptr) << item.data();
+    EXPECT_TRUE(Window->Action(MainActions::LiveChat)->isEnabled());
+    EXPECT_TRUE(Window->Action(MainActions::Ostrel)->isEnabled());
+    Window->Action(MainActions::LiveChat)->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].scheme(), "https");
     EXPECT_EQ(opened[0].path(), "/ChatNoQZ/servlet/AppMain");
@@ -262,7 +264,7 @@ TEST_F(ToolsCommandsTest, LiveChatOstrelAndDmvFormsAreOffered) {
 
     // Without the web-service library the Ostrel command says so instead of opening anything.
     opened.clear();
-    Window->Action("Ostrel1")->trigger();
+    Window->Action(MainActions::Ostrel)->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join(" / ").toStdString();
 }
@@ -399,7 +401,7 @@ TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
     });
     Messages.Clear();
     Messages.QueueAnswer(mrNo);
-    Window->Action("RebuildAll1")->trigger();
+    Window->Action(MainActions::RebuildAll)->trigger();
     ASSERT_EQ(Messages.Shown().size(), 1);
     EXPECT_EQ(Messages.Shown()[0].Text,
               "Rebuild All checks every table of MOTORS 1 and rebuilds the damaged ones.\r\rContinue?");
@@ -408,7 +410,7 @@ TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
 
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
-    Window->Action("RebuildAll1")->trigger();
+    Window->Action(MainActions::RebuildAll)->trigger();
     EXPECT_EQ(viewed, 1);
     EXPECT_FALSE(Messages.Texts().contains("No log information available")) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("Rebuild All of MOTORS 1")) << shown.toStdString();
@@ -425,7 +427,7 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     TToolsWiring::SetFilePickers([&](const QString&) { return archive; }, [&](const QString&) { return archive; });
     TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
     CloseModalsLater();
-    Window->Action("Backup1")->trigger();
+    Window->Action(MainActions::Backup)->trigger();
     ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(Messages.Texts().contains("Backup of MOTORS 1 written to " + archive + "."))
         << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
@@ -445,7 +447,7 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
         return int(QDialog::Rejected);
     });
     Messages.Clear();
-    Window->Action("ViewLogRestore")->trigger();
+    Window->Action(MainActions::ViewLogRestore)->trigger();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
     TMainForm::SetLogViewerRunner({});
