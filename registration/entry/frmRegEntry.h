@@ -9,6 +9,8 @@
 
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegFields.h"
+#include "registration/entry/RegOwnerPanel.h"
+#include "registration/entry/RegPlatePanel.h"
 #include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
 #include "shell/forms/ValForm.h"
@@ -29,7 +31,6 @@ class TValGroup;
 class TValMasterGroup;
 struct TRegControlDef;
 struct TVinAnswer;
-struct TInvListItem;
 
 // "Registration Entry & Review": the window in which a title clerk keys and reviews the deals
 // of the edit list (handed over in TRegDataModule::RegSelList) page by page. Its controls come
@@ -125,25 +126,14 @@ public:
     void FillVehicleFromDecoder(const TVinAnswer& answer);
     TRegDeal Deal() const;
 
-    // --- Plate page: plate types, reserved stock, expiry dates ---
+    // --- Plate page: plate types, reserved stock, expiry dates (TRegPlatePanel) ---
     void BuildIssuePlateTypeList();
     void FillIssuePlateTypes(const QStringList& tagTypes);
     void SetPlateTypeLabel();
     void SetIssueTempTagBox();
-    void ReleaseReservedPlate();
-    void ReleaseReservedDecal();
     void ReleaseReservedInventory();
-    void ReserveNewInventory();
-    void ComputeNewExpirationDates();
-    bool PlateTypeAvailable(int invTypeId);
-    bool ReservePlate(int invTypeId);
-    // The out-of-stock messages, naming the plate type chosen or the sticker type wanted.
-    QString PlateShortage() const;
+    // The out-of-stock message naming the sticker type wanted.
     static QString DecalShortage(const QString& decalType);
-    bool DecalAvailable();
-    bool ReserveDecal(QWidget* edit, QWidget* button);
-    void ShowReservedItem(const QString& serial, QWidget* edit, QWidget* button);
-    void CorrectInventoryItem(bool plate);
     bool IsTempTagDeal() const { return RegFields.PlateTagCode == u"X"; }
     // Handlers of the Plate and Renewal pages.
     void mcbPlateTagCodeEnter();
@@ -197,8 +187,6 @@ public:
     };
     TStorageRec Storage;
     QString EnteredPlateTagCode;
-    // The last out-of-stock message told and what it was about (deal, code, type, decal).
-    QString StockWarningTold;
     bool bExitAllowed = true;
     QMenu* pmLinks = nullptr;
     QMenu* pmPrint = nullptr;
@@ -272,12 +260,15 @@ private:
     bool SendDeals(QStringList& controls);
     void AfterSend();
     friend class TLienPanels;
+    // --- the Plate and Renewal pages (TRegPlatePanel), the owners and lessees (TRegOwnerPanel) ---
+    friend class TRegPlatePanel;
+    friend class TRegOwnerPanel;
+    TRegPlatePanel PlatePanel{*this};
+    TRegOwnerPanel OwnerPanel{*this};
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
     void BuildNameLists();
     void BuildRestOfLists();
-    void FillCustNoFromOwnerList(const QString& lastName, const QString& custNo);
-    void OfferOwnerTableEntry(const QString& lastName, const QString& custNo);
     void BuildLoader();
     void BuildValidation();
     // The hint of a page's tab: the fields its group still wants (empty when the page is valid).
@@ -316,8 +307,6 @@ private:
     void DisplayOwners();
     void OwnerCountChanged();
     void LesseeCountChanged();
-    void ClearOwner(int owner);
-    void ClearOwner2Address();
     void RunControlExit(QWidget* control);
     void RefreshVehTypeBodyIssuePlate();
     void BuildBodyList(const QString& filter);
@@ -329,18 +318,9 @@ private:
     void ShowDealGone(const QString& control);
     void BuildCommands();
     void RunControlEnter(QWidget* control);
-    bool RunPlateExit(QWidget* control);
     bool PlateChange(QWidget* control);
     bool InvSet(const QString& status, const QString& serial, const QString& type, const QString& reason,
                 const QString& control = QString());
-    QLabel* CaptionOf(const char* name) const;
-    QDate DateOf(const char* name) const;
-    void SetDate(const char* name, const QDate& date);
-    int SelectedIssueTypeId() const;
-    void SetIssueItems(const QList<TInvListItem>& items);
-    QList<TInvListItem> IssueItems() const;
-    // The issue-plate-type item of an inventory type, with its id (empty when unknown).
-    TInvListItem IssueItemOf(const QString& tagCode) const;
     void PrintDeal(int kind);
     void SaveStorage();
     void LoadStorage();
@@ -361,12 +341,10 @@ private:
     bool Loading = false;
     bool InAfterLoad = false;  // the loaded deal's pages are put in step, no change of the clerk's
     bool InExit = false;
-    bool InAutoInquiry = false;
     bool InFill = false;
     bool IsClosing = false;
     bool bDontJump = false;
     QString EnteredVehType, EnteredNumOwners, EnteredNumLessee;
-    QString EnteredOwnr[5], EnteredLessee[3];
     int OpenIndex = -1;
     QString Section9, LeaseMail, EFTAmount;
     bool DealsChangedPending = false;
