@@ -27,6 +27,20 @@ public:
             [answer](QWidget* modal) mutable { answer(*dynamic_cast<W*>(modal)); },
             [](QWidget* modal) { return dynamic_cast<W*>(modal) != nullptr; }, times));
     }
+    // Hands the next modal window, which must be a W (another fails the test), to answer; one
+    // the answer leaves open is then cancelled, so a fault fails the test instead of hanging it.
+    template <class W, class F>
+    static std::unique_ptr<TModalCloser> AnswerNext(F answer) {
+        return std::unique_ptr<TModalCloser>(new TModalCloser(
+            [answer](QWidget* modal) mutable {
+                if (auto* window = dynamic_cast<W*>(modal))
+                    answer(*window);
+                else
+                    Unexpected(modal);
+                CancelIfOpen(modal);
+            },
+            [](QWidget*) { return true; }, Once));
+    }
     // Closes the window that is modal after ms, if any: for a call that should show none, so
     // that one shown by mistake fails the test instead of hanging it.
     static void CloseLater(int ms);
@@ -35,6 +49,8 @@ public:
     int Closed = 0;    // windows closed or handed to the answer
 
 private:
+    static void Unexpected(QWidget* modal);
+    static void CancelIfOpen(QWidget* modal);
     TModalCloser(std::function<void(QWidget*)> answer, std::function<bool(QWidget*)> takes, TTimes times);
     void Check();
     QTimer FTimer;
