@@ -28,6 +28,7 @@
 #include "app/window/DailyTimers.h"
 #include "app/window/DealWiring.h"
 #include "app/window/LoginForm.h"
+#include "common/ModalCloser.h"
 #include "app/window/LogoRefresh.h"
 #include "app/window/MainServices.h"
 #include "app/window/MainReports.h"
@@ -952,7 +953,7 @@ TEST_F(CompositionWiringTest, TheStatusBarsContextMenuOpensOneMemoryMeterWhileMe
 TEST_F(CompositionWiringTest, TheHintPanelFollowsTheFocusInTheActiveWindow) {
     TMainForm& window = Program->Window();
     // Shown without a logon: the logon form is cancelled, any box its first showing raises closed.
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    auto logon = TModalCloser::Answer<TLoginForm>([](TLoginForm& form) { form.CancelBtn->click(); });
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [] {

@@ -8,7 +8,6 @@
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DailyRunWiring.h"
-#include "app/window/LogonDlg.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
 #include "app/window/Startup.h"
@@ -19,13 +18,7 @@
 
 namespace {
 
-class DailyRunWiringTest : public TStationTest {
-protected:
-    void TearDown() override {
-        TLogonDlg::SetModalRunner({});
-        TStationTest::TearDown();
-    }
-};
+class DailyRunWiringTest : public TStationTest {};
 
 TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
     TStartup startup(&Link);
@@ -76,8 +69,6 @@ class ToolsWiringTest : public TStationTest {
 protected:
     void TearDown() override {
         TToolsWiring::SetFilePickers({}, {});
-        TPasswordDlg::SetModalRunner({});
-        TLogonDlg::SetModalRunner({});
         TStationTest::TearDown();
     }
 };
@@ -103,15 +94,13 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TDatabase::ForFolder(company).ExecSQL("DELETE FROM Marker");
 
     // A cancelled code dialog touches nothing.
-    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.CancelBtn()->click(); });
     window.Action("Restore1")->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker").toInt(), 0);
 
-    TPasswordDlg::SetModalRunner([](QDialog& d) {
-        auto& dlg = static_cast<TPasswordDlg&>(d);
+    answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) {
         dlg.Password()->setText(QString::number(dlg.CodeOfTheDay()));
         dlg.OKBtnClick();
-        return dlg.result();
     });
     window.Action("Restore1")->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker WHERE Name = 'KEPT'").toInt(), 1);

@@ -181,11 +181,12 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     TToolsWiring tools(*Startup, *Window);
     const QString logFile = Startup->App().LogPath() + "/Rebuild.Log";
     QString shownFile, shownText;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    const auto read = [&](TLogViewerForm& viewer) {
         shownFile = viewer.FileName();
         shownText = viewer.LogViewMemo->toPlainText();
-        return int(QDialog::Rejected);
-    });
+        viewer.ExitBtn->click();
+    };
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>(read);
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
     Window->Action("RebuildAll1")->trigger();
@@ -199,6 +200,7 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     TDatabase::ForFolder(company).ExecSQL("ALTER TABLE QzRegt ADD COLUMN Stray TEXT");
     QFile::remove(logFile);
     shownText.clear();
+    answer = TModalCloser::AnswerNext<TLogViewerForm>(read);
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
     Window->Action("RebuildAll1")->trigger();
@@ -208,7 +210,6 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     EXPECT_EQ(Messages.Shown()[1].Kind, TMsgKind::Error);
     EXPECT_TRUE(shownText.contains("Rebuild All failed: ")) << shownText.toStdString();
     EXPECT_TRUE(shownText.contains("QzRegt"));
-    TMainForm::SetLogViewerRunner({});
 }
 
 TEST_F(ToolsCommandsTest, UpdatesAreClosedWhileARegistrationIsOpen) {
@@ -392,10 +393,10 @@ TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
     TToolsWiring tools(*Startup, *Window);
     int viewed = 0;
     QString shown;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& viewer) {
         ++viewed;
         shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
-        return int(QDialog::Rejected);
+        viewer.ExitBtn->click();
     });
     Messages.Clear();
     Messages.QueueAnswer(mrNo);
@@ -413,7 +414,6 @@ TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
     EXPECT_FALSE(Messages.Texts().contains("No log information available")) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("Rebuild All of MOTORS 1")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("NO REBUILD REQUIRED") || shown.contains("REBUILD")) << shown.toStdString();
-    TMainForm::SetLogViewerRunner({});
 }
 
 // --- restore log -----------------------------------------------------------------------------------------
@@ -423,7 +423,6 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     TToolsWiring tools(*Startup, *Window);
     const QString archive = company + "/Backup/round.zip";
     TToolsWiring::SetFilePickers([&](const QString&) { return archive; }, [&](const QString&) { return archive; });
-    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
     CloseModalsLater();
     Window->Action("Backup1")->trigger();
     ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
@@ -431,6 +430,7 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
         << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
     Messages.Clear();
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
     tools.RestoreItemClick();
     // The restore says what it put back and from which file.
     const QStringList texts = Messages.Texts();
@@ -440,15 +440,13 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     EXPECT_TRUE(texts[0].contains(QFileInfo(company).fileName())) << texts[0].toStdString();
 
     QString shown;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& viewer) {
         shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
-        return int(QDialog::Rejected);
+        viewer.ExitBtn->click();
     });
     Messages.Clear();
     Window->Action("ViewLogRestore")->trigger();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
-    TMainForm::SetLogViewerRunner({});
-    TPasswordDlg::SetModalRunner({});
     TToolsWiring::SetFilePickers({}, {});
 }
