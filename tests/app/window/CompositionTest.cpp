@@ -117,12 +117,8 @@ const QMap<QString, QString>& OptionalHooks() {
         {"TRegEntryServices::AskCorrection", "the correction dialog"},
         {"TRegEntryServices::AskControlNumber", "the control-number dialog"},
         {"TExportServices::AskFileName", "a save dialog"},
-        {"TInquiryFormServices::RunDialog", "the dialog's exec()"},
         {"TReportServices::ShowSavedReport", "the saved-report viewer"},
         {"TReportCommandServices::SaveFileName", "a save dialog"},
-        {"TReportCommandServices::RunModal", "the dialog's exec()"},
-        {"TTimerWiring::RunModal", "the dialog's exec()"},
-        {"TLogViewerContext::RunModal", "the dialog's exec()"},
         // Hooks of the contexts made when a command runs.
         {"TOvernightUpkeepContext::OnDeal", "nothing: tests stop the process between two deals"},
         {"TDocBundleStore::TContext::OnUi", "the step runs on the calling thread; the page load fills it when it works off the user-interface thread"},
@@ -439,7 +435,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(ShowInqEntryForm),
             HOOK(InqEntryForm),
             HOOK(InqListForm),
-            HOOK(RunDialog),
             HOOK(PassAltKey),
             HOOK(TitleHistoryContext),
             HOOK(RequestTitleHistory),
@@ -516,7 +511,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(TransmitRecoveredDeals),
             HOOK(PurgeQADebitFeeDB),
             HOOK(SaveFileName),
-            HOOK(RunModal),
             HOOK(Help),
             HOOK(BundleOrigin),
         }});
@@ -631,12 +625,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(AfterFirstLogon),
         }});
     }
-    {
-        const auto& s = program.Timers();
-        walks.append({QStringLiteral("app/window/TimerWiring.h"), QStringLiteral("TTimerWiring"), {
-            HOOK(RunModal),
-        }});
-    }
     for (const auto& [member, page] : {std::pair{"ScanImage", &options.ScanImage}, std::pair{"KpxAccounting", &options.KpxAccounting},
                                        std::pair{"RrAccounting", &options.RrAccounting}, std::pair{"WebSuite", &options.WebSuite}}) {
         const TOptionsPage& s = *page;
@@ -672,7 +660,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
         const TLogViewerContext s = program.Window().LogViewerContext();
         walks.append({QStringLiteral("shell/LogViewerForm.h"), QStringLiteral("TLogViewerContext"), {
             HOOK(HublinkViewLog),
-            HOOK(RunModal),
         }});
     }
     {
