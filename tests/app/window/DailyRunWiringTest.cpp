@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -65,13 +66,7 @@ TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
 #include <QLineEdit>
 
 namespace {
-class ToolsWiringTest : public TStationTest {
-protected:
-    void TearDown() override {
-        TToolsWiring::SetFilePickers({}, {});
-        TStationTest::TearDown();
-    }
-};
+class ToolsWiringTest : public TStationTest {};
 
 TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TStartup startup(&Link);
@@ -87,7 +82,11 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TDatabase::ForFolder(company).ExecSQL("CREATE TABLE Marker (Name TEXT)");
     TDatabase::ForFolder(company).ExecSQL("INSERT INTO Marker (Name) VALUES ('KEPT')");
     const QString zip = company + "/Backup/manual.zip";
-    TToolsWiring::SetFilePickers([&](const QString&) { return zip; }, [&](const QString&) { return zip; });
+    // Both file dialogs are answered with the archive.
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(zip);
+        static_cast<QDialog&>(dialog).accept();  // the file dialog's own check of the choice
+    });
     ASSERT_TRUE(window.Action("Backup1")->isEnabled());
     window.Action("Backup1")->trigger();
     ASSERT_TRUE(QFile::exists(zip));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -152,8 +153,10 @@ TEST_F(ToolsCommandsTest, TheOpenRegistrationListShowsWhatARecoverySettled) {
 TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
     TToolsWiring tools(*Startup, *Window);
     int picked = 0;
-    TToolsWiring::SetFilePickers([&](const QString&) { return ++picked, QString(); },
-                                 [&](const QString&) { return ++picked, QString(); });
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        ++picked;
+        dialog.reject();
+    });
     QDialog popup;
     popup.show();
     const struct {
@@ -171,7 +174,6 @@ TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
             << c.Behaviour;
     }
     EXPECT_EQ(picked, 0) << "no file dialog opens";
-    TToolsWiring::SetFilePickers({}, {});
 }
 
 // Rebuild All writes what the repair did to the Rebuild log it opens; a table it cannot repair
@@ -422,7 +424,11 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     const QString company = MakeCompany();
     TToolsWiring tools(*Startup, *Window);
     const QString archive = company + "/Backup/round.zip";
-    TToolsWiring::SetFilePickers([&](const QString&) { return archive; }, [&](const QString&) { return archive; });
+    // Both file dialogs are answered with the archive.
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(archive);
+        static_cast<QDialog&>(dialog).accept();  // the file dialog's own check of the choice
+    });
     CloseModalsLater();
     Window->Action("Backup1")->trigger();
     ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
@@ -448,5 +454,4 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     Window->Action("ViewLogRestore")->trigger();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
-    TToolsWiring::SetFilePickers({}, {});
 }
