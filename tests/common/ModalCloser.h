@@ -10,7 +10,8 @@ class QWidget;
 // Stands in for the clerk at modal windows (QDialog::exec, message and file boxes) while a test
 // runs a call that shows them: every few milliseconds it looks at the active modal window.
 // Made with an inspect function or none, it records each window as "title: text" and closes
-// it; made by Answer<W>, it hands each modal W to an answer that ends it (done, a button).
+// it; made by Answer<W>, it hands each modal W to an answer that ends it (done, a button), and
+// made by AnswerNext<W>, the next modal window only.
 class TModalCloser : public QObject {
     Q_OBJECT
 public:
