@@ -107,7 +107,7 @@ void TExceptionDialog::WriteToLog() const {
 
 void TExceptionDialog::SetLogFolder(const QString& folder) { LogFolder() = folder; }
 
-void TExceptionDialog::ShowException(const TExceptionInfo& info, const std::function<int(QDialog&)>& runModal) {
+void TExceptionDialog::ShowException(const TExceptionInfo& info) {
     if (Showing()) {
         TMessages::Instance().MessageDlg(info.Message, TMsgKind::Error, TMsgButtons::Ok);
         return;
@@ -115,10 +115,7 @@ void TExceptionDialog::ShowException(const TExceptionInfo& info, const std::func
     TShowingGuard guard;
     TExceptionDialog dialog(info, QApplication::focusWidget(), QApplication::activeWindow());
     QApplication::beep();
-    if (runModal)
-        runModal(dialog);
-    else
-        dialog.exec();
+    dialog.exec();
     if (!dialog.OkBtn->isEnabled())
         dialog.BuildDetails();
     dialog.WriteToLog();

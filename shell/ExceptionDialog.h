@@ -29,8 +29,8 @@ public:
     static void SetLogFolder(const QString& folder);
     // The application handler of enhanced mode.
     static void ExceptionHandler(const TExceptionInfo& info);
-    // Shows the report of info modally and logs it; runModal replaces exec() in tests.
-    static void ShowException(const TExceptionInfo& info, const std::function<int(QDialog&)>& runModal = nullptr);
+    // Shows the report of info modally and logs it.
+    static void ShowException(const TExceptionInfo& info);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

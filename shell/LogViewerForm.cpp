@@ -105,8 +105,7 @@ void ShowLogViewer(int kind, const TLogViewerContext& context) {
     TLogViewerForm viewer(context.Owner);
     viewer.SetFileName(file);
     viewer.setWindowTitle(LogViewerCaption(kind));
-    const int result = context.RunModal ? context.RunModal(viewer) : viewer.exec();
-    if (result == QDialog::Accepted) {
+    if (viewer.exec() == QDialog::Accepted) {
         QFile::remove(file);
         QFile::remove(companion);
     }

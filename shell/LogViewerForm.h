@@ -32,8 +32,6 @@ struct TLogViewerContext {
     bool EnhancedExceptionHandling = false;
     std::function<void()> HublinkViewLog; // the communications library's own viewer
     QWidget* Owner = nullptr;
-    // Replaces exec() in tests; returns the modal result.
-    std::function<int(TLogViewerForm&)> RunModal;
 };
 
 // Log kinds of the View Logs menu: 0 backup, 1 restore, 2 rebuild, 3 daily, 4 errors,

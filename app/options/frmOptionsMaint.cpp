@@ -51,11 +51,6 @@
 #include "shell/forms/PrinterCombo.h"
 
 namespace {
-std::function<int(QDialog&)>& ConfigRunner() {
-    static std::function<int(QDialog&)> runner;
-    return runner;
-}
-
 const char* const PageTitles[] = {"&General",       "&Printer",   "&Station",       "Remote Title Clerk",
                                   "KPX &Accounting", "R&&R &Accounting", "Kpx &WebSuite", "Scan Image",
                                   "Document Types",  "DMV Forms"};
@@ -142,8 +137,6 @@ void EnsureFolder(const QString& path) {
         QDir().mkpath(path);
 }
 } // namespace
-
-void TfrmOptionsMaint::SetConfigRunner(std::function<int(QDialog&)> runner) { ConfigRunner() = std::move(runner); }
 
 namespace {
 // The size the dialog was left at, for its next opening in this run.
@@ -1305,10 +1298,7 @@ void TfrmOptionsMaint::ConfigureClick() {
     if (!Services.CfgSetup)
         return;
     TfrmConfig screen(*Services.CfgSetup, Services.Printers, this);
-    if (ConfigRunner())
-        ConfigRunner()(screen);
-    else
-        screen.exec();
+    screen.exec();
 }
 
 // --- keys, showing and closing -------------------------------------------------------------------------

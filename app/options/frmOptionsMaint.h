@@ -44,8 +44,6 @@ public:
     explicit TfrmOptionsMaint(const TOptionsServices& services, QWidget* parent = nullptr);
     ~TfrmOptionsMaint() override;
 
-    // Runs the report configuration screen (default exec()); tests drive it.
-    static void SetConfigRunner(std::function<int(QDialog&)> runner);
     // What the clerk is told of a daily-run time the daily run will not keep (empty: kept).
     static QString DailyTimeNotice(const QTime& time);
 

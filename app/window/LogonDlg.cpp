@@ -6,15 +6,6 @@
 #include "platform/Messages.h"
 #include "app/window/LogonForm.h"
 
-namespace {
-std::function<int(QDialog&)>& Runner() {
-    static std::function<int(QDialog&)> runner;
-    return runner;
-}
-} // namespace
-
-void TLogonDlg::SetModalRunner(std::function<int(QDialog&)> runner) { Runner() = std::move(runner); }
-
 bool TLogonDlg::Execute() {
     // A fresh count per prompt: a prompt that once reached the limit must not allow unlimited
     // tries afterwards.
@@ -22,7 +13,7 @@ bool TLogonDlg::Execute() {
     TLogonForm form(Caption, CompanyName, ShowCompany, ShowUserID, ShowPassword);
     connect(form.cmdOK, &QPushButton::clicked, &form, [this, &form] { OKClick(form); });
     form.Prepare(ShowUserID ? UserID : QString());
-    const int result = Runner() ? Runner()(form) : form.exec();
+    const int result = form.exec();
     if (result == QDialog::Accepted)
         return true;
     UserID.clear();

@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 
-class QDialog;
 class TLogonForm;
 
 // The password prompt component: asks for a company (shown only), a user id and a password in
@@ -40,10 +39,7 @@ public:
     // (each only when its row is shown), else both are emptied.
     bool Execute();
 
-    // Runs the dialog (default exec()); tests plug in a runner that drives it.
-    static void SetModalRunner(std::function<int(QDialog&)> runner);
-
-    // The OK button's handler (public so a runner can press it).
+    // The OK button's handler.
     void OKClick(TLogonForm& form);
 
 private:

@@ -68,16 +68,6 @@
 namespace {
 TMainForm* TheMainForm = nullptr;
 
-std::function<int(TLoginForm&)>& LoginRunner() {
-    static std::function<int(TLoginForm&)> runner;
-    return runner;
-}
-
-std::function<int(TLogViewerForm&)>& LogViewerRunner() {
-    static std::function<int(TLogViewerForm&)> runner;
-    return runner;
-}
-
 const char* const StationTypeNames[] = {"Single", "F & I", "Central TC", "Remote TC"};
 
 // The maintenance actions by selection (0 companies .. 5 default templates).
@@ -96,12 +86,6 @@ QString LongHint(const QString& hint) {
 } // namespace
 
 TMainForm* TMainForm::MainForm() { return TheMainForm; }
-
-void TMainForm::SetLoginFormRunner(std::function<int(TLoginForm&)> runner) { LoginRunner() = std::move(runner); }
-
-void TMainForm::SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner) {
-    LogViewerRunner() = std::move(runner);
-}
 
 TMainForm::TMainForm(TStartup& startup, QWidget* parent) : QMainWindow(parent), Startup(startup) {
     TheMainForm = this;
@@ -1136,7 +1120,7 @@ QString TMainForm::TerminalId() {
     return id.isEmpty() ? TMarlowSecurity::PCID() : id;
 }
 
-int TMainForm::ShowLoginForm(TLoginForm& form) { return LoginRunner() ? LoginRunner()(form) : form.exec(); }
+int TMainForm::ShowLoginForm(TLoginForm& form) { return form.exec(); }
 
 // --- help ---------------------------------------------------------------------------------------------------
 
@@ -1158,7 +1142,6 @@ TLogViewerContext TMainForm::LogViewerContext() {
     context.EnhancedExceptionHandling = Startup.Settings().EnhancedExceptionHandling();
     context.HublinkViewLog = CommunicationsLog;
     context.Owner = this;
-    context.RunModal = LogViewerRunner();
     return context;
 }
 

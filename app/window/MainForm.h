@@ -27,7 +27,6 @@ class QToolBar;
 class QToolBox;
 class TSingleInstance;
 class TdmDevExpress;
-class TLogViewerForm;
 class TCfgSetup;
 struct TLogoServices;
 class TStartup;
@@ -135,10 +134,6 @@ public:
     TdmDevExpress* DevExpress() const { return FDevExpress; }
 
     // --- seams for the services of other parts --------------------------------------------------
-    // Runs the logon form modally (default exec()); tests drive it.
-    static void SetLoginFormRunner(std::function<int(TLoginForm&)> runner);
-    // Runs the log viewer modally (default exec()); tests drive it.
-    static void SetLogViewerRunner(std::function<int(TLogViewerForm&)> runner);
     // The company editor on a new row, modal (default: TfrmCompMaint with Tag 0).
     std::function<void(QWidget* parent)> CompanyEditor;
     // The maintenance list on a selection (0 companies .. 5 default templates); default

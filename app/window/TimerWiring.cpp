@@ -52,8 +52,6 @@ bool TTimerWiring::CommStatusShown() {
     return false;
 }
 
-int TTimerWiring::Modal(QDialog& dialog) { return RunModal ? RunModal(dialog) : dialog.exec(); }
-
 TDailyTimerServices TTimerWiring::DailyServices() {
     TMainForm& w = Window;
     TStartup& st = Startup;
@@ -117,7 +115,7 @@ TOfflineSyncServices TTimerWiring::OfflineServices() {
     s.AskUser = [this, &st] {
         TfrmUserTimerPermission form(st.Settings().OfflineSyncIdleTimeAfterInvokeInSeconds(), &Window);
         form.WriteBack = [&st](int seconds) { st.Settings().SetOfflineSyncIdleTimeAfterInvokeInSeconds(seconds); };
-        return Modal(form) == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+        return form.exec() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
     };
     s.CloseActiveEntryForm = [&w, &st] {
         QWidget* entry = ActiveChild(w, ilRegEntryForm);
@@ -134,11 +132,11 @@ TOfflineSyncServices TTimerWiring::OfflineServices() {
             entry->close();
         QCoreApplication::processEvents();
     };
-    s.ShowProgress = [this](const std::function<void()>& transmit) {
+    s.ShowProgress = [](const std::function<void()>& transmit) {
         TfrmGenProgressGif form;
         form.SetTitle(TOfflineSync::ProgressTitle);
         form.ShowModalExecute = [&transmit](TfrmGenProgressGif&) { transmit(); };
-        Modal(form);
+        form.exec();
     };
     s.SetLastTimeOfflineSyncProcessed = [&st](const QDateTime& at) { st.Settings().SetLastTimeOfflineSyncProcessed(at); };
     s.SetDoingOfflineSync = [&w](bool on) { w.bDoingOfflineSync = on; };

@@ -2,7 +2,6 @@
 #include <QStringList>
 #include <functional>
 
-class QDialog;
 class QWidget;
 class TMainForm;
 class TStartup;
@@ -40,11 +39,7 @@ public:
     // The report dispatcher as the offline printing drives it.
     static TOfflineReportServices OfflineReportServices(TdmReport& report);
 
-    // Runs a modal window (the countdown, the progress window); default exec(). Tests drive it.
-    std::function<int(QDialog&)> RunModal;
-
 private:
-    int Modal(QDialog& dialog);
     void PrintOfflineReports(const QStringList& controls);
 
     TStartup& Startup;

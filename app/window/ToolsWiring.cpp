@@ -26,31 +26,20 @@
 
 namespace {
 const QString Filter = QStringLiteral("Backup archive (*.ZIP)(*.zip)");
-std::function<QString(const QString&)> SavePicker;
-std::function<QString(const QString&)> OpenPicker;
 
 QString PickSave(QWidget* parent, const QString& folder) {
-    if (SavePicker)
-        return SavePicker(folder);
     QFileDialog dialog(parent, QStringLiteral("Specify Backup File"), folder, Filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("zip"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 QString PickOpen(QWidget* parent, const QString& folder) {
-    if (OpenPicker)
-        return OpenPicker(folder);
     QFileDialog dialog(parent, QStringLiteral("Select Archive file"), folder, Filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("zip"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 }  // namespace
-
-void TToolsWiring::SetFilePickers(std::function<QString(const QString&)> save, std::function<QString(const QString&)> open) {
-    SavePicker = std::move(save);
-    OpenPicker = std::move(open);
-}
 
 TToolsWiring::TToolsWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
     auto wire = [this](QLatin1StringView name, void (TToolsWiring::*handler)()) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 class TMainForm;
 class TStartup;
@@ -16,10 +15,6 @@ public:
     ~TToolsWiring();
     TToolsWiring(const TToolsWiring&) = delete;
     TToolsWiring& operator=(const TToolsWiring&) = delete;
-
-    // File pickers (tests plug in their own): the chosen path, empty when cancelled.
-    static void SetFilePickers(std::function<QString(const QString& folder)> save,
-                               std::function<QString(const QString& folder)> open);
 
     void BackupItemClick();
     void RestoreItemClick();

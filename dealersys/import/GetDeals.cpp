@@ -202,7 +202,7 @@ void TfGetDeals::ImportDeals() {
         params.CustomerType = QStringLiteral("Marlow");
         {
             TfrmOrvinDirectImport form(params, company);
-            form.Run();
+            form.exec();
         }
         QCoreApplication::processEvents();
         if (!import.Active())

@@ -776,7 +776,7 @@ void TXMLImport::ShowSelectionList(QWidget* parent) {
         Table->Open();
     TdlgImportXML dialog(SelectedControls, parent);
     dialog.Fill(TImportSelection::RowTexts(*Table, columns));
-    dialog.Run();
+    dialog.exec();
 }
 
 void TXMLImport::getAllControls() {

@@ -53,11 +53,6 @@ TdlgImportXLS::TdlgImportXLS(const QString& companyFolder, const QStringList& co
 
 TdlgImportXLS::~TdlgImportXLS() = default;
 
-std::function<void(TdlgImportXLS&)>& TdlgImportXLS::RunHook() {
-    static std::function<void(TdlgImportXLS&)> hook;
-    return hook;
-}
-
 void TdlgImportXLS::Fill() {
     Rows = Rules.RowTexts(Columns);
     ListView->clear();
@@ -112,9 +107,6 @@ QStringList TdlgImportXLS::ExecuteImportXLS(const QString& companyFolder, const 
                                             const QString& selectionColumns) {
     TdlgImportXLS dialog(companyFolder, selectionColumns.split(QLatin1Char(',')));
     dialog.Fill();
-    if (RunHook())
-        RunHook()(dialog);
-    else
-        dialog.exec();
+    dialog.exec();
     return dialog.ControlList();
 }

@@ -23,8 +23,6 @@ public:
     // Lists the rows of companyFolder, shows the dialog and gives back the copied controls.
     static QStringList ExecuteImportXLS(const QString& companyFolder, const QStringList& list,
                                         const QString& selectionColumns);
-    // Tests drive the dialog through this hook instead of a modal loop.
-    static std::function<void(TdlgImportXLS&)>& RunHook();
 
     void Fill();
     void ImportSelected();

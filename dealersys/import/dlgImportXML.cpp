@@ -64,14 +64,3 @@ void TdlgImportXML::DeleteSelected() {
     }
 }
 
-std::function<void(TdlgImportXML&)>& TdlgImportXML::RunHook() {
-    static std::function<void(TdlgImportXML&)> hook;
-    return hook;
-}
-
-void TdlgImportXML::Run() {
-    if (RunHook())
-        RunHook()(*this);
-    else
-        exec();
-}

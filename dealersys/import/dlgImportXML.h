@@ -23,10 +23,6 @@ public:
     QAction* DeleteAction() const { return ActDelete; }
     QAction* ExitAction() const { return ActExit; }
 
-    // Shows the dialog modally; tests put a hook in place that drives it instead.
-    void Run();
-    static std::function<void(TdlgImportXML&)>& RunHook();
-
     void ImportSelected();
     void DeleteSelected();
 

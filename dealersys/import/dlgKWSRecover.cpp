@@ -73,11 +73,6 @@ TdlgKWSRecover::TdlgKWSRecover(TdmdKWS& module, TKWSRecover::TFolders folders, T
     resize(520, 360);
 }
 
-std::function<void(TdlgKWSRecover&)>& TdlgKWSRecover::RunHook() {
-    static std::function<void(TdlgKWSRecover&)> hook;
-    return hook;
-}
-
 void TdlgKWSRecover::ExecuteKWSRecover(TdmdKWS& module, const TKWSRecover::TFolders& folders,
                                        const TKWSRecover::TLink& link, const std::function<void(const QString&)>& errorLog,
                                        QWidget* parent) {
@@ -89,10 +84,7 @@ void TdlgKWSRecover::ExecuteKWSRecover(TdmdKWS& module, const TKWSRecover::TFold
     if (!module.Enabled())
         return;
     TdlgKWSRecover dialog(module, folders, link, errorLog, parent);
-    if (RunHook())
-        RunHook()(dialog);
-    else
-        dialog.exec();
+    dialog.exec();
 }
 
 QChar TdlgKWSRecover::FilterKey(QChar c) {

@@ -21,7 +21,6 @@ public:
     // Opens the module; when the recovery is enabled shows the dialog; closes the module.
     static void ExecuteKWSRecover(TdmdKWS& module, const TKWSRecover::TFolders& folders, const TKWSRecover::TLink& link,
                                   const std::function<void(const QString&)>& errorLog, QWidget* parent = nullptr);
-    static std::function<void(TdlgKWSRecover&)>& RunHook();
 
     // What a typed character becomes in a deal number; a null character when it is dropped.
     static QChar FilterKey(QChar c);

@@ -77,18 +77,6 @@ TfrmOrvinDirectImport::TfrmOrvinDirectImport(TDealImportParams& params, const QS
     }
 }
 
-std::function<void(TfrmOrvinDirectImport&)>& TfrmOrvinDirectImport::RunHook() {
-    static std::function<void(TfrmOrvinDirectImport&)> hook;
-    return hook;
-}
-
-void TfrmOrvinDirectImport::Run() {
-    if (RunHook())
-        RunHook()(*this);
-    else
-        exec();
-}
-
 bool TfrmOrvinDirectImport::JoinNumbers(const QString& text, QString& joined) {
     QStringList lines;
     bool valid = true;

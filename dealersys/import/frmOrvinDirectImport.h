@@ -20,9 +20,6 @@ class TfrmOrvinDirectImport : public QDialog {
 public:
     TfrmOrvinDirectImport(TDealImportParams& params, const QString& companyFolder, QWidget* parent = nullptr);
 
-    // Shows the dialog modally (tests drive it through RunHook).
-    void Run();
-    static std::function<void(TfrmOrvinDirectImport&)>& RunHook();
 
     // The numbers of the memo joined by commas; false when a line holds anything but letters,
     // digits and commas.

@@ -20,7 +20,6 @@ const char* const LienControls[] = {"MapComboBoxLien%1Type", "cbLien%1LastName",
 }
 
 TLienPanels::TLienPanels(TfrmRegEntry& form, TRegDataModule& dm) : QObject(&form), Form(form), Dm(dm) {
-    ExecDialog = [](TfrmAddLienHolder& dialog) { return dialog.exec(); };
     for (int lien : {1, 2}) {
         if (auto* button = qobject_cast<QPushButton*>(Control("btn%1Lookup", lien)))
             connect(button, &QPushButton::clicked, this, [this, lien] { LookupClick(lien); });
@@ -180,7 +179,7 @@ void TLienPanels::LookupClick(int lien) {
     dialog.edCity->setText(Value("mcbLien%1City", lien));
     dialog.edState->setText(Value("mcbLien%1State", lien));
     dialog.edZip->setText(Value("edLien%1Zip", lien));
-    const int result = ExecDialog(dialog);
+    const int result = dialog.exec();
     if ((result != mrOk && result != mrYes) || dialog.LienHolderList.Count() == 0)
         return;
     const TLienHolder* holder = dialog.FocusedLienHolder();

@@ -1,13 +1,11 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class QWidget;
 class TfrmRegEntry;
 class TLienHolder;
 class TRegDataModule;
-class TfrmAddLienHolder;
 
 // The lienholder behaviour of the entry form's two lien panels: the customer number and
 // address follow a favourite name or a known customer number as the clerk types, a name typed
@@ -17,9 +15,6 @@ class TLienPanels : public QObject {
     Q_OBJECT
 public:
     TLienPanels(TfrmRegEntry& form, TRegDataModule& dm);
-
-    // Runs the search dialog modally; tests replace it.
-    std::function<int(TfrmAddLienHolder&)> ExecDialog;
 
     void LookupClick(int lien);
     void AddChosenLienholder(int lien, const TLienHolder& holder, bool favourite);

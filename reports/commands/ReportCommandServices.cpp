@@ -17,8 +17,6 @@ bool TReportCommandServices::RequestList(const QString& reqType, QStringList& li
 
 void TReportCommandServices::CloseHost() const { HostClose ? HostClose() : ::HostClose(); }
 
-int TReportCommandServices::Run(QDialog& dialog) const { return RunModal ? RunModal(dialog) : dialog.exec(); }
-
 QString TReportCommandServices::AskSaveFileName(QWidget* owner, const QString& filter) const {
     if (SaveFileName)
         return SaveFileName(owner, filter);

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <functional>
 
-class QDialog;
 class QWidget;
 
 // What the main window's report commands need of the rest of the program: settings, the
@@ -30,8 +29,6 @@ struct TReportCommandServices {
     // A save-file name (filter in the "Text (*.ext)|*.ext|..." form); "" when cancelled. A save
     // dialog when empty.
     std::function<QString(QWidget* owner, const QString& filter)> SaveFileName;
-    // Shows a dialog modally and returns its result; exec() when empty.
-    std::function<int(QDialog& dialog)> RunModal;
     // The program's help (the web help); nothing.
     std::function<void()> Help;
     // Where the bundle dialog's top-left corner goes (screen position); Qt's placement.
@@ -45,6 +42,5 @@ struct TReportCommandServices {
     bool RequestList(const QString& reqType, QStringList& list, bool showMessages, const QDate& from,
                      const QDate& to) const;
     void CloseHost() const;
-    int Run(QDialog& dialog) const;
     QString AskSaveFileName(QWidget* owner, const QString& filter) const;
 };

@@ -96,7 +96,7 @@ void TReportCommands::actSuspenseReportsExecute() {
         TfrmCompleteDateRange dialog(Services, Owner);
         dialog.setWindowTitle(QStringLiteral("Suspense Report Date Range"));
         dialog.chkExpot->setVisible(true);
-        if (Services.Run(dialog) != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted)
             return;
         TWaitCursor cursor;
         RunSuspenseReport(toWindow, ptSuspenseRpt, dialog.ToDate(), dialog.FromDate(), dialog.ExportChecked());
@@ -170,7 +170,7 @@ void TReportCommands::ActionQADebitReportExecute() {
         dialog.ReqTransType = QStringLiteral("A");
         QStringList recoverList;
         dialog.RecoverList = &recoverList;
-        if (Services.Run(dialog) != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted)
             return;
         TWaitCursor cursor;
         if (!recoverList.isEmpty()) {
@@ -206,7 +206,7 @@ void TReportCommands::actCompleteReportsExecute() {
         TfrmCompleteDateRange dialog(Services, Owner);
         QStringList recoverList;
         dialog.RecoverList = &recoverList;
-        if (Services.Run(dialog) != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted)
             return;
         TWaitCursor cursor;
         if (!recoverList.isEmpty() && Services.TransmitRecoveredDeals)
@@ -263,6 +263,6 @@ void TReportCommands::actBundleReportsExecute() {
             Services, [this](TDestination dest, const QString& day) { Report.RunBundleReports(dest, day); }, Owner);
         if (Services.BundleOrigin)
             form.move(Services.BundleOrigin());
-        Services.Run(form);
+        form.exec();
     });
 }

@@ -13,13 +13,6 @@
 #include "shell/MarlowIniFile.h"
 #include "shell/forms/TypingLimit.h"
 
-namespace {
-std::function<int(QDialog&)>& Runner() {
-    static std::function<int(QDialog&)> runner;
-    return runner;
-}
-} // namespace
-
 TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), Rule(TSupportAccessCode::FromSettings(ConfigIni())) {
     setWindowTitle(QStringLiteral("Password Entry"));
     setToolTip(QStringLiteral("Enter Marlow password"));
@@ -62,11 +55,9 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), Rule(TSupportAcce
     FPassword->installEventFilter(this);
 }
 
-void TPasswordDlg::SetModalRunner(std::function<int(QDialog&)> runner) { Runner() = std::move(runner); }
-
 int TPasswordDlg::Execute() {
     FormShow();
-    return Runner() ? Runner()(*this) : exec();
+    return exec();
 }
 
 void TPasswordDlg::showEvent(QShowEvent* event) {

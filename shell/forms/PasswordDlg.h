@@ -35,8 +35,6 @@ public:
     // Whether a typed character is dropped anywhere in the dialog.
     static bool IsDroppedKey(QChar c);
 
-    // Runs the dialog (default exec()); tests plug in a runner that drives it.
-    static void SetModalRunner(std::function<int(QDialog&)> runner);
     int Execute();
 
     void OKBtnClick();

@@ -1,6 +1,9 @@
 #include "common/ModalCloser.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
@@ -41,4 +44,18 @@ void TModalCloser::CloseLater(int ms) {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });
+}
+
+void TModalCloser::Unexpected(QWidget* modal) {
+    ADD_FAILURE() << "unexpected modal window " << modal->metaObject()->className() << " \""
+                  << modal->windowTitle().toStdString() << "\"";
+}
+
+void TModalCloser::CancelIfOpen(QWidget* modal) {
+    if (!modal->isVisible())
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
 }

@@ -10,7 +10,8 @@ class QWidget;
 // Stands in for the clerk at modal windows (QDialog::exec, message and file boxes) while a test
 // runs a call that shows them: every few milliseconds it looks at the active modal window.
 // Made with an inspect function or none, it records each window as "title: text" and closes
-// it; made by Answer<W>, it hands each modal W to an answer that ends it (done, a button).
+// it; made by Answer<W>, it hands each modal W to an answer that ends it (done, a button), and
+// made by AnswerNext<W>, the next modal window only.
 class TModalCloser : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,20 @@ public:
             [answer](QWidget* modal) mutable { answer(*dynamic_cast<W*>(modal)); },
             [](QWidget* modal) { return dynamic_cast<W*>(modal) != nullptr; }, times));
     }
+    // Hands the next modal window, which must be a W (another fails the test), to answer; one
+    // the answer leaves open is then cancelled, so a fault fails the test instead of hanging it.
+    template <class W, class F>
+    static std::unique_ptr<TModalCloser> AnswerNext(F answer) {
+        return std::unique_ptr<TModalCloser>(new TModalCloser(
+            [answer](QWidget* modal) mutable {
+                if (auto* window = dynamic_cast<W*>(modal))
+                    answer(*window);
+                else
+                    Unexpected(modal);
+                CancelIfOpen(modal);
+            },
+            [](QWidget*) { return true; }, Once));
+    }
     // Closes the window that is modal after ms, if any: for a call that should show none, so
     // that one shown by mistake fails the test instead of hanging it.
     static void CloseLater(int ms);
@@ -35,6 +50,8 @@ public:
     int Closed = 0;    // windows closed or handed to the answer
 
 private:
+    static void Unexpected(QWidget* modal);
+    static void CancelIfOpen(QWidget* modal);
     TModalCloser(std::function<void(QWidget*)> answer, std::function<bool(QWidget*)> takes, TTimes times);
     void Check();
     QTimer FTimer;

@@ -10,8 +10,8 @@
 #include <QTableWidget>
 
 #include "InventoryFixture.h"
+#include "common/ModalCloser.h"
 #include "inventory/forms/InvListForm.h"
-#include "inventory/forms/InvModal.h"
 #include "inventory/forms/InvTmplForm.h"
 #include "inventory/forms/NivaInvxForm.h"
 #include "inventory/forms/frmInvChg.h"
@@ -26,11 +26,6 @@ namespace {
 
 class InvFormsTest : public TInventoryTest {
 protected:
-    void TearDown() override {
-        TInvModal::SetRunner({});
-        TPasswordDlg::SetModalRunner({});
-        TInventoryTest::TearDown();
-    }
     // Selects the item rows of the given serials in the list's item list.
     static void SelectItems(TInvListForm& list, const QStringList& serials) {
         TMarlowListView* items = list.InvDetailGrid();
@@ -116,14 +111,11 @@ TEST_F(InvFormsTest, ChangeStatusToMissingShowsUpdateAndEnablesSend) {
     EXPECT_EQ(Messages.Texts(), QStringList{"No inventory detail items selected"});
     SelectItems(list, {"AAA0002", "AAA0003"});
     QString caption;
-    TInvModal::SetRunner([&](QDialog& d) {
-        auto& dialog = dynamic_cast<TfrmInvChg&>(d);
-        dialog.show();
+    auto answer = TModalCloser::AnswerNext<TfrmInvChg>([&](TfrmInvChg& dialog) {
         caption = dialog.windowTitle();
         dialog.ChooseStatus("Missing");
         Messages.QueueAnswer(mrYes);
         dialog.OkBtnClick();
-        return dialog.result();
     });
     list.ChangeStatusExecute();
     EXPECT_EQ(caption, "Inventory Change Items - AAA0002-AAA0003");
@@ -166,24 +158,19 @@ TEST_F(InvFormsTest, ChangeDialogOffersLettersByModeAndStation) {
 }
 
 TEST_F(InvFormsTest, ReturnedDialogNamesTheSerialAndNeedsAReason) {
-    TInvModal::SetRunner([](QDialog& d) {
-        auto& dialog = dynamic_cast<TfrmInvReturned&>(d);
-        dialog.show();
+    auto answer = TModalCloser::AnswerNext<TfrmInvReturned>([](TfrmInvReturned& dialog) {
         EXPECT_EQ(dialog.PromptLabel()->text(), TfrmInvReturned::Prompt + "ABC1234].");
         EXPECT_FALSE(dialog.OkBtn()->isEnabled());
         dialog.Choices()[2]->setChecked(true);
         EXPECT_TRUE(dialog.OkBtn()->isEnabled());
         dialog.OkBtn()->click();
-        return dialog.result();
     });
     QString reason;
     EXPECT_TRUE(TfrmInvReturned::Ask("ABC1234", reason));
     EXPECT_EQ(reason, "3");
-    TInvModal::SetRunner([](QDialog& d) {
-        auto& dialog = dynamic_cast<TfrmInvReturned&>(d);
+    answer = TModalCloser::AnswerNext<TfrmInvReturned>([](TfrmInvReturned& dialog) {
         dialog.Choices()[0]->setChecked(true);
         dialog.CancelBtn()->click();
-        return dialog.result();
     });
     EXPECT_FALSE(TfrmInvReturned::Ask("ABC1234", reason));
 }
@@ -200,10 +187,7 @@ TEST_F(InvFormsTest, DeleteOrReturnBatch) {
     } cases[] = {{stock, mrCancel, 0, "2/0/0/2"}, {stock, mrYes, 0, "0/0/0/2"}, {used, 0, mrYes, "0/0/0/2"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(list.SelectSeries(c.Series));
-        TInvModal::SetRunner([&](QDialog& d) {
-            dynamic_cast<TfrmInvDelBatch&>(d);
-            return c.Answer;
-        });
+        auto answer = TModalCloser::AnswerNext<TfrmInvDelBatch>([&](TfrmInvDelBatch& dialog) { dialog.done(c.Answer); });
         if (c.BoxAnswer)
             Messages.QueueAnswer(c.BoxAnswer);
         list.DeleteExecute();
@@ -213,7 +197,7 @@ TEST_F(InvFormsTest, DeleteOrReturnBatch) {
     const int fresh = AddSeries(1, "P", "RP3", "CCC0001", 2);
     list.UpdateCurrentMasterDetail();
     ASSERT_TRUE(list.SelectSeries(fresh));
-    TInvModal::SetRunner([](QDialog&) { return int(mrOk); });
+    auto answer = TModalCloser::AnswerNext<QDialog>([](QDialog& dialog) { dialog.done(mrOk); });
     list.DeleteExecute();
     EXPECT_EQ(Counters(fresh), "none");
 }
@@ -230,19 +214,16 @@ TEST_F(InvFormsTest, SummaryOfTheSelectedSeries) {
 TEST_F(InvFormsTest, RootUserWithTodaysCodeAddsANewBatch) {
     TInvListForm list(*Dm);
     EXPECT_FALSE(list.actNew->isEnabled());
-    TPasswordDlg::SetModalRunner([](QDialog& d) {
-        auto& dialog = static_cast<TPasswordDlg&>(d);
+    auto code = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dialog) {
         EXPECT_EQ(dialog.UserID()->text(), TInvListRules::RootUserId);
         dialog.Password()->setText(QString::number(dialog.CodeOfTheDay()));
         dialog.OKBtnClick();
-        return dialog.result();
     });
     list.RootUserExecute();
     ASSERT_TRUE(list.IsRootUser);
     EXPECT_TRUE(list.actNew->isEnabled());
     EXPECT_TRUE(list.actRootUser->isChecked());
-    TInvModal::SetRunner([&](QDialog& d) {
-        auto& dialog = dynamic_cast<TfrmInvNew&>(d);
+    auto answer = TModalCloser::AnswerNext<TfrmInvNew>([&](TfrmInvNew& dialog) {
         dialog.Series()->setCurrentIndex(dialog.Series()->findText("REGULAR PLATE"));
         EXPECT_EQ(dialog.BeginFormat()->text(), "aaa9999");
         EXPECT_FALSE(dialog.OkBtn()->isEnabled());
@@ -255,7 +236,7 @@ TEST_F(InvFormsTest, RootUserWithTodaysCodeAddsANewBatch) {
         dialog.EndSerial()->setText("ABC1009");
         dialog.OkBtnClick();
         EXPECT_TRUE(dialog.BegSerial()->text().isEmpty());
-        return int(QDialog::Rejected);
+        dialog.reject();  // the batch is added; the clerk closes the dialog
     });
     list.NewExecute();
     ASSERT_EQ(list.InvMasterGrid()->topLevelItemCount(), 1);
@@ -276,8 +257,7 @@ TEST_F(InvFormsTest, RootModeRefusedWhileARegistrationIsOpen) {
 
 TEST_F(InvFormsTest, TemplateDialogAddsATypeTheNewBatchDialogOffers) {
     TfrmInvNew dialog(*Dm);
-    TInvModal::SetRunner([](QDialog& d) {
-        auto& form = dynamic_cast<TInvTmplForm&>(d);
+    auto answer = TModalCloser::AnswerNext<TInvTmplForm>([](TInvTmplForm& form) {
         EXPECT_EQ(form.SelectCode()->text(), "45");
         EXPECT_FALSE(form.OkBtn()->isEnabled());
         form.Description()->setText("GOLD PLATE");
@@ -287,7 +267,6 @@ TEST_F(InvFormsTest, TemplateDialogAddsATypeTheNewBatchDialogOffers) {
         form.EndMask()->setText("zz9999");
         EXPECT_TRUE(form.OkBtn()->isEnabled());
         form.OkBtnClick();
-        return form.result();
     });
     dialog.TemplateBtnClick();
     EXPECT_EQ(Messages.Texts(), QStringList{"This template has been successfully added."});

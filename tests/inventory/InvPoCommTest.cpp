@@ -6,7 +6,7 @@
 #include "inventory/InvStatusUpdate.h"
 #include "inventory/InvTransferReceipt.h"
 #include "inventory/forms/InvListForm.h"
-#include "inventory/forms/InvModal.h"
+#include "common/ModalCloser.h"
 #include "inventory/forms/NivaInvxForm.h"
 #include "inventory/forms/NivaRecInvxForm.h"
 #include "shell/forms/MarlowListView.h"
@@ -34,7 +34,6 @@ protected:
         QObject::connect(Comm.get(), &TInvPoComm::HostMessages, [this](const QStringList& l) { HostLines << l; });
     }
     void TearDown() override {
-        TInvModal::SetRunner({});
         Comm.reset();
         TInventoryHostTest::TearDown();
     }
@@ -279,12 +278,11 @@ TEST_F(InvPoCommTest, SendUpdateFromTheListReadsSuccessfulUpdate) {
     EXPECT_EQ(list.InvDetailGrid()->topLevelItem(1)->text(0), "Update");
     EXPECT_TRUE(list.actSendUpdate->isEnabled());
     QString condition;
-    TInvModal::SetRunner([&](QDialog& d) {
-        auto& form = dynamic_cast<TNivaInvxForm&>(d);
-        form.BuildList();
+    // The list is built as the window shows.
+    auto answer = TModalCloser::AnswerNext<TNivaInvxForm>([&](TNivaInvxForm& form) {
         form.SendBtnClick();
         condition = form.Grid()->item(0, 6)->text();
-        return int(QDialog::Rejected);
+        form.reject();
     });
     list.SendUpdateExecute();
     EXPECT_EQ(condition, "Successful Update");
@@ -308,12 +306,11 @@ TEST_F(InvPoCommTest, TransferReceivingStationReceivesTransfers) {
     CompanyDb().ExecSQL("DELETE FROM QzIvDetail");
     CompanyDb().ExecSQL("DELETE FROM QzIvMaster");
     QString condition;
-    TInvModal::SetRunner([&](QDialog& d) {
-        auto& form = dynamic_cast<TNivaRecInvxForm&>(d);
-        form.Receive();
+    // The transfers are received as the window shows.
+    auto answer = TModalCloser::AnswerNext<TNivaRecInvxForm>([&](TNivaRecInvxForm& form) {
         condition = form.Grid()->item(0, 4)->text();
         EXPECT_TRUE(form.OkBtn()->isEnabled());
-        return int(QDialog::Accepted);
+        form.accept();
     });
     list.SendUpdateExecute();
     EXPECT_EQ(condition, "Successful Update");

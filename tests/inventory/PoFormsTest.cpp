@@ -13,7 +13,7 @@
 #include <QHeaderView>
 
 #include "InventoryHostFixture.h"
-#include "inventory/forms/InvModal.h"
+#include "common/ModalCloser.h"
 #include "inventory/forms/PoGrid.h"
 #include "inventory/forms/frmPoMain.h"
 #include "inventory/forms/frmPrintPoDlg.h"
@@ -58,18 +58,19 @@ protected:
         };
         rs.Preview = [this](TReport&) { ++Previews; };
         Report = std::make_unique<TdmReport>(rs);
-        TInvModal::SetRunner([this](QDialog& dialog) {
+        // Every dialog of the window is answered with OK; the print dialog prints first.
+        Dialogs = TModalCloser::Answer<QDialog>([this](QDialog& dialog) {
             if (auto* print = qobject_cast<TfrmPrintPoDlg*>(&dialog)) {
                 DialogNumbers << print->edPoNumber->text();
                 print->seCopies->setValue(Copies);
                 print->PrintClick();
             }
-            return int(QDialog::Accepted);
+            dialog.done(QDialog::Accepted);
         });
     }
     void TearDown() override {
         Window.reset();
-        TInvModal::SetRunner({});
+        Dialogs.reset();
         Report.reset();
         FreePrinterSetting();
         TInventoryHostTest::TearDown();
@@ -112,6 +113,7 @@ protected:
 
     std::unique_ptr<TdmReport> Report;
     std::unique_ptr<TfrmPoMain> Window;
+    std::unique_ptr<TModalCloser> Dialogs;
     QString PrintFolder;
     QStringList Printed;
     QStringList DialogNumbers;
@@ -555,13 +557,13 @@ TEST_F(PoFormsTest, ThePlaceholderOpensTheSelectionAndItsLinesCanGo) {
     w.ReceivePoExecute();
     EXPECT_EQ(w.cbReceivePoNumber->currentText(), "99999999");
     QStringList offered;
-    TInvModal::SetRunner([&](QDialog& dialog) {
+    Dialogs = TModalCloser::Answer<QDialog>([&](QDialog& dialog) {
         auto* combo = dialog.findChild<QComboBox*>("cbAddInventorySeries");
         for (int i = 0; combo && i < combo->count(); ++i)
             offered << combo->itemText(i);
         if (combo)
             combo->setCurrentIndex(combo->findText("TWO LETTER PLATE"));
-        return int(QDialog::Accepted);
+        dialog.done(QDialog::Accepted);
     });
     w.LeaveReceivePoNumber();
     EXPECT_TRUE(offered.contains("TWO LETTER PLATE"));

@@ -12,6 +12,7 @@
 #include "registration/entry/LienPanels.h"
 #include "registration/lienholder/frmAddLienHolder.h"
 #include "RegEntryFixture.h"
+#include "common/ModalCloser.h"
 
 namespace {
 const QList<TLienService::TLien> Liens{
@@ -194,11 +195,11 @@ TEST_F(LienLookupTest, LookupFromSecondLienFillsTheSecondLien) {
     TLienPanels& panels = *form.LienPanels;
     static_cast<QComboBox*>(form.Control("cbLien2LastName"))->setEditText("PINEVILLE");
     QString prefilled;
-    panels.ExecDialog = [&](TfrmAddLienHolder& dialog) {
+    auto answer = TModalCloser::AnswerNext<TfrmAddLienHolder>([&](TfrmAddLienHolder& dialog) {
         prefilled = dialog.edName->text();
         dialog.Search();
-        return int(mrOk);
-    };
+        dialog.done(mrOk);
+    });
     panels.LookupClick(2);
     EXPECT_EQ(prefilled, "PINEVILLE");
     EXPECT_EQ(form.Code("cbLien2CustNo"), "L1000003");

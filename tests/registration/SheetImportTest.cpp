@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include "RegEntryFixture.h"
+#include "common/ModalCloser.h"
 #include "RegStockFixture.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/dlgImportXLS.h"
@@ -32,14 +33,14 @@ protected:
         import.RegProcType = std::move(regProcType);
         import.ImportDialogSelection = [] { return QStringLiteral("Control,Own1LastName,VehVIN"); };
         import.ImportXls = [this, afterImport](const QString& folder, const QString& columns) {
-            TdlgImportXLS::RunHook() = [afterImport](TdlgImportXLS& dialog) {
+            auto answer = TModalCloser::AnswerNext<TdlgImportXLS>([afterImport](TdlgImportXLS& dialog) {
                 dialog.List()->selectAll();
                 dialog.ImportSelected();
                 if (afterImport)
                     afterImport(dialog);
-            };
+            });
             const QStringList copied = TdlgImportXLS::ExecuteImportXLS(folder, {}, columns);
-            TdlgImportXLS::RunHook() = nullptr;
+            answer.reset();
             if (!copied.isEmpty())
                 this->Module().XLSControlList = copied;
         };

@@ -104,7 +104,7 @@ void TInqNameViewForm::CopyToClipboard() {
 
 bool TInqNameViewForm::Pick(const QString& section9, std::function<void()> print, TOwnRec& chosen, QWidget* parent) {
     TInqNameViewForm form(section9, std::move(print), parent);
-    if (TInquiryFormServices::Current().Run(form) != QDialog::Accepted)
+    if (form.exec() != QDialog::Accepted)
         return false;
     chosen = form.SelectedRecord();
     return true;

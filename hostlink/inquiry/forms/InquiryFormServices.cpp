@@ -1,7 +1,5 @@
 #include "hostlink/inquiry/forms/InquiryFormServices.h"
 
-#include <QDialog>
-
 namespace {
 TInquiryFormServices& Instance() {
     static TInquiryFormServices services;
@@ -12,5 +10,3 @@ TInquiryFormServices& Instance() {
 const TInquiryFormServices& TInquiryFormServices::Current() { return Instance(); }
 
 void TInquiryFormServices::Set(const TInquiryFormServices& services) { Instance() = services; }
-
-int TInquiryFormServices::Run(QDialog& dialog) const { return RunDialog ? RunDialog(dialog) : dialog.exec(); }

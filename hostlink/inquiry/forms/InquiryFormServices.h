@@ -5,7 +5,6 @@
 
 #include "hostlink/inquiry/TitleHistory.h"
 
-class QDialog;
 class QWidget;
 class TfrmInqEntry;
 class TfrmInqList;
@@ -32,8 +31,6 @@ struct TInquiryFormServices {
     // The open inquiry entry form and inquiry list; nullptr.
     std::function<TfrmInqEntry*()> InqEntryForm;
     std::function<TfrmInqList*()> InqListForm;
-    // Shows a modal dialog and returns its result (default exec()); tests answer in its place.
-    std::function<int(QDialog&)> RunDialog;
     // Alt+I, Alt+R and Alt+V of the inquiry list go to the main window; nothing.
     std::function<void(QChar key)> PassAltKey;
     // What the title-history request needs at this moment (folders, identity, access value).
@@ -44,8 +41,6 @@ struct TInquiryFormServices {
     QStringList Codes(const QString& table, int flagColumn, bool mapList = true) const {
         return CodeTable ? CodeTable(table, flagColumn, mapList) : QStringList();
     }
-
-    int Run(QDialog& dialog) const;
 
     static const TInquiryFormServices& Current();
     static void Set(const TInquiryFormServices& services);

@@ -125,7 +125,7 @@ void TfrmGetNewNameInq::OkClick() {
 bool TfrmGetNewNameInq::Ask(TInqRec& rec, QString& key, QWidget* parent) {
     TfrmGetNewNameInq dialog(parent);
     dialog.InqRec = rec;
-    if (TInquiryFormServices::Current().Run(dialog) != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     rec = dialog.InqRec;
     key = dialog.GetInqKey();

@@ -485,7 +485,7 @@ void TfrmInqEntry::actNewExecute() {
     if (!FControls.isEmpty())
         SaveShown();
     TfrmInqNew dialog(this, true);
-    const bool ok = TInquiryFormServices::Current().Run(dialog) == QDialog::Accepted;
+    const bool ok = dialog.exec() == QDialog::Accepted;
     const QString number = dialog.ControlNumber().left(8);
     if (!ok || number.isEmpty()) {
         if (FControls.isEmpty())

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "../../common/TempRoot.h"
+#include "common/ModalCloser.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "app/window/LogonDlg.h"
@@ -21,8 +22,6 @@ protected:
         SetIniStoreFolders(DataRoot() + "/Platewell/", ProgramFolder());
     }
     void TearDown() override {
-        TPasswordDlg::SetModalRunner({});
-        TLogonDlg::SetModalRunner({});
         FreeIniStores();
         TTempRootTest::TearDown();
     }
@@ -88,8 +87,7 @@ TEST_F(AccessPromptsTest, IsSupportAccessCodeUsesTodaysGeneralCode) {
 TEST_F(AccessPromptsTest, PasswordDlgClosesWithOkOnlyForTodaysCode) {
     TGlobal().SetUserId("DEMO");
     int rounds = 0;
-    TPasswordDlg::SetModalRunner([&](QDialog& d) {
-        auto& dlg = static_cast<TPasswordDlg&>(d);
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([&](TPasswordDlg& dlg) {
         EXPECT_EQ(dlg.UserID()->text(), "DEMO"); // taken from the setting
         EXPECT_FALSE(dlg.OKBtn()->isEnabled());
         dlg.Password()->setText("1234");
@@ -99,7 +97,6 @@ TEST_F(AccessPromptsTest, PasswordDlgClosesWithOkOnlyForTodaysCode) {
         EXPECT_TRUE(dlg.Password()->text().isEmpty());
         dlg.Password()->setText("08549"); // leading zero counts as the number
         dlg.OKBtnClick();
-        return dlg.result();
     });
     TPasswordDlg dlg;
     EXPECT_EQ(dlg.Execute(), QDialog::Accepted);
@@ -110,9 +107,7 @@ TEST_F(AccessPromptsTest, PasswordDlgClosesWithOkOnlyForTodaysCode) {
 // Enter in the user box moves on to the code; Enter after the code presses OK.
 TEST_F(AccessPromptsTest, PasswordDlgEnterAfterTheCodePressesOk) {
     TGlobal().SetUserId("DEMO");
-    TPasswordDlg::SetModalRunner([&](QDialog& d) {
-        auto& dlg = static_cast<TPasswordDlg&>(d);
-        dlg.show();
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([&](TPasswordDlg& dlg) {
         QApplication::setActiveWindow(&dlg);
         dlg.UserID()->setFocus();
         QTest::keyClick(dlg.UserID(), Qt::Key_Return);
@@ -123,7 +118,6 @@ TEST_F(AccessPromptsTest, PasswordDlgEnterAfterTheCodePressesOk) {
         dlg.Password()->setText("08549");
         dlg.Password()->setFocus();
         QTest::keyClick(dlg.Password(), Qt::Key_Return);
-        return dlg.result();
     });
     TPasswordDlg dlg;
     EXPECT_EQ(dlg.Execute(), QDialog::Accepted);
@@ -131,14 +125,12 @@ TEST_F(AccessPromptsTest, PasswordDlgEnterAfterTheCodePressesOk) {
 }
 
 TEST_F(AccessPromptsTest, PasswordDlgGivesUpAfterThreeWrongCodes) {
-    TPasswordDlg::SetModalRunner([&](QDialog& d) {
-        auto& dlg = static_cast<TPasswordDlg&>(d);
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([&](TPasswordDlg& dlg) {
         dlg.UserID()->setText("KELP");
         for (int i = 0; i < 3; ++i) {
             dlg.Password()->setText("8549"); // the general code, not the support user's
             dlg.OKBtnClick();
         }
-        return dlg.result();
     });
     TPasswordDlg dlg;
     EXPECT_EQ(dlg.Execute(), QDialog::Rejected);
@@ -180,20 +172,16 @@ TEST_P(LogonDlgRetryTest, RefusedPasswordsCountAgainstTheLimit) {
     TLogonDlg prompt;
     prompt.MaxRetries = c.MaxRetries;
     prompt.OnPasswordVerify = [](const QString& password, bool& ok) { ok = password == "GOOD"; };
-    TLogonDlg::SetModalRunner([&](QDialog& d) {
-        auto& form = static_cast<TLogonForm&>(d);
-        bool finished = false;
-        QObject::connect(&d, &QDialog::finished, [&finished] { finished = true; });
+    auto answer = TModalCloser::AnswerNext<TLogonForm>([&](TLogonForm& form) {
         form.txtUserID->setText("USER");
-        for (int i = 0; i < c.Refusals && !finished; ++i) {
+        for (int i = 0; i < c.Refusals && form.isVisible(); ++i) {
             form.txtPassword->setText("BAD");
             form.cmdOK->click();
         }
-        if (!finished && c.Accepted) {
+        if (form.isVisible() && c.Accepted) {
             form.txtPassword->setText("GOOD");
             form.cmdOK->click();
         }
-        return d.result();
     });
     EXPECT_EQ(prompt.Execute(), c.Accepted);
     EXPECT_EQ(Messages.Texts().size(), c.Messages);
@@ -223,21 +211,19 @@ TEST_F(AccessPromptsTest, LogonDlgStartsCountingAgainAtEveryPrompt) {
     prompt.MaxRetries = 2;
     prompt.OnPasswordVerify = [](const QString&, bool& ok) { ok = false; };
     int clicks = 0;
-    TLogonDlg::SetModalRunner([&](QDialog& d) {
-        auto& form = static_cast<TLogonForm&>(d);
-        bool finished = false;
-        QObject::connect(&d, &QDialog::finished, [&finished] { finished = true; });
+    const auto refuse = [&](TLogonForm& form) {
         form.txtUserID->setText("USER");
-        while (!finished && clicks < 50) {
+        while (form.isVisible() && clicks < 50) {
             form.txtPassword->setText("BAD");
             form.cmdOK->click();
             ++clicks;
         }
-        return d.result();
-    });
+    };
+    auto answer = TModalCloser::AnswerNext<TLogonForm>(refuse);
     EXPECT_FALSE(prompt.Execute());
     EXPECT_EQ(clicks, 2);
     clicks = 0;
+    answer = TModalCloser::AnswerNext<TLogonForm>(refuse);
     EXPECT_FALSE(prompt.Execute());
     EXPECT_EQ(clicks, 2); // the second prompt is limited too
 }
@@ -251,12 +237,10 @@ TEST_F(AccessPromptsTest, LogonDlgWithoutPasswordRowClosesAtOnce) {
         verified = true;
         ok = false;
     };
-    TLogonDlg::SetModalRunner([&](QDialog& d) {
-        auto& form = static_cast<TLogonForm&>(d);
+    auto answer = TModalCloser::AnswerNext<TLogonForm>([&](TLogonForm& form) {
         EXPECT_EQ(form.txtPassword, nullptr);
         EXPECT_EQ(form.txtUserID->text(), "SUPPORT");
         form.cmdOK->click();
-        return d.result();
     });
     EXPECT_TRUE(prompt.Execute());
     EXPECT_FALSE(verified);

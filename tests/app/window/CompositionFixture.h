@@ -23,7 +23,6 @@ protected:
     void TearDown() override {
         Program.reset();
         Startup.reset();
-        TMainForm::SetLoginFormRunner({});
         HostSetContext({});
         FreeCacheValues();
         TCacheValues::SetLibrary(nullptr);

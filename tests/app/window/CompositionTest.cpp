@@ -38,6 +38,7 @@
 #include "app/window/DailyTimers.h"
 #include "app/window/DealWiring.h"
 #include "app/window/LoginForm.h"
+#include "common/ModalCloser.h"
 #include "app/window/LogoRefresh.h"
 #include "app/window/MainActions.h"
 #include "app/window/MainServices.h"
@@ -133,12 +134,8 @@ const QMap<QString, QString>& OptionalHooks() {
         {"TRegEntryServices::AskCorrection", "the correction dialog"},
         {"TRegEntryServices::AskControlNumber", "the control-number dialog"},
         {"TExportServices::AskFileName", "a save dialog"},
-        {"TInquiryFormServices::RunDialog", "the dialog's exec()"},
         {"TReportServices::ShowSavedReport", "the saved-report viewer"},
         {"TReportCommandServices::SaveFileName", "a save dialog"},
-        {"TReportCommandServices::RunModal", "the dialog's exec()"},
-        {"TTimerWiring::RunModal", "the dialog's exec()"},
-        {"TLogViewerContext::RunModal", "the dialog's exec()"},
         // Hooks of the contexts made when a command runs.
         {"TOvernightUpkeepContext::OnDeal", "nothing: tests stop the process between two deals"},
         {"TDocBundleStore::TContext::OnUi", "the step runs on the calling thread; the page load fills it when it works off the user-interface thread"},
@@ -458,7 +455,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(ShowInqEntryForm),
             HOOK(InqEntryForm),
             HOOK(InqListForm),
-            HOOK(RunDialog),
             HOOK(PassAltKey),
             HOOK(TitleHistoryContext),
             HOOK(RequestTitleHistory),
@@ -536,7 +532,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(TransmitRecoveredDeals),
             HOOK(PurgeQADebitFeeDB),
             HOOK(SaveFileName),
-            HOOK(RunModal),
             HOOK(Help),
             HOOK(BundleOrigin),
         }});
@@ -656,12 +651,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(AfterFirstLogon),
         }});
     }
-    {
-        const auto& s = program.Timers();
-        walks.append({QStringLiteral("app/window/TimerWiring.h"), QStringLiteral("TTimerWiring"), {
-            HOOK(RunModal),
-        }});
-    }
     for (const auto& [member, page] : {std::pair{"ScanImage", &options.ScanImage}, std::pair{"KpxAccounting", &options.KpxAccounting},
                                        std::pair{"RrAccounting", &options.RrAccounting}, std::pair{"WebSuite", &options.WebSuite}}) {
         const TOptionsPage& s = *page;
@@ -699,7 +688,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
         walks.append({QStringLiteral("shell/LogViewerForm.h"), QStringLiteral("TLogViewerContext"), {
             HOOK(HublinkViewLog),
             HOOK(Owner),
-            HOOK(RunModal),
         }});
     }
     {
@@ -1198,7 +1186,7 @@ TEST_F(CompositionWiringTest, TheStatusBarsContextMenuOpensOneMemoryMeterWhileMe
 TEST_F(CompositionWiringTest, TheHintPanelFollowsTheFocusInTheActiveWindow) {
     TMainForm& window = Program->Window();
     // Shown without a logon: the logon form is cancelled, any box its first showing raises closed.
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    auto logon = TModalCloser::Answer<TLoginForm>([](TLoginForm& form) { form.CancelBtn->click(); });
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [] {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -8,7 +9,6 @@
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DailyRunWiring.h"
-#include "app/window/LogonDlg.h"
 #include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
@@ -20,13 +20,7 @@
 
 namespace {
 
-class DailyRunWiringTest : public TStationTest {
-protected:
-    void TearDown() override {
-        TLogonDlg::SetModalRunner({});
-        TStationTest::TearDown();
-    }
-};
+class DailyRunWiringTest : public TStationTest {};
 
 TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
     TStartup startup(&Link);
@@ -73,15 +67,7 @@ TEST_F(DailyRunWiringTest, DueRunBacksUpEveryCompanyAndMovesTheDates) {
 #include <QLineEdit>
 
 namespace {
-class ToolsWiringTest : public TStationTest {
-protected:
-    void TearDown() override {
-        TToolsWiring::SetFilePickers({}, {});
-        TPasswordDlg::SetModalRunner({});
-        TLogonDlg::SetModalRunner({});
-        TStationTest::TearDown();
-    }
-};
+class ToolsWiringTest : public TStationTest {};
 
 TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TStartup startup(&Link);
@@ -97,22 +83,24 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TDatabase::ForFolder(company).ExecSQL("CREATE TABLE Marker (Name TEXT)");
     TDatabase::ForFolder(company).ExecSQL("INSERT INTO Marker (Name) VALUES ('KEPT')");
     const QString zip = company + "/Backup/manual.zip";
-    TToolsWiring::SetFilePickers([&](const QString&) { return zip; }, [&](const QString&) { return zip; });
+    // Both file dialogs are answered with the archive.
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(zip);
+        static_cast<QDialog&>(dialog).accept();  // the file dialog's own check of the choice
+    });
     ASSERT_TRUE(window.Action(MainActions::Backup)->isEnabled());
     window.Action(MainActions::Backup)->trigger();
     ASSERT_TRUE(QFile::exists(zip));
     TDatabase::ForFolder(company).ExecSQL("DELETE FROM Marker");
 
     // A cancelled code dialog touches nothing.
-    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.CancelBtn()->click(); });
     window.Action(MainActions::Restore)->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker").toInt(), 0);
 
-    TPasswordDlg::SetModalRunner([](QDialog& d) {
-        auto& dlg = static_cast<TPasswordDlg&>(d);
+    answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) {
         dlg.Password()->setText(QString::number(dlg.CodeOfTheDay()));
         dlg.OKBtnClick();
-        return dlg.result();
     });
     window.Action(MainActions::Restore)->trigger();
     EXPECT_EQ(TDatabase::ForFolder(company).SelectValue("SELECT COUNT(*) FROM Marker WHERE Name = 'KEPT'").toInt(), 1);

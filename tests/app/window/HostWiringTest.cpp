@@ -225,14 +225,15 @@ TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
 
     TMainForm& window = Program->Window();
     // The clerk is logged on: the windows take input.
-    auto logons = std::make_shared<int>(0);
-    TMainForm::SetLoginFormRunner([logons](TLoginForm& form) {
-        if ((*logons)++ > 0)
-            return TLoginForm::ResultCancel;
+    auto logons = TModalCloser::Answer<TLoginForm>([shown = 0](TLoginForm& form) mutable {
+        if (shown++ > 0) {
+            form.CancelBtn->click();
+            return;
+        }
         form.SetLoginCMF("CMF01");
         form.SetLoginID("CLERK");
         form.edtPassword->setText("PW1");
-        return TLoginForm::ResultLogon;
+        form.LogonBtn->click();
     });
     Link.PreAuthAnswers << true << true;
     ASSERT_TRUE(window.RunLogon());

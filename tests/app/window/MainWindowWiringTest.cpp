@@ -93,7 +93,7 @@ protected:
         return dm;
     }
     void TearDown() override {
-        TMainForm::SetLoginFormRunner({});
+        Logons.reset();
         FreeCacheValues();
         TCacheValues::SetLibrary(nullptr);
         Hublink.Unload();
@@ -101,16 +101,22 @@ protected:
     }
     // The logon form answers Logon with the given user once, then Cancel.
     void LogonOnceAs(const QString& cmf, const QString& user, const QString& password) {
-        auto shown = std::make_shared<int>(0);
-        TMainForm::SetLoginFormRunner([=](TLoginForm& form) {
-            if ((*shown)++ > 0)
-                return TLoginForm::ResultCancel;
+        Logons = TModalCloser::Answer<TLoginForm>([=, shown = 0](TLoginForm& form) mutable {
+            if (shown++ > 0) {
+                form.CancelBtn->click();
+                return;
+            }
             form.SetLoginCMF(cmf);
             form.SetLoginID(user);
             form.edtPassword->setText(password);
-            return TLoginForm::ResultLogon;
+            form.LogonBtn->click();
         });
     }
+    // Every logon form is answered with Cancel.
+    void CancelLogons() {
+        Logons = TModalCloser::Answer<TLoginForm>([](TLoginForm& form) { form.CancelBtn->click(); });
+    }
+    std::unique_ptr<TModalCloser> Logons;
 
     // The window shown and logged on, with the purchase orders and then the inventory list
     // opened from the navigation pane: the inventory list is in front.
@@ -121,6 +127,9 @@ protected:
         window.show();
         window.activateWindow();
         QCoreApplication::processEvents();  // the logon the first showing starts
+        // The logon form has no owner: once it closes, the window manager puts the main window in front.
+        window.activateWindow();
+        QCoreApplication::processEvents();
         window.Action(MainActions::PurchaseOrder)->trigger();
         window.Action(MainActions::Inventory)->trigger();
     }
@@ -208,7 +217,7 @@ TEST_F(MainWindowWiringTest, AcceptedLogonFillsTheCredentialCacheAndLogoffEmptie
     EXPECT_FALSE(cache.HublinkTicket().isEmpty()) << "a new ticket is fetched after the logon";
 
     // "Logon as New User" cancelled: the last user is logged off.
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     EXPECT_FALSE(window.RunLogon());
     EXPECT_TRUE(CacheValues().UserId().isEmpty());
     EXPECT_TRUE(CacheValues().Password().isEmpty());
@@ -230,7 +239,7 @@ TEST_F(MainWindowWiringTest, CompanySetUpWithoutCompaniesOpensANewCompanyEditor)
     EXPECT_NE(startup.TemDataModule(), nullptr) << "the template module is made with the central one";
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
 
     QString seen;
     QVariant tag;
@@ -380,8 +389,9 @@ TEST_F(MainWindowWiringTest, ClosingAPreviewReturnsToTheWindowItCameFrom) {
     TMainForm window(startup);
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     window.show();
+    QCoreApplication::processEvents();  // the logon the first showing starts
     window.activateWindow();
     window.Action(MainActions::PurchaseOrder)->trigger();
     window.Action(MainActions::Inventory)->trigger();
@@ -597,7 +607,7 @@ TEST_F(MainWindowWiringTest, ASecondStartBringsTheRunningWindowForward) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     window.CompanyEditor = [](QWidget*) {};
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     TSingleInstance instance("QZ_SingleInstance");
     ASSERT_TRUE(instance.Acquire());
     ASSERT_TRUE(window.ListenForRaise(instance));
@@ -618,7 +628,7 @@ TEST_F(MainWindowWiringTest, ASecondStartSaysThatTheProgramIsAlreadyRunning) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     window.CompanyEditor = [](QWidget*) {};
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     TSingleInstance instance("QZ_SingleInstance");
     ASSERT_TRUE(instance.Acquire());
 
@@ -678,7 +688,7 @@ TEST_F(MainWindowWiringTest, NothingCanBeEditedWhileNoUserIsLoggedOn) {
     auto vinRows = [&] { return company.RowCount("QzDefault", "TemplateId = 1 AND FieldName = 'VehVIN'"); };
 
     // "Logon as New User", then Cancel: nobody is logged on.
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     EXPECT_FALSE(window.RunLogon());
     EXPECT_FALSE(window.MdiArea()->isEnabled());
     EXPECT_FALSE(view->isEnabled());
@@ -704,7 +714,7 @@ TEST_F(MainWindowWiringTest, TheMaintenanceListOpensMaximised) {
     TMainForm window(startup);
     TMainServices services(startup, window);
     window.CompanyEditor = [](QWidget*) {};
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     window.resize(1200, 800);
     window.show();
     for (int selection : {1, 4}) {
@@ -737,11 +747,11 @@ TEST_F(MainWindowWiringTest, EachViewLogsItemOpensItsLog) {
                  {MainActions::ViewLogDaily, logs + "/OvrNight.Log", "Daily Log"},
                  {MainActions::ViewLogErrors, logs + "/Error.Log", "Error Log"}};
     QString shownFile, shownCaption, shownText;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    auto viewers = TModalCloser::Answer<TLogViewerForm>([&](TLogViewerForm& viewer) {
         shownFile = viewer.FileName();
         shownCaption = viewer.windowTitle();
         shownText = viewer.LogViewMemo->toPlainText();
-        return int(QDialog::Rejected);
+        viewer.ExitBtn->click();
     });
     for (const auto& c : cases) {
         QAction* action = window.Action(c.Action);
@@ -768,7 +778,6 @@ TEST_F(MainWindowWiringTest, EachViewLogsItemOpensItsLog) {
     window.CommunicationsLog = [&] { ++communications; };
     window.Action(MainActions::ViewLogComm)->trigger();
     EXPECT_EQ(communications, 1);
-    TMainForm::SetLogViewerRunner({});
 }
 
 // A help or forms address that cannot be opened is shown in a box; one that opens shows none.
@@ -844,7 +853,7 @@ TEST_F(MainWindowWiringTest, ExitAsksFirstWhileDealsAreOpen) {
     TMainServices services(startup, window);
     MakeFirstCompanyCurrent(startup);
     window.CompanyEditor = [](QWidget*) {};
-    TMainForm::SetLoginFormRunner([](TLoginForm&) { return TLoginForm::ResultCancel; });
+    CancelLogons();
     window.show();
     QCoreApplication::processEvents();
     window.ShowRegEntryForm(false);

@@ -18,7 +18,6 @@
 #include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
-#include "app/window/LogonDlg.h"
 #include "app/window/LogonForm.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/DailyTimers.h"
@@ -42,7 +41,6 @@ protected:
         MainServices.reset();
         Window.reset();
         Startup.reset();
-        TLogonDlg::SetModalRunner({});
         TStationTest::TearDown();
     }
     // The program started with the options dialog wired and company 1 current.
@@ -135,13 +133,13 @@ TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {
     for (const auto& [typed, unlocks] : {std::pair{"1234", false}, std::pair{"8549", true}}) {
         QString caption;
         bool userShown = true;
-        TLogonDlg::SetModalRunner([&, code = QString::fromLatin1(typed)](QDialog& d) {
-            auto& form = static_cast<TLogonForm&>(d);
+        auto answer = TModalCloser::AnswerNext<TLogonForm>([&, code = QString::fromLatin1(typed)](TLogonForm& form) {
             caption = form.windowTitle();
             userShown = form.txtUserID != nullptr && form.txtUserID->isVisibleTo(&form);
             form.txtPassword->setText(code);
             form.cmdOK->click();
-            return form.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            if (form.isVisible())
+                form.cmdCancel->click();  // a refused code: the clerk gives up
         });
         EXPECT_EQ(services.SupportAccess(&window), unlocks) << typed;
         EXPECT_EQ(caption, "Enter Daily Password") << typed;

@@ -3,6 +3,7 @@
 
 #include "StationFixture.h"
 #include "app/window/MainActions.h"
+#include "common/ModalCloser.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainReports.h"
 #include "app/window/MainServices.h"
@@ -43,11 +44,9 @@ TEST_F(ReportWiringTest, ReportCommandsAreOfferedAndRunOnTheMainWindowsDispatche
         EXPECT_TRUE(window.Action(MainActions::CompleteReports)->isEnabled());
 
         // Suspense Report on the data folder's table (empty here), then back on the company's.
-        wiring.Services().RunModal = [](QDialog& dialog) {
-            auto& range = dynamic_cast<TfrmCompleteDateRange&>(dialog);
+        auto answer = TModalCloser::AnswerNext<TfrmCompleteDateRange>([](TfrmCompleteDateRange& range) {
             range.actGenerate->trigger();
-            return range.result();
-        };
+        });
         QStringList errors;
         const auto old = TExceptionHandling::SetHandler([&errors](const TExceptionInfo& e) { errors << e.Message; });
         window.Action(MainActions::SuspenseReports)->trigger();

@@ -47,14 +47,30 @@ protected:
         TDatabase::ForFolder(startup.App().Company().CompanyPath())
             .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('C0000001', 'F')");
     }
-    // Each countdown shown is counted and answered "Later".
-    static void CountAsks(TTimerWiring& timers, int& asked) {
-        timers.RunModal = [&asked](QDialog& dialog) {
+    // Each countdown shown is counted and answered "Later"; any other modal window is cancelled.
+    static std::unique_ptr<TModalCloser> CountAsks(int& asked) {
+        return TModalCloser::Answer<QDialog>([&asked](QDialog& dialog) {
             if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
                 ++asked;
-            return int(QDialog::Rejected);
-        };
+            dialog.reject();
+        });
     }
+};
+
+// Sees each modal dialog as it shows, before it runs (the progress window runs its work and
+// closes on its own, so no answer need end it).
+class TModalShowWatch : public QObject {
+public:
+    explicit TModalShowWatch(std::function<void(QDialog&)> seen) : Seen(std::move(seen)) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isModal())
+                Seen(*dialog);
+        return false;
+    }
+
+private:
+    std::function<void(QDialog&)> Seen;
 };
 
 TEST_F(TimerWiringTest, SyncOfflineItemIsHiddenWithoutItsSetting) {
@@ -82,7 +98,7 @@ TEST_F(TimerWiringTest, SyncOfflineWaitsForTheCommunicationsWindowThenAsks) {
     EXPECT_EQ(window.OfflineSyncTimer().interval(), startup.Settings().OfflineSyncIntervalInSeconds() * 1000);
     OfflineDealInCompany(startup);
     int asked = 0;
-    CountAsks(timers, asked);
+    auto asks = CountAsks(asked);
     QWidget status;
     status.setObjectName("TCommStat");
     status.show();
@@ -109,7 +125,7 @@ TEST_F(TimerWiringTest, SyncOfflineWaitsWhileASendRuns) {
         .ExecSQL(QString("INSERT INTO QzRegt (Control, TransactionStatus, %1) VALUES ('C0000002', 'O', '%2')")
                      .arg(THost::MarkColumn, THost::SendingMark));
     int asked = 0;
-    CountAsks(timers, asked);
+    auto asks = CountAsks(asked);
     bool checked = false;
     THostServices s = THostServices::Current();
     s.LogError = [&](const QString&) {
@@ -152,13 +168,12 @@ TEST_F(TimerWiringTest, ContinuingPostsAndClosesTheOpenEntryFormFirst) {
     dm->RegTbl.Edit();
     dm->RegTbl.FieldByName("Own1LastName").SetAsString("UNSAVED");
     QStringList shown;
-    timers.RunModal = [&shown, dm](QDialog& dialog) {
+    TModalShowWatch watch([&shown, dm](QDialog& dialog) {
         shown << dialog.metaObject()->className();
-        if (qobject_cast<TfrmUserTimerPermission*>(&dialog))
-            return int(QDialog::Accepted);
-        EXPECT_NE(dm->RegTbl.State(), TDataSetState::Edit) << "posted before the transmission";
-        return dialog.exec();
-    };
+        if (!qobject_cast<TfrmUserTimerPermission*>(&dialog))
+            EXPECT_NE(dm->RegTbl.State(), TDataSetState::Edit) << "posted before the transmission";
+    });
+    auto answer = TModalCloser::AnswerNext<TfrmUserTimerPermission>([](TfrmUserTimerPermission& form) { form.accept(); });
     window.OfflineSync().TmrOfflineSyncIdleTimeCounterTimer();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, (QStringList{"TfrmUserTimerPermission", "TfrmGenProgressGif"}));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -153,8 +154,10 @@ TEST_F(ToolsCommandsTest, TheOpenRegistrationListShowsWhatARecoverySettled) {
 TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
     TToolsWiring tools(*Startup, *Window);
     int picked = 0;
-    TToolsWiring::SetFilePickers([&](const QString&) { return ++picked, QString(); },
-                                 [&](const QString&) { return ++picked, QString(); });
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        ++picked;
+        dialog.reject();
+    });
     QDialog popup;
     popup.show();
     const struct {
@@ -172,7 +175,6 @@ TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
             << c.Behaviour;
     }
     EXPECT_EQ(picked, 0) << "no file dialog opens";
-    TToolsWiring::SetFilePickers({}, {});
 }
 
 // Rebuild All writes what the repair did to the Rebuild log it opens; a table it cannot repair
@@ -182,11 +184,12 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     TToolsWiring tools(*Startup, *Window);
     const QString logFile = Startup->App().LogPath() + "/Rebuild.Log";
     QString shownFile, shownText;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    const auto read = [&](TLogViewerForm& viewer) {
         shownFile = viewer.FileName();
         shownText = viewer.LogViewMemo->toPlainText();
-        return int(QDialog::Rejected);
-    });
+        viewer.ExitBtn->click();
+    };
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>(read);
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
     Window->Action(MainActions::RebuildAll)->trigger();
@@ -200,6 +203,7 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     TDatabase::ForFolder(company).ExecSQL("ALTER TABLE QzRegt ADD COLUMN Stray TEXT");
     QFile::remove(logFile);
     shownText.clear();
+    answer = TModalCloser::AnswerNext<TLogViewerForm>(read);
     Messages.Clear();
     Messages.QueueAnswer(mrYes);
     Window->Action(MainActions::RebuildAll)->trigger();
@@ -209,7 +213,6 @@ TEST_F(ToolsCommandsTest, RebuildAllWritesTheRebuildLogAndSaysWhenItFails) {
     EXPECT_EQ(Messages.Shown()[1].Kind, TMsgKind::Error);
     EXPECT_TRUE(shownText.contains("Rebuild All failed: ")) << shownText.toStdString();
     EXPECT_TRUE(shownText.contains("QzRegt"));
-    TMainForm::SetLogViewerRunner({});
 }
 
 TEST_F(ToolsCommandsTest, UpdatesAreClosedWhileARegistrationIsOpen) {
@@ -394,10 +397,10 @@ TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
     TToolsWiring tools(*Startup, *Window);
     int viewed = 0;
     QString shown;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& viewer) {
         ++viewed;
         shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
-        return int(QDialog::Rejected);
+        viewer.ExitBtn->click();
     });
     Messages.Clear();
     Messages.QueueAnswer(mrNo);
@@ -415,7 +418,6 @@ TEST_F(ToolsCommandsTest, RebuildAllAsksFirstAndItsLogShowsWhatItDid) {
     EXPECT_FALSE(Messages.Texts().contains("No log information available")) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("Rebuild All of MOTORS 1")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("NO REBUILD REQUIRED") || shown.contains("REBUILD")) << shown.toStdString();
-    TMainForm::SetLogViewerRunner({});
 }
 
 // --- restore log -----------------------------------------------------------------------------------------
@@ -424,8 +426,11 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     const QString company = MakeCompany();
     TToolsWiring tools(*Startup, *Window);
     const QString archive = company + "/Backup/round.zip";
-    TToolsWiring::SetFilePickers([&](const QString&) { return archive; }, [&](const QString&) { return archive; });
-    TPasswordDlg::SetModalRunner([](QDialog&) { return int(QDialog::Accepted); });
+    // Both file dialogs are answered with the archive.
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(archive);
+        static_cast<QDialog&>(dialog).accept();  // the file dialog's own check of the choice
+    });
     CloseModalsLater();
     Window->Action(MainActions::Backup)->trigger();
     ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
@@ -433,6 +438,7 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
         << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
     Messages.Clear();
+    auto answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
     tools.RestoreItemClick();
     // The restore says what it put back and from which file.
     const QStringList texts = Messages.Texts();
@@ -442,15 +448,12 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     EXPECT_TRUE(texts[0].contains(QFileInfo(company).fileName())) << texts[0].toStdString();
 
     QString shown;
-    TMainForm::SetLogViewerRunner([&](TLogViewerForm& viewer) {
+    answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& viewer) {
         shown = viewer.findChild<QPlainTextEdit*>("LogViewMemo")->toPlainText();
-        return int(QDialog::Rejected);
+        viewer.ExitBtn->click();
     });
     Messages.Clear();
     Window->Action(MainActions::ViewLogRestore)->trigger();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
-    TMainForm::SetLogViewerRunner({});
-    TPasswordDlg::SetModalRunner({});
-    TToolsWiring::SetFilePickers({}, {});
 }

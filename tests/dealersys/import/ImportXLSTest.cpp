@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "../../inventory/InventoryFixture.h"
+#include "common/ModalCloser.h"
 #include "database/catalogue/ImportBounds.h"
 #include "database/crypto/EncTable.h"
 #include "dealersys/import/DealImportServices.h"
@@ -183,7 +184,6 @@ protected:
         TDealImportServices::Set(services);
     }
     void TearDown() override {
-        TdlgImportXLS::RunHook() = nullptr;
         TDealImportServices::Set(TDealImportServices());
         TInventoryTest::TearDown();
     }
@@ -274,14 +274,14 @@ TEST_F(ImportXLSRun, DialogAppliesTheTemplateAndReportsEachRow) {
     AddImport("O1", "20260615", "", "", "KPXC");  // not a spreadsheet row
     Messages.QueueAnswer(mrOk);
     QStringList statuses;
-    TdlgImportXLS::RunHook() = [&statuses](TdlgImportXLS& dialog) {
+    auto answer = TModalCloser::AnswerNext<TdlgImportXLS>([&statuses](TdlgImportXLS& dialog) {
         ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
         dialog.Templates()->setCurrentText("FLEET");
         dialog.List()->selectAll();
         dialog.ImportSelected();
         for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
             statuses << dialog.List()->topLevelItem(i)->text(3);
-    };
+    });
     const QStringList copied =
         TdlgImportXLS::ExecuteImportXLS(CompanyPath, {}, "Control,Own1Type,Own1LastName,Own1FirstName,TEMP,Own2LastName,VehVIN");
     EXPECT_EQ(copied, QStringList{"X1"});

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "../../plugins/ImportFixture.h"
+#include "common/ModalCloser.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "database/crypto/EncBase.h"
 #include "dealersys/import/KWSProtocol.h"
@@ -356,7 +357,7 @@ TEST(KWSTyping, DealNumbersAreCapitalsWithoutPunctuationButNumberSignAndAmpersan
 
 TEST_F(KWSRun, TheDialogEditsTheDealListAndSends) {
     Module->SetEnabled(true);
-    TdlgKWSRecover::RunHook() = [this](TdlgKWSRecover& dialog) {
+    auto answer = TModalCloser::AnswerNext<TdlgKWSRecover>([this](TdlgKWSRecover& dialog) {
         EXPECT_FALSE(dialog.SendAction()->isEnabled());
         dialog.NewAction()->trigger();
         ASSERT_EQ(dialog.Grid()->rowCount(), 1);
@@ -371,9 +372,8 @@ TEST_F(KWSRun, TheDialogEditsTheDealListAndSends) {
         EXPECT_EQ(dialog.Grid()->rowCount(), 1);
         dialog.SendAction()->trigger();
         EXPECT_EQ(dialog.Grid()->item(0, 1)->text(), TKWSRecover::StatusRecovered);
-    };
+    });
     TdlgKWSRecover::ExecuteKWSRecover(*Module, Folders, Link, {});
-    TdlgKWSRecover::RunHook() = nullptr;
     EXPECT_EQ(Messages.Texts(), QStringList{"Delete selected deal number?"});
     EXPECT_TRUE(QFile::exists(ImportDir + "/12345.kpx"));
     EXPECT_TRUE(Module->DealNumbers().isEmpty()) << "closing the module empties the list";

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "database/engine/Table.h"
+#include "common/ModalCloser.h"
 #include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/OrvinDirectImport.h"
@@ -155,15 +156,11 @@ protected:
         };
         Reinstall();
     }
-    void TearDown() override {
-        TfrmOrvinDirectImport::RunHook() = nullptr;
-        TDealImportTest::TearDown();
-    }
     QStringList RunWith(const QString& numbers) {
-        TfrmOrvinDirectImport::RunHook() = [numbers](TfrmOrvinDirectImport& form) {
+        auto answer = TModalCloser::AnswerNext<TfrmOrvinDirectImport>([numbers](TfrmOrvinDirectImport& form) {
             form.Numbers()->setPlainText(numbers);
             form.ImportClick();
-        };
+        });
         TfGetDeals driver;
         driver.Execute();
         return driver.ControlList;

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "database/crypto/DealFileScrambler.h"
+#include "common/ModalCloser.h"
 #include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportSelection.h"
@@ -282,7 +283,6 @@ protected:
         Reinstall();
     }
     void TearDown() override {
-        TdlgImportXML::RunHook() = nullptr;
         TDealImportTest::TearDown();
     }
     // The translator shipped beside the program.
@@ -564,7 +564,8 @@ TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {
     Reinstall();
     WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"VIN1\"\n\"K2\",\"ROE\",\"VIN2\"\n");
     QStringList shown;
-    TdlgImportXML::RunHook() = [&shown](TdlgImportXML& dialog) {
+    // Each showing of the list is read, its last deal imported, and the list closed.
+    auto answer = TModalCloser::Answer<TdlgImportXML>([&shown](TdlgImportXML& dialog) {
         for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
             shown << dialog.List()->topLevelItem(i)->text(0) + "|" + dialog.List()->topLevelItem(i)->text(1) + "|" +
                          dialog.List()->topLevelItem(i)->text(3);
@@ -572,7 +573,8 @@ TEST_F(XMLRoute, TheSelectionListChoosesTheDealsAndRetainsTheRest) {
         last->setSelected(true);
         dialog.ImportSelected();
         EXPECT_EQ(last->text(3), "Successful");
-    };
+        dialog.reject();
+    });
     EXPECT_EQ(Run(), QStringList{"K2"});
     EXPECT_EQ(shown, (QStringList{"K1|SMITH|Available", "K2|ROE|Available"}));
     EXPECT_EQ(Rows("QzRegt", {}).keys(), QStringList{"K2"});

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "InquiryFixture.h"
+#include "common/ModalCloser.h"
 #include "database/modules/RegRecord.h"
 #include "hostlink/inquiry/forms/InqEntryRules.h"
 #include "hostlink/inquiry/forms/InqNameViewForm.h"
@@ -46,17 +47,6 @@ protected:
         s.PutNextCntrl = [this](const QString& used) { Used << used; };
         s.EnableCompanyChoice = [this](bool on) { CompanyChoice = on; };
         s.NavigationCaption = [] { return QStringLiteral("Process"); };
-        s.RunDialog = [this](QDialog& dialog) {
-            dialog.show();
-            if (auto* inqNew = qobject_cast<TfrmInqNew*>(&dialog)) {
-                if (NewNumber)
-                    inqNew->SetControlNumber(*NewNumber);
-                if (DialogResult == QDialog::Accepted)
-                    inqNew->OkButton()->click();
-                return inqNew->result();
-            }
-            return DialogResult;
-        };
         s.InqEntryForm = [this] { return Entry.data(); };
         s.ShowInqEntryForm = [this] {
             if (!Entry)
@@ -69,8 +59,23 @@ protected:
             return QString();
         };
         TInquiryFormServices::Set(s);
+        // Every modal dialog ends with DialogResult; the new-inquiry dialog is filled and its
+        // OK pressed, and stays open (cancelled) when OK refuses.
+        Dialogs = TModalCloser::Answer<QDialog>([this](QDialog& dialog) {
+            if (auto* inqNew = qobject_cast<TfrmInqNew*>(&dialog)) {
+                if (NewNumber)
+                    inqNew->SetControlNumber(*NewNumber);
+                if (DialogResult == QDialog::Accepted)
+                    inqNew->OkButton()->click();
+                if (inqNew->isVisible())
+                    inqNew->reject();
+                return;
+            }
+            dialog.done(DialogResult);
+        });
     }
     void TearDown() override {
+        Dialogs.reset();
         delete Entry.data();
         TInquiryFormServices::Set({});
         TInquiryTest::TearDown();
@@ -100,6 +105,7 @@ protected:
     std::optional<QString> NewNumber;
     QStringList TitleHistories;
     QPointer<TfrmInqEntry> Entry;
+    std::unique_ptr<TModalCloser> Dialogs;
 };
 
 } // namespace

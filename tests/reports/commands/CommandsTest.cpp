@@ -1,4 +1,5 @@
 #include "CommandsFixture.h"
+#include "common/ModalCloser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,22 +23,27 @@ class CommandsTest : public TCommandsTest {
 protected:
     void SetUp() override {
         TCommandsTest::SetUp();
-        // The date-range dialog answers with 12/01..12/17 and Generate (or Exit).
-        Cmd.RunModal = [this](QDialog& dialog) {
+        // The date-range dialog answers with 12/01..12/17 and Generate (or Exit); a dialog the
+        // answer leaves open is cancelled. An error of a click goes to the handler, as the
+        // program's application dispatches it.
+        Answers = TModalCloser::Answer<QDialog>([this](QDialog& dialog) {
             ++Dialogs;
-            if (auto* range = qobject_cast<TfrmCompleteDateRange*>(&dialog)) {
-                Titles << range->windowTitle();
-                ExportShown = !range->chkExpot->isHidden();
-                range->edtFromDate->setDate(QDate(2026, 12, 1));
-                range->edtToDate->setDate(QDate(2026, 12, 17));
-                range->chkExpot->setChecked(Export);
-                (Generate ? range->actGenerate : range->actExit)->trigger();
-                return range->result();
-            }
-            if (OtherDialog)
-                return OtherDialog(dialog);
-            return int(QDialog::Rejected);
-        };
+            TGuardedApplication::GuardedDispatch(&dialog, [&] {
+                if (auto* range = qobject_cast<TfrmCompleteDateRange*>(&dialog)) {
+                    Titles << range->windowTitle();
+                    ExportShown = !range->chkExpot->isHidden();
+                    range->edtFromDate->setDate(QDate(2026, 12, 1));
+                    range->edtToDate->setDate(QDate(2026, 12, 17));
+                    range->chkExpot->setChecked(Export);
+                    (Generate ? range->actGenerate : range->actExit)->trigger();
+                } else if (OtherDialog) {
+                    OtherDialog(dialog);
+                }
+                return true;
+            });
+            if (dialog.isVisible())
+                dialog.reject();
+        });
         Cmd.SaveFileName = [this](QWidget*, const QString& filter) {
             Filters << filter;
             return SaveAs;
@@ -47,6 +53,7 @@ protected:
     }
     void TearDown() override {
         Commands.reset();
+        Answers.reset();
         TExceptionHandling::SetHandler(OldHandler);
         TCommandsTest::TearDown();
     }
@@ -67,7 +74,8 @@ protected:
     int Dialogs = 0;
     QStringList Titles, Filters, Errors;
     QString SaveAs;
-    std::function<int(QDialog&)> OtherDialog;
+    std::function<void(QDialog&)> OtherDialog;
+    std::unique_ptr<TModalCloser> Answers;
 };
 
 TEST_F(CommandsTest, DateRangeDialogStartsOnTodayAndGenerateWithoutListOnlyCloses) {
@@ -221,7 +229,7 @@ TEST_F(CommandsTest, AFailingListRequestStillClosesTheLinkAndGivesTheButtonsBack
     EXPECT_TRUE(dialog.btnExit->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    Commands->actCompleteReportsExecute();  // the command hands the error on and runs no report
+    Commands->actCompleteReportsExecute();  // the error reaches the handler and no report runs
     EXPECT_EQ(Errors, QStringList({"link dropped"}));
     EXPECT_TRUE(Previews.isEmpty());
 }
@@ -312,7 +320,6 @@ TEST_F(CommandsTest, BundleCommandShowsTheDaysAtTheGivenPlace) {
         at = form.pos();
         form.DisplayBtn->click();
         form.ExitBtn->click();
-        return form.result();
     };
     Commands->actBundleReportsExecute();
     EXPECT_EQ(entries, QStringList({"12/16/2026 C"}));

@@ -1,4 +1,5 @@
 #include "ShellTest.h"
+#include "common/ModalCloser.h"
 #include "shell/AppErrorHandler.h"
 #include "shell/Errors.h"
 #include "shell/ExceptionDialog.h"
@@ -198,8 +199,7 @@ TEST_F(ErrorTest, ReportTextHasItsBlocks) {
 TEST_F(ErrorTest, DialogShowsReportAndLogsIt) {
     TExceptionInfo info = TExceptionInfo::FromException(EInOutError("Unable to write X"), "TMainForm");
     bool checked = false;
-    TExceptionDialog::ShowException(info, [&](QDialog& d) {
-        auto& dialog = static_cast<TExceptionDialog&>(d);
+    auto answer = TModalCloser::AnswerNext<TExceptionDialog>([&](TExceptionDialog& dialog) {
         EXPECT_TRUE(dialog.windowTitle().endsWith(" - application error"));
         EXPECT_FALSE(dialog.DetailsVisible());
         EXPECT_EQ(dialog.DetailsButton()->text(), "Details >>");
@@ -209,11 +209,14 @@ TEST_F(ErrorTest, DialogShowsReportAndLogsIt) {
         EXPECT_EQ(dialog.DetailsButton()->text(), "<< Details");
         EXPECT_TRUE(dialog.ReportAsText().contains("Exception class: EInOutError"));
         // A second exception while the dialog is up goes to the standard box.
-        TExceptionDialog::ShowException(TExceptionInfo::FromException(std::runtime_error("again"), "X"),
-                                        [](QDialog&) { ADD_FAILURE() << "nested dialog"; return 0; });
+        {
+            TModalCloser nested([](QWidget*) { ADD_FAILURE() << "nested dialog"; });
+            TExceptionDialog::ShowException(TExceptionInfo::FromException(std::runtime_error("again"), "X"));
+        }
         checked = true;
-        return 1;
+        dialog.accept();
     });
+    TExceptionDialog::ShowException(info);
     EXPECT_TRUE(checked);
     EXPECT_EQ(Messages.Texts(), QStringList{"again"});
     const QByteArray log = ReadFile(LogDir() + "Verbose_error.log");
@@ -261,11 +264,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LogViewerTest, ::testing::ValuesIn(ViewerCases),
 
 class ViewerTest : public ErrorTest {
 protected:
-    TLogViewerContext Context(std::function<int(TLogViewerForm&)> run) {
+    TLogViewerContext Context() {
         TLogViewerContext c;
         c.LogPath = TempPath("logs");
         c.CompanyPath = TempPath("company");
-        c.RunModal = std::move(run);
         return c;
     }
 };
@@ -273,12 +275,13 @@ protected:
 TEST_F(ViewerTest, FindsLogWrittenUnderOtherCase) {
     QDir().mkpath(TempPath("logs"));
     WriteFile(TempPath("logs/Error.log"), "x\r\n");
-    EXPECT_EQ(LogViewerFile(4, Context(nullptr)), TempPath("logs/Error.log"));
+    EXPECT_EQ(LogViewerFile(4, Context()), TempPath("logs/Error.log"));
 }
 
 TEST_F(ViewerTest, MissingFileSaysNoInformation) {
     bool opened = false;
-    ShowLogViewer(3, Context([&](TLogViewerForm&) { opened = true; return 0; }));
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm&) { opened = true; });
+    ShowLogViewer(3, Context());
     EXPECT_FALSE(opened);
     EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"});
 }
@@ -286,20 +289,19 @@ TEST_F(ViewerTest, MissingFileSaysNoInformation) {
 TEST_F(ViewerTest, ExitKeepsAndClearDeletes) {
     QDir().mkpath(TempPath("logs"));
     WriteFile(TempPath("logs/Rebuild.Log"), "line 1\r\nline 2\r\n");
-    ShowLogViewer(2, Context([](TLogViewerForm& f) {
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>([](TLogViewerForm& f) {
         EXPECT_EQ(f.windowTitle(), "Rebuild Log");
         EXPECT_EQ(f.LogViewMemo->toPlainText(), "line 1\nline 2\n");
         EXPECT_EQ(f.ExitBtn->toolTip(), "Close window");
         f.ExitBtn->click();
-        return f.result();
-    }));
+    });
+    ShowLogViewer(2, Context());
     EXPECT_TRUE(QFile::exists(TempPath("logs/Rebuild.Log")));
-    ShowLogViewer(2, Context([](TLogViewerForm& f) {
-        f.ClearBtn->click();
-        return f.result();
-    }));
+    answer = TModalCloser::AnswerNext<TLogViewerForm>([](TLogViewerForm& f) { f.ClearBtn->click(); });
+    ShowLogViewer(2, Context());
     EXPECT_FALSE(QFile::exists(TempPath("logs/Rebuild.Log")));
-    ShowLogViewer(2, Context([](TLogViewerForm&) { return 0; }));
+    answer = TModalCloser::AnswerNext<TLogViewerForm>([](TLogViewerForm&) {});
+    ShowLogViewer(2, Context());
     EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"});
 }
 
@@ -309,18 +311,16 @@ TEST_F(ViewerTest, LinesWaitingInTheCompanionFileAreShown) {
     QDir().mkpath(TempPath("logs"));
     WriteFile(TempPath("logs/Error.log~"), "\t\t\tE  waiting\r\n");
     QString shown;
-    ShowLogViewer(4, Context([&](TLogViewerForm& f) {
-        shown = f.LogViewMemo->toPlainText();
-        return 0;
-    }));
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& f) { shown = f.LogViewMemo->toPlainText(); });
+    ShowLogViewer(4, Context());
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
     EXPECT_EQ(shown, "\t\t\tE  waiting\n");
     WriteFile(TempPath("logs/Error.log"), "merged\r\n");
-    ShowLogViewer(4, Context([&](TLogViewerForm& f) {
+    answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& f) {
         shown = f.LogViewMemo->toPlainText();
         f.ClearBtn->click();
-        return f.result();
-    }));
+    });
+    ShowLogViewer(4, Context());
     EXPECT_EQ(shown, "merged\n\t\t\tE  waiting\n");
     EXPECT_FALSE(QFile::exists(TempPath("logs/Error.log")));
     EXPECT_FALSE(QFile::exists(TempPath("logs/Error.log~")));
@@ -328,7 +328,7 @@ TEST_F(ViewerTest, LinesWaitingInTheCompanionFileAreShown) {
 
 TEST_F(ViewerTest, CommunicationsKindOpensLibraryViewer) {
     int calls = 0;
-    TLogViewerContext c = Context(nullptr);
+    TLogViewerContext c = Context();
     c.HublinkViewLog = [&] { ++calls; };
     ShowLogViewer(5, c);
     ShowLogViewer(0, c);
