@@ -19,7 +19,6 @@
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
-#include "registration/entry/RegRevalidation.h"
 #include "registration/entry/RegRow.h"
 #include "registration/entry/RegTemplateStore.h"
 #include "registration/entry/frmRegNew.h"
@@ -1597,206 +1596,106 @@ void TfrmRegEntry::ClearValue(const QString& name) {
 
 // --- value changes ------------------------------------------------------------------------------
 
-void TfrmRegEntry::SetNameEntryStyle(const QString& typeControl, const QString& lastNameControl) {
-    auto* last = qobject_cast<QComboBox*>(Control(lastNameControl));
-    if (!last)
-        return;
-    // An individual's name is typed; other owners are picked from the owner list.
-    last->setProperty("simpleStyle", Code(typeControl).startsWith(u'I'));
-}
-
 void TfrmRegEntry::ValChange(QWidget* sender) {
     if (!sender || IsClosing)
         return;
-    const QString name = sender->objectName();
-    // Which controls follow a change stands in the revalidation table; the branches say when.
-    auto revalidate = [this, &name] { RevalidateControls(TRegRevalidation::After(name)); };
-    if (name == u"mcbOwnNames") {
-        OwnerCountChanged();
-    } else if (name == u"mcbNumLessees") {
-        LesseeCountChanged();
-    } else if (name == u"mcbOwn1Type") {
-        const QString code = Code(name);
-        if (!code.isEmpty())
-            RegEntryPageControl->setTabVisible(int(TRegPage::Lessee), code.startsWith(u'L'));
-        if (code.startsWith(u'G') || code.startsWith(u'L')) {
-            Groups[GroupIndex(TRegGroup::Lessee)]->SetEnabled(code == u"L");
-            if (code == u"L" && Code("mcbNumLessees").isEmpty())
-                static_cast<QComboBox*>(Control("mcbNumLessees"))->setCurrentIndex(0);
-        }
-        SetNameEntryStyle(name, "cbOwn1LastName");
-        revalidate();
-    } else if (name == u"mcbOwn2Type" || name == u"mcbOwn3Type" || name == u"mcbOwn4Type") {
-        const QString n = name.mid(6, 1);
-        SetNameEntryStyle(name, "cbOwn" + n + "LastName");
-        if (!Code(name).isEmpty())
-            revalidate();
-    } else if (name == u"mcbLessee1Type") {
-        SetNameEntryStyle(name, "cbLessee1LastName");
-        if (!Loading)
-            StatusValGroup->InitValidation();
-    } else if (name == u"mcbLessee2Type") {
-        SetNameEntryStyle(name, "cbLessee2LastName");
-        if (Code(name) == u"I" && Text("cbLessee2LastName").isEmpty()) {
-            PutPart(Control("cbLessee2LastName"), Text("cbLessee1LastName"));
-            revalidate();
-        }
-    } else if (name == u"MapComboBoxLien1Type" || name == u"MapComboBoxLien2Type") {
-        auto* type = static_cast<TMapComboBox*>(sender);
-        const QString n = name.mid(15, 1);
-        if (type->currentIndex() < 0 && !Loading && type->count() > 1)
-            type->setCurrentIndex(1);
-        const QString liens = Code("mcbLiens");
-        if ((n == u"1" && (liens.isEmpty() || In(liens, {"1", "2"}))) || (n == u"2" && liens == u"2"))
-            revalidate();
-    } else if (name.startsWith(QLatin1String("cbCreateOwn")) || name.startsWith(QLatin1String("cbCreateLse")) ||
-               !RegEntryRules::DLPartner(name).isEmpty()) {
-        revalidate();
-    } else if (name == u"mcbVehType") {
-        const QString code = Code(name);
-        if (code != EnteredVehType) {
-            auto* body = static_cast<TMapComboBox*>(Control("cbVehBody"));
-            const QString chosen = body->currentIndex() >= 0 ? body->DisplayText() : QString();
-            BuildBodyList(code);
-            // A body the new use does not list goes, and the clerk is told why.
-            if (!Loading && !InAfterLoad && !chosen.isEmpty() && body->currentIndex() < 0)
-                TMessages::Instance().MessageDlg(
-                    QStringLiteral("The body %1 is not a body of vehicle use %2 and was cleared. Please choose the body again.")
-                        .arg(chosen, Text(name)),
-                    TMsgKind::Information, TMsgButtons::Ok);
-            ValChange(Control("cbVehBody"));
-        }
-        RegFields.VehType = code.left(2);
-        BuildIssuePlateTypeList();
-        EnteredVehType = code;
-        revalidate();
-    } else if (name == u"mcbOwnConnect" || (name == u"mcbLesseeConnect" && sender->hasFocus())) {
-        auto* combo = static_cast<QComboBox*>(sender);
-        // Only what the clerk typed is completed; an item chosen from the list stays as it is.
-        if (combo->isEditable() && combo->lineEdit()->isModified()) {
-            const QString fixed = RegEntryRules::Connector(combo->currentText());
-            if (fixed != combo->currentText())
-                combo->setEditText(fixed);
-        }
-    } else if (name == u"edVehVIN") {
-        auto* edit = static_cast<QLineEdit*>(sender);
-        if (const qsizetype at = edit->text().indexOf(u'?'); at >= 0)
-            edit->setSelection(int(at), 1);
-    } else if (name == u"edGVW") {
-        RegFields.GVW = Text(name);
-        revalidate();
-    } else if (name == u"mcbVehStatus") {
-        if (Code(name) == u"N") {
-            static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
-            revalidate();
-        }
-        if (!Loading)
-            FillBrandLists(Code(name));
-    } else if (name == u"cbVehMake") {
-        RegFields.VehMake = RegEntryRules::TextInParentheses(Text(name)).left(19);
-    } else if (name == u"cbVehBody") {
-        if (RegFields.PlateTagCode != u"X")
-            RefreshVehTypeBodyIssuePlate();
-        if (Code("mcbVehType") == u"T") {
-            static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("X"));
-            revalidate();
-        }
-        RegFields.VehBody = Code(name).left(12);
-    } else if (name == u"cbOwn1LastName" && sender->hasFocus()) {
-        ValChange(Control("mcbOwn1Type"));
-    } else if (name == u"cbLessee1LastName" && sender->hasFocus()) {
-        ValChange(Control("mcbLessee1Type"));
-    } else if (name == u"mcbLiens") {
-        const QString liens = Code(name);
-        auto* first = Boxes.value(QString::number(int(TRegPage::Lien)) + QStringLiteral("/First Lienholder"));
-        auto* second = Boxes.value(QString::number(int(TRegPage::Lien)) + QStringLiteral("/Second Lienholder"));
-        if (liens == u"1") {
-            first->setVisible(true);
-            second->setVisible(false);
-        } else if (liens == u"2") {
-            first->setVisible(true);
-            second->setVisible(true);
-        } else if (liens == u"N" || liens == u"P") {
-            first->setVisible(false);
-            second->setVisible(false);
-            if (!Loading) {
-                QStringList lien;
-                for (int n : {1, 2})
-                    for (const char* pattern : {"deLien%1Date", "cbLien%1CustNo", "EditLien%1DL", "cbLien%1LastName",
-                                                "EditLien%1First", "EditLien%1Middle", "EditLien%1Suffix",
-                                                "edLien%1Address", "edLien%1Zip", "mcbLien%1City", "mcbLien%1State"})
-                        lien << QString::fromLatin1(pattern).arg(n);
-                ClearControlValues(lien);
-            }
-        }
-        revalidate();
-    }
-
-    // Common tail.
-    if (name == u"CheckBoxVINoverride" && sender->isEnabled())
-        revalidate();
-    if (name == u"edSalvagePercent") {
-        auto* edit = static_cast<QLineEdit*>(sender);
-        const QString capped = RegEntryRules::CapPercent(edit->text());
-        if (capped != edit->text()) {
-            edit->setText(capped);
-            edit->setCursorPosition(int(capped.size()));
-        }
-    }
+    TRegReactions::React(*this, sender->objectName());
     if (!Loading && (sender->hasFocus() || sender->isAncestorOf(QApplication::focusWidget())))
         ApplyEnableRules();
     if (!Loading)
         ValidateMe(sender);
 }
 
-void TfrmRegEntry::ZipChange(QWidget* sender) {
-    const QString name = sender->objectName();
-    static const QList<std::array<const char*, 3>> pairs{
-        {"edOwnResZip", "mcbOwnResCity", "mcbOwnResState"}, {"edOwnMailZip", "mcbOwnMailCity", "mcbOwnMailState"},
-        {"edOwn2Zip", "mcbOwn2City", "mcbOwn2State"},       {"edOwn3Zip", "mcbOwn3City", "mcbOwn3State"},
-        {"edOwn4Zip", "mcbOwn4City", "mcbOwn4State"},       {"edLseResZip", "mcbLseResCity", "mcbLseResState"},
-        {"edLseMailZip", "mcbLseMailCity", "mcbLseMailState"}, {"edLien1Zip", "mcbLien1City", "mcbLien1State"},
-        {"edLien2Zip", "mcbLien2City", "mcbLien2State"}};
-    for (const auto& pair : pairs) {
-        if (name != QLatin1String(pair[0]) || !sender->hasFocus())
-            continue;
-        const QString key = RegEntryRules::ZipKey(Text(name));
-        if (key.isEmpty())
-            break;
-        auto* city = static_cast<QComboBox*>(Control(QString::fromLatin1(pair[1])));
-        auto* state = static_cast<QComboBox*>(Control(QString::fromLatin1(pair[2])));
-        QStringList cities;
-        QString stateCode;
-        try {
-            TQuery zip;
-            zip.SetDatabaseName(TModuleEnvironment::Current().TblsPath);
-            zip.SetSQL(QStringLiteral("SELECT City, State FROM ZipCodes WHERE ZipCode = :zip"));
-            zip.SetParam(QStringLiteral("zip"), key);
-            zip.Open();
-            for (zip.First(); !zip.Eof(); zip.Next()) {
-                cities << zip.FieldByName(u"City").AsString();
-                if (stateCode.isEmpty())
-                    stateCode = zip.FieldByName(u"State").AsString().trimmed();
-            }
-        } catch (const std::exception&) {
-        }
-        city->clear();
-        if (cities.isEmpty()) {
-            city->setEditText(QString());
-            state->setCurrentIndex(-1);
-            TMessages::Instance().MessageDlg(QStringLiteral("Zip code not found."), TMsgKind::Information, TMsgButtons::Ok);
-        } else {
-            state->setCurrentIndex(state->findText(stateCode));
-            if (cities.size() > 1)
-                city->addItems(cities);
-            city->setCurrentIndex(cities.size() > 1 ? 0 : -1);
-            city->setEditText(cities.first());
-        }
-        ValChange(city);
-        ValChange(state);
-        break;
+void TfrmRegEntry::ZipChange(QWidget* sender) { TRegReactions::ZipChanged(*this, sender->objectName()); }
+
+bool TfrmRegEntry::HasFocus(const QString& name) const {
+    QWidget* control = Control(name);
+    return control && control->hasFocus();
+}
+
+void TfrmRegEntry::RestartValidation() { StatusValGroup->InitValidation(); }
+
+void TfrmRegEntry::Tell(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
+}
+
+void TfrmRegEntry::ShowPage(TRegPage page, bool visible) { RegEntryPageControl->setTabVisible(int(page), visible); }
+
+void TfrmRegEntry::EnablePageGroup(TRegPage page, bool enabled) {
+    if (TValGroup* group = Group(page))
+        group->SetEnabled(enabled);
+}
+
+void TfrmRegEntry::SetBoxVisible(TRegPage page, const QString& box, bool visible) {
+    if (QWidget* host = Boxes.value(QString::number(int(page)) + u'/' + box))
+        host->setVisible(visible);
+}
+
+int TfrmRegEntry::ItemIndex(const QString& name) const {
+    auto* combo = qobject_cast<QComboBox*>(Control(name));
+    return combo ? combo->currentIndex() : -1;
+}
+
+int TfrmRegEntry::ItemCount(const QString& name) const {
+    auto* combo = qobject_cast<QComboBox*>(Control(name));
+    return combo ? combo->count() : 0;
+}
+
+void TfrmRegEntry::SelectItem(const QString& name, int index) {
+    if (auto* combo = qobject_cast<QComboBox*>(Control(name)))
+        combo->setCurrentIndex(index);
+}
+
+void TfrmRegEntry::SetCode(const QString& name, const QString& code) {
+    if (auto* map = qobject_cast<TMapComboBox*>(Control(name)))
+        map->SetComboValue(code);
+}
+
+QString TfrmRegEntry::EditText(const QString& name) const {
+    const QLineEdit* edit = LineEditOf(Control(name));
+    return edit ? edit->text() : QString();
+}
+
+void TfrmRegEntry::SetEditText(const QString& name, const QString& text) {
+    QWidget* control = Control(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setEditText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+        edit->setCursorPosition(int(text.size()));
     }
-    ValChange(sender);
+}
+
+bool TfrmRegEntry::TypedByClerk(const QString& name) const {
+    const QLineEdit* edit = LineEditOf(Control(name));
+    return edit && edit->isModified();
+}
+
+void TfrmRegEntry::SelectText(const QString& name, int start, int length) {
+    if (QLineEdit* edit = LineEditOf(Control(name)))
+        edit->setSelection(start, length);
+}
+
+void TfrmRegEntry::SetTypedNameStyle(const QString& lastName, bool typed) {
+    if (auto* last = qobject_cast<QComboBox*>(Control(lastName)))
+        last->setProperty("simpleStyle", typed);
+}
+
+void TfrmRegEntry::ShowPlaces(const QString& city, const QString& state, const QStringList& cities,
+                              const QString& stateCode) {
+    auto* cityBox = static_cast<QComboBox*>(Control(city));
+    auto* stateBox = static_cast<QComboBox*>(Control(state));
+    cityBox->clear();
+    if (cities.isEmpty()) {
+        cityBox->setEditText(QString());
+        stateBox->setCurrentIndex(-1);
+        return;
+    }
+    stateBox->setCurrentIndex(stateBox->findText(stateCode));
+    if (cities.size() > 1)
+        cityBox->addItems(cities);
+    cityBox->setCurrentIndex(cities.size() > 1 ? 0 : -1);
+    cityBox->setEditText(cities.first());
 }
 
 void TfrmRegEntry::RefreshVehTypeBodyIssuePlate() {

@@ -9,6 +9,7 @@
 
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegFields.h"
+#include "registration/entry/RegReactions.h"
 #include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
 #include "shell/forms/ValForm.h"
@@ -39,7 +40,7 @@ struct TInvListItem;
 // closes (one transaction per save); a save that fails keeps the deal on screen with the reason.
 // A child window of the main window (kind ilRegEntryForm); the company cannot change while it
 // is open. User-interface thread only.
-class TfrmRegEntry : public TValForm, public TRegRuleView {
+class TfrmRegEntry : public TValForm, public TRegReactionView {
     Q_OBJECT
 public:
     static inline const QString UnsavedPagesQuestion =
@@ -50,15 +51,20 @@ public:
     static inline const QString EntryCaption = QStringLiteral("Registration Entry & Review");
     static inline const QString RenewalCaption = QStringLiteral("Renewal Entry & Review");
 
-    TRegFields RegFields;
-    bool FormShown = false;
-    bool InTransmit = false;
-    bool InTransmission = false;
-    bool SuppressLoaderSave = false;
+    // --- the form's state, as tests and collaborators read it ---
+    // The open deal's record (what the loader and the commands keep of it).
+    TRegFields& Fields() override { return RegFields; }
+    const TRegFields& Fields() const { return RegFields; }
+    // A send (of any kind) is on its way to the host.
+    bool IsInTransmit() const { return InTransmit; }
+    // Send Current or Send All is running.
+    bool IsInTransmission() const { return InTransmission; }
+    // The listed deals ready to go, as last counted.
+    int ReadyCount() const { return ReadyToSend; }
+    // The next deal change loads without saving the shown deal first.
+    void SetSuppressLoaderSave(bool value) { SuppressLoaderSave = value; }
     // Tells the services, once the event loop turns, that deal rows have changed.
     void TellDealsChanged();
-    bool IsVINCheckSumFailed = false;
-    int ReadyToSend = 0;
 
     // --- deal list and lifecycle ---
     void FormActivate();
@@ -109,12 +115,8 @@ public:
         QStringLiteral("Not sent: the DMV could not be reached. Transmit again once it can.");
 
     // --- rules ---
-    void ValChange(QWidget* sender);
-    void ZipChange(QWidget* sender);
     void ApplyEnableRules();
     void SetEnableRulesEnabled(bool value);
-    void ClearControlValues(const QStringList& names);
-    void RevalidateControls(const QStringList& names);
     void OwnInqBtnClick(QWidget* button);
     void UpdateOwnerInformation(QWidget* control);
     void SaveAsTemplate();
@@ -218,6 +220,43 @@ public:
     void SetVisible(const QString& name, bool visible) override;
     void ClearValue(const QString& name) override;
 
+    // --- value changes: the rows of TRegReactions, over the form's widgets (TRegReactionView) ---
+    // A control's value changed: its reaction, then the enable rules and its validation.
+    void ValChange(QWidget* sender);
+    void ZipChange(QWidget* sender);
+    void ClearControlValues(const QStringList& names) override;
+    void RevalidateControls(const QStringList& names) override;
+    bool IsLoading() const override { return Loading; }
+    bool IsSettlingLoad() const override { return InAfterLoad; }
+    bool HasFocus(const QString& name) const override;
+    void Changed(const QString& name) override { ValChange(Control(name)); }
+    void RestartValidation() override;
+    void Tell(const QString& text) override;
+    void ShowPage(TRegPage page, bool visible) override;
+    void EnablePageGroup(TRegPage page, bool enabled) override;
+    void SetBoxVisible(TRegPage page, const QString& box, bool visible) override;
+    int ItemIndex(const QString& name) const override;
+    int ItemCount(const QString& name) const override;
+    void SelectItem(const QString& name, int index) override;
+    void SetCode(const QString& name, const QString& code) override;
+    void PutText(const QString& name, const QString& text) override { PutPart(Control(name), text); }
+    QString EditText(const QString& name) const override;
+    void SetEditText(const QString& name, const QString& text) override;
+    bool TypedByClerk(const QString& name) const override;
+    void SelectText(const QString& name, int start, int length) override;
+    void SetTypedNameStyle(const QString& lastName, bool typed) override;
+    void ListOwners() override { OwnerCountChanged(); }
+    void ListLessees() override { LesseeCountChanged(); }
+    void ListBodiesOf(const QString& vehicleUse) override { BuildBodyList(vehicleUse); }
+    void ListBrandsOf(const QString& vehicleStatus) override { FillBrandLists(vehicleStatus); }
+    void ListIssuePlateTypes() override { BuildIssuePlateTypeList(); }
+    void NarrowIssuePlateTypes() override { RefreshVehTypeBodyIssuePlate(); }
+    QString ListedVehicleUse() const override { return EnteredVehType; }
+    void SetListedVehicleUse(const QString& code) override { EnteredVehType = code; }
+    QStringList ZipCities(const QString& zip, QString& state) override { return TRegReactions::LookUpZip(zip, state); }
+    void ShowPlaces(const QString& city, const QString& state, const QStringList& cities,
+                    const QString& stateCode) override;
+
     // --- widgets tests and other parts reach ---
     QWidget* Control(const QString& name) const { return Controls.value(name); }
     QComboBox* ControlCombo = nullptr;
@@ -312,7 +351,6 @@ private:
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
     void FillBrandLists(const QString& vehicleStatus);
-    void SetNameEntryStyle(const QString& typeControl, const QString& lastNameControl);
     void DisplayOwners();
     void OwnerCountChanged();
     void LesseeCountChanged();
@@ -346,6 +384,16 @@ private:
     void LoadStorage();
     bool SetRowLetter(const QString& letter, const QString& transType);
     void MarkListItems();
+
+    // --- the form's flags (read through the accessors above) ---
+    TRegFields RegFields;
+    bool FormShown = false;
+    bool InTransmit = false;
+    bool InTransmission = false;
+    bool SuppressLoaderSave = false;
+    bool IsVINCheckSumFailed = false;
+    int ReadyToSend = 0;
+    friend class TRegDocuments;
 
     TRegDataModule& Dm;
     // The deal's rows: every write of the form's commands goes through it.

@@ -113,7 +113,7 @@ bool TfrmRegEntry::SetRowLetter(const QString& letter, const QString& transType)
 
 // Loads the deal shown again without saving the screen over what was just written to its row.
 static void ReloadShown(TfrmRegEntry& form) {
-    form.SuppressLoaderSave = true;
+    form.SetSuppressLoaderSave(true);
     form.ControlComboChange();
 }
 
