@@ -13,6 +13,10 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
+#include "registration/entry/RegEntryCommands.h"
+#include "registration/entry/RegEntryDelete.h"
+#include "registration/entry/RegEntryDocsPage.h"
+#include "registration/entry/RegEntrySending.h"
 #include "registration/entry/RegConverters.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
@@ -85,7 +89,10 @@ const char* const ToolActions[][2] = {
 
 } // namespace
 
-TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(parent), Dm(dm) {
+TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
+    : TValForm(parent), Commands(std::make_unique<TRegEntryCommands>(*this)),
+      Deleting(std::make_unique<TRegEntryDelete>(*this)), Sending(std::make_unique<TRegEntrySending>(*this)),
+      DocsPage(std::make_unique<TRegEntryDocsPage>(*this)), Dm(dm) {
     setObjectName(QStringLiteral("frmRegEntry"));
     setWindowTitle(EntryCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -204,7 +211,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     lbFees->setFont(QFont(QStringLiteral("Monospace")));
     feeLayout->addWidget(lbFees);
     grids[int(TRegPage::Plate)]->addWidget(feeBox, grids[int(TRegPage::Plate)]->rowCount(), 0);
-    BuildDocumentsPage(grids[int(TRegPage::Documents)]);
+    DocsPage->Build(grids[int(TRegPage::Documents)]);
     MessagesPanel = new QGroupBox(QStringLiteral("NO MESSAGES"), this);
     MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
     auto* messageLayout = new QVBoxLayout(MessagesPanel);
@@ -216,7 +223,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     BuildLists();
     BuildValidation();
     BuildLoader();
-    BuildCommands();
+    Commands->Build();
     LienPanels = new TLienPanels(*this, Dm);
 
     // Deal-independent visibility.
@@ -1997,7 +2004,7 @@ bool TfrmRegEntry::focusNextPrevChild(bool next) {
     return TValForm::focusNextPrevChild(next);
 }
 
-// --- new deal, type, removal and exit ------------------------------------------------------
+// --- the focused control, message boxes -------------------------------------------------------
 
 bool TfrmRegEntry::RunActiveControlExit() {
     QWidget* focused = focusWidget();
@@ -2008,112 +2015,41 @@ bool TfrmRegEntry::RunActiveControlExit() {
     return true;
 }
 
-void TfrmRegEntry::actNewExecute() {
-    if (ControlCombo->count() > 0 && OpenIndex >= 0) {
-        if (!SaveCurrentDeal())
-            return;
-    }
-    if (!RunActiveControlExit())
-        return;
-    QString control;
-    int result = QDialog::Rejected;
-    {
-        TfrmRegNew dialog(Dm, this);
-        result = dialog.exec();
-        control = dialog.ControlNumber().left(8);
-    }
-    if (result == QDialog::Accepted || result == TfrmRegNew::ResultIgnore) {
-        if (!LocateDeal(control))
-            return;
-        int at = ControlCombo->findText(control);
-        if (!(result == TfrmRegNew::ResultIgnore && at >= 0)) {
-            const QString letter = Dm.RegTbl.FieldByName(u"TransactionStatus").AsString();
-            if (result == QDialog::Accepted)
-                Store.Repost();
-            if (at < 0) {
-                ControlCombo->addItem(control, int((letter.isEmpty() ? QChar() : letter[0]).unicode()));
-                at = ControlCombo->count() - 1;
-            }
-        }
-        SuppressLoaderSave = true;
-        ControlCombo->setCurrentIndex(at);
-        RefreshStatus();
-        ControlComboChange();
-        TellDealsChanged();  // the new deal is listed while it is keyed
-    } else if (ControlCombo->count() == 0) {
-        close();
-        return;
-    }
-    if (isActiveWindow() && ControlCombo->count() > 0) {
-        for (const char* name : {"edRenewalPlate", "dePurchaseDate"}) {
-            QWidget* w = Control(QString::fromLatin1(name));
-            if (w && w->isEnabled() && w->isVisible() && (RegFields.Renewal || QByteArray(name) != "edRenewalPlate")) {
-                w->setFocus();
-                return;
-            }
-        }
-        ControlCombo->setFocus();
-    }
+int TfrmRegEntry::AskUser(const QString& text, int kind, int helpContext, int buttons) {
+    Q_UNUSED(helpContext);  // no help file stands behind the program's boxes
+    return TMessages::Instance().MessageDlg(text, TMsgKind(kind), TMsgButtons(buttons));
 }
 
-void TfrmRegEntry::actTypeExecute() {
-    if (!Actions["actType"]->isEnabled() || !RunActiveControlExit())
-        return;
-    TfrmStatusNew dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
-        const bool twoStep = dialog.ProcIndex() == 1;
-        RegFields.TransType = twoStep ? QStringLiteral("PEND") : QStringLiteral("REGT");
-        RegFields.TransactionStatus = twoStep ? QStringLiteral("I") : QStringLiteral("J");
-        if (OpenIndex >= 0)
-            ControlCombo->setItemData(OpenIndex, int(RegFields.TransactionStatus[0].unicode()));
-        StatusValGroup->InitValidation();
-        // A one-step deal works its documents before it may be sent: its page comes (or goes)
-        // with the new processing, not only when the deal is opened again.
-        ShowDocumentsPage();
-        StartDocumentLoader();
-        RefreshStatus();
-    } else if (ControlCombo->count() == 0) {
-        close();
-    }
-}
+// --- the commands' handlers: TRegEntryCommands, TRegEntryDelete, TRegEntrySending, TRegEntryDocsPage ---
 
-void TfrmRegEntry::actRemoveExecute() {
-    if (OpenIndex >= 0 && !SaveCurrentDeal())
-        return;
-    if (!RunActiveControlExit() || ControlCombo->currentIndex() < 0)
-        return;
-    const QString removed = ControlCombo->currentText();
-    ControlCombo->removeItem(ControlCombo->currentIndex());
-    OpenIndex = -1;
-    RefreshStatus();
-    // Every removed deal goes back to its not-ready letter, the last one too.
-    try {
-        if (LocateDeal(removed))
-            ReturnDealToNotReady();
-    } catch (const std::exception& e) {
-        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
-    }
-    if (ControlCombo->count() == 0) {
-        RegFields = TRegFields();
-        close();
-        return;
-    }
-    SuppressLoaderSave = true;
-    ControlCombo->setCurrentIndex(0);
-    ControlComboChange();
-}
-
-void TfrmRegEntry::actRegEntryDMVFormsExecute() {
-    if (!Actions["actDMVForms"]->isEnabled())
-        return;
-    if (ControlCombo->count() > 0 && !SaveCurrentDeal())
-        return;
-    if (Services().PrintDmvForms && !RegFields.Control.isEmpty())
-        Services().PrintDmvForms(RegFields.Control);
-}
-
-void TfrmRegEntry::actExitExecute() {
-    if (!RegFields.Control.isEmpty())
-        LocateDeal(RegFields.Control);
-    close();
-}
+void TfrmRegEntry::actNewExecute() { Commands->New(); }
+void TfrmRegEntry::actTypeExecute() { Commands->ChangeType(); }
+void TfrmRegEntry::actRemoveExecute() { Commands->Remove(); }
+void TfrmRegEntry::actRegEntryDMVFormsExecute() { Commands->PrintDmvForms(); }
+void TfrmRegEntry::actExitExecute() { Commands->Exit(); }
+void TfrmRegEntry::actTempTagExecute() { Commands->TempTag(); }
+void TfrmRegEntry::actTempTagUpdate() { Commands->UpdateTempTag(); }
+void TfrmRegEntry::OpenLink(const QString& address) { Commands->OpenLink(address); }
+void TfrmRegEntry::mniStateClick() { Commands->OpenStateLink(); }
+void TfrmRegEntry::mniNMVTISClick() { Commands->OpenNmvtisLink(); }
+void TfrmRegEntry::mniInsClick() { Commands->OpenInsuranceLink(); }
+void TfrmRegEntry::mniAddrClick() { Commands->OpenAddressLink(); }
+void TfrmRegEntry::mniFormsClick() { Commands->OpenFormsLink(); }
+void TfrmRegEntry::miPrintMessagesClick() { Commands->PrintMessages(); }
+void TfrmRegEntry::miFullPrintClick() { Commands->PrintFull(); }
+void TfrmRegEntry::pmREGTPopup() { Commands->PreparePopup(); }
+void TfrmRegEntry::miValidationJumpClick() { Commands->ToggleValidationJump(); }
+void TfrmRegEntry::miChangeControlNumberClick() { Commands->ChangeControlNumber(); }
+void TfrmRegEntry::actDeleteExecute() { Deleting->Delete(); }
+void TfrmRegEntry::CountReadyToSend() { Sending->CountReady(); }
+void TfrmRegEntry::StatusValGroupValChange(bool valid) { Sending->ValidationChanged(valid); }
+void TfrmRegEntry::actTransmitExecute() { Sending->Transmit(); }
+void TfrmRegEntry::SendSingleClick() { Sending->SendCurrent(); }
+void TfrmRegEntry::SendAllClick() { Sending->SendAll(); }
+void TfrmRegEntry::TellDealsChanged() { Sending->TellDealsChanged(); }
+void TfrmRegEntry::ReloadControlList() { Sending->ReloadList(); }
+void TfrmRegEntry::DocumentsDealLoaded() { DocsPage->DealLoaded(); }
+void TfrmRegEntry::StartDocumentLoader() { DocsPage->StartLoader(); }
+void TfrmRegEntry::CloseDocuments() { DocsPage->Close(); }
+QString TfrmRegEntry::BuildDealFieldsText() const { return DocsPage->DealFieldsText(); }
+void TfrmRegEntry::actSendToOstrelExecute() { DocsPage->SendToOstrel(); }

@@ -103,7 +103,6 @@ public:
     void actExitExecute();
     // Runs the focused control's exit handler; false when leaving it is refused.
     bool RunActiveControlExit();
-    QMenu* TransmitBtnPopup = nullptr;
 
     static inline const QString NoneReadyText = QStringLiteral("No title records are ready to send");
     static inline const QString NoResendText = QStringLiteral("Complete title records may not be resent");
@@ -172,11 +171,7 @@ public:
     void actDeleteExecute();
     void actTempTagExecute();
     void actTempTagUpdate();
-    bool ShowBackoutDialog();
-    bool SendBackout(bool& refused);
-    void ApplyBackoutResult();
-    void RestoreAfterFailedBackout();
-    void ClearMessagesWhenDocsSaved();
+    // The listed deals as the host left them (after a send, backout or temporary tag).
     void ReloadControlList();
     void OpenLink(const QString& address);
     void mniStateClick();
@@ -303,13 +298,8 @@ private:
     bool LeavingVin = false;
     // Shows the Documents page when the shown deal works documents at this station.
     void ShowDocumentsPage();
-    void BuildDocumentsPage(class QGridLayout* grid);
     void DocumentsDealLoaded();
     void CloseDocuments();
-    void ToggleReadyStatus(bool valid);
-    bool FilterSendableDeals(QStringList& controls, QList<int>& letters);
-    bool SendDeals(QStringList& controls);
-    void AfterSend();
     friend class TLienPanels;
     QWidget* CreateControl(const TRegControlDef& def, QWidget* parent);
     void BuildLists();
@@ -365,7 +355,6 @@ private:
     bool IsOpenLetter() const;
     bool ReleaseInventoryOfRow();
     void ShowDealGone(const QString& control);
-    void BuildCommands();
     void RunControlEnter(QWidget* control);
     bool RunPlateExit(QWidget* control);
     bool PlateChange(QWidget* control);
@@ -382,7 +371,6 @@ private:
     void PrintDeal(int kind);
     void SaveStorage();
     void LoadStorage();
-    bool SetRowLetter(const QString& letter, const QString& transType);
     void MarkListItems();
 
     // --- the form's flags (read through the accessors above) ---
@@ -394,6 +382,16 @@ private:
     bool IsVINCheckSumFailed = false;
     int ReadyToSend = 0;
     friend class TRegDocuments;
+
+    // --- the commands' collaborators (the handlers above delegate to them) ---
+    friend class TRegEntryCommands;
+    friend class TRegEntryDelete;
+    friend class TRegEntrySending;
+    friend class TRegEntryDocsPage;
+    std::unique_ptr<class TRegEntryCommands> Commands;
+    std::unique_ptr<class TRegEntryDelete> Deleting;
+    std::unique_ptr<class TRegEntrySending> Sending;
+    std::unique_ptr<class TRegEntryDocsPage> DocsPage;
 
     TRegDataModule& Dm;
     // The deal's rows: every write of the form's commands goes through it.
@@ -417,10 +415,5 @@ private:
     QString EnteredOwnr[5], EnteredLessee[3];
     int OpenIndex = -1;
     QString Section9, LeaseMail, EFTAmount;
-    bool DealsChangedPending = false;
     QString StorageControl;  // the deal Storage belongs to
-    // The letter a deal had before its backout was sent ("" when none was) and the inventory
-    // disposition that follows from it, kept between the steps of one Delete.
-    QString BackoutLetter;
-    int BackoutDisposition = 0;
 };
