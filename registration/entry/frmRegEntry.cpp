@@ -105,6 +105,34 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
     Loading = true;
 
     auto* layout = new QVBoxLayout(this);
+    BuildToolBar(layout);
+    BuildSheetBar(layout);
+    QGridLayout* grids[RegPageCount] = {};
+    BuildPages(layout, grids);
+    BuildPanes(layout, grids);
+
+    BuildLists();
+    BuildValidation();
+    BuildLoader();
+    Commands->Build();
+    LienPanels = new TLienPanels(*this, Dm);
+    ShowCompanyBoxes();
+    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int) {
+        if (!FormShown || bDontJump)
+            return;
+        if (RegEntryPageControl->currentIndex() == int(TRegPage::Lien)) {
+            Dm.LoadLienHoldersToList();
+            ValChange(Control("mcbLiens"));
+        }
+    });
+
+    if (Services().EnableCompanyChoice)
+        Services().EnableCompanyChoice(false);
+    Loading = false;
+    resize(1000, 720);
+}
+
+void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
     ToolBar = new TMarlowToolBar(this);
     ToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
     layout->addWidget(ToolBar);
@@ -136,7 +164,10 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
     for (QAction* action : ToolBar->actions())
         if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
             THoverHelp::Instance().Watch(this, button);
+}
 
+// The control-number list and the deal's status labels above the pages.
+void TfrmRegEntry::BuildSheetBar(QVBoxLayout* layout) {
     auto* sheetBar = new QWidget(this);
     auto* sheetLayout = new QHBoxLayout(sheetBar);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
@@ -151,11 +182,13 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
     sheetLayout->addStretch(1);
     layout->addWidget(sheetBar);
     connect(ControlCombo, &QComboBox::activated, this, [this](int index) { SelectDeal(index); });
+}
 
+// One page per tab, and on it one control per definition, each in its page's group box.
+void TfrmRegEntry::BuildPages(QVBoxLayout* layout, QGridLayout** grids) {
     RegEntryPageControl = new QTabWidget(this);
     RegEntryPageControl->setObjectName(QStringLiteral("RegEntryPageControl"));
     layout->addWidget(RegEntryPageControl, 1);
-    QGridLayout* grids[RegPageCount] = {};
     for (int page = 0; page < RegPageCount; ++page) {
         auto* scroll = new QScrollArea(RegEntryPageControl);
         scroll->setWidgetResizable(true);
@@ -202,7 +235,9 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
     }
     for (int page = 0; page < RegPageCount; ++page)
         grids[page]->setRowStretch(grids[page]->rowCount(), 1);
+}
 
+void TfrmRegEntry::BuildPanes(QVBoxLayout* layout, QGridLayout** grids) {
     // The fee list on the Plate page, the host messages under the pages.
     auto* feeBox = new QGroupBox(QStringLiteral("Fees"), Sheets[int(TRegPage::Plate)]);
     auto* feeLayout = new QVBoxLayout(feeBox);
@@ -219,14 +254,10 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
     MessagesListBox->setObjectName(QStringLiteral("MessagesListBox"));
     messageLayout->addWidget(MessagesListBox);
     layout->addWidget(MessagesPanel);
+}
 
-    BuildLists();
-    BuildValidation();
-    BuildLoader();
-    Commands->Build();
-    LienPanels = new TLienPanels(*this, Dm);
-
-    // Deal-independent visibility.
+// What the company's type shows whatever the deal: its boxes, the validation jump, the lookup.
+void TfrmRegEntry::ShowCompanyBoxes() {
     const QString companyType = Services().CompanyTypeLetter();
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Consolidated Dealer"))->setVisible(In(companyType, {"C", "S"}));
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Salvage"))->setVisible(companyType == u"S");
@@ -236,19 +267,6 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
         if (Services().OpenUrl && Services().LienholderURL)
             Services().OpenUrl(Services().LienholderURL());
     });
-    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int) {
-        if (!FormShown || bDontJump)
-            return;
-        if (RegEntryPageControl->currentIndex() == int(TRegPage::Lien)) {
-            Dm.LoadLienHoldersToList();
-            ValChange(Control("mcbLiens"));
-        }
-    });
-
-    if (Services().EnableCompanyChoice)
-        Services().EnableCompanyChoice(false);
-    Loading = false;
-    resize(1000, 720);
 }
 
 TfrmRegEntry::~TfrmRegEntry() {
@@ -503,16 +521,8 @@ void TfrmRegEntry::BuildValidation() {
     for (TRegGroup g : order)
         StatusValGroup->ValGroups().Add(Groups[GroupIndex(g)]);
     StatusValGroup->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
-    for (int g = 0; g < 6; ++g) {
-        const int page = g;  // the groups follow the pages Owner, Lessee, Vehicle, Lien... see below
-        Q_UNUSED(page);
-    }
-    static const TRegPage pageOf[] = {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle,
-                                      TRegPage::Plate, TRegPage::Lien,   TRegPage::Renewal};
-    for (int g = 0; g < 6; ++g) {
-        const int tab = int(pageOf[g]);
+    for (int g = 0; g < 6; ++g)
         Groups[g]->OnValChange = [this](QObject*, bool) { RefreshTabIcons(); };
-    }
     // The hint is made afresh when shown: the fields wanted change while the page stays invalid.
     RegEntryPageControl->tabBar()->installEventFilter(this);
     for (const TRegControlDef& def : TRegEntryControls::All()) {
@@ -529,72 +539,71 @@ void TfrmRegEntry::BuildValidation() {
             continue;
         }
         const TRegControlDef* d = &def;
-        item->OnValidate = [this, d](TValControlItem*, QWidget*, TValStatus& valid) {
-            if (d->Rule == TRegRule::VIN && InTransmission) {
-                valid = vsValid;
-                return;
-            }
-            valid = RegEntryRules::Validate(d->Rule, d->Name, *this, Deal());
-            // A date box whose text is no date is never taken for a valid date.
-            if (auto* date = qobject_cast<TDateMaskEdit*>(Control(d->Name)); date && date->IsInvalid()) {
-                valid = vsInvalid;
-                return;
-            }
-            // A ZIP code is five digits, or nine with the extension.
-            if (d->Name.endsWith(QLatin1String("Zip"), Qt::CaseInsensitive)) {
-                const QString zip = Text(d->Name).trimmed();
-                if (!zip.isEmpty() && zip.size() != 5 && zip.size() != 9) {
-                    valid = vsInvalid;
-                    return;
-                }
-            }
-            if (d->Rule != TRegRule::VIN)
-                return;
-            const QString vin = Text(d->Name).left(24);
-            // While the clerk types into the box the decoder waits until the box is left: a box
-            // of its own would take the focus and the rest of the typing with it.
-            const bool typing = Control(d->Name)->hasFocus() && !LeavingVin;
-            const bool focused = Control("edVehVIN")->hasFocus() || (LeavingVin && d->Name == u"edVehVIN");
-            TVinAnswer answer;
-            const bool decoder = bool(VinDecoder) && !typing;
-            const QString use = Code("mcbVehType");
-            if (In(use, {"T", "O", "L"}) && valid == vsValid) {
-                // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
-                if (decoder && DecodeVin(vin, answer) && focused && answer.CompletelyValid &&
-                    !answer.Make.isEmpty() && !answer.Body.isEmpty() && !answer.Year.isEmpty())
-                    FillVehicleFromDecoder(answer);
-                return;
-            }
-            // A 17-character VIN of a new vehicle must decode, unless the override is checked.
-            auto* override = static_cast<QCheckBox*>(Control("CheckBoxVINoverride"));
-            if (vin.size() != 17 || valid == vsInvalid) {
-                override->setChecked(false);
-                EnableControls(false, {"CheckBoxVINoverride"}, false);
-                IsVINCheckSumFailed = false;
-                return;
-            }
-            if (typing)
-                return;
-            if (decoder)
-                DecodeVin(vin, answer);
-            if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
-                valid = vsInvalid;
-                if (!override->isChecked() && !IsVINCheckSumFailed) {
-                    TMessages::Instance().MessageDlg(
-                        QStringLiteral("VIN not found. Please select VIN override to enter details manually."),
-                        TMsgKind::Error, TMsgButtons::Ok);
-                    EnableControls(true, {"CheckBoxVINoverride"}, false);
-                    IsVINCheckSumFailed = true;
-                } else {
-                    IsVINCheckSumFailed = false;
-                    if (override->isChecked())
-                        valid = vsValid;
-                }
-            }
-            if (valid == vsValid && focused && answer.CompletelyValid)
-                FillVehicleFromDecoder(answer);
-        };
+        item->OnValidate = [this, d](TValControlItem*, QWidget*, TValStatus& valid) { valid = ValidateItem(*d); };
     }
+}
+
+TValStatus TfrmRegEntry::ValidateItem(const TRegControlDef& def) {
+    if (def.Rule == TRegRule::VIN && InTransmission)
+        return vsValid;
+    const TValStatus valid = RegEntryRules::Validate(def.Rule, def.Name, *this, Deal());
+    // A date box whose text is no date is never taken for a valid date.
+    if (auto* date = qobject_cast<TDateMaskEdit*>(Control(def.Name)); date && date->IsInvalid())
+        return vsInvalid;
+    // A ZIP code is five digits, or nine with the extension.
+    if (def.Name.endsWith(QLatin1String("Zip"), Qt::CaseInsensitive)) {
+        const QString zip = Text(def.Name).trimmed();
+        if (!zip.isEmpty() && zip.size() != 5 && zip.size() != 9)
+            return vsInvalid;
+    }
+    return def.Rule == TRegRule::VIN ? ValidateVin(def, valid) : valid;
+}
+
+TValStatus TfrmRegEntry::ValidateVin(const TRegControlDef& def, TValStatus valid) {
+    const QString vin = Text(def.Name).left(24);
+    // While the clerk types into the box the decoder waits until the box is left: a box
+    // of its own would take the focus and the rest of the typing with it.
+    const bool typing = Control(def.Name)->hasFocus() && !LeavingVin;
+    const bool focused = Control("edVehVIN")->hasFocus() || (LeavingVin && def.Name == u"edVehVIN");
+    TVinAnswer answer;
+    const bool decoder = bool(VinDecoder) && !typing;
+    const QString use = Code("mcbVehType");
+    if (In(use, {"T", "O", "L"}) && valid == vsValid) {
+        // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
+        if (decoder && DecodeVin(vin, answer) && focused && answer.CompletelyValid && !answer.Make.isEmpty() &&
+            !answer.Body.isEmpty() && !answer.Year.isEmpty())
+            FillVehicleFromDecoder(answer);
+        return valid;
+    }
+    // A 17-character VIN of a new vehicle must decode, unless the override is checked.
+    auto* override = static_cast<QCheckBox*>(Control("CheckBoxVINoverride"));
+    if (vin.size() != 17 || valid == vsInvalid) {
+        override->setChecked(false);
+        EnableControls(false, {"CheckBoxVINoverride"}, false);
+        IsVINCheckSumFailed = false;
+        return valid;
+    }
+    if (typing)
+        return valid;
+    if (decoder)
+        DecodeVin(vin, answer);
+    if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
+        valid = vsInvalid;
+        if (!override->isChecked() && !IsVINCheckSumFailed) {
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("VIN not found. Please select VIN override to enter details manually."), TMsgKind::Error,
+                TMsgButtons::Ok);
+            EnableControls(true, {"CheckBoxVINoverride"}, false);
+            IsVINCheckSumFailed = true;
+        } else {
+            IsVINCheckSumFailed = false;
+            if (override->isChecked())
+                valid = vsValid;
+        }
+    }
+    if (valid == vsValid && focused && answer.CompletelyValid)
+        FillVehicleFromDecoder(answer);
+    return valid;
 }
 
 bool TfrmRegEntry::DecodeVin(const QString& vin, TVinAnswer& answer) {

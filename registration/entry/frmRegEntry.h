@@ -392,6 +392,15 @@ private:
     std::unique_ptr<class TRegEntryDelete> Deleting;
     std::unique_ptr<class TRegEntrySending> Sending;
     std::unique_ptr<class TRegEntryDocsPage> DocsPage;
+    // --- building the form, validating a control ---
+    void BuildToolBar(class QVBoxLayout* layout);
+    void BuildSheetBar(QVBoxLayout* layout);
+    void BuildPages(QVBoxLayout* layout, class QGridLayout** grids);
+    void BuildPanes(QVBoxLayout* layout, QGridLayout** grids);
+    void ShowCompanyBoxes();
+    TValStatus ValidateItem(const TRegControlDef& def);
+    // A VIN the rules passed must also decode, or carry the override, for a new vehicle.
+    TValStatus ValidateVin(const TRegControlDef& def, TValStatus valid);
 
     TRegDataModule& Dm;
     // The deal's rows: every write of the form's commands goes through it.
