@@ -41,10 +41,16 @@ namespace {
 using RegText::In;
 using Rules = TRegPlateRules;
 
-const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
+const TRegEntryServices& Services() {
+    return TRegEntryServices::Current();
+}
 
-void Info(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok); }
-void Error(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok); }
+void Info(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
+}
+void Error(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+}
 
 } // namespace
 
@@ -53,37 +59,52 @@ void TRegEntryCommands::ReloadShown(TfrmRegEntry& form) {
     form.ControlComboChange();
 }
 
-void TRegEntryCommands::OpenStateLink() { OpenLink(TLinkURLs::Instance().GetStateLinkURL()); }
-void TRegEntryCommands::OpenInsuranceLink() { OpenLink(TLinkURLs::Instance().GetQZInsLinkURL()); }
-void TRegEntryCommands::OpenAddressLink() { OpenLink(TLinkURLs::Instance().GetQZDMVAddrLinkURL()); }
-void TRegEntryCommands::OpenFormsLink() { OpenLink(TLinkURLs::Instance().GetDMVFormLinkURL()); }
-void TRegEntryCommands::PrintMessages() { PrintDeal(ptErrorRpt); }
-void TRegEntryCommands::PrintFull() { PrintDeal(ptFullReport); }
+void TRegEntryCommands::OpenStateLink() {
+    OpenLink(TLinkURLs::Instance().GetStateLinkURL());
+}
+void TRegEntryCommands::OpenInsuranceLink() {
+    OpenLink(TLinkURLs::Instance().GetQZInsLinkURL());
+}
+void TRegEntryCommands::OpenAddressLink() {
+    OpenLink(TLinkURLs::Instance().GetQZDMVAddrLinkURL());
+}
+void TRegEntryCommands::OpenFormsLink() {
+    OpenLink(TLinkURLs::Instance().GetDMVFormLinkURL());
+}
+void TRegEntryCommands::PrintMessages() {
+    PrintDeal(ptErrorRpt);
+}
+void TRegEntryCommands::PrintFull() {
+    PrintDeal(ptFullReport);
+}
 
 void TRegEntryCommands::Build() {
-    QObject::connect(Form.Actions["actDelete"], &QAction::triggered, &Form, [this] { Form.actDeleteExecute(); });
+    QObject::connect(Form.Actions["actDelete"], &QAction::triggered, &Form,
+                     [this] { Form.actDeleteExecute(); });
     QObject::connect(Form.Actions["actTempTag"], &QAction::triggered, &Form, [this] { TempTag(); });
     Form.Actions["actDelete"]->setEnabled(true);
 
     Form.pmPrint = new QMenu(&Form);
     Form.pmPrint->setObjectName(QStringLiteral("pmPrint"));
     QObject::connect(Form.pmPrint->addAction(QStringLiteral("Print Messages")), &QAction::triggered, &Form,
-            [this] { Form.miPrintMessagesClick(); });
-    QObject::connect(Form.pmPrint->addAction(QStringLiteral("Full Report")), &QAction::triggered, &Form, [this] { Form.miFullPrintClick(); });
+                     [this] { Form.miPrintMessagesClick(); });
+    QObject::connect(Form.pmPrint->addAction(QStringLiteral("Full Report")), &QAction::triggered, &Form,
+                     [this] { Form.miFullPrintClick(); });
     Form.Actions["actPrint"]->setMenu(Form.pmPrint);
     Form.Actions["actPrint"]->setEnabled(true);
 
     Form.pmLinks = new QMenu(&Form);
     Form.pmLinks->setObjectName(QStringLiteral("pmLinks"));
-    QObject::connect(Form.pmLinks->addAction(QStringLiteral("Out of State Processing")), &QAction::triggered, &Form,
-            [this] { Form.mniStateClick(); });
+    QObject::connect(Form.pmLinks->addAction(QStringLiteral("Out of State Processing")), &QAction::triggered,
+                     &Form, [this] { Form.mniStateClick(); });
     QObject::connect(Form.pmLinks->addAction(QStringLiteral("NMVTIS Inquiries")), &QAction::triggered, &Form,
-            [this] { OpenNmvtisLink(); });
-    QObject::connect(Form.pmLinks->addAction(QStringLiteral("QZ Department of Insurance")), &QAction::triggered, &Form,
-            [this] { Form.mniInsClick(); });
-    QObject::connect(Form.pmLinks->addAction(QStringLiteral("QZ DMV Address Change")), &QAction::triggered, &Form,
-            [this] { Form.mniAddrClick(); });
-    QObject::connect(Form.pmLinks->addAction(QStringLiteral("DMV Forms")), &QAction::triggered, &Form, [this] { Form.mniFormsClick(); });
+                     [this] { OpenNmvtisLink(); });
+    QObject::connect(Form.pmLinks->addAction(QStringLiteral("QZ Department of Insurance")),
+                     &QAction::triggered, &Form, [this] { Form.mniInsClick(); });
+    QObject::connect(Form.pmLinks->addAction(QStringLiteral("QZ DMV Address Change")), &QAction::triggered,
+                     &Form, [this] { Form.mniAddrClick(); });
+    QObject::connect(Form.pmLinks->addAction(QStringLiteral("DMV Forms")), &QAction::triggered, &Form,
+                     [this] { Form.mniFormsClick(); });
     Form.Actions["actLinks"]->setMenu(Form.pmLinks);
     Form.Actions["actLinks"]->setEnabled(true);
     for (const char* name : {"actPrint", "actLinks"})
@@ -139,7 +160,7 @@ void TRegEntryCommands::New() {
         Form.ControlCombo->setCurrentIndex(at);
         Form.RefreshStatus();
         Form.ControlComboChange();
-        Form.TellDealsChanged();  // the new deal is listed while it is keyed
+        Form.TellDealsChanged(); // the new deal is listed while it is keyed
     } else if (Form.ControlCombo->count() == 0) {
         Form.close();
         return;
@@ -147,7 +168,8 @@ void TRegEntryCommands::New() {
     if (Form.isActiveWindow() && Form.ControlCombo->count() > 0) {
         for (const char* name : {"edRenewalPlate", "dePurchaseDate"}) {
             QWidget* w = Form.Control(QString::fromLatin1(name));
-            if (w && w->isEnabled() && w->isVisible() && (Form.RegFields.Renewal || QByteArray(name) != "edRenewalPlate")) {
+            if (w && w->isEnabled() && w->isVisible() &&
+                (Form.RegFields.Renewal || QByteArray(name) != "edRenewalPlate")) {
                 w->setFocus();
                 return;
             }
@@ -165,7 +187,8 @@ void TRegEntryCommands::ChangeType() {
         Form.RegFields.TransType = twoStep ? QStringLiteral("PEND") : QStringLiteral("REGT");
         Form.RegFields.TransactionStatus = twoStep ? QStringLiteral("I") : QStringLiteral("J");
         if (Form.OpenIndex >= 0)
-            Form.ControlCombo->setItemData(Form.OpenIndex, int(Form.RegFields.TransactionStatus[0].unicode()));
+            Form.ControlCombo->setItemData(Form.OpenIndex,
+                                           int(Form.RegFields.TransactionStatus[0].unicode()));
         Form.StatusValGroup->InitValidation();
         // A one-step deal works its documents before it may be sent: its page comes (or goes)
         // with the new processing, not only when the deal is opened again.
@@ -255,33 +278,10 @@ void TRegEntryCommands::TempTag() {
             Form.close();
         return;
     }
-    QString newControl;
+    QString newControl = certificate;
     QString letter;
-    try {
-        // The registration list leaves RegTbl on the deal; the form positions it on the one shown.
-        if (!Form.RegFields.Control.isEmpty())
-            Form.LocateDeal(Form.RegFields.Control);
-        const QString control = Form.Dm.RegTbl.FieldByName(u"Control").AsString();
-        const Rules::TTempTagSource source = Rules::TempTagSource(
-            control, Form.Dm.RegTbl.FieldByName(u"PlateTagCode").AsString(), Form.Dm.RegTbl.FieldByName(u"RegCertFee").AsString());
-        if (source.FromParent && !Form.LocateDeal(source.ParentControl))
-            Form.LocateDeal(control);  // a parent no longer on file: the tag is built from the one shown
-        if (!Form.Dm.RegTempTagTbl.Active())
-            Form.Dm.RegTempTagTbl.Open();
-        Form.Dm.RegTbl.LoadAllFields();
-        Form.Dm.RegtTbl2.LoadAllFields();
-        newControl = certificate;
-        Form.Dm.AddTempTAG(Form.Dm.RegTbl, Form.Dm.RegtTbl2, source.Link, newControl, reason);
-        Form.Dm.RegTempTagTbl.Close();
-        Form.Dm.RegTbl.Refresh();
-        Form.Dm.RegtTbl2.Refresh();
-        if (!Form.LocateDeal(newControl))
-            throw std::runtime_error("The new temporary tag is not on file.");
-        letter = Form.Field(QStringLiteral("TransactionStatus"));
-    } catch (const std::exception& e) {
-        Error(QStringLiteral("The temporary tag could not be created.\n") + QString::fromUtf8(e.what()));
+    if (!MakeTempTag(reason, newControl, letter))
         return;
-    }
 
     QStringList list{newControl};
     bool sent = false;
@@ -316,6 +316,35 @@ void TRegEntryCommands::TempTag() {
     ReloadShown(Form);
 }
 
+bool TRegEntryCommands::MakeTempTag(const QString& reason, QString& newControl, QString& letter) {
+    try {
+        // The registration list leaves RegTbl on the deal; the form positions it on the one shown.
+        if (!Form.RegFields.Control.isEmpty())
+            Form.LocateDeal(Form.RegFields.Control);
+        const QString control = Form.Dm.RegTbl.FieldByName(u"Control").AsString();
+        const Rules::TTempTagSource source =
+            Rules::TempTagSource(control, Form.Dm.RegTbl.FieldByName(u"PlateTagCode").AsString(),
+                                 Form.Dm.RegTbl.FieldByName(u"RegCertFee").AsString());
+        if (source.FromParent && !Form.LocateDeal(source.ParentControl))
+            Form.LocateDeal(control); // a parent no longer on file: the tag is built from the one shown
+        if (!Form.Dm.RegTempTagTbl.Active())
+            Form.Dm.RegTempTagTbl.Open();
+        Form.Dm.RegTbl.LoadAllFields();
+        Form.Dm.RegtTbl2.LoadAllFields();
+        Form.Dm.AddTempTAG(Form.Dm.RegTbl, Form.Dm.RegtTbl2, source.Link, newControl, reason);
+        Form.Dm.RegTempTagTbl.Close();
+        Form.Dm.RegTbl.Refresh();
+        Form.Dm.RegtTbl2.Refresh();
+        if (!Form.LocateDeal(newControl))
+            throw std::runtime_error("The new temporary tag is not on file.");
+        letter = Form.Field(QStringLiteral("TransactionStatus"));
+    } catch (const std::exception& e) {
+        Error(QStringLiteral("The temporary tag could not be created.\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
 void TRegEntryCommands::OpenLink(const QString& address) {
     // Only web addresses are handed on; an empty link opens nothing.
     if (address.trimmed().isEmpty())
@@ -328,10 +357,11 @@ void TRegEntryCommands::OpenNmvtisLink() {
     if (link.trimmed().isEmpty())
         return;
     const TModuleEnvironment& env = TModuleEnvironment::Current();
-    const QString token = Services().GetToken ? Services().GetToken(env.CurrentMarlowCode(),
-                                                                    Services().ProdVer ? Services().ProdVer() : QString(),
-                                                                    env.CurrentUserId())
-                                              : QString();
+    const QString token =
+        Services().GetToken
+            ? Services().GetToken(env.CurrentMarlowCode(),
+                                  Services().ProdVer ? Services().ProdVer() : QString(), env.CurrentUserId())
+            : QString();
     OpenLink(TLinkURLs::WithToken(link, token));
 }
 
@@ -346,7 +376,8 @@ void TRegEntryCommands::PrintDeal(int kind) {
     try {
         report->FUseCommRegt = false;
         report->Query.Close();
-        report->Query.SetSQL(QStringLiteral("SELECT * FROM \"%1\" WHERE Control = :control").arg(Form.Dm.RegTbl.TableName()));
+        report->Query.SetSQL(
+            QStringLiteral("SELECT * FROM \"%1\" WHERE Control = :control").arg(Form.Dm.RegTbl.TableName()));
         report->Query.SetParam(QStringLiteral("control"), Form.RegFields.Control);
         report->Query.Open();
         if (report->ProcessReports(TTicket(kind), toPrinter) == rsNoneToPrint)
@@ -366,7 +397,8 @@ void TRegEntryCommands::PreparePopup() {
         change = Form.pmREGT->actions().value(0);
     if (!jump)
         jump = Form.pmREGT->actions().value(1);
-    change->setEnabled(Form.OpenIndex >= 0 && In(letter, {"I", "J", "N", "O"}) && Form.RegFields.Marlow2.isEmpty());
+    change->setEnabled(Form.OpenIndex >= 0 && In(letter, {"I", "J", "N", "O"}) &&
+                       Form.RegFields.Marlow2.isEmpty());
     const bool jumpCompany = In(Services().CompanyTypeLetter(), {"L", "R"});
     jump->setEnabled(jumpCompany);
     jump->setChecked(jumpCompany && (!Services().ValJump || Services().ValJump()));
@@ -386,7 +418,8 @@ void TRegEntryCommands::ChangeControlNumber() {
     if (old.isEmpty() || !Form.LocateDeal(old))
         return;
     if (Rules::ControlChangeRefused(Form.Field(QStringLiteral("TransactionStatus")))) {
-        Error(QStringLiteral("You cannot change the control for a transaction that has already been processed"));
+        Error(QStringLiteral(
+            "You cannot change the control for a transaction that has already been processed"));
         return;
     }
     QString number = old;
@@ -428,7 +461,8 @@ void TRegEntryCommands::ChangeControlNumber() {
         Form.RegFields.Control = number;
         Form.StorageControl = number;
         if (Form.LocateDeal(number)) {
-            const bool stock = !Form.Field(QStringLiteral("Plate")).isEmpty() || !Form.Field(QStringLiteral("Sticker")).isEmpty();
+            const bool stock = !Form.Field(QStringLiteral("Plate")).isEmpty() ||
+                               !Form.Field(QStringLiteral("Sticker")).isEmpty();
             if (In(Form.Field(QStringLiteral("TransactionStatus")), {"I", "J", "N", "O"}) && stock)
                 if (TInvDM* inventory = TInvDM::Instance())
                     inventory->ModifyInv(QStringLiteral("V"), QString(), Form.Dm.RegTbl);

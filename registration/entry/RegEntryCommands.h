@@ -42,6 +42,9 @@ public:
     static void ReloadShown(TfrmRegEntry& form);
 
 private:
+    // The tag's deal from the shown one (or its parent), under the certificate given in newControl
+    // (the data module may change it); its letter. False (and said) when it could not be made.
+    bool MakeTempTag(const QString& reason, QString& newControl, QString& letter);
     void PrintDeal(int kind);
 
     TfrmRegEntry& Form;

@@ -22,17 +22,25 @@ namespace {
 using RegText::In;
 using Rules = TRegPlateRules;
 
-const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
+const TRegEntryServices& Services() {
+    return TRegEntryServices::Current();
+}
 
-void Info(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok); }
-void Error(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok); }
+void Info(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
+}
+void Error(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+}
 
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-void ReloadShown(TfrmRegEntry& form) { TRegEntryCommands::ReloadShown(form); }
+void ReloadShown(TfrmRegEntry& form) {
+    TRegEntryCommands::ReloadShown(form);
+}
 
 } // namespace
 
@@ -87,7 +95,8 @@ void TRegEntryDelete::RestoreAfterFailedBackout() {
 }
 
 void TRegEntryDelete::ApplyBackoutResult() {
-    const bool oneStep = TModuleEnvironment::Current().RegProcType && TModuleEnvironment::Current().RegProcType() == 0;
+    const bool oneStep =
+        TModuleEnvironment::Current().RegProcType && TModuleEnvironment::Current().RegProcType() == 0;
     const auto [letter, transType] = Rules::DeskLetter(BackoutLetter, oneStep);
     if (!Form.LocateDeal(Form.RegFields.Control))
         return;
@@ -117,105 +126,9 @@ void TRegEntryDelete::Delete() {
     if (Form.ControlCombo->count() > 0 && !Form.SaveCurrentDeal())
         return;
     try {
-        if (!Form.LocateDeal(control))
-            return;
-        const QString letter = Form.Field(QStringLiteral("TransactionStatus"));
         bool issued = false;
-        switch (Rules::DeleteRoad(letter, Form.Field(QStringLiteral("PlateTagCode")))) {
-        case Rules::TDeleteRoad::Reserved:
-            Info(QStringLiteral("Cannot delete reserved registration"));
-            break;
-        case Rules::TDeleteRoad::OfflineTempTag:
-            Info(QStringLiteral("Cannot delete offline temp tag registration"));
+        if (!Form.LocateDeal(control) || !TakeRoad(control, wasComplete, issued) || !Finish(control, issued))
             return;
-        case Rules::TDeleteRoad::CompletedTempTag:
-            Info(QStringLiteral("Cannot delete a completed temp tag registration"));
-            return;
-        case Rules::TDeleteRoad::OfflineBackout: {
-            QStringList list{control};
-            Form.InTransmit = true;
-            Form.LocateDeal(control);
-            if (Services().BackoutDeal)
-                Services().BackoutDeal(list);
-            Form.InTransmit = false;
-            break;
-        }
-        case Rules::TDeleteRoad::ReleaseThenAsk:
-            // The stock goes back before the question, whatever the answer.
-            Form.ReleaseReservedInventory();
-            if (Form.LocateDeal(control))
-                Form.Store.ClearStock();
-            break;
-        case Rules::TDeleteRoad::HostBackout: {
-            if (!AskBackout())
-                return;
-            bool refused = false;
-            const bool sent = SendBackout(refused);
-            if (refused)
-                return;
-            if (!sent) {
-                QString text = QStringLiteral("Backout transaction failed.\r");
-                if (Form.LocateDeal(control))
-                    for (int i = 1; i <= 10; ++i)
-                        if (const QString msg = Form.Field(QStringLiteral("Msg%1").arg(i)); !msg.isEmpty())
-                            text += msg + u'\r';
-                Error(text);
-                RestoreAfterFailedBackout();
-                return;
-            }
-            if (!Form.LocateDeal(control))
-                break;
-            TInvDM* inventory = TInvDM::Instance();
-            if (BackoutDisposition == Rules::biReturn) {
-                if (inventory)
-                    inventory->ModifyInv(QStringLiteral("X"), QString(), Form.Dm.RegTbl);
-                Form.LocateDeal(control);
-                Form.Store.ClearStock();
-                // The backed-out registration's fees are owed no more, on whichever road the deal
-                // goes on (kept as a desktop record too).
-                Form.Store.ClearFees();
-                Form.Section9.clear();
-                Form.LeaseMail.clear();
-                Form.EFTAmount.clear();
-                Form.RegFields.PlateType.clear();
-                static_cast<QComboBox*>(Form.Control("mcbIssuePlateType"))->setCurrentIndex(-1);
-            } else if (BackoutDisposition == Rules::biIssued) {
-                if (inventory)
-                    inventory->ModifyInv(QStringLiteral("P"), QString(), Form.Dm.RegTbl);
-                issued = true;
-            }
-            Form.LocateDeal(control);
-            const QString now = Form.Field(QStringLiteral("TransactionStatus"));
-            if (In(now, {"X", "N"}) && !wasComplete && Services().DeleteDealDocuments)
-                Services().DeleteDealDocuments(control);
-            break;
-        }
-        case Rules::TDeleteRoad::Ask:
-            break;
-        }
-
-        // Finishing: back to the desk, or the desktop row goes.
-        if (!Form.LocateDeal(control))
-            return;
-        Form.RegFields.Control = control;
-        const QString now = Form.Field(QStringLiteral("TransactionStatus"));
-        if (issued || Rules::ReturnsToDesk(now)) {
-            ApplyBackoutResult();
-        } else if (TMessages::Instance().MessageDlg(QStringLiteral("Delete desktop record?"), TMsgKind::Confirmation,
-                                                    TMsgButtons::YesNo) == mrYes) {
-            if (In(now, {"N", "O"}))
-                if (TInvDM* inventory = TInvDM::Instance())
-                    inventory->ModifyInv(QStringLiteral("A"), QString(), Form.Dm.RegTbl);
-            Form.SuppressLoaderSave = true;
-            const int at = Form.ControlCombo->findText(control);
-            if (at >= 0) {
-                const QSignalBlocker block(Form.ControlCombo);
-                Form.ControlCombo->removeItem(at);
-            }
-            Form.OpenIndex = -1;
-            Form.RegFields = TRegFields();
-            Form.Dm.DeleteDeal(control);
-        }
     } catch (const std::exception& e) {
         Error(QString::fromUtf8(e.what()));
     }
@@ -231,6 +144,111 @@ void TRegEntryDelete::Delete() {
         Form.ControlCombo->setCurrentIndex(0);
         ReloadShown(Form);
     }
+}
+
+bool TRegEntryDelete::TakeRoad(const QString& control, bool wasComplete, bool& issued) {
+    switch (Rules::DeleteRoad(Form.Field(QStringLiteral("TransactionStatus")),
+                              Form.Field(QStringLiteral("PlateTagCode")))) {
+    case Rules::TDeleteRoad::Reserved:
+        Info(QStringLiteral("Cannot delete reserved registration"));
+        return true;
+    case Rules::TDeleteRoad::OfflineTempTag:
+        Info(QStringLiteral("Cannot delete offline temp tag registration"));
+        return false;
+    case Rules::TDeleteRoad::CompletedTempTag:
+        Info(QStringLiteral("Cannot delete a completed temp tag registration"));
+        return false;
+    case Rules::TDeleteRoad::OfflineBackout: {
+        QStringList list{control};
+        Form.InTransmit = true;
+        Form.LocateDeal(control);
+        if (Services().BackoutDeal)
+            Services().BackoutDeal(list);
+        Form.InTransmit = false;
+        return true;
+    }
+    case Rules::TDeleteRoad::ReleaseThenAsk:
+        // The stock goes back before the question, whatever the answer.
+        Form.ReleaseReservedInventory();
+        if (Form.LocateDeal(control))
+            Form.Store.ClearStock();
+        return true;
+    case Rules::TDeleteRoad::HostBackout:
+        return BackOutAtHost(control, wasComplete, issued);
+    case Rules::TDeleteRoad::Ask:
+        return true;
+    }
+    return true;
+}
+
+bool TRegEntryDelete::BackOutAtHost(const QString& control, bool wasComplete, bool& issued) {
+    if (!AskBackout())
+        return false;
+    bool refused = false;
+    const bool sent = SendBackout(refused);
+    if (refused)
+        return false;
+    if (!sent) {
+        QString text = QStringLiteral("Backout transaction failed.\r");
+        if (Form.LocateDeal(control))
+            for (int i = 1; i <= 10; ++i)
+                if (const QString msg = Form.Field(QStringLiteral("Msg%1").arg(i)); !msg.isEmpty())
+                    text += msg + u'\r';
+        Error(text);
+        RestoreAfterFailedBackout();
+        return false;
+    }
+    if (!Form.LocateDeal(control))
+        return true;
+    TInvDM* inventory = TInvDM::Instance();
+    if (BackoutDisposition == Rules::biReturn) {
+        if (inventory)
+            inventory->ModifyInv(QStringLiteral("X"), QString(), Form.Dm.RegTbl);
+        Form.LocateDeal(control);
+        Form.Store.ClearStock();
+        // The backed-out registration's fees are owed no more, on whichever road the deal
+        // goes on (kept as a desktop record too).
+        Form.Store.ClearFees();
+        Form.Section9.clear();
+        Form.LeaseMail.clear();
+        Form.EFTAmount.clear();
+        Form.RegFields.PlateType.clear();
+        static_cast<QComboBox*>(Form.Control("mcbIssuePlateType"))->setCurrentIndex(-1);
+    } else if (BackoutDisposition == Rules::biIssued) {
+        if (inventory)
+            inventory->ModifyInv(QStringLiteral("P"), QString(), Form.Dm.RegTbl);
+        issued = true;
+    }
+    Form.LocateDeal(control);
+    const QString now = Form.Field(QStringLiteral("TransactionStatus"));
+    if (In(now, {"X", "N"}) && !wasComplete && Services().DeleteDealDocuments)
+        Services().DeleteDealDocuments(control);
+    return true;
+}
+
+bool TRegEntryDelete::Finish(const QString& control, bool issued) {
+    if (!Form.LocateDeal(control))
+        return false;
+    Form.RegFields.Control = control;
+    const QString now = Form.Field(QStringLiteral("TransactionStatus"));
+    if (issued || Rules::ReturnsToDesk(now)) {
+        ApplyBackoutResult();
+    } else if (TMessages::Instance().MessageDlg(QStringLiteral("Delete desktop record?"),
+                                                TMsgKind::Confirmation, TMsgButtons::YesNo) == mrYes) {
+        if (In(now, {"N", "O"}))
+            if (TInvDM* inventory = TInvDM::Instance())
+                inventory->ModifyInv(QStringLiteral("A"), QString(), Form.Dm.RegTbl);
+        Form.SuppressLoaderSave = true;
+        const int at = Form.ControlCombo->findText(control);
+        if (at >= 0) {
+            const QSignalBlocker block(Form.ControlCombo);
+            Form.ControlCombo->removeItem(at);
+        }
+        Form.OpenIndex = -1;
+        Form.RegFields = TRegFields();
+        Form.Dm.DeleteDeal(control);
+    }
+    return true;
 }
 
 bool TRegEntryDelete::SetRowLetter(const QString& letter, const QString& transType) {

@@ -13,6 +13,12 @@ public:
     void Delete();
 
 private:
+    // The road the deal's letter and type give; false when the Delete stops there.
+    bool TakeRoad(const QString& control, bool wasComplete, bool& issued);
+    // Asks, sends the backout and disposes of the deal's stock; issued when it stays issued.
+    bool BackOutAtHost(const QString& control, bool wasComplete, bool& issued);
+    // Back to the desk, or (when the clerk says so) the desktop record goes; false when the deal is gone.
+    bool Finish(const QString& control, bool issued);
     bool AskBackout();
     // Sends the backout of the shown deal; refused when its letter allows none.
     bool SendBackout(bool& refused);
@@ -21,6 +27,6 @@ private:
     bool SetRowLetter(const QString& letter, const QString& transType);
 
     TfrmRegEntry& Form;
-    QString BackoutLetter;  // "" when none was sent
+    QString BackoutLetter; // "" when none was sent
     int BackoutDisposition = 0;
 };

@@ -29,11 +29,14 @@ void TRegEntryDocsPage::Build(QGridLayout* grid) {
     QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs"));
     QAction* status = Form.Actions.value(QStringLiteral("actDocsStatus"));
     QAction* ostrel = Form.Actions.value(QStringLiteral("actSendToOstrel"));
-    QObject::connect(submit, &QAction::triggered, &Form, [this] { Form.Documents->ActionSubmitDocsExecute(); });
-    QObject::connect(status, &QAction::triggered, &Form, [this] { Form.Documents->ActionGetDocsStatusExecute(); });
+    QObject::connect(submit, &QAction::triggered, &Form,
+                     [this] { Form.Documents->ActionSubmitDocsExecute(); });
+    QObject::connect(status, &QAction::triggered, &Form,
+                     [this] { Form.Documents->ActionGetDocsStatusExecute(); });
     QObject::connect(ostrel, &QAction::triggered, &Form, [this] { SendToOstrel(); });
     QObject::connect(Form.RegEntryPageControl, &QTabWidget::currentChanged, &Form, [this](int index) {
-        if (Form.RegEntryPageControl->widget(index) && Form.RegEntryPageControl->widget(index)->isAncestorOf(Form.frameDocImaging1)) {
+        if (Form.RegEntryPageControl->widget(index) &&
+            Form.RegEntryPageControl->widget(index)->isAncestorOf(Form.frameDocImaging1)) {
             Form.Documents->EnsureDocumentTypes();
             Form.Documents->StartDocumentProgress();
         }
@@ -43,7 +46,8 @@ void TRegEntryDocsPage::Build(QGridLayout* grid) {
 void TRegEntryDocsPage::DealLoaded() {
     QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs"));
     QAction* status = Form.Actions.value(QStringLiteral("actDocsStatus"));
-    const int page = Form.RegEntryPageControl->indexOf(Form.Sheet(TRegPage::Documents)->parentWidget()->parentWidget());
+    const int page =
+        Form.RegEntryPageControl->indexOf(Form.Sheet(TRegPage::Documents)->parentWidget()->parentWidget());
     const bool shown = page >= 0 && Form.RegEntryPageControl->isTabVisible(page);
     if (shown) {
         Form.Documents->IsUpdateFromRegEntry = true;
@@ -53,7 +57,8 @@ void TRegEntryDocsPage::DealLoaded() {
         submit->setVisible(false);
         status->setVisible(false);
     }
-    Form.Actions.value(QStringLiteral("actSendToOstrel"))->setEnabled(Form.OpenIndex >= 0 && !Form.RegFields.TransactionStatus.startsWith(u'Y'));
+    Form.Actions.value(QStringLiteral("actSendToOstrel"))
+        ->setEnabled(Form.OpenIndex >= 0 && !Form.RegFields.TransactionStatus.startsWith(u'Y'));
     StartLoader();
     if (page >= 0 && Form.RegEntryPageControl->currentIndex() == page)
         Form.Documents->StartDocumentProgress();
@@ -66,10 +71,12 @@ void TRegEntryDocsPage::StartLoader() {
     const QString control = Form.ControlCombo->currentText();
     TDocImageThread* running = Form.Documents->Loader();
     const bool byStatus = (!running || running->FControlNum != control) && !services.FniStation() &&
-                          Form.Dm.RegTbl.Active() && RegEntryRules::WorksDocuments(Form.RegFields.TransactionStatus);
+                          Form.Dm.RegTbl.Active() &&
+                          RegEntryRules::WorksDocuments(Form.RegFields.TransactionStatus);
     if (!(byStatus || Form.RegFields.SalvageTitleOnly))
         return;
-    if (Form.RegFields.PlateTagCode.isEmpty() || Form.RegFields.TransactionStatus.isEmpty() || Form.RegFields.Control.trimmed().isEmpty())
+    if (Form.RegFields.PlateTagCode.isEmpty() || Form.RegFields.TransactionStatus.isEmpty() ||
+        Form.RegFields.Control.trimmed().isEmpty())
         return;
     Form.Documents->StartDocumentLoader(control);
 }

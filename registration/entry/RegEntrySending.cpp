@@ -18,19 +18,23 @@
 
 namespace {
 
-const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
+const TRegEntryServices& Services() {
+    return TRegEntryServices::Current();
+}
 
 } // namespace
 
 void TRegEntrySending::CountReady() {
     QList<RegEntryRules::TListed> listed;
     for (int i = 0; i < Form.ControlCombo->count(); ++i)
-        listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i), QChar(Form.ControlCombo->itemData(i).toInt())};
+        listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i),
+                                         QChar(Form.ControlCombo->itemData(i).toInt())};
     bool missing = false;
     const bool fni = Services().FniStation();
     Form.ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);
     if (missing)
-        TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information, TMsgButtons::Ok);
+        TMessages::Instance().MessageDlg(RegEntryRules::MissingControlMessage, TMsgKind::Information,
+                                         TMsgButtons::Ok);
     Form.ReadyToGoLabel->setText(RegEntryRules::ReadyText(Form.ReadyToSend));
     if (Form.btnTransmit) {
         if (!TransmitBtnPopup) {
@@ -44,7 +48,8 @@ void TRegEntrySending::CountReady() {
             QObject::connect(all, &QAction::triggered, &Form, [this] { SendAll(); });
         }
         Form.btnTransmit->setMenu(Form.ReadyToSend > 1 ? TransmitBtnPopup : nullptr);
-        Form.btnTransmit->setPopupMode(Form.ReadyToSend > 1 ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+        Form.btnTransmit->setPopupMode(Form.ReadyToSend > 1 ? QToolButton::MenuButtonPopup
+                                                            : QToolButton::DelayedPopup);
     }
 }
 
@@ -60,9 +65,10 @@ void TRegEntrySending::ToggleReadyStatus(bool valid) {
     const QString before = Form.RegFields.TransactionStatus;
     if (before == u"T")
         return;
-    Form.RegFields.TransactionStatus =
-        TRegSendRules::ToggleReadyStatus(before, !Form.RegFields.Control.isEmpty(), valid, Services().FniStation());
-    const QChar letter = Form.RegFields.TransactionStatus.isEmpty() ? QChar() : Form.RegFields.TransactionStatus[0];
+    Form.RegFields.TransactionStatus = TRegSendRules::ToggleReadyStatus(
+        before, !Form.RegFields.Control.isEmpty(), valid, Services().FniStation());
+    const QChar letter =
+        Form.RegFields.TransactionStatus.isEmpty() ? QChar() : Form.RegFields.TransactionStatus[0];
     Form.ControlCombo->setItemData(Form.OpenIndex, int(letter.unicode()));
     Form.RefreshStatus();
     Form.MarkListItems();
@@ -146,7 +152,8 @@ bool TRegEntrySending::FilterSendableDeals(QStringList& controls, QList<int>& le
     QList<TRegSendRules::TListed> listed;
     for (int i = 0; i < controls.size(); ++i)
         listed << TRegSendRules::TListed{controls[i], QChar(letters.value(i))};
-    const bool left = TRegSendRules::FilterSendableDeals(listed, Services().FniStation(), Form.RegFields.PlateTagCode == u"X");
+    const bool left = TRegSendRules::FilterSendableDeals(listed, Services().FniStation(),
+                                                         Form.RegFields.PlateTagCode == u"X");
     controls.clear();
     letters.clear();
     for (const auto& l : listed) {
@@ -192,7 +199,7 @@ void TRegEntrySending::TellDealsChanged() {
 }
 
 void TRegEntrySending::ReloadList() {
-    TellDealsChanged();  // a send, backout or temporary tag has just written its deals
+    TellDealsChanged(); // a send, backout or temporary tag has just written its deals
     if (Form.ControlCombo->count() == 0) {
         Form.close();
         return;
@@ -225,7 +232,9 @@ void TRegEntrySending::ReloadList() {
     }
     const int at = Form.ControlCombo->findText(current);
     Form.ControlCombo->setCurrentIndex(at >= 0 ? at : 0);
-    Form.RecordStatusLabel->setText(QStringLiteral("%1 of %2").arg(Form.ControlCombo->currentIndex() + 1).arg(Form.ControlCombo->count()));
+    Form.RecordStatusLabel->setText(QStringLiteral("%1 of %2")
+                                        .arg(Form.ControlCombo->currentIndex() + 1)
+                                        .arg(Form.ControlCombo->count()));
     Form.RefreshStatus();
     Form.LocateDeal(Form.ControlCombo->currentText());
 }

@@ -13,15 +13,21 @@ namespace {
 using View = TRegReactionView;
 using RegText::In;
 
-void Revalidate(View& v, const QString& name) { v.RevalidateControls(TRegRevalidation::After(name)); }
+void Revalidate(View& v, const QString& name) {
+    v.RevalidateControls(TRegRevalidation::After(name));
+}
 
 // An individual's name is typed; other owners are picked from the owner list.
 void NameStyle(View& v, const QString& type, const QString& lastName) {
     v.SetTypedNameStyle(lastName, v.Code(type).startsWith(u'I'));
 }
 
-void OwnerCount(View& v, const QString&) { v.ListOwners(); }
-void LesseeCount(View& v, const QString&) { v.ListLessees(); }
+void OwnerCount(View& v, const QString&) {
+    v.ListOwners();
+}
+void LesseeCount(View& v, const QString&) {
+    v.ListLessees();
+}
 
 // A lease brings the Lessee page (with one lessee at least); a government owner takes it away.
 void Owner1Type(View& v, const QString& name) {
@@ -68,7 +74,9 @@ void LienType(View& v, const QString& name) {
         Revalidate(v, name);
 }
 
-void RevalidateOnly(View& v, const QString& name) { Revalidate(v, name); }
+void RevalidateOnly(View& v, const QString& name) {
+    Revalidate(v, name);
+}
 
 // The vehicle use lists its bodies; a body the new use does not list goes, and the clerk is told.
 void VehicleUse(View& v, const QString& name) {
@@ -78,7 +86,8 @@ void VehicleUse(View& v, const QString& name) {
         const QString chosen = v.Text(body);
         v.ListBodiesOf(code);
         if (!v.IsLoading() && !v.IsSettlingLoad() && !chosen.isEmpty() && v.ItemIndex(body) < 0)
-            v.Tell(QStringLiteral("The body %1 is not a body of vehicle use %2 and was cleared. Please choose the body again.")
+            v.Tell(QStringLiteral("The body %1 is not a body of vehicle use %2 and was cleared. Please "
+                                  "choose the body again.")
                        .arg(chosen, v.Text(name)));
         v.Changed(body);
     }
@@ -97,7 +106,9 @@ void CompleteConnector(View& v, const QString& name) {
         v.SetEditText(name, fixed);
 }
 
-void OwnerConnector(View& v, const QString& name) { CompleteConnector(v, name); }
+void OwnerConnector(View& v, const QString& name) {
+    CompleteConnector(v, name);
+}
 
 void LesseeConnector(View& v, const QString& name) {
     if (v.HasFocus(name))
@@ -164,9 +175,10 @@ void Liens(View& v, const QString& name) {
         if (!v.IsLoading()) {
             QStringList lien;
             for (int n : {1, 2})
-                for (const char* pattern : {"deLien%1Date", "cbLien%1CustNo", "EditLien%1DL", "cbLien%1LastName",
-                                            "EditLien%1First", "EditLien%1Middle", "EditLien%1Suffix",
-                                            "edLien%1Address", "edLien%1Zip", "mcbLien%1City", "mcbLien%1State"})
+                for (const char* pattern :
+                     {"deLien%1Date", "cbLien%1CustNo", "EditLien%1DL", "cbLien%1LastName", "EditLien%1First",
+                      "EditLien%1Middle", "EditLien%1Suffix", "edLien%1Address", "edLien%1Zip",
+                      "mcbLien%1City", "mcbLien%1State"})
                     lien << QString::fromLatin1(pattern).arg(n);
             v.ClearControlValues(lien);
         }
@@ -235,9 +247,11 @@ bool TRegReactions::React(TRegReactionView& view, const QString& changed) {
 std::optional<std::pair<QString, QString>> TRegReactions::ZipPlaces(const QString& zip) {
     static const QHash<QString, std::pair<QString, QString>> places = [] {
         QHash<QString, std::pair<QString, QString>> p;
-        for (const char* box : {"OwnRes", "OwnMail", "Own2", "Own3", "Own4", "LseRes", "LseMail", "Lien1", "Lien2"}) {
+        for (const char* box :
+             {"OwnRes", "OwnMail", "Own2", "Own3", "Own4", "LseRes", "LseMail", "Lien1", "Lien2"}) {
             const QString b = QString::fromLatin1(box);
-            p.insert(QStringLiteral("ed%1Zip").arg(b), {QStringLiteral("mcb%1City").arg(b), QStringLiteral("mcb%1State").arg(b)});
+            p.insert(QStringLiteral("ed%1Zip").arg(b),
+                     {QStringLiteral("mcb%1City").arg(b), QStringLiteral("mcb%1State").arg(b)});
         }
         return p;
     }();

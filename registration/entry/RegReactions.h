@@ -50,8 +50,8 @@ public:
     virtual void SetTypedNameStyle(const QString& lastName, bool typed) = 0;
 
     // The form's lists that follow the vehicle.
-    virtual void ListOwners() = 0;   // the owner count chosen: owner boxes follow
-    virtual void ListLessees() = 0;  // the lessee count chosen: lessee boxes follow
+    virtual void ListOwners() = 0;  // the owner count chosen: owner boxes follow
+    virtual void ListLessees() = 0; // the lessee count chosen: lessee boxes follow
     virtual void ListBodiesOf(const QString& vehicleUse) = 0;
     virtual void ListBrandsOf(const QString& vehicleStatus) = 0;
     virtual void ListIssuePlateTypes() = 0;

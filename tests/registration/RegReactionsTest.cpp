@@ -37,7 +37,7 @@ public:
     QMap<QString, int> Index, Count;
     QMap<QString, QString> Edits;
     QString ListedUse;
-    QMap<QString, QStringList> Zips;  // ZIP code: cities (the state is "QZ")
+    QMap<QString, QStringList> Zips; // ZIP code: cities (the state is "QZ")
     TRegFields Record;
     QStringList Log;
 
@@ -54,7 +54,8 @@ public:
     void RestartValidation() override { Note("restart validation"); }
     void Tell(const QString& text) override { Note("tell " + text); }
     void ShowPage(TRegPage page, bool visible) override {
-        Note(QStringLiteral("page %1 %2").arg(TRegEntryControls::PageCaption(page), visible ? "shown" : "hidden"));
+        Note(QStringLiteral("page %1 %2")
+                 .arg(TRegEntryControls::PageCaption(page), visible ? "shown" : "hidden"));
     }
     void EnablePageGroup(TRegPage page, bool enabled) override {
         Note(QStringLiteral("group %1 %2").arg(TRegEntryControls::PageCaption(page), enabled ? "on" : "off"));
@@ -64,7 +65,9 @@ public:
     }
     int ItemIndex(const QString& name) const override { return Index.value(name, -1); }
     int ItemCount(const QString& name) const override { return Count.value(name); }
-    void SelectItem(const QString& name, int index) override { Note(QStringLiteral("select %1 %2").arg(name).arg(index)); }
+    void SelectItem(const QString& name, int index) override {
+        Note(QStringLiteral("select %1 %2").arg(name).arg(index));
+    }
     void SetCode(const QString& name, const QString& code) override { Note("code " + name + "=" + code); }
     void PutText(const QString& name, const QString& text) override { Note("put " + name + "=" + text); }
     QString EditText(const QString& name) const override { return Edits.value(name); }
@@ -80,7 +83,7 @@ public:
     void ListLessees() override { Note("list lessees"); }
     void ListBodiesOf(const QString& use) override {
         Note("bodies of " + use);
-        Index.remove("cbVehBody");  // the chosen body is not among the new use's bodies
+        Index.remove("cbVehBody"); // the chosen body is not among the new use's bodies
     }
     void ListBrandsOf(const QString& status) override { Note("brands of " + status); }
     void ListIssuePlateTypes() override { Note("issue plate types"); }
@@ -91,12 +94,15 @@ public:
         state = Zips.contains(zip) ? QStringLiteral("QZ") : QString();
         return Zips.value(zip);
     }
-    void ShowPlaces(const QString& city, const QString& state, const QStringList& cities, const QString& code) override {
+    void ShowPlaces(const QString& city, const QString& state, const QStringList& cities,
+                    const QString& code) override {
         Note(QStringLiteral("places %1,%2=%3/%4").arg(city, state, cities.join('+'), code));
     }
 };
 
-QString Revalidated(const char* name) { return "revalidate " + TRegRevalidation::After(name).join(','); }
+QString Revalidated(const char* name) {
+    return "revalidate " + TRegRevalidation::After(name).join(',');
+}
 
 // --- the table ---------------------------------------------------------------------------------------
 
@@ -126,8 +132,8 @@ TEST_P(OnlyNeighbours, AreValidatedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryForm, OnlyNeighbours,
-                         testing::Values("cbCreateOwn1", "cbCreateOwn4", "cbCreateLse2", "edOwn1DL", "edOwn3CustNo",
-                                         "edLessee2DL", "EditLien1DL", "cbLien2CustNo"));
+                         testing::Values("cbCreateOwn1", "cbCreateOwn4", "cbCreateLse2", "edOwn1DL",
+                                         "edOwn3CustNo", "edLessee2DL", "EditLien1DL", "cbLien2CustNo"));
 
 // --- owners and lessees ------------------------------------------------------------------------------
 
@@ -151,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
     EntryForm, FirstOwnerType,
     testing::Values(
         // A lease brings the page, its group and one lessee at least.
-        TOwnerTypeCase{"L", {"page Lessee shown", "group Lessee on", "select mcbNumLessees 0", "style cbOwn1LastName picked"}},
+        TOwnerTypeCase{"L",
+                       {"page Lessee shown", "group Lessee on", "select mcbNumLessees 0",
+                        "style cbOwn1LastName picked"}},
         // Other codes of the lease family show the page but do not count it.
         TOwnerTypeCase{"LX", {"page Lessee shown", "group Lessee off", "style cbOwn1LastName picked"}},
         TOwnerTypeCase{"G", {"page Lessee hidden", "group Lessee off", "style cbOwn1LastName picked"}},
@@ -214,7 +222,8 @@ TEST(OwnerReactions, AFirstNameTypedRunsItsTypesReactionOnlyWhileTheClerkIsInIt)
     TRegReactions::React(view, "cbOwn1LastName");
     TRegReactions::React(view, "cbLessee1LastName");
     EXPECT_TRUE(view.Log.isEmpty());
-    view.Focused << "cbOwn1LastName" << "cbLessee1LastName";
+    view.Focused << "cbOwn1LastName"
+                 << "cbLessee1LastName";
     TRegReactions::React(view, "cbOwn1LastName");
     TRegReactions::React(view, "cbLessee1LastName");
     EXPECT_EQ(view.Log, (QStringList{"changed mcbOwn1Type", "changed mcbLessee1Type"}));
@@ -245,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
     EntryForm, Connector,
     testing::Values(TConnectorCase{"mcbOwnConnect", false, true, "A", {"edit mcbOwnConnect=AND"}},
                     TConnectorCase{"mcbOwnConnect", false, true, "AND", {}},
-                    TConnectorCase{"mcbOwnConnect", true, false, "A", {}},  // chosen from the list
+                    TConnectorCase{"mcbOwnConnect", true, false, "A", {}}, // chosen from the list
                     TConnectorCase{"mcbLesseeConnect", true, true, "O", {"edit mcbLesseeConnect=OR"}},
                     // The lessees' connector follows the clerk only while the clerk is in it.
                     TConnectorCase{"mcbLesseeConnect", false, true, "O", {}}));
@@ -266,7 +275,8 @@ TEST_P(LienType, CountsWhileItsLienIsShown) {
     view.Set("mcbLiens", c.Liens);
     view.Index[c.Name] = 0;
     TRegReactions::React(view, c.Name);
-    EXPECT_EQ(view.Log, c.Revalidates ? QStringList{Revalidated(c.Name)} : QStringList{}) << c.Name << " " << c.Liens;
+    EXPECT_EQ(view.Log, c.Revalidates ? QStringList{Revalidated(c.Name)} : QStringList{})
+        << c.Name << " " << c.Liens;
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryForm, LienType,
@@ -288,7 +298,7 @@ TEST(LienReactions, ALienholdersTypeLeftEmptyTakesTheSecondItemUnlessLoading) {
     view.Loading = true;
     TRegReactions::React(view, "MapComboBoxLien1Type");
     view.Loading = false;
-    view.Count["MapComboBoxLien1Type"] = 1;  // a list of one has no second item
+    view.Count["MapComboBoxLien1Type"] = 1; // a list of one has no second item
     TRegReactions::React(view, "MapComboBoxLien1Type");
     EXPECT_TRUE(view.Log.isEmpty());
 }
@@ -313,8 +323,10 @@ TEST_P(Liens, ShowTheirLienholdersAndEmptyThemWhenNone) {
 }
 
 const QString LienFields =
-    "clear deLien1Date,cbLien1CustNo,EditLien1DL,cbLien1LastName,EditLien1First,EditLien1Middle,EditLien1Suffix,"
-    "edLien1Address,edLien1Zip,mcbLien1City,mcbLien1State,deLien2Date,cbLien2CustNo,EditLien2DL,cbLien2LastName,"
+    "clear "
+    "deLien1Date,cbLien1CustNo,EditLien1DL,cbLien1LastName,EditLien1First,EditLien1Middle,EditLien1Suffix,"
+    "edLien1Address,edLien1Zip,mcbLien1City,mcbLien1State,deLien2Date,cbLien2CustNo,EditLien2DL,"
+    "cbLien2LastName,"
     "EditLien2First,EditLien2Middle,EditLien2Suffix,edLien2Address,edLien2Zip,mcbLien2City,mcbLien2State";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,11 +351,13 @@ TEST(VehicleReactions, ANewUseListsItsBodiesAndTellsOfABodyItDropped) {
     view.Index["cbVehBody"] = 4;
     view.ListedUse = "PC";
     TRegReactions::React(view, "mcbVehType");
-    EXPECT_EQ(view.Log,
-              (QStringList{"bodies of TK",
-                           "tell The body SEDAN is not a body of vehicle use TRUCK and was cleared. Please choose the body "
-                           "again.",
-                           "changed cbVehBody", "issue plate types", Revalidated("mcbVehType")}));
+    EXPECT_EQ(
+        view.Log,
+        (QStringList{
+            "bodies of TK",
+            "tell The body SEDAN is not a body of vehicle use TRUCK and was cleared. Please choose the body "
+            "again.",
+            "changed cbVehBody", "issue plate types", Revalidated("mcbVehType")}));
     EXPECT_EQ(view.Record.VehType, "TK");
     EXPECT_EQ(view.ListedUse, "TK");
 }
@@ -354,7 +368,7 @@ TEST(VehicleReactions, TheSameUseAgainListsNoBodies) {
     view.ListedUse = "PCX";
     TRegReactions::React(view, "mcbVehType");
     EXPECT_EQ(view.Log, (QStringList{"issue plate types", Revalidated("mcbVehType")}));
-    EXPECT_EQ(view.Record.VehType, "PC");  // the record keeps two characters
+    EXPECT_EQ(view.Record.VehType, "PC"); // the record keeps two characters
 }
 
 TEST(VehicleReactions, ABodyDroppedWhileADealLoadsIsNotTold) {
@@ -396,15 +410,16 @@ TEST_P(Body, NarrowsThePlateTypesAndMarksATrucksOdometer) {
     view.Record.PlateTagCode = GetParam().TagCode;
     TRegReactions::React(view, "cbVehBody");
     EXPECT_EQ(view.Log, GetParam().Expected);
-    EXPECT_EQ(view.Record.VehBody, "PICKUPTRUCKX");  // twelve characters
+    EXPECT_EQ(view.Record.VehBody, "PICKUPTRUCKX"); // twelve characters
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EntryForm, Body,
-    testing::Values(TBodyCase{"P", "N", {"narrow plate types"}},
-                    TBodyCase{"T", "N", {"narrow plate types", "code mcbVehOdomStatus=X", Revalidated("cbVehBody")}},
-                    // A temporary tag has no plate type to narrow.
-                    TBodyCase{"T", "X", {"code mcbVehOdomStatus=X", Revalidated("cbVehBody")}}));
+    testing::Values(
+        TBodyCase{"P", "N", {"narrow plate types"}},
+        TBodyCase{"T", "N", {"narrow plate types", "code mcbVehOdomStatus=X", Revalidated("cbVehBody")}},
+        // A temporary tag has no plate type to narrow.
+        TBodyCase{"T", "X", {"code mcbVehOdomStatus=X", Revalidated("cbVehBody")}}));
 
 TEST(VehicleReactions, WeightAndMakeGoToTheRecord) {
     TLogView view;
@@ -413,7 +428,7 @@ TEST(VehicleReactions, WeightAndMakeGoToTheRecord) {
     TRegReactions::React(view, "edGVW");
     TRegReactions::React(view, "cbVehMake");
     EXPECT_EQ(view.Record.GVW, "12000");
-    EXPECT_EQ(view.Record.VehMake, "HONDAMOTORCOMPANYLT");  // what the parentheses hold, 19 characters
+    EXPECT_EQ(view.Record.VehMake, "HONDAMOTORCOMPANYLT"); // what the parentheses hold, 19 characters
     EXPECT_EQ(view.Log, QStringList{Revalidated("edGVW")});
 }
 
@@ -450,11 +465,12 @@ TEST(ZipReaction, EveryZipBoxHasItsCityAndState) {
     QSet<QString> controls;
     for (const TRegControlDef& def : TRegEntryControls::All())
         controls.insert(def.Name);
-    for (const char* zip : {"edOwnResZip", "edOwnMailZip", "edOwn2Zip", "edOwn3Zip", "edOwn4Zip", "edLseResZip",
-                            "edLseMailZip", "edLien1Zip", "edLien2Zip"}) {
+    for (const char* zip : {"edOwnResZip", "edOwnMailZip", "edOwn2Zip", "edOwn3Zip", "edOwn4Zip",
+                            "edLseResZip", "edLseMailZip", "edLien1Zip", "edLien2Zip"}) {
         const auto places = TRegReactions::ZipPlaces(zip);
         ASSERT_TRUE(places) << zip;
-        EXPECT_TRUE(controls.contains(zip) && controls.contains(places->first) && controls.contains(places->second))
+        EXPECT_TRUE(controls.contains(zip) && controls.contains(places->first) &&
+                    controls.contains(places->second))
             << zip;
     }
     EXPECT_FALSE(TRegReactions::ZipPlaces("edVehVIN"));
@@ -466,8 +482,8 @@ TEST(ZipReaction, AKnownZipFillsItsPlacesWhichChangeBeforeTheZip) {
     view.Texts["edLien2Zip"] = "00102";
     view.Focused << "edLien2Zip";
     TRegReactions::ZipChanged(view, "edLien2Zip");
-    EXPECT_EQ(view.Log, (QStringList{"places mcbLien2City,mcbLien2State=OAKDALE+PINEVILLE/QZ", "changed mcbLien2City",
-                                     "changed mcbLien2State", "changed edLien2Zip"}));
+    EXPECT_EQ(view.Log, (QStringList{"places mcbLien2City,mcbLien2State=OAKDALE+PINEVILLE/QZ",
+                                     "changed mcbLien2City", "changed mcbLien2State", "changed edLien2Zip"}));
 }
 
 TEST(ZipReaction, AnUnknownZipEmptiesItsPlacesAndSaysSo) {
@@ -475,15 +491,16 @@ TEST(ZipReaction, AnUnknownZipEmptiesItsPlacesAndSaysSo) {
     view.Texts["edOwnResZip"] = "99999";
     view.Focused << "edOwnResZip";
     TRegReactions::ZipChanged(view, "edOwnResZip");
-    EXPECT_EQ(view.Log, (QStringList{"places mcbOwnResCity,mcbOwnResState=/", "tell " + TRegReactions::ZipUnknownText,
-                                     "changed mcbOwnResCity", "changed mcbOwnResState", "changed edOwnResZip"}));
+    EXPECT_EQ(view.Log,
+              (QStringList{"places mcbOwnResCity,mcbOwnResState=/", "tell " + TRegReactions::ZipUnknownText,
+                           "changed mcbOwnResCity", "changed mcbOwnResState", "changed edOwnResZip"}));
 }
 
 TEST(ZipReaction, AZipNotTypedByTheClerkOrIncompleteOnlyChangesItself) {
     TLogView view;
     view.Zips["00101"] = {"ELMTOWN"};
     view.Texts["edOwn2Zip"] = "00101";
-    TRegReactions::ZipChanged(view, "edOwn2Zip");  // a load, or a value put in from elsewhere
+    TRegReactions::ZipChanged(view, "edOwn2Zip"); // a load, or a value put in from elsewhere
     view.Focused << "edOwn3Zip";
     view.Texts["edOwn3Zip"] = "001";
     TRegReactions::ZipChanged(view, "edOwn3Zip");
