@@ -81,7 +81,7 @@ void TRegEntryCommands::PrintFull() {
 void TRegEntryCommands::Build() {
     QObject::connect(Form.Actions["actDelete"], &QAction::triggered, &Form,
                      [this] { Form.actDeleteExecute(); });
-    QObject::connect(Form.Actions["actTempTag"], &QAction::triggered, &Form, [this] { TempTag(); });
+    QObject::connect(Form.Actions["actTempTag"], &QAction::triggered, &Form, [this] { Form.actTempTagExecute(); });
     Form.Actions["actDelete"]->setEnabled(true);
 
     Form.pmPrint = new QMenu(&Form);
@@ -98,7 +98,7 @@ void TRegEntryCommands::Build() {
     QObject::connect(Form.pmLinks->addAction(QStringLiteral("Out of State Processing")), &QAction::triggered,
                      &Form, [this] { Form.mniStateClick(); });
     QObject::connect(Form.pmLinks->addAction(QStringLiteral("NMVTIS Inquiries")), &QAction::triggered, &Form,
-                     [this] { OpenNmvtisLink(); });
+                     [this] { Form.mniNMVTISClick(); });
     QObject::connect(Form.pmLinks->addAction(QStringLiteral("QZ Department of Insurance")),
                      &QAction::triggered, &Form, [this] { Form.mniInsClick(); });
     QObject::connect(Form.pmLinks->addAction(QStringLiteral("QZ DMV Address Change")), &QAction::triggered,
@@ -115,15 +115,15 @@ void TRegEntryCommands::Build() {
     Form.pmREGT->setObjectName(QStringLiteral("pmREGT"));
     QAction* change = Form.pmREGT->addAction(QStringLiteral("Change Control Number"));
     change->setObjectName(QStringLiteral("miChangeControlNumber"));
-    QObject::connect(change, &QAction::triggered, &Form, [this] { ChangeControlNumber(); });
+    QObject::connect(change, &QAction::triggered, &Form, [this] { Form.miChangeControlNumberClick(); });
     QAction* jump = Form.pmREGT->addAction(QStringLiteral("Validation Jump"));
     jump->setObjectName(QStringLiteral("miValidationJump"));
     jump->setCheckable(true);
-    QObject::connect(jump, &QAction::triggered, &Form, [this] { ToggleValidationJump(); });
+    QObject::connect(jump, &QAction::triggered, &Form, [this] { Form.miValidationJumpClick(); });
     for (QWidget* owner : std::initializer_list<QWidget*>{Form.ControlCombo, Form.RegEntryPageControl}) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(owner, &QWidget::customContextMenuRequested, &Form, [this, owner](const QPoint& at) {
-            PreparePopup();
+            Form.pmREGTPopup();
             Form.pmREGT->popup(owner->mapToGlobal(at));
         });
     }

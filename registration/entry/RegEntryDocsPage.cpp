@@ -33,7 +33,7 @@ void TRegEntryDocsPage::Build(QGridLayout* grid) {
                      [this] { Form.Documents->ActionSubmitDocsExecute(); });
     QObject::connect(status, &QAction::triggered, &Form,
                      [this] { Form.Documents->ActionGetDocsStatusExecute(); });
-    QObject::connect(ostrel, &QAction::triggered, &Form, [this] { SendToOstrel(); });
+    QObject::connect(ostrel, &QAction::triggered, &Form, [this] { Form.actSendToOstrelExecute(); });
     QObject::connect(Form.RegEntryPageControl, &QTabWidget::currentChanged, &Form, [this](int index) {
         if (Form.RegEntryPageControl->widget(index) &&
             Form.RegEntryPageControl->widget(index)->isAncestorOf(Form.frameDocImaging1)) {

@@ -44,8 +44,8 @@ void TRegEntrySending::CountReady() {
             single->setObjectName(QStringLiteral("SendSingle"));
             QAction* all = TransmitBtnPopup->addAction(QStringLiteral("Send All"));
             all->setObjectName(QStringLiteral("SendAll"));
-            QObject::connect(single, &QAction::triggered, &Form, [this] { SendCurrent(); });
-            QObject::connect(all, &QAction::triggered, &Form, [this] { SendAll(); });
+            QObject::connect(single, &QAction::triggered, &Form, [this] { Form.SendSingleClick(); });
+            QObject::connect(all, &QAction::triggered, &Form, [this] { Form.SendAllClick(); });
         }
         Form.btnTransmit->setMenu(Form.ReadyToSend > 1 ? TransmitBtnPopup : nullptr);
         Form.btnTransmit->setPopupMode(Form.ReadyToSend > 1 ? QToolButton::MenuButtonPopup

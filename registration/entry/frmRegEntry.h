@@ -368,7 +368,6 @@ private:
     QList<TInvListItem> IssueItems() const;
     // The issue-plate-type item of an inventory type, with its id (empty when unknown).
     TInvListItem IssueItemOf(const QString& tagCode) const;
-    void PrintDeal(int kind);
     void SaveStorage();
     void LoadStorage();
     void MarkListItems();
