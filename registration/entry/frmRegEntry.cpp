@@ -13,13 +13,16 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
+#include "registration/entry/RegEntryCommands.h"
+#include "registration/entry/RegEntryDelete.h"
+#include "registration/entry/RegEntryDocsPage.h"
+#include "registration/entry/RegEntrySending.h"
 #include "registration/entry/RegConverters.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
-#include "registration/entry/RegRevalidation.h"
 #include "registration/entry/RegRow.h"
 #include "registration/entry/RegTemplateStore.h"
 #include "registration/entry/frmRegNew.h"
@@ -86,7 +89,10 @@ const char* const ToolActions[][2] = {
 
 } // namespace
 
-TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(parent), Dm(dm) {
+TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
+    : TValForm(parent), Commands(std::make_unique<TRegEntryCommands>(*this)),
+      Deleting(std::make_unique<TRegEntryDelete>(*this)), Sending(std::make_unique<TRegEntrySending>(*this)),
+      DocsPage(std::make_unique<TRegEntryDocsPage>(*this)), Dm(dm) {
     setObjectName(QStringLiteral("frmRegEntry"));
     setWindowTitle(EntryCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -99,6 +105,34 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     Loading = true;
 
     auto* layout = new QVBoxLayout(this);
+    BuildToolBar(layout);
+    BuildSheetBar(layout);
+    QGridLayout* grids[RegPageCount] = {};
+    BuildPages(layout, grids);
+    BuildPanes(layout, grids);
+
+    BuildLists();
+    BuildValidation();
+    BuildLoader();
+    Commands->Build();
+    LienPanels = new TLienPanels(*this, Dm);
+    ShowCompanyBoxes();
+    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int) {
+        if (!FormShown || bDontJump)
+            return;
+        if (RegEntryPageControl->currentIndex() == int(TRegPage::Lien)) {
+            Dm.LoadLienHoldersToList();
+            ValChange(Control("mcbLiens"));
+        }
+    });
+
+    if (Services().EnableCompanyChoice)
+        Services().EnableCompanyChoice(false);
+    Loading = false;
+    resize(1000, 720);
+}
+
+void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
     ToolBar = new TMarlowToolBar(this);
     ToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
     layout->addWidget(ToolBar);
@@ -130,7 +164,10 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     for (QAction* action : ToolBar->actions())
         if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
             THoverHelp::Instance().Watch(this, button);
+}
 
+// The control-number list and the deal's status labels above the pages.
+void TfrmRegEntry::BuildSheetBar(QVBoxLayout* layout) {
     auto* sheetBar = new QWidget(this);
     auto* sheetLayout = new QHBoxLayout(sheetBar);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
@@ -145,11 +182,13 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     sheetLayout->addStretch(1);
     layout->addWidget(sheetBar);
     connect(ControlCombo, &QComboBox::activated, this, [this](int index) { SelectDeal(index); });
+}
 
+// One page per tab, and on it one control per definition, each in its page's group box.
+void TfrmRegEntry::BuildPages(QVBoxLayout* layout, QGridLayout** grids) {
     RegEntryPageControl = new QTabWidget(this);
     RegEntryPageControl->setObjectName(QStringLiteral("RegEntryPageControl"));
     layout->addWidget(RegEntryPageControl, 1);
-    QGridLayout* grids[RegPageCount] = {};
     for (int page = 0; page < RegPageCount; ++page) {
         auto* scroll = new QScrollArea(RegEntryPageControl);
         scroll->setWidgetResizable(true);
@@ -196,7 +235,9 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     }
     for (int page = 0; page < RegPageCount; ++page)
         grids[page]->setRowStretch(grids[page]->rowCount(), 1);
+}
 
+void TfrmRegEntry::BuildPanes(QVBoxLayout* layout, QGridLayout** grids) {
     // The fee list on the Plate page, the host messages under the pages.
     auto* feeBox = new QGroupBox(QStringLiteral("Fees"), Sheets[int(TRegPage::Plate)]);
     auto* feeLayout = new QVBoxLayout(feeBox);
@@ -205,7 +246,7 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     lbFees->setFont(QFont(QStringLiteral("Monospace")));
     feeLayout->addWidget(lbFees);
     grids[int(TRegPage::Plate)]->addWidget(feeBox, grids[int(TRegPage::Plate)]->rowCount(), 0);
-    BuildDocumentsPage(grids[int(TRegPage::Documents)]);
+    DocsPage->Build(grids[int(TRegPage::Documents)]);
     MessagesPanel = new QGroupBox(QStringLiteral("NO MESSAGES"), this);
     MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
     auto* messageLayout = new QVBoxLayout(MessagesPanel);
@@ -213,14 +254,10 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
     MessagesListBox->setObjectName(QStringLiteral("MessagesListBox"));
     messageLayout->addWidget(MessagesListBox);
     layout->addWidget(MessagesPanel);
+}
 
-    BuildLists();
-    BuildValidation();
-    BuildLoader();
-    BuildCommands();
-    LienPanels = new TLienPanels(*this, Dm);
-
-    // Deal-independent visibility.
+// What the company's type shows whatever the deal: its boxes, the validation jump, the lookup.
+void TfrmRegEntry::ShowCompanyBoxes() {
     const QString companyType = Services().CompanyTypeLetter();
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Consolidated Dealer"))->setVisible(In(companyType, {"C", "S"}));
     Boxes.value(QString::number(int(TRegPage::Vehicle)) + QStringLiteral("/Salvage"))->setVisible(companyType == u"S");
@@ -230,19 +267,6 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent) : TValForm(paren
         if (Services().OpenUrl && Services().LienholderURL)
             Services().OpenUrl(Services().LienholderURL());
     });
-    connect(RegEntryPageControl, &QTabWidget::currentChanged, this, [this](int) {
-        if (!FormShown || bDontJump)
-            return;
-        if (RegEntryPageControl->currentIndex() == int(TRegPage::Lien)) {
-            Dm.LoadLienHoldersToList();
-            ValChange(Control("mcbLiens"));
-        }
-    });
-
-    if (Services().EnableCompanyChoice)
-        Services().EnableCompanyChoice(false);
-    Loading = false;
-    resize(1000, 720);
 }
 
 TfrmRegEntry::~TfrmRegEntry() {
@@ -497,16 +521,8 @@ void TfrmRegEntry::BuildValidation() {
     for (TRegGroup g : order)
         StatusValGroup->ValGroups().Add(Groups[GroupIndex(g)]);
     StatusValGroup->OnValChange = [this](QObject*, bool valid) { StatusValGroupValChange(valid); };
-    for (int g = 0; g < 6; ++g) {
-        const int page = g;  // the groups follow the pages Owner, Lessee, Vehicle, Lien... see below
-        Q_UNUSED(page);
-    }
-    static const TRegPage pageOf[] = {TRegPage::Owner, TRegPage::Lessee, TRegPage::Vehicle,
-                                      TRegPage::Plate, TRegPage::Lien,   TRegPage::Renewal};
-    for (int g = 0; g < 6; ++g) {
-        const int tab = int(pageOf[g]);
+    for (int g = 0; g < 6; ++g)
         Groups[g]->OnValChange = [this](QObject*, bool) { RefreshTabIcons(); };
-    }
     // The hint is made afresh when shown: the fields wanted change while the page stays invalid.
     RegEntryPageControl->tabBar()->installEventFilter(this);
     for (const TRegControlDef& def : TRegEntryControls::All()) {
@@ -523,72 +539,71 @@ void TfrmRegEntry::BuildValidation() {
             continue;
         }
         const TRegControlDef* d = &def;
-        item->OnValidate = [this, d](TValControlItem*, QWidget*, TValStatus& valid) {
-            if (d->Rule == TRegRule::VIN && InTransmission) {
-                valid = vsValid;
-                return;
-            }
-            valid = RegEntryRules::Validate(d->Rule, d->Name, *this, Deal());
-            // A date box whose text is no date is never taken for a valid date.
-            if (auto* date = qobject_cast<TDateMaskEdit*>(Control(d->Name)); date && date->IsInvalid()) {
-                valid = vsInvalid;
-                return;
-            }
-            // A ZIP code is five digits, or nine with the extension.
-            if (d->Name.endsWith(QLatin1String("Zip"), Qt::CaseInsensitive)) {
-                const QString zip = Text(d->Name).trimmed();
-                if (!zip.isEmpty() && zip.size() != 5 && zip.size() != 9) {
-                    valid = vsInvalid;
-                    return;
-                }
-            }
-            if (d->Rule != TRegRule::VIN)
-                return;
-            const QString vin = Text(d->Name).left(24);
-            // While the clerk types into the box the decoder waits until the box is left: a box
-            // of its own would take the focus and the rest of the typing with it.
-            const bool typing = Control(d->Name)->hasFocus() && !LeavingVin;
-            const bool focused = Control("edVehVIN")->hasFocus() || (LeavingVin && d->Name == u"edVehVIN");
-            TVinAnswer answer;
-            const bool decoder = bool(VinDecoder) && !typing;
-            const QString use = Code("mcbVehType");
-            if (In(use, {"T", "O", "L"}) && valid == vsValid) {
-                // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
-                if (decoder && DecodeVin(vin, answer) && focused && answer.CompletelyValid &&
-                    !answer.Make.isEmpty() && !answer.Body.isEmpty() && !answer.Year.isEmpty())
-                    FillVehicleFromDecoder(answer);
-                return;
-            }
-            // A 17-character VIN of a new vehicle must decode, unless the override is checked.
-            auto* override = static_cast<QCheckBox*>(Control("CheckBoxVINoverride"));
-            if (vin.size() != 17 || valid == vsInvalid) {
-                override->setChecked(false);
-                EnableControls(false, {"CheckBoxVINoverride"}, false);
-                IsVINCheckSumFailed = false;
-                return;
-            }
-            if (typing)
-                return;
-            if (decoder)
-                DecodeVin(vin, answer);
-            if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
-                valid = vsInvalid;
-                if (!override->isChecked() && !IsVINCheckSumFailed) {
-                    TMessages::Instance().MessageDlg(
-                        QStringLiteral("VIN not found. Please select VIN override to enter details manually."),
-                        TMsgKind::Error, TMsgButtons::Ok);
-                    EnableControls(true, {"CheckBoxVINoverride"}, false);
-                    IsVINCheckSumFailed = true;
-                } else {
-                    IsVINCheckSumFailed = false;
-                    if (override->isChecked())
-                        valid = vsValid;
-                }
-            }
-            if (valid == vsValid && focused && answer.CompletelyValid)
-                FillVehicleFromDecoder(answer);
-        };
+        item->OnValidate = [this, d](TValControlItem*, QWidget*, TValStatus& valid) { valid = ValidateItem(*d); };
     }
+}
+
+TValStatus TfrmRegEntry::ValidateItem(const TRegControlDef& def) {
+    if (def.Rule == TRegRule::VIN && InTransmission)
+        return vsValid;
+    const TValStatus valid = RegEntryRules::Validate(def.Rule, def.Name, *this, Deal());
+    // A date box whose text is no date is never taken for a valid date.
+    if (auto* date = qobject_cast<TDateMaskEdit*>(Control(def.Name)); date && date->IsInvalid())
+        return vsInvalid;
+    // A ZIP code is five digits, or nine with the extension.
+    if (def.Name.endsWith(QLatin1String("Zip"), Qt::CaseInsensitive)) {
+        const QString zip = Text(def.Name).trimmed();
+        if (!zip.isEmpty() && zip.size() != 5 && zip.size() != 9)
+            return vsInvalid;
+    }
+    return def.Rule == TRegRule::VIN ? ValidateVin(def, valid) : valid;
+}
+
+TValStatus TfrmRegEntry::ValidateVin(const TRegControlDef& def, TValStatus valid) {
+    const QString vin = Text(def.Name).left(24);
+    // While the clerk types into the box the decoder waits until the box is left: a box
+    // of its own would take the focus and the rest of the typing with it.
+    const bool typing = Control(def.Name)->hasFocus() && !LeavingVin;
+    const bool focused = Control("edVehVIN")->hasFocus() || (LeavingVin && def.Name == u"edVehVIN");
+    TVinAnswer answer;
+    const bool decoder = bool(VinDecoder) && !typing;
+    const QString use = Code("mcbVehType");
+    if (In(use, {"T", "O", "L"}) && valid == vsValid) {
+        // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
+        if (decoder && DecodeVin(vin, answer) && focused && answer.CompletelyValid && !answer.Make.isEmpty() &&
+            !answer.Body.isEmpty() && !answer.Year.isEmpty())
+            FillVehicleFromDecoder(answer);
+        return valid;
+    }
+    // A 17-character VIN of a new vehicle must decode, unless the override is checked.
+    auto* override = static_cast<QCheckBox*>(Control("CheckBoxVINoverride"));
+    if (vin.size() != 17 || valid == vsInvalid) {
+        override->setChecked(false);
+        EnableControls(false, {"CheckBoxVINoverride"}, false);
+        IsVINCheckSumFailed = false;
+        return valid;
+    }
+    if (typing)
+        return valid;
+    if (decoder)
+        DecodeVin(vin, answer);
+    if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
+        valid = vsInvalid;
+        if (!override->isChecked() && !IsVINCheckSumFailed) {
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("VIN not found. Please select VIN override to enter details manually."), TMsgKind::Error,
+                TMsgButtons::Ok);
+            EnableControls(true, {"CheckBoxVINoverride"}, false);
+            IsVINCheckSumFailed = true;
+        } else {
+            IsVINCheckSumFailed = false;
+            if (override->isChecked())
+                valid = vsValid;
+        }
+    }
+    if (valid == vsValid && focused && answer.CompletelyValid)
+        FillVehicleFromDecoder(answer);
+    return valid;
 }
 
 bool TfrmRegEntry::DecodeVin(const QString& vin, TVinAnswer& answer) {
@@ -1597,206 +1612,106 @@ void TfrmRegEntry::ClearValue(const QString& name) {
 
 // --- value changes ------------------------------------------------------------------------------
 
-void TfrmRegEntry::SetNameEntryStyle(const QString& typeControl, const QString& lastNameControl) {
-    auto* last = qobject_cast<QComboBox*>(Control(lastNameControl));
-    if (!last)
-        return;
-    // An individual's name is typed; other owners are picked from the owner list.
-    last->setProperty("simpleStyle", Code(typeControl).startsWith(u'I'));
-}
-
 void TfrmRegEntry::ValChange(QWidget* sender) {
     if (!sender || IsClosing)
         return;
-    const QString name = sender->objectName();
-    // Which controls follow a change stands in the revalidation table; the branches say when.
-    auto revalidate = [this, &name] { RevalidateControls(TRegRevalidation::After(name)); };
-    if (name == u"mcbOwnNames") {
-        OwnerCountChanged();
-    } else if (name == u"mcbNumLessees") {
-        LesseeCountChanged();
-    } else if (name == u"mcbOwn1Type") {
-        const QString code = Code(name);
-        if (!code.isEmpty())
-            RegEntryPageControl->setTabVisible(int(TRegPage::Lessee), code.startsWith(u'L'));
-        if (code.startsWith(u'G') || code.startsWith(u'L')) {
-            Groups[GroupIndex(TRegGroup::Lessee)]->SetEnabled(code == u"L");
-            if (code == u"L" && Code("mcbNumLessees").isEmpty())
-                static_cast<QComboBox*>(Control("mcbNumLessees"))->setCurrentIndex(0);
-        }
-        SetNameEntryStyle(name, "cbOwn1LastName");
-        revalidate();
-    } else if (name == u"mcbOwn2Type" || name == u"mcbOwn3Type" || name == u"mcbOwn4Type") {
-        const QString n = name.mid(6, 1);
-        SetNameEntryStyle(name, "cbOwn" + n + "LastName");
-        if (!Code(name).isEmpty())
-            revalidate();
-    } else if (name == u"mcbLessee1Type") {
-        SetNameEntryStyle(name, "cbLessee1LastName");
-        if (!Loading)
-            StatusValGroup->InitValidation();
-    } else if (name == u"mcbLessee2Type") {
-        SetNameEntryStyle(name, "cbLessee2LastName");
-        if (Code(name) == u"I" && Text("cbLessee2LastName").isEmpty()) {
-            PutPart(Control("cbLessee2LastName"), Text("cbLessee1LastName"));
-            revalidate();
-        }
-    } else if (name == u"MapComboBoxLien1Type" || name == u"MapComboBoxLien2Type") {
-        auto* type = static_cast<TMapComboBox*>(sender);
-        const QString n = name.mid(15, 1);
-        if (type->currentIndex() < 0 && !Loading && type->count() > 1)
-            type->setCurrentIndex(1);
-        const QString liens = Code("mcbLiens");
-        if ((n == u"1" && (liens.isEmpty() || In(liens, {"1", "2"}))) || (n == u"2" && liens == u"2"))
-            revalidate();
-    } else if (name.startsWith(QLatin1String("cbCreateOwn")) || name.startsWith(QLatin1String("cbCreateLse")) ||
-               !RegEntryRules::DLPartner(name).isEmpty()) {
-        revalidate();
-    } else if (name == u"mcbVehType") {
-        const QString code = Code(name);
-        if (code != EnteredVehType) {
-            auto* body = static_cast<TMapComboBox*>(Control("cbVehBody"));
-            const QString chosen = body->currentIndex() >= 0 ? body->DisplayText() : QString();
-            BuildBodyList(code);
-            // A body the new use does not list goes, and the clerk is told why.
-            if (!Loading && !InAfterLoad && !chosen.isEmpty() && body->currentIndex() < 0)
-                TMessages::Instance().MessageDlg(
-                    QStringLiteral("The body %1 is not a body of vehicle use %2 and was cleared. Please choose the body again.")
-                        .arg(chosen, Text(name)),
-                    TMsgKind::Information, TMsgButtons::Ok);
-            ValChange(Control("cbVehBody"));
-        }
-        RegFields.VehType = code.left(2);
-        BuildIssuePlateTypeList();
-        EnteredVehType = code;
-        revalidate();
-    } else if (name == u"mcbOwnConnect" || (name == u"mcbLesseeConnect" && sender->hasFocus())) {
-        auto* combo = static_cast<QComboBox*>(sender);
-        // Only what the clerk typed is completed; an item chosen from the list stays as it is.
-        if (combo->isEditable() && combo->lineEdit()->isModified()) {
-            const QString fixed = RegEntryRules::Connector(combo->currentText());
-            if (fixed != combo->currentText())
-                combo->setEditText(fixed);
-        }
-    } else if (name == u"edVehVIN") {
-        auto* edit = static_cast<QLineEdit*>(sender);
-        if (const qsizetype at = edit->text().indexOf(u'?'); at >= 0)
-            edit->setSelection(int(at), 1);
-    } else if (name == u"edGVW") {
-        RegFields.GVW = Text(name);
-        revalidate();
-    } else if (name == u"mcbVehStatus") {
-        if (Code(name) == u"N") {
-            static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("A"));
-            revalidate();
-        }
-        if (!Loading)
-            FillBrandLists(Code(name));
-    } else if (name == u"cbVehMake") {
-        RegFields.VehMake = RegEntryRules::TextInParentheses(Text(name)).left(19);
-    } else if (name == u"cbVehBody") {
-        if (RegFields.PlateTagCode != u"X")
-            RefreshVehTypeBodyIssuePlate();
-        if (Code("mcbVehType") == u"T") {
-            static_cast<TMapComboBox*>(Control("mcbVehOdomStatus"))->SetComboValue(QStringLiteral("X"));
-            revalidate();
-        }
-        RegFields.VehBody = Code(name).left(12);
-    } else if (name == u"cbOwn1LastName" && sender->hasFocus()) {
-        ValChange(Control("mcbOwn1Type"));
-    } else if (name == u"cbLessee1LastName" && sender->hasFocus()) {
-        ValChange(Control("mcbLessee1Type"));
-    } else if (name == u"mcbLiens") {
-        const QString liens = Code(name);
-        auto* first = Boxes.value(QString::number(int(TRegPage::Lien)) + QStringLiteral("/First Lienholder"));
-        auto* second = Boxes.value(QString::number(int(TRegPage::Lien)) + QStringLiteral("/Second Lienholder"));
-        if (liens == u"1") {
-            first->setVisible(true);
-            second->setVisible(false);
-        } else if (liens == u"2") {
-            first->setVisible(true);
-            second->setVisible(true);
-        } else if (liens == u"N" || liens == u"P") {
-            first->setVisible(false);
-            second->setVisible(false);
-            if (!Loading) {
-                QStringList lien;
-                for (int n : {1, 2})
-                    for (const char* pattern : {"deLien%1Date", "cbLien%1CustNo", "EditLien%1DL", "cbLien%1LastName",
-                                                "EditLien%1First", "EditLien%1Middle", "EditLien%1Suffix",
-                                                "edLien%1Address", "edLien%1Zip", "mcbLien%1City", "mcbLien%1State"})
-                        lien << QString::fromLatin1(pattern).arg(n);
-                ClearControlValues(lien);
-            }
-        }
-        revalidate();
-    }
-
-    // Common tail.
-    if (name == u"CheckBoxVINoverride" && sender->isEnabled())
-        revalidate();
-    if (name == u"edSalvagePercent") {
-        auto* edit = static_cast<QLineEdit*>(sender);
-        const QString capped = RegEntryRules::CapPercent(edit->text());
-        if (capped != edit->text()) {
-            edit->setText(capped);
-            edit->setCursorPosition(int(capped.size()));
-        }
-    }
+    TRegReactions::React(*this, sender->objectName());
     if (!Loading && (sender->hasFocus() || sender->isAncestorOf(QApplication::focusWidget())))
         ApplyEnableRules();
     if (!Loading)
         ValidateMe(sender);
 }
 
-void TfrmRegEntry::ZipChange(QWidget* sender) {
-    const QString name = sender->objectName();
-    static const QList<std::array<const char*, 3>> pairs{
-        {"edOwnResZip", "mcbOwnResCity", "mcbOwnResState"}, {"edOwnMailZip", "mcbOwnMailCity", "mcbOwnMailState"},
-        {"edOwn2Zip", "mcbOwn2City", "mcbOwn2State"},       {"edOwn3Zip", "mcbOwn3City", "mcbOwn3State"},
-        {"edOwn4Zip", "mcbOwn4City", "mcbOwn4State"},       {"edLseResZip", "mcbLseResCity", "mcbLseResState"},
-        {"edLseMailZip", "mcbLseMailCity", "mcbLseMailState"}, {"edLien1Zip", "mcbLien1City", "mcbLien1State"},
-        {"edLien2Zip", "mcbLien2City", "mcbLien2State"}};
-    for (const auto& pair : pairs) {
-        if (name != QLatin1String(pair[0]) || !sender->hasFocus())
-            continue;
-        const QString key = RegEntryRules::ZipKey(Text(name));
-        if (key.isEmpty())
-            break;
-        auto* city = static_cast<QComboBox*>(Control(QString::fromLatin1(pair[1])));
-        auto* state = static_cast<QComboBox*>(Control(QString::fromLatin1(pair[2])));
-        QStringList cities;
-        QString stateCode;
-        try {
-            TQuery zip;
-            zip.SetDatabaseName(TModuleEnvironment::Current().TblsPath);
-            zip.SetSQL(QStringLiteral("SELECT City, State FROM ZipCodes WHERE ZipCode = :zip"));
-            zip.SetParam(QStringLiteral("zip"), key);
-            zip.Open();
-            for (zip.First(); !zip.Eof(); zip.Next()) {
-                cities << zip.FieldByName(u"City").AsString();
-                if (stateCode.isEmpty())
-                    stateCode = zip.FieldByName(u"State").AsString().trimmed();
-            }
-        } catch (const std::exception&) {
-        }
-        city->clear();
-        if (cities.isEmpty()) {
-            city->setEditText(QString());
-            state->setCurrentIndex(-1);
-            TMessages::Instance().MessageDlg(QStringLiteral("Zip code not found."), TMsgKind::Information, TMsgButtons::Ok);
-        } else {
-            state->setCurrentIndex(state->findText(stateCode));
-            if (cities.size() > 1)
-                city->addItems(cities);
-            city->setCurrentIndex(cities.size() > 1 ? 0 : -1);
-            city->setEditText(cities.first());
-        }
-        ValChange(city);
-        ValChange(state);
-        break;
+void TfrmRegEntry::ZipChange(QWidget* sender) { TRegReactions::ZipChanged(*this, sender->objectName()); }
+
+bool TfrmRegEntry::HasFocus(const QString& name) const {
+    QWidget* control = Control(name);
+    return control && control->hasFocus();
+}
+
+void TfrmRegEntry::RestartValidation() { StatusValGroup->InitValidation(); }
+
+void TfrmRegEntry::Tell(const QString& text) {
+    TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
+}
+
+void TfrmRegEntry::ShowPage(TRegPage page, bool visible) { RegEntryPageControl->setTabVisible(int(page), visible); }
+
+void TfrmRegEntry::EnablePageGroup(TRegPage page, bool enabled) {
+    if (TValGroup* group = Group(page))
+        group->SetEnabled(enabled);
+}
+
+void TfrmRegEntry::SetBoxVisible(TRegPage page, const QString& box, bool visible) {
+    if (QWidget* host = Boxes.value(QString::number(int(page)) + u'/' + box))
+        host->setVisible(visible);
+}
+
+int TfrmRegEntry::ItemIndex(const QString& name) const {
+    auto* combo = qobject_cast<QComboBox*>(Control(name));
+    return combo ? combo->currentIndex() : -1;
+}
+
+int TfrmRegEntry::ItemCount(const QString& name) const {
+    auto* combo = qobject_cast<QComboBox*>(Control(name));
+    return combo ? combo->count() : 0;
+}
+
+void TfrmRegEntry::SelectItem(const QString& name, int index) {
+    if (auto* combo = qobject_cast<QComboBox*>(Control(name)))
+        combo->setCurrentIndex(index);
+}
+
+void TfrmRegEntry::SetCode(const QString& name, const QString& code) {
+    if (auto* map = qobject_cast<TMapComboBox*>(Control(name)))
+        map->SetComboValue(code);
+}
+
+QString TfrmRegEntry::EditText(const QString& name) const {
+    const QLineEdit* edit = LineEditOf(Control(name));
+    return edit ? edit->text() : QString();
+}
+
+void TfrmRegEntry::SetEditText(const QString& name, const QString& text) {
+    QWidget* control = Control(name);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        combo->setEditText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+        edit->setCursorPosition(int(text.size()));
     }
-    ValChange(sender);
+}
+
+bool TfrmRegEntry::TypedByClerk(const QString& name) const {
+    const QLineEdit* edit = LineEditOf(Control(name));
+    return edit && edit->isModified();
+}
+
+void TfrmRegEntry::SelectText(const QString& name, int start, int length) {
+    if (QLineEdit* edit = LineEditOf(Control(name)))
+        edit->setSelection(start, length);
+}
+
+void TfrmRegEntry::SetTypedNameStyle(const QString& lastName, bool typed) {
+    if (auto* last = qobject_cast<QComboBox*>(Control(lastName)))
+        last->setProperty("simpleStyle", typed);
+}
+
+void TfrmRegEntry::ShowPlaces(const QString& city, const QString& state, const QStringList& cities,
+                              const QString& stateCode) {
+    auto* cityBox = static_cast<QComboBox*>(Control(city));
+    auto* stateBox = static_cast<QComboBox*>(Control(state));
+    cityBox->clear();
+    if (cities.isEmpty()) {
+        cityBox->setEditText(QString());
+        stateBox->setCurrentIndex(-1);
+        return;
+    }
+    stateBox->setCurrentIndex(stateBox->findText(stateCode));
+    if (cities.size() > 1)
+        cityBox->addItems(cities);
+    cityBox->setCurrentIndex(cities.size() > 1 ? 0 : -1);
+    cityBox->setEditText(cities.first());
 }
 
 void TfrmRegEntry::RefreshVehTypeBodyIssuePlate() {
@@ -2098,7 +2013,7 @@ bool TfrmRegEntry::focusNextPrevChild(bool next) {
     return TValForm::focusNextPrevChild(next);
 }
 
-// --- new deal, type, removal and exit ------------------------------------------------------
+// --- the focused control, message boxes -------------------------------------------------------
 
 bool TfrmRegEntry::RunActiveControlExit() {
     QWidget* focused = focusWidget();
@@ -2109,112 +2024,41 @@ bool TfrmRegEntry::RunActiveControlExit() {
     return true;
 }
 
-void TfrmRegEntry::actNewExecute() {
-    if (ControlCombo->count() > 0 && OpenIndex >= 0) {
-        if (!SaveCurrentDeal())
-            return;
-    }
-    if (!RunActiveControlExit())
-        return;
-    QString control;
-    int result = QDialog::Rejected;
-    {
-        TfrmRegNew dialog(Dm, this);
-        result = dialog.exec();
-        control = dialog.ControlNumber().left(8);
-    }
-    if (result == QDialog::Accepted || result == TfrmRegNew::ResultIgnore) {
-        if (!LocateDeal(control))
-            return;
-        int at = ControlCombo->findText(control);
-        if (!(result == TfrmRegNew::ResultIgnore && at >= 0)) {
-            const QString letter = Dm.RegTbl.FieldByName(u"TransactionStatus").AsString();
-            if (result == QDialog::Accepted)
-                Store.Repost();
-            if (at < 0) {
-                ControlCombo->addItem(control, int((letter.isEmpty() ? QChar() : letter[0]).unicode()));
-                at = ControlCombo->count() - 1;
-            }
-        }
-        SuppressLoaderSave = true;
-        ControlCombo->setCurrentIndex(at);
-        RefreshStatus();
-        ControlComboChange();
-        TellDealsChanged();  // the new deal is listed while it is keyed
-    } else if (ControlCombo->count() == 0) {
-        close();
-        return;
-    }
-    if (isActiveWindow() && ControlCombo->count() > 0) {
-        for (const char* name : {"edRenewalPlate", "dePurchaseDate"}) {
-            QWidget* w = Control(QString::fromLatin1(name));
-            if (w && w->isEnabled() && w->isVisible() && (RegFields.Renewal || QByteArray(name) != "edRenewalPlate")) {
-                w->setFocus();
-                return;
-            }
-        }
-        ControlCombo->setFocus();
-    }
+int TfrmRegEntry::AskUser(const QString& text, int kind, int helpContext, int buttons) {
+    Q_UNUSED(helpContext);  // no help file stands behind the program's boxes
+    return TMessages::Instance().MessageDlg(text, TMsgKind(kind), TMsgButtons(buttons));
 }
 
-void TfrmRegEntry::actTypeExecute() {
-    if (!Actions["actType"]->isEnabled() || !RunActiveControlExit())
-        return;
-    TfrmStatusNew dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
-        const bool twoStep = dialog.ProcIndex() == 1;
-        RegFields.TransType = twoStep ? QStringLiteral("PEND") : QStringLiteral("REGT");
-        RegFields.TransactionStatus = twoStep ? QStringLiteral("I") : QStringLiteral("J");
-        if (OpenIndex >= 0)
-            ControlCombo->setItemData(OpenIndex, int(RegFields.TransactionStatus[0].unicode()));
-        StatusValGroup->InitValidation();
-        // A one-step deal works its documents before it may be sent: its page comes (or goes)
-        // with the new processing, not only when the deal is opened again.
-        ShowDocumentsPage();
-        StartDocumentLoader();
-        RefreshStatus();
-    } else if (ControlCombo->count() == 0) {
-        close();
-    }
-}
+// --- the commands' handlers: TRegEntryCommands, TRegEntryDelete, TRegEntrySending, TRegEntryDocsPage ---
 
-void TfrmRegEntry::actRemoveExecute() {
-    if (OpenIndex >= 0 && !SaveCurrentDeal())
-        return;
-    if (!RunActiveControlExit() || ControlCombo->currentIndex() < 0)
-        return;
-    const QString removed = ControlCombo->currentText();
-    ControlCombo->removeItem(ControlCombo->currentIndex());
-    OpenIndex = -1;
-    RefreshStatus();
-    // Every removed deal goes back to its not-ready letter, the last one too.
-    try {
-        if (LocateDeal(removed))
-            ReturnDealToNotReady();
-    } catch (const std::exception& e) {
-        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
-    }
-    if (ControlCombo->count() == 0) {
-        RegFields = TRegFields();
-        close();
-        return;
-    }
-    SuppressLoaderSave = true;
-    ControlCombo->setCurrentIndex(0);
-    ControlComboChange();
-}
-
-void TfrmRegEntry::actRegEntryDMVFormsExecute() {
-    if (!Actions["actDMVForms"]->isEnabled())
-        return;
-    if (ControlCombo->count() > 0 && !SaveCurrentDeal())
-        return;
-    if (Services().PrintDmvForms && !RegFields.Control.isEmpty())
-        Services().PrintDmvForms(RegFields.Control);
-}
-
-void TfrmRegEntry::actExitExecute() {
-    if (!RegFields.Control.isEmpty())
-        LocateDeal(RegFields.Control);
-    close();
-}
+void TfrmRegEntry::actNewExecute() { Commands->New(); }
+void TfrmRegEntry::actTypeExecute() { Commands->ChangeType(); }
+void TfrmRegEntry::actRemoveExecute() { Commands->Remove(); }
+void TfrmRegEntry::actRegEntryDMVFormsExecute() { Commands->PrintDmvForms(); }
+void TfrmRegEntry::actExitExecute() { Commands->Exit(); }
+void TfrmRegEntry::actTempTagExecute() { Commands->TempTag(); }
+void TfrmRegEntry::actTempTagUpdate() { Commands->UpdateTempTag(); }
+void TfrmRegEntry::OpenLink(const QString& address) { Commands->OpenLink(address); }
+void TfrmRegEntry::mniStateClick() { Commands->OpenStateLink(); }
+void TfrmRegEntry::mniNMVTISClick() { Commands->OpenNmvtisLink(); }
+void TfrmRegEntry::mniInsClick() { Commands->OpenInsuranceLink(); }
+void TfrmRegEntry::mniAddrClick() { Commands->OpenAddressLink(); }
+void TfrmRegEntry::mniFormsClick() { Commands->OpenFormsLink(); }
+void TfrmRegEntry::miPrintMessagesClick() { Commands->PrintMessages(); }
+void TfrmRegEntry::miFullPrintClick() { Commands->PrintFull(); }
+void TfrmRegEntry::pmREGTPopup() { Commands->PreparePopup(); }
+void TfrmRegEntry::miValidationJumpClick() { Commands->ToggleValidationJump(); }
+void TfrmRegEntry::miChangeControlNumberClick() { Commands->ChangeControlNumber(); }
+void TfrmRegEntry::actDeleteExecute() { Deleting->Delete(); }
+void TfrmRegEntry::CountReadyToSend() { Sending->CountReady(); }
+void TfrmRegEntry::StatusValGroupValChange(bool valid) { Sending->ValidationChanged(valid); }
+void TfrmRegEntry::actTransmitExecute() { Sending->Transmit(); }
+void TfrmRegEntry::SendSingleClick() { Sending->SendCurrent(); }
+void TfrmRegEntry::SendAllClick() { Sending->SendAll(); }
+void TfrmRegEntry::TellDealsChanged() { Sending->TellDealsChanged(); }
+void TfrmRegEntry::ReloadControlList() { Sending->ReloadList(); }
+void TfrmRegEntry::DocumentsDealLoaded() { DocsPage->DealLoaded(); }
+void TfrmRegEntry::StartDocumentLoader() { DocsPage->StartLoader(); }
+void TfrmRegEntry::CloseDocuments() { DocsPage->Close(); }
+QString TfrmRegEntry::BuildDealFieldsText() const { return DocsPage->DealFieldsText(); }
+void TfrmRegEntry::actSendToOstrelExecute() { DocsPage->SendToOstrel(); }

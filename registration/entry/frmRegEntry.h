@@ -11,6 +11,7 @@
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegOwnerPanel.h"
 #include "registration/entry/RegPlatePanel.h"
+#include "registration/entry/RegReactions.h"
 #include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
 #include "shell/forms/ValForm.h"
@@ -40,7 +41,7 @@ struct TVinAnswer;
 // closes (one transaction per save); a save that fails keeps the deal on screen with the reason.
 // A child window of the main window (kind ilRegEntryForm); the company cannot change while it
 // is open. User-interface thread only.
-class TfrmRegEntry : public TValForm, public TRegRuleView {
+class TfrmRegEntry : public TValForm, public TRegReactionView {
     Q_OBJECT
 public:
     static inline const QString UnsavedPagesQuestion =
@@ -51,15 +52,20 @@ public:
     static inline const QString EntryCaption = QStringLiteral("Registration Entry & Review");
     static inline const QString RenewalCaption = QStringLiteral("Renewal Entry & Review");
 
-    TRegFields RegFields;
-    bool FormShown = false;
-    bool InTransmit = false;
-    bool InTransmission = false;
-    bool SuppressLoaderSave = false;
+    // --- the form's state, as tests and collaborators read it ---
+    // The open deal's record (what the loader and the commands keep of it).
+    TRegFields& Fields() override { return RegFields; }
+    const TRegFields& Fields() const { return RegFields; }
+    // A send (of any kind) is on its way to the host.
+    bool IsInTransmit() const { return InTransmit; }
+    // Send Current or Send All is running.
+    bool IsInTransmission() const { return InTransmission; }
+    // The listed deals ready to go, as last counted.
+    int ReadyCount() const { return ReadyToSend; }
+    // The next deal change loads without saving the shown deal first.
+    void SetSuppressLoaderSave(bool value) { SuppressLoaderSave = value; }
     // Tells the services, once the event loop turns, that deal rows have changed.
     void TellDealsChanged();
-    bool IsVINCheckSumFailed = false;
-    int ReadyToSend = 0;
 
     // --- deal list and lifecycle ---
     void FormActivate();
@@ -98,7 +104,6 @@ public:
     void actExitExecute();
     // Runs the focused control's exit handler; false when leaving it is refused.
     bool RunActiveControlExit();
-    QMenu* TransmitBtnPopup = nullptr;
 
     static inline const QString NoneReadyText = QStringLiteral("No title records are ready to send");
     static inline const QString NoResendText = QStringLiteral("Complete title records may not be resent");
@@ -110,12 +115,8 @@ public:
         QStringLiteral("Not sent: the DMV could not be reached. Transmit again once it can.");
 
     // --- rules ---
-    void ValChange(QWidget* sender);
-    void ZipChange(QWidget* sender);
     void ApplyEnableRules();
     void SetEnableRulesEnabled(bool value);
-    void ClearControlValues(const QStringList& names);
-    void RevalidateControls(const QStringList& names);
     void OwnInqBtnClick(QWidget* button);
     void UpdateOwnerInformation(QWidget* control);
     void SaveAsTemplate();
@@ -160,11 +161,7 @@ public:
     void actDeleteExecute();
     void actTempTagExecute();
     void actTempTagUpdate();
-    bool ShowBackoutDialog();
-    bool SendBackout(bool& refused);
-    void ApplyBackoutResult();
-    void RestoreAfterFailedBackout();
-    void ClearMessagesWhenDocsSaved();
+    // The listed deals as the host left them (after a send, backout or temporary tag).
     void ReloadControlList();
     void OpenLink(const QString& address);
     void mniStateClick();
@@ -205,6 +202,43 @@ public:
     void EnableControls(bool enable, const QStringList& names, bool clear) override;
     void SetVisible(const QString& name, bool visible) override;
     void ClearValue(const QString& name) override;
+
+    // --- value changes: the rows of TRegReactions, over the form's widgets (TRegReactionView) ---
+    // A control's value changed: its reaction, then the enable rules and its validation.
+    void ValChange(QWidget* sender);
+    void ZipChange(QWidget* sender);
+    void ClearControlValues(const QStringList& names) override;
+    void RevalidateControls(const QStringList& names) override;
+    bool IsLoading() const override { return Loading; }
+    bool IsSettlingLoad() const override { return InAfterLoad; }
+    bool HasFocus(const QString& name) const override;
+    void Changed(const QString& name) override { ValChange(Control(name)); }
+    void RestartValidation() override;
+    void Tell(const QString& text) override;
+    void ShowPage(TRegPage page, bool visible) override;
+    void EnablePageGroup(TRegPage page, bool enabled) override;
+    void SetBoxVisible(TRegPage page, const QString& box, bool visible) override;
+    int ItemIndex(const QString& name) const override;
+    int ItemCount(const QString& name) const override;
+    void SelectItem(const QString& name, int index) override;
+    void SetCode(const QString& name, const QString& code) override;
+    void PutText(const QString& name, const QString& text) override { PutPart(Control(name), text); }
+    QString EditText(const QString& name) const override;
+    void SetEditText(const QString& name, const QString& text) override;
+    bool TypedByClerk(const QString& name) const override;
+    void SelectText(const QString& name, int start, int length) override;
+    void SetTypedNameStyle(const QString& lastName, bool typed) override;
+    void ListOwners() override { OwnerCountChanged(); }
+    void ListLessees() override { LesseeCountChanged(); }
+    void ListBodiesOf(const QString& vehicleUse) override { BuildBodyList(vehicleUse); }
+    void ListBrandsOf(const QString& vehicleStatus) override { FillBrandLists(vehicleStatus); }
+    void ListIssuePlateTypes() override { BuildIssuePlateTypeList(); }
+    void NarrowIssuePlateTypes() override { RefreshVehTypeBodyIssuePlate(); }
+    QString ListedVehicleUse() const override { return EnteredVehType; }
+    void SetListedVehicleUse(const QString& code) override { EnteredVehType = code; }
+    QStringList ZipCities(const QString& zip, QString& state) override { return TRegReactions::LookUpZip(zip, state); }
+    void ShowPlaces(const QString& city, const QString& state, const QStringList& cities,
+                    const QString& stateCode) override;
 
     // --- widgets tests and other parts reach ---
     QWidget* Control(const QString& name) const { return Controls.value(name); }
@@ -252,13 +286,8 @@ private:
     bool LeavingVin = false;
     // Shows the Documents page when the shown deal works documents at this station.
     void ShowDocumentsPage();
-    void BuildDocumentsPage(class QGridLayout* grid);
     void DocumentsDealLoaded();
     void CloseDocuments();
-    void ToggleReadyStatus(bool valid);
-    bool FilterSendableDeals(QStringList& controls, QList<int>& letters);
-    bool SendDeals(QStringList& controls);
-    void AfterSend();
     friend class TLienPanels;
     // --- the Plate and Renewal pages (TRegPlatePanel), the owners and lessees (TRegOwnerPanel) ---
     friend class TRegPlatePanel;
@@ -303,7 +332,6 @@ private:
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
     void FillBrandLists(const QString& vehicleStatus);
-    void SetNameEntryStyle(const QString& typeControl, const QString& lastNameControl);
     void DisplayOwners();
     void OwnerCountChanged();
     void LesseeCountChanged();
@@ -316,16 +344,42 @@ private:
     bool IsOpenLetter() const;
     bool ReleaseInventoryOfRow();
     void ShowDealGone(const QString& control);
-    void BuildCommands();
     void RunControlEnter(QWidget* control);
     bool PlateChange(QWidget* control);
     bool InvSet(const QString& status, const QString& serial, const QString& type, const QString& reason,
                 const QString& control = QString());
-    void PrintDeal(int kind);
     void SaveStorage();
     void LoadStorage();
-    bool SetRowLetter(const QString& letter, const QString& transType);
     void MarkListItems();
+
+    // --- the form's flags (read through the accessors above) ---
+    TRegFields RegFields;
+    bool FormShown = false;
+    bool InTransmit = false;
+    bool InTransmission = false;
+    bool SuppressLoaderSave = false;
+    bool IsVINCheckSumFailed = false;
+    int ReadyToSend = 0;
+    friend class TRegDocuments;
+
+    // --- the commands' collaborators (the handlers above delegate to them) ---
+    friend class TRegEntryCommands;
+    friend class TRegEntryDelete;
+    friend class TRegEntrySending;
+    friend class TRegEntryDocsPage;
+    std::unique_ptr<class TRegEntryCommands> Commands;
+    std::unique_ptr<class TRegEntryDelete> Deleting;
+    std::unique_ptr<class TRegEntrySending> Sending;
+    std::unique_ptr<class TRegEntryDocsPage> DocsPage;
+    // --- building the form, validating a control ---
+    void BuildToolBar(class QVBoxLayout* layout);
+    void BuildSheetBar(QVBoxLayout* layout);
+    void BuildPages(QVBoxLayout* layout, class QGridLayout** grids);
+    void BuildPanes(QVBoxLayout* layout, QGridLayout** grids);
+    void ShowCompanyBoxes();
+    TValStatus ValidateItem(const TRegControlDef& def);
+    // A VIN the rules passed must also decode, or carry the override, for a new vehicle.
+    TValStatus ValidateVin(const TRegControlDef& def, TValStatus valid);
 
     TRegDataModule& Dm;
     // The deal's rows: every write of the form's commands goes through it.
@@ -347,10 +401,5 @@ private:
     QString EnteredVehType, EnteredNumOwners, EnteredNumLessee;
     int OpenIndex = -1;
     QString Section9, LeaseMail, EFTAmount;
-    bool DealsChangedPending = false;
     QString StorageControl;  // the deal Storage belongs to
-    // The letter a deal had before its backout was sent ("" when none was) and the inventory
-    // disposition that follows from it, kept between the steps of one Delete.
-    QString BackoutLetter;
-    int BackoutDisposition = 0;
 };

@@ -401,7 +401,7 @@ TEST_P(TDocsStatusShown, EachStatusShowsItsButtonsAndStatusLine) {
     EXPECT_EQ(Form->Actions["actDocsStatus"]->isEnabled(), GetParam().StatusOn);
     EXPECT_EQ(Frame().bbSaveImages->isEnabled(), GetParam().SaveOn);
     EXPECT_EQ(Frame().bbDelete->isEnabled(), GetParam().SaveOn);
-    EXPECT_EQ(Form->RegFields.DocStatus, GetParam().Status);
+    EXPECT_EQ(Form->Fields().DocStatus, GetParam().Status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TDocsStatusShown,
@@ -443,7 +443,7 @@ TEST_F(TDocsStandIn, SubmittingGoesToReviewAndTheStatusRequestToApprovedOrReject
     EXPECT_EQ(Column("D0000010", "VehRecallInd"), "4");
     EXPECT_EQ(Column("D0000010", "Msg1"), "TITLE NOT SIGNED");
     EXPECT_EQ(Column("D0000010", "Msg3"), "LIEN RELEASE MISSING");
-    EXPECT_EQ(Form->RegFields.Msgs[1], "ODOMETER MISSING");
+    EXPECT_EQ(Form->Fields().Msgs[1], "ODOMETER MISSING");
     EXPECT_EQ(Messages.Texts().last(), "Documents are rejected");
     EXPECT_GE(Form->MessagesListBox->count(), 3);
 
@@ -501,9 +501,9 @@ TEST_F(TDocsStandIn, AfterSubmittingTheReadyLetterFollowsThePagesAgain) {
     Documents().ActionSubmitDocsExecute();
     ASSERT_EQ(Column("D0000014", "VehRecallInd"), "2");
     Form->StatusValGroupValChange(true);
-    EXPECT_EQ(Form->RegFields.TransactionStatus, "R");
+    EXPECT_EQ(Form->Fields().TransactionStatus, "R");
     Form->StatusValGroupValChange(false);
-    EXPECT_EQ(Form->RegFields.TransactionStatus, "P");
+    EXPECT_EQ(Form->Fields().TransactionStatus, "P");
 }
 
 TEST_F(TDocsStandIn, TwentyPagesAreSavedAndTwentyOneRefusedBeforeAnythingIsWritten) {
@@ -635,7 +635,7 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
                       {"NotaryDate", "20241201"}, {"VehVIN", "1M8GDM9AXKP042788"}, {"Own1LastName", "RIVERA"}});
     TfrmRegEntry& form = Open({"O0000001"});
     form.StatusValGroupValChange(true);  // the deal's pages pass
-    ASSERT_EQ(form.RegFields.TransactionStatus, "O");
+    ASSERT_EQ(form.Fields().TransactionStatus, "O");
     ASSERT_TRUE(form.RegEntryPageControl->isTabVisible(int(TRegPage::Documents)));
     TDocImageThread* loader = form.Documents->Loader();
     ASSERT_NE(loader, nullptr) << "the deal's documents are loaded";

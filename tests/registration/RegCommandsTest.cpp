@@ -270,7 +270,7 @@ TEST_F(TRegTempTag, AHostRefusalKeepsTheTagListed) {
     form.actTempTagExecute();
     ASSERT_GE(form.ControlCombo->findText("5550001"), 0);
     EXPECT_EQ(form.ControlCombo->currentText(), "5550001");
-    EXPECT_EQ(form.RegFields.PlateTagCode, "X");
+    EXPECT_EQ(form.Fields().PlateTagCode, "X");
 }
 
 TEST_F(TRegTempTag, ATagFromALinkedTagIsLinkedToTheSameParent) {
@@ -336,7 +336,7 @@ TEST_F(TRegRename, ALowerCaseNumberIsStoredUpperCasedWithBothRowsAndItems) {
     EXPECT_EQ(ItemField("1000001", "IvControlID"), "B0000009");
     EXPECT_EQ(ItemField("7000001", "IvControlID"), "B0000009");
     EXPECT_EQ(form.ControlCombo->currentText(), "B0000009");
-    EXPECT_EQ(form.RegFields.Control, "B0000009");
+    EXPECT_EQ(form.Fields().Control, "B0000009");
 }
 
 TEST_F(TRegRename, ANumberInUseOrTheSameNumberChangesNothing) {

@@ -406,7 +406,7 @@ TEST_F(TRegEntryForm, LookupFillsTheOwnerAndRestoresTheInquirySetting) {
     EXPECT_EQ(Edit("edOwn2FirstName")->text(), "ALICE");
     EXPECT_EQ(Map("mcbOwn2Type")->CurrentCode(), "I");
     EXPECT_EQ(Combo("mcbOwn2City")->currentText(), "ELMTOWN");
-    EXPECT_EQ(form.RegFields.Own2.LastName, "PARKER");
+    EXPECT_EQ(form.Fields().Own2.LastName, "PARKER");
     EXPECT_EQ(InqPrint, 2);
 
     // With the last name present, leaving the number starts no lookup.
@@ -458,7 +458,7 @@ TEST_F(TRegEntryForm, FewerOwnersClearTheDroppedOnes) {
     Combo("cbOwn3LastName")->setEditText("THIRD");
     Combo("cbOwn4LastName")->setEditText("FOURTH");
     Edit("edOwn4Address1")->setText("4 MAIN ST");
-    form.RegFields.Own2.LastName = "SECOND";
+    form.Fields().Own2.LastName = "SECOND";
 
     Map("mcbOwnNames")->SetComboValue("3");
     EXPECT_EQ(Combo("cbOwn4LastName")->currentText(), "");
@@ -468,7 +468,7 @@ TEST_F(TRegEntryForm, FewerOwnersClearTheDroppedOnes) {
     Map("mcbOwnNames")->SetComboValue("1");
     EXPECT_EQ(Edit("edOwn2CustNo")->text(), "");
     EXPECT_EQ(Edit("edOwn2Address1")->text(), "");
-    EXPECT_EQ(form.RegFields.Own2.LastName, "");
+    EXPECT_EQ(form.Fields().Own2.LastName, "");
     EXPECT_EQ(Map("mcbOwnConnect")->CurrentCode(), "");
 }
 
@@ -759,7 +759,7 @@ TEST_F(VinDecoding, AKnownVinTypedFillsTheVehicleWhenItsBoxIsLeftAndTruckBecomes
     EXPECT_EQ(Edit("edVehYear")->text(), "2019");
     EXPECT_EQ(Edit("edModel")->text(), "RIDGELINE");
     EXPECT_EQ(Map("mcbVehType")->CurrentCode(), "C");
-    EXPECT_EQ(form.RegFields.VehMake, "HOND");
+    EXPECT_EQ(form.Fields().VehMake, "HOND");
 }
 
 // A truck's VIN (any VIN is given to the decoder) typed into a deal made from a template: the
@@ -842,8 +842,8 @@ TEST_F(TRegEntryTest, ANewCompanyOwnerIsOfferedToTheOwnerTableOnceAndAKnownOneBr
     form.UpdateOwnerInformation(Combo("cbOwn1LastName"));
     EXPECT_EQ(Messages.Shown().size(), 1);
     EXPECT_EQ(Edit("edOwn1CustNo")->text(), "900");
-    EXPECT_EQ(form.RegFields.Own1.CustID, "900");
-    EXPECT_EQ(form.RegFields.Own1.LastName, "ACME LEASING");
+    EXPECT_EQ(form.Fields().Own1.CustID, "900");
+    EXPECT_EQ(form.Fields().Own1.LastName, "ACME LEASING");
 }
 
 } // namespace

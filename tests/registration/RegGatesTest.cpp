@@ -185,10 +185,10 @@ TEST_F(TRegGates, TheDocumentsPageFollowsTheProcessingChosenWithType) {
     };
     ASSERT_FALSE(Gates(form).Documents);
     ASSERT_EQ(choose(0), 1);  // one-step: documents come before the send
-    EXPECT_EQ(form.RegFields.TransactionStatus, "J");
+    EXPECT_EQ(form.Fields().TransactionStatus, "J");
     EXPECT_TRUE(Gates(form).Documents);
     ASSERT_EQ(choose(1), 1);  // back to two-step: no documents at the first step
-    EXPECT_EQ(form.RegFields.TransactionStatus, "I");
+    EXPECT_EQ(form.Fields().TransactionStatus, "I");
     EXPECT_FALSE(Gates(form).Documents);
 }
 

@@ -66,7 +66,7 @@ TEST_F(TRegPlateForm, ANewPlateDealReservesAPlateAndADecalWithTheirDates) {
     EXPECT_EQ(DateOf("deNewDecalExpDate"), QDate(2027, 12, 31));
     EXPECT_EQ(ItemStatus("1000001"), "V");
     EXPECT_EQ(ItemStatus("7000001"), "V");
-    EXPECT_EQ(form.RegFields.TradeAmount, "Y27");
+    EXPECT_EQ(form.Fields().TradeAmount, "Y27");
     ASSERT_TRUE(form.SaveCurrentDeal());
     EXPECT_EQ(Column("A0000001", "Plate"), "1000001");
     EXPECT_EQ(Column("A0000001", "PlateType"), "RP3");
@@ -144,21 +144,21 @@ TEST_F(TRegPlateForm, ChoosingAnotherPlateTypeReturnsThePlateAndDecalToStock) {
     EXPECT_EQ(ItemStatus("1000001"), "A");
     EXPECT_EQ(ItemStatus("7000001"), "A");
     EXPECT_EQ(Edit("edPlateNew")->text(), "");
-    EXPECT_EQ(form.RegFields.PlateType, "GT1");
-    EXPECT_EQ(form.RegFields.Plate, "");
+    EXPECT_EQ(form.Fields().PlateType, "GT1");
+    EXPECT_EQ(form.Fields().Plate, "");
 }
 
 TEST_F(TRegPlateForm, AHeavierEmptyWeightDropsThePassengerPlateBackToStock) {
     TfrmRegEntry& form = OpenNewPlateDeal("A0000001", {{"VehType", "C"}, {"VehGVW", "54000"}, {"VehEmptyWeight", "7000"}});
     ChooseIssueType("RP3");
-    ASSERT_EQ(form.RegFields.Plate, "1000001");
+    ASSERT_EQ(form.Fields().Plate, "1000001");
     Edit("edEmptyWeight")->setText("7001");
     form.edEmptyWeightExit();
     EXPECT_LT(IssueIndex("RP3"), 0);
     EXPECT_GE(IssueIndex("CM1"), 0);
     EXPECT_EQ(ItemStatus("1000001"), "A");
-    EXPECT_EQ(form.RegFields.Plate, "");
-    EXPECT_EQ(form.RegFields.PlateType, "");
+    EXPECT_EQ(form.Fields().Plate, "");
+    EXPECT_EQ(form.Fields().PlateType, "");
     EXPECT_EQ(Edit("edPlateNew")->text(), "");
 }
 
@@ -182,7 +182,7 @@ TEST_F(TRegPlateForm, AUserChangeOfTheCodeReleasesStockButLoadingDoesNot) {
     code->setFocus();
     form.mcbPlateTagCodeEnter();
     Map("mcbPlateTagCode")->SetComboValue("T");
-    EXPECT_EQ(form.RegFields.PlateTagCode, "T");
+    EXPECT_EQ(form.Fields().PlateTagCode, "T");
     EXPECT_EQ(ItemStatus("1000001"), "A");
     EXPECT_EQ(ItemStatus("7000001"), "A");
     EXPECT_EQ(Edit("edStickerNew")->text(), "");
@@ -197,11 +197,11 @@ TEST_F(TRegPlateForm, DamagedDecalOfAReadyDealBecomesACorrectionWithANewDecal) {
     CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'P' WHERE IvSerial = '7000001'");
     Inv->TablesChanged();
     ASSERT_TRUE(form.SelectDeal(0));
-    form.SuppressLoaderSave = true;
+    form.SetSuppressLoaderSave(true);
     form.ControlComboChange();
     // The fixture's deal does not pass every page's validation: on screen its ready letter R
     // turns to its not-ready P, as the ready status follows validation.
-    ASSERT_EQ(form.RegFields.TransactionStatus, "P");
+    ASSERT_EQ(form.Fields().TransactionStatus, "P");
     int correctionType = -1;
     Services.AskCorrection = [&](QWidget*, const QString& serial, int type, QString& status) {
         EXPECT_EQ(serial, "7000001");
@@ -212,23 +212,23 @@ TEST_F(TRegPlateForm, DamagedDecalOfAReadyDealBecomesACorrectionWithANewDecal) {
     TRegEntryServices::Set(Services);
     form.btnChgInvNumberClick(form.Control("btnChgStickerNumber"));
     EXPECT_EQ(correctionType, int(citYear)) << "a decal is corrected under the caption Year";
-    EXPECT_EQ(form.RegFields.TransactionStatus, "C");
-    EXPECT_EQ(form.RegFields.TransType, "PNDR");
-    EXPECT_EQ(form.RegFields.UnSticker, "7000001");
+    EXPECT_EQ(form.Fields().TransactionStatus, "C");
+    EXPECT_EQ(form.Fields().TransType, "PNDR");
+    EXPECT_EQ(form.Fields().UnSticker, "7000001");
     EXPECT_EQ(ItemStatus("7000001"), "N");
     EXPECT_EQ(ItemField("7000001", "IvPoliceID"), "D") << "damaged";
     EXPECT_EQ(ItemField("7000001", "IvReasonCode"), "1");
-    EXPECT_EQ(form.RegFields.Sticker, "7000002");
+    EXPECT_EQ(form.Fields().Sticker, "7000002");
     EXPECT_EQ(Edit("edStickerNew")->text(), "7000002");
     EXPECT_EQ(QChar(form.ControlCombo->itemData(0).toInt()), u'C');
 
     // Cancel Reprint puts the old decal back, pending, and the deal back to P.
     form.btnCancelCorrectionClick();
-    EXPECT_EQ(form.RegFields.TransactionStatus, "P");
-    EXPECT_EQ(form.RegFields.TransType, "REGT");
-    EXPECT_EQ(form.RegFields.Sticker, "7000001");
-    EXPECT_EQ(form.RegFields.UnSticker, "");
-    EXPECT_EQ(form.RegFields.TradeAmount, "Y27");
+    EXPECT_EQ(form.Fields().TransactionStatus, "P");
+    EXPECT_EQ(form.Fields().TransType, "REGT");
+    EXPECT_EQ(form.Fields().Sticker, "7000001");
+    EXPECT_EQ(form.Fields().UnSticker, "");
+    EXPECT_EQ(form.Fields().TradeAmount, "Y27");
     EXPECT_EQ(ItemStatus("7000001"), "P");
     EXPECT_EQ(ItemStatus("7000002"), "A");
     EXPECT_FALSE(form.Control("btnCancelCorrection")->isVisible());
@@ -240,7 +240,7 @@ TEST_F(TRegPlateForm, ACancelledCorrectionChangesNothing) {
     Services.AskCorrection = [](QWidget*, const QString&, int, QString&) { return false; };
     TRegEntryServices::Set(Services);
     form.btnChgInvNumberClick(form.Control("btnChgPlateNumber"));
-    EXPECT_EQ(form.RegFields.Plate, "1000001");
+    EXPECT_EQ(form.Fields().Plate, "1000001");
     EXPECT_EQ(ItemStatus("1000001"), "V");
 }
 
@@ -320,15 +320,15 @@ TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
     EXPECT_GT(Combo("mcbTypeInsurance")->count(), 0);
     EXPECT_GT(Combo("cbPlateSeries")->count(), 0);
 
-    form.RegFields.TransType.clear();
+    form.Fields().TransType.clear();
     form.mcbRenewalTypeExit();
-    EXPECT_EQ(form.RegFields.TransType, "RENC");
-    EXPECT_EQ(form.RegFields.Version, "V5000");
-    EXPECT_EQ(form.RegFields.Dealer, "MC000001");
+    EXPECT_EQ(form.Fields().TransType, "RENC");
+    EXPECT_EQ(form.Fields().Version, "V5000");
+    EXPECT_EQ(form.Fields().Dealer, "MC000001");
 
     Edit("edPolicy")->setText("POL-1");
     Map("mcbTypeInsurance")->SetComboValue("B");
-    form.SuppressLoaderSave = false;
+    form.SetSuppressLoaderSave(false);
     form.ControlComboChange();  // the same deal loaded again
     EXPECT_EQ(Edit("edPolicy")->text(), "POL-1");
     EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "B");

@@ -158,8 +158,8 @@ TEST_F(TRegSendForm, SendAllSendsTheReadyDealsAndKeepsOnlyTheUnaccepted) {
     ASSERT_EQ(Sent.size(), 1);
     EXPECT_EQ(Sent[0], (QStringList{"A0000001", "A0000003"}));
     EXPECT_EQ(Listed(), (QStringList{"A0000002", "A0000003"}));
-    EXPECT_FALSE(form.InTransmission);
-    EXPECT_FALSE(form.InTransmit);
+    EXPECT_FALSE(form.IsInTransmission());
+    EXPECT_FALSE(form.IsInTransmit());
 }
 
 TEST_F(TRegSendForm, NothingReadyIsSaidAndNothingSent) {
@@ -212,18 +212,18 @@ TEST_F(TRegSendForm, ReadyStatusFollowsTheMasterGroup) {
     Deal("A0000001", {{"TransactionStatus", "J"}});
     TfrmRegEntry& form = Open({"A0000001"});
     form.StatusValGroupValChange(true);
-    EXPECT_EQ(form.RegFields.TransactionStatus, "O");
+    EXPECT_EQ(form.Fields().TransactionStatus, "O");
     EXPECT_EQ(QChar(form.ControlCombo->itemData(0).toInt()), QChar('O'));
-    EXPECT_EQ(form.ReadyToSend, 1);
+    EXPECT_EQ(form.ReadyCount(), 1);
     form.StatusValGroupValChange(false);
-    EXPECT_EQ(form.RegFields.TransactionStatus, "J");
-    EXPECT_EQ(form.ReadyToSend, 0);
+    EXPECT_EQ(form.Fields().TransactionStatus, "J");
+    EXPECT_EQ(form.ReadyCount(), 0);
 }
 
 TEST_F(TRegSendForm, RemovingTheLastDealReturnsItToNotReady) {
     Deal("A0000001", {{"TransactionStatus", "O"}});
     TfrmRegEntry& form = Open({"A0000001"});
-    form.RegFields.TransactionStatus = "O";
+    form.Fields().TransactionStatus = "O";
     form.actRemoveExecute();
     EXPECT_EQ(Column("A0000001", "TransactionStatus"), "J");
     EXPECT_EQ(Closed, 1);
