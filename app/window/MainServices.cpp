@@ -91,11 +91,9 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) : Startup(sta
     startup.SetAccountingButton([&window] { window.EnableAccountingButton(); });
 
     // Closing the host link tells the main window about pending messages and updates.
-    THostLinkContext host = HostContext();
-    host.ShowIndicators = [&window](bool messagesPending, bool updatePending) {
+    startup.SetHostIndicators([&window](bool messagesPending, bool updatePending) {
         window.ShowHostIndicators(messagesPending, updatePending);
-    };
-    HostSetContext(host);
+    });
 
     TInvServices inventory;
     inventory.StationType = [&startup] { return startup.Settings().StationType(); };
@@ -316,9 +314,7 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) : Startup(sta
 }
 
 TMainServices::~TMainServices() {
-    THostLinkContext host = HostContext();
-    host.ShowIndicators = nullptr;
-    HostSetContext(host);
+    Startup.SetHostIndicators({});
     TDocServices::Set(TDocServices());
     SetLienHolderServiceAddress({});
     TfrmAddLienHolder::SetCredentials({}, {});

@@ -255,6 +255,19 @@ void TStartup::InitTerminal() {
     }
     FLink->InitTerminal2(FApp->Company().MarlowCode(), Version(), TLogonLoop::AppRootKey, terminalId);
 
+    InstallHostContext();
+    FSteps << QStringLiteral("Terminal");
+}
+
+void TStartup::SetHostIndicators(std::function<void(bool, bool)> show) {
+    FHostIndicators = std::move(show);
+    // Before the terminal is up, or after the shutdown, the context is not this start's to set.
+    if (FSteps.contains(u"Terminal") && FGlobal)
+        InstallHostContext();
+}
+
+// The host link's context is set here alone.
+void TStartup::InstallHostContext() {
     THostLinkContext context;
     context.Library = &THublinkLibrary::Instance();
     // The versions are texts of the edition's string library, which only a facade given the
@@ -288,6 +301,6 @@ void TStartup::InitTerminal() {
             return nullptr;
         }
     };
+    context.ShowIndicators = FHostIndicators;
     HostSetContext(context);
-    FSteps << QStringLiteral("Terminal");
 }

@@ -61,6 +61,8 @@ public:
 
     // The main window's accounting button, which the accounting interface enables; empty: none.
     void SetAccountingButton(std::function<void()> enable);
+    // The main window's message and update indicators, which closing the host link sets; empty: none.
+    void SetHostIndicators(std::function<void(bool messagesPending, bool updatePending)> show);
 
 private:
     bool CreateApplication();
@@ -74,6 +76,7 @@ private:
     void PrepareTables();
     void CreateDataModules();
     void InitTerminal();
+    void InstallHostContext();
 
     std::unique_ptr<TCustomQuorApplication> FApp;
     std::unique_ptr<TGlobal> FGlobal;
@@ -88,4 +91,5 @@ private:
     TModuleHandle FEditionLibrary = 0;
     QStringList FSteps;
     std::function<void()> FAccountingButton;
+    std::function<void(bool, bool)> FHostIndicators;
 };
