@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
+#include "registration/entry/RegEntryBinding.h"
 #include "registration/entry/RegConverters.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
@@ -704,12 +705,7 @@ void TfrmRegEntry::BuildLoader() {
     RegLoader.OnAfterSave = [this](TLoader*) { AfterSave(); };
 }
 
-QString TfrmRegEntry::Field(const QString& column) const {
-    TField* field = Dm.RegTbl.FindField(column);
-    if (!field)
-        field = Dm.RegtTbl2.FindField(column);
-    return field ? field->AsString() : QString();
-}
+QString TfrmRegEntry::Field(const QString& column) const { return Binding.Field(column); }
 
 void TfrmRegEntry::PutPart(QWidget* control, const QString& part) {
     if (auto* check = qobject_cast<QCheckBox*>(control)) {
@@ -749,180 +745,34 @@ QString TfrmRegEntry::PartOf(QWidget* control) const {
     return QString();
 }
 
-void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget* control) {
-    using namespace RegConverters;
-    const QString text = Field(def.Column);
-    switch (def.Bind) {
-    case TRegBind::None:
-    case TRegBind::Default:
-    case TRegBind::MakeSave:
-    case TRegBind::PlateTypeOpen:
-        if (def.Bind == TRegBind::MakeSave || def.Bind == TRegBind::PlateTypeOpen) {
-            QString error;
-            TLoader::PutControlValue(control, text, error);
-        }
-        break;
-    case TRegBind::MiddleName:
-        static_cast<QLineEdit*>(control)->setText(
-            JoinMiddleName(text, Field(TRegEntryControls::MiddleNameSecond(def.Column))));
-        break;
-    case TRegBind::Brand1Load:
-        static_cast<TMapComboBox*>(control)->SetComboValue(Part(text, 1));
-        break;
-    case TRegBind::AgencyRef: {
-        TField* certificate = Dm.RegTbl.FindField(QStringLiteral("Certificate"));
-        static_cast<QLineEdit*>(control)->setText(
-            JoinAgencyRef(!certificate || certificate->IsNull(), text, Field(QStringLiteral("ExtraTax"))));
-        break;
-    }
-    case TRegBind::YesNo:
-    case TRegBind::YesEmpty:
-        static_cast<QCheckBox*>(control)->setChecked(CheckedYN(text));
-        if (def.Name == u"CheckBoxVINoverride")
-            control->setEnabled(CheckedYN(text));
-        break;
-    case TRegBind::YesNoStrict:
-        static_cast<QCheckBox*>(control)->setChecked(CheckedStrict(text));
-        break;
-    case TRegBind::StateText:
-    case TRegBind::CityText:
-        PutPart(control, text);
-        break;
-    case TRegBind::SSNPair: {
-        QString first, second;
-        SplitPair(text, first, second);
-        static_cast<QLineEdit*>(control)->setText(def.Part == 1 ? first : second);
-        break;
-    }
-    case TRegBind::Plate: {
-        const bool transfer = In(RegFields.PlateTagCode, {"T", "W"});
-        auto* transferPlate = static_cast<QLineEdit*>(Control("edTransferPlate"));
-        if (transfer)
-            transferPlate->setText(Field(QStringLiteral("Plate")));
-        else
-            static_cast<QLineEdit*>(control)->setText(text);
-        break;
-    }
-    case TRegBind::DealerName: {
-        auto* combo = static_cast<QComboBox*>(control);
-        QString name = Part(text, 1);
-        if (name.isEmpty() && !RegFields.Dealer.isEmpty()) {
-            try {
-                if (!Dm.dtConsDealer.Active())
-                    Dm.dtConsDealer.Open();
-                if (Dm.dtConsDealer.Locate(QStringLiteral("CMFNo"), RegFields.Dealer))
-                    name = Dm.dtConsDealer.FieldByName(u"DealerName").AsString();
-            } catch (const std::exception&) {
-            }
-        }
-        const int index = name.isEmpty() ? -1 : combo->findText(name);
-        combo->setCurrentIndex(index);
-        combo->setEditText(name);
-        break;
-    }
-    case TRegBind::DealerNo: {
-        QString number = Part(text, 2);
-        if (number.isEmpty())
-            number = RegFields.Dealer;
-        static_cast<QLineEdit*>(control)->setText(number);
-        break;
-    }
-    case TRegBind::TimeStamp:
-        static_cast<QLineEdit*>(control)->setText(text.isEmpty() ? QString() : TimeStampShown(text));
-        break;
-    case TRegBind::Packed:
-        PutPart(control, Part(text, def.Part));
-        break;
-    }
-}
+void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget*) { Binding.LoadItem(def); }
 
 void TfrmRegEntry::SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save) {
-    using namespace RegConverters;
-    QString error;
-    switch (def.Bind) {
-    case TRegBind::MiddleName: {
-        QString first, second;
-        SplitMiddleName(static_cast<QLineEdit*>(control)->text(), first, second);
-        TDataSetRegRow row(def.Column == u"Own1MiddleName" || def.Column == u"Own2MiddleName" ||
-                                               def.Column == u"LeaseMiddleName"
-                                           ? static_cast<TDataSet&>(Dm.RegTbl)
-                                           : static_cast<TDataSet&>(Dm.RegtTbl2));
-        row.Set(def.Column, first);
-        row.Set(TRegEntryControls::MiddleNameSecond(def.Column), second);
-        return;
+    // The control is read here, the way the binding asks, with no look-up: every save runs this.
+    QString shown, error;
+    switch (TRegEntryBinding::SaveRead(def)) {
+    case TRegRead::None:
+        break;
+    case TRegRead::EditText:
+        shown = static_cast<QLineEdit*>(control)->text();
+        break;
+    case TRegRead::ListText:
+        shown = static_cast<QComboBox*>(control)->currentText();
+        break;
+    case TRegRead::Checked:
+        shown = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        break;
+    case TRegRead::Code:
+        shown = static_cast<TMapComboBox*>(control)->CurrentCode();
+        break;
+    case TRegRead::Value:
+        TLoader::GetControlValue(control, shown, error);
+        break;
     }
-    case TRegBind::AgencyRef: {
-        QString certificate, extraTax;
-        SplitAgencyRef(static_cast<QLineEdit*>(control)->text(), certificate, extraTax);
-        TDataSetRegRow row(Dm.RegTbl);
-        row.Set(QStringLiteral("Certificate"), certificate);
-        row.Set(QStringLiteral("ExtraTax"), extraTax);
-        return;
-    }
-    case TRegBind::MakeSave:
-        value = RegFields.VehMake;
-        return;
-    case TRegBind::YesNo:
-    case TRegBind::YesNoStrict:
-        value = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        return;
-    case TRegBind::YesEmpty:
-        value = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QString();
-        return;
-    case TRegBind::StateText:
-    case TRegBind::CityText:
-        value = static_cast<QComboBox*>(control)->currentText();
-        if (def.Bind == TRegBind::CityText)
-            TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
-        save = def.Bind == TRegBind::StateText;
-        return;
-    case TRegBind::SSNPair: {
-        const bool owners = def.Column == u"OwnLocCity";
-        value = JoinPair(Text(owners ? QStringLiteral("edOwn1SSN") : QStringLiteral("edLse1SSN")),
-                         Text(owners ? QStringLiteral("edOwn2SSN") : QStringLiteral("edLse2SSN")));
-        TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
-        save = false;
-        return;
-    }
-    case TRegBind::Plate:
-        if (def.Column == u"Plate") {
-            TLoader::GetControlValue(control, value, error);
-            return;
-        }
-        // The transfer plate is always written; for a transfer it is the deal's plate.
-        TDataSetRegRow(Dm.RegTbl)
-            .Set(In(RegFields.PlateTagCode, {"T", "W"}) ? QStringLiteral("Plate") : QStringLiteral("RepPlate"),
-                 static_cast<QLineEdit*>(control)->text());
-        save = false;
-        return;
-    case TRegBind::PlateTypeOpen:
-        value = static_cast<TMapComboBox*>(control)->CurrentCode();
-        save = IsOpenLetter();
-        return;
-    case TRegBind::TimeStamp: {
-        const QString shown = static_cast<QLineEdit*>(control)->text();
-        save = !shown.isEmpty();
-        value = TimeStampStored(shown);
-        return;
-    }
-    case TRegBind::Brand1Load:
-    case TRegBind::DealerName:
-    case TRegBind::DealerNo:
-    case TRegBind::Packed:
-        // Rebuilt after the save from the controls.
-        save = false;
-        return;
-    case TRegBind::None:
-    case TRegBind::Default:
-        TLoader::GetControlValue(control, value, error);
-        return;
-    }
+    Binding.SaveItem(def, shown, value, save);
 }
 
-bool TfrmRegEntry::IsOpenLetter() const {
-    return In(RegFields.TransactionStatus.isEmpty() ? QStringLiteral("I") : RegFields.TransactionStatus,
-              {"I", "J", "N", "O"});
-}
+bool TfrmRegEntry::IsOpenLetter() const { return Binding.IsOpenLetter(); }
 
 void TfrmRegEntry::LoadRegFields() {
     const QString control = ControlCombo->currentText();
@@ -1021,97 +871,70 @@ void TfrmRegEntry::ShowMakeText(const QString& code) {
 
 void TfrmRegEntry::BeforeSave() {
     SetValidationEnabled(false);
-    // SaveCurrentDeal, the one caller of the save, stands the tables on the deal just before.
-    Dm.RegTbl.Edit();
-    // Keep the plate page and the renewal page in step.
-    auto text = [this](const char* name) { return Text(QString::fromLatin1(name)); };
-    auto set = [this](const char* name, const QString& value) {
-        PutPart(Control(QString::fromLatin1(name)), value);
-    };
-    if (RegFields.Renewal) {
-        set("edPlateNew", text("edNewPlate"));
-        set("edTransferPlate", text("edNewPlate"));
-        set("edStickerNew", text("edNewDecal"));
-        if (!Code("mcbRenewalType").isEmpty())
-            RegFields.PlateTagCode = Code("mcbRenewalType");
-        set("edVehVIN", text("edVin"));
-    } else {
-        if (Control("edPlateNew")->parentWidget()->isVisible()) {
-            set("edNewPlate", text("edPlateNew"));
-            set("edNewDecal", text("edStickerNew"));
-        } else {
-            set("edNewPlate", text("edTransferPlate"));
-        }
-        set("edPlate", text("edPlateNew"));
-        if (!Code("mcbPlateTagCode").isEmpty())
-            RegFields.PlateTagCode = Code("mcbPlateTagCode");
-        // The renewal page's VIN is bound to the same column: it takes the whole VIN (its
-        // length limit is one for typing), or its save would cut the stored VIN.
-        set("edVin", text("edVehVIN"));
+    Binding.BeforeSave();
+}
+
+void TfrmRegEntry::Put(const QString& name, TRegPut how, const QString& value) {
+    QWidget* control = Control(name);
+    if (!control)
+        return;
+    switch (how) {
+    case TRegPut::Part:
+        PutPart(control, value);
+        break;
+    case TRegPut::Text:
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(value);
+        break;
+    case TRegPut::Value: {
+        QString error;
+        TLoader::PutControlValue(control, value, error);
+        break;
     }
-    // What the exit handlers keep in the record.
-    RegFields.VehMake = RegEntryRules::TextInParentheses(text("cbVehMake")).left(19);
-    RegFields.VehVIN = text("edVehVIN").left(20);
-    RegFields.VehBody = Code("cbVehBody").left(12);
-    RegFields.EmptyWeight = text("edEmptyWeight");
-    RegFields.AnnualPlates = Checked("cbAnnualPlates");
-    // The names and addresses go out as the form shows them: the loader leaves a column alone
-    // whose control did not change since the last save, so the record must not hold another value.
+    case TRegPut::Dealer:
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            combo->setCurrentIndex(value.isEmpty() ? -1 : combo->findText(value));
+            combo->setEditText(value);
+        }
+        break;
+    case TRegPut::Enabled:
+        control->setEnabled(value == u"Y");
+        break;
+    }
+}
+
+bool TfrmRegEntry::BoxShown(const QString& name) const {
+    QWidget* control = Control(name);
+    return control && control->parentWidget() && control->parentWidget()->isVisible();
+}
+
+void TfrmRegEntry::TakeShown(TRegFields& fields) const {
     // Only those controls are read; which they are is found once, not on every save.
     if (FShownControls.empty())
-        for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
-            QWidget* control = Control(def->Name);
-            const bool read = def->Bind == TRegBind::None || def->Bind == TRegBind::Default ||
-                              def->Bind == TRegBind::StateText;
-            const int slot = read ? TRegFields::ShownSlot(def->Column) : -1;
-            if (control && slot >= 0)
-                FShownControls.push_back({control, def, slot});
-        }
+        for (const TRegEntryBinding::TShownItem& item : TRegEntryBinding::ShownItems())
+            if (QWidget* control = Control(item.Def->Name))
+                FShownControls.push_back({control, item.Def, item.Slot});
     for (const TShownControl& shown : FShownControls) {
         QString value, error;
         if (shown.Def->Bind == TRegBind::StateText)
             value = static_cast<QComboBox*>(shown.Control)->currentText();
         else
             TLoader::GetControlValue(shown.Control, value, error);
-        RegFields.TakeShownAt(shown.Slot, value);
+        fields.TakeShownAt(shown.Slot, value);
     }
-    TDataSetRegRow row(Dm.RegTbl);
-    RegFields.Write(row);
 }
-
-namespace {
-// The packed columns and the controls whose values make their parts, owners 3 and 4 in the
-// companion row, the consolidated dealer (MarlowL1) in the main row.
-struct TPack {
-    const char* Column;
-    std::initializer_list<const char*> Controls;
-};
-const TPack Packs[] = {
-    {"Own_misc1", {"cbCreateOwn3", "edOwn3CustNo", "mcbOwn3Type", "edOwn3DL", "edOwn3SSN"}},
-    {"Own_misc2", {"edOwn3FirstName", "deOwn3DOBDate", "edOwn3Suffix"}},
-    {"Own_misc5", {"edOwn3Address1", "edOwn3Zip", "mcbOwn3State"}},
-    {"Own_misc6", {"edOwn3Address2", "mcbOwn3City"}},
-    {"Own_misc7", {"cbCreateOwn4", "edOwn4CustNo", "mcbOwn4Type", "edOwn4DL", "edOwn4SSN"}},
-    {"Own_misc8", {"edOwn4FirstName", "deOwn4DOB", "edOwn4Suffix"}},
-    {"Lsr_misc5", {"edOwn4Address1", "edOwn4Zip", "mcbOwn4State"}},
-    {"Lsr_misc2", {"edOwn4Address2", "mcbOwn4City"}},
-    {"Lsr_misc3", {"edOwn2Address1", "edOwn2Zip", "mcbOwn2State"}},
-    {"Lsr_misc4", {"edOwn2Address2", "mcbOwn2City"}},
-    {"MarlowL1", {"cbCons", "edCnsDealerNo"}},
-};
-constexpr int MainRowPack = 10;  // MarlowL1: the rest are companion-row columns
-} // namespace
 
 std::vector<QStringList> TfrmRegEntry::PackedParts() const {
     // The controls are found by name once; every save reads them.
+    const std::span<const TRegPack> packs = TRegEntryBinding::Packs();
     if (FPackedControls.empty())
-        for (const TPack& pack : Packs)
+        for (const TRegPack& pack : packs)
             for (const char* name : pack.Controls)
                 FPackedControls.push_back(Control(QString::fromLatin1(name)));
     std::vector<QStringList> packed;
-    packed.reserve(std::size(Packs));
+    packed.reserve(packs.size());
     size_t next = 0;
-    for (const TPack& pack : Packs) {
+    for (const TRegPack& pack : packs) {
         QStringList parts;
         parts.reserve(qsizetype(pack.Controls.size()));
         for (size_t i = 0; i < pack.Controls.size(); ++i)
@@ -1121,47 +944,14 @@ std::vector<QStringList> TfrmRegEntry::PackedParts() const {
     return packed;
 }
 
-void TfrmRegEntry::PackParts() {
-    // Rebuilt from the controls on every save, after the items, so they go out in the same
-    // post of each row: owners 2 to 4 in the companion row, the consolidated dealer and the
-    // first title brand in the main row.
-    using RegConverters::Pack;
-    const std::vector<QStringList> packed = FSavePacked ? *FSavePacked : PackedParts();
-    Dm.RegtTbl2.Edit();
-    TDataSetRegRow companion(Dm.RegtTbl2);
-    for (int i = 0; i < MainRowPack; ++i)
-        companion.Set(QLatin1String(Packs[i].Column), Pack(packed[size_t(i)]));
-    Dm.RegTbl.Edit();
-    TDataSetRegRow main(Dm.RegTbl);
-    main.Set(QLatin1String(Packs[MainRowPack].Column), Pack(packed[MainRowPack]));
-    main.Set(QStringLiteral("EmisStationNum"), Code("cbBrand1"));
-}
+void TfrmRegEntry::PackParts() { Binding.PackParts(); }
 
 void TfrmRegEntry::AfterSave() {
     SetValidationEnabled(true);
 }
 
 bool TfrmRegEntry::PackedProblems(const std::vector<QStringList>& packed, QString& message) {
-    // A part that would shift or be cut is refused.
-    for (size_t p = 0; p < packed.size(); ++p) {
-        const TPack& pack = Packs[p];
-        const QStringList& parts = packed[p];
-        for (int i = 0; i < parts.size(); ++i)
-            if (parts[i].contains(u'|')) {
-                message = QStringLiteral("The field %1 may not hold \"|\".").arg(QLatin1String(pack.Controls.begin()[i]));
-                return true;
-            }
-        const QString problem = RegConverters::PackProblem(parts);
-        if (!problem.isEmpty()) {
-            QStringList names;
-            for (const char* name : pack.Controls)
-                names << QString::fromLatin1(name);
-            message = QStringLiteral("The fields %1 together are longer than 45 characters.")
-                          .arg(names.join(QStringLiteral(", ")));
-            return true;
-        }
-    }
-    return false;
+    return TRegEntryBinding::PackedProblems(packed, message);
 }
 
 // --- deal list ----------------------------------------------------------------------------------
@@ -1189,8 +979,8 @@ bool TfrmRegEntry::SaveCurrentDeal() {
                                          TMsgButtons::Ok);
         return false;
     }
-    FSavePacked = &packed;
-    const auto forget = qScopeGuard([this] { FSavePacked = nullptr; });
+    Binding.SetSavePacked(&packed);
+    const auto forget = qScopeGuard([this] { Binding.SetSavePacked(nullptr); });
     TDatabase* db = Dm.RegTbl.Database();
     try {
         // Finding the rows belongs to the save: a companion row added for the deal goes out with

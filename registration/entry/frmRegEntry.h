@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "registration/entry/RegDealStore.h"
+#include "registration/entry/RegEntryBinding.h"
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
@@ -39,7 +40,7 @@ struct TInvListItem;
 // closes (one transaction per save); a save that fails keeps the deal on screen with the reason.
 // A child window of the main window (kind ilRegEntryForm); the company cannot change while it
 // is open. User-interface thread only.
-class TfrmRegEntry : public TValForm, public TRegRuleView {
+class TfrmRegEntry : public TValForm, public TRegRuleView, private TRegBoundControls {
     Q_OBJECT
 public:
     static inline const QString UnsavedPagesQuestion =
@@ -297,7 +298,7 @@ private:
     // Whether packed parts would not come back as given (a "|", over 45 characters), with why.
     static bool PackedProblems(const std::vector<QStringList>& packed, QString& message);
     // Each packed column's parts as the controls hold them now, in the order of the pack table.
-    std::vector<QStringList> PackedParts() const;
+    std::vector<QStringList> PackedParts() const override;
     mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
     // The bound controls whose shown values the record keeps (names and addresses), found once.
     struct TShownControl {
@@ -305,9 +306,7 @@ private:
         const TRegControlDef* Def;
         int Slot;  // TRegFields::ShownSlot of its column
     };
-    std::vector<TShownControl> FShownControls;
-    // While a save runs: the parts it checked, which its post writes.
-    const std::vector<QStringList>* FSavePacked = nullptr;
+    mutable std::vector<TShownControl> FShownControls;
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
@@ -350,6 +349,12 @@ private:
     TRegDataModule& Dm;
     // The deal's rows: every write of the form's commands goes through it.
     TRegDealStore Store{Dm};
+    // --- the binding of the controls to the deal's rows (TRegEntryBinding) ---
+    TRegEntryBinding Binding{Dm, RegFields, *this, *this};
+    // TRegBoundControls: what the binding reads of and puts into the widgets.
+    void Put(const QString& name, TRegPut how, const QString& value) override;
+    bool BoxShown(const QString& name) const override;
+    void TakeShown(TRegFields& fields) const override;
     std::unique_ptr<TTableDataSet> MainData, CompanionData;
     QHash<QString, QWidget*> Controls;
     QMap<QWidget*, const TRegControlDef*> Defs;
