@@ -13,12 +13,14 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
+#include "registration/entry/RegDealList.h"
 #include "registration/entry/RegEntryBinding.h"
 #include "registration/entry/RegConverters.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
+#include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/RegRevalidation.h"
 #include "registration/entry/RegRow.h"
@@ -703,73 +705,22 @@ void TfrmRegEntry::BuildLoader() {
     // saved are taken as they go out, not read back.
     RegLoader.SetRecordBeforePost(true);
     RegLoader.OnAfterSave = [this](TLoader*) { AfterSave(); };
+    // The edit list opens its deals through the loader.
+    TRegDealListHost& host = *this;
+    DealList = std::make_unique<TRegDealList>(Dm, Store, RegFields, Binding, Widgets, *ControlCombo,
+                                              TRegDealListFlags{OpenIndex, FormShown, SuppressLoaderSave}, host);
 }
 
 QString TfrmRegEntry::Field(const QString& column) const { return Binding.Field(column); }
 
-void TfrmRegEntry::PutPart(QWidget* control, const QString& part) {
-    if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        check->setChecked(part == u"Y");
-    } else if (auto* map = qobject_cast<TMapComboBox*>(control)) {
-        map->SetComboValue(part);
-    } else if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
-        if (part.isEmpty())
-            date->Clear();
-        else
-            date->SetAsMarlowString(part);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->isEditable())
-            combo->setEditText(part);
-        else
-            combo->setCurrentIndex(combo->findText(part.trimmed()));
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        // The same text again would only reset the cursor (every save keeps pages in step).
-        if (edit->text() != part)
-            edit->setText(part);
-    }
-}
+void TfrmRegEntry::PutPart(QWidget* control, const QString& part) { TRegEntryWidgets::PutPart(control, part); }
 
-QString TfrmRegEntry::PartOf(QWidget* control) const {
-    if (auto* check = qobject_cast<QCheckBox*>(control))
-        return check->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    if (auto* map = qobject_cast<TMapComboBox*>(control))
-        return map->CurrentCode();
-    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
-        QDate d;
-        return date->TryAsDateTime(d) ? TDateMaskEdit::DateToMarlowStr(d) : QString();
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return edit->text();
-    return QString();
-}
+QString TfrmRegEntry::PartOf(QWidget* control) const { return TRegEntryWidgets::PartOf(control); }
 
 void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget*) { Binding.LoadItem(def); }
 
 void TfrmRegEntry::SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save) {
-    // The control is read here, the way the binding asks, with no look-up: every save runs this.
-    QString shown, error;
-    switch (TRegEntryBinding::SaveRead(def)) {
-    case TRegRead::None:
-        break;
-    case TRegRead::EditText:
-        shown = static_cast<QLineEdit*>(control)->text();
-        break;
-    case TRegRead::ListText:
-        shown = static_cast<QComboBox*>(control)->currentText();
-        break;
-    case TRegRead::Checked:
-        shown = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        break;
-    case TRegRead::Code:
-        shown = static_cast<TMapComboBox*>(control)->CurrentCode();
-        break;
-    case TRegRead::Value:
-        TLoader::GetControlValue(control, shown, error);
-        break;
-    }
-    Binding.SaveItem(def, shown, value, save);
+    Binding.SaveItem(def, TRegEntryWidgets::SavedShown(def, control), value, save);
 }
 
 bool TfrmRegEntry::IsOpenLetter() const { return Binding.IsOpenLetter(); }
@@ -874,76 +825,6 @@ void TfrmRegEntry::BeforeSave() {
     Binding.BeforeSave();
 }
 
-void TfrmRegEntry::Put(const QString& name, TRegPut how, const QString& value) {
-    QWidget* control = Control(name);
-    if (!control)
-        return;
-    switch (how) {
-    case TRegPut::Part:
-        PutPart(control, value);
-        break;
-    case TRegPut::Text:
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->setText(value);
-        break;
-    case TRegPut::Value: {
-        QString error;
-        TLoader::PutControlValue(control, value, error);
-        break;
-    }
-    case TRegPut::Dealer:
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            combo->setCurrentIndex(value.isEmpty() ? -1 : combo->findText(value));
-            combo->setEditText(value);
-        }
-        break;
-    case TRegPut::Enabled:
-        control->setEnabled(value == u"Y");
-        break;
-    }
-}
-
-bool TfrmRegEntry::BoxShown(const QString& name) const {
-    QWidget* control = Control(name);
-    return control && control->parentWidget() && control->parentWidget()->isVisible();
-}
-
-void TfrmRegEntry::TakeShown(TRegFields& fields) const {
-    // Only those controls are read; which they are is found once, not on every save.
-    if (FShownControls.empty())
-        for (const TRegEntryBinding::TShownItem& item : TRegEntryBinding::ShownItems())
-            if (QWidget* control = Control(item.Def->Name))
-                FShownControls.push_back({control, item.Def, item.Slot});
-    for (const TShownControl& shown : FShownControls) {
-        QString value, error;
-        if (shown.Def->Bind == TRegBind::StateText)
-            value = static_cast<QComboBox*>(shown.Control)->currentText();
-        else
-            TLoader::GetControlValue(shown.Control, value, error);
-        fields.TakeShownAt(shown.Slot, value);
-    }
-}
-
-std::vector<QStringList> TfrmRegEntry::PackedParts() const {
-    // The controls are found by name once; every save reads them.
-    const std::span<const TRegPack> packs = TRegEntryBinding::Packs();
-    if (FPackedControls.empty())
-        for (const TRegPack& pack : packs)
-            for (const char* name : pack.Controls)
-                FPackedControls.push_back(Control(QString::fromLatin1(name)));
-    std::vector<QStringList> packed;
-    packed.reserve(packs.size());
-    size_t next = 0;
-    for (const TRegPack& pack : packs) {
-        QStringList parts;
-        parts.reserve(qsizetype(pack.Controls.size()));
-        for (size_t i = 0; i < pack.Controls.size(); ++i)
-            parts << PartOf(FPackedControls[next++]);
-        packed.push_back(std::move(parts));
-    }
-    return packed;
-}
-
 void TfrmRegEntry::PackParts() { Binding.PackParts(); }
 
 void TfrmRegEntry::AfterSave() {
@@ -960,77 +841,24 @@ bool TfrmRegEntry::LocateDeal(const QString& control) { return Store.Locate(cont
 
 bool TfrmRegEntry::CompanionOn(const QString& control) { return Store.CompanionOn(control); }
 
-void TfrmRegEntry::ShowDealGone(const QString& control) {
-    TMessages::Instance().MessageDlg(
-        QStringLiteral("Deal %1 is no longer in the registration table; it is taken off the list.").arg(control),
-        TMsgKind::Warning, TMsgButtons::Ok);
+void TfrmRegEntry::ShowDealGone(const QString& control) { TRegDealList::TellGone(control); }
+
+bool TfrmRegEntry::SaveCurrentDeal() { return DealList->SaveOpen(); }
+
+bool TfrmRegEntry::SelectDeal(int index) { return DealList->Select(index); }
+
+bool TfrmRegEntry::WriteDeal(QString& error) {
+    if (RegLoader.Save())
+        return true;
+    error = RegLoader.LastError();
+    return false;
 }
 
-bool TfrmRegEntry::SaveCurrentDeal() {
-    if (ControlCombo->count() == 0 || OpenIndex < 0 || RegFields.Control.isEmpty())
-        return true;
-    if (In(RegFields.TransactionStatus, {"E", "F", "T", "V", "W"}))
-        return true;
-    QString problem;
-    // The parts checked are the parts written: the controls are read once.
-    const std::vector<QStringList> packed = PackedParts();
-    if (PackedProblems(packed, problem)) {
-        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + problem, TMsgKind::Error,
-                                         TMsgButtons::Ok);
-        return false;
-    }
-    Binding.SetSavePacked(&packed);
-    const auto forget = qScopeGuard([this] { Binding.SetSavePacked(nullptr); });
-    TDatabase* db = Dm.RegTbl.Database();
-    try {
-        // Finding the rows belongs to the save: a companion row added for the deal goes out with
-        // it, and the search reads inside the transaction the save writes in.
-        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
-        if (!Store.StandOn(RegFields.Control)) {
-            transaction.reset();
-            const QString gone = RegFields.Control;
-            ShowDealGone(gone);
-            RegFields = TRegFields();
-            const int at = ControlCombo->findText(gone);
-            if (at >= 0)
-                ControlCombo->removeItem(at);
-            OpenIndex = -1;
-            return true;
-        }
-        if (!RegLoader.Save())
-            throw EDatabaseError(RegLoader.LastError());
-        if (transaction)
-            transaction->Commit();
-        TellDealsChanged();
-    } catch (const std::exception& e) {
-        if (Dm.RegTbl.State() != TDataSetState::Browse)
-            Dm.RegTbl.Cancel();
-        if (Dm.RegtTbl2.State() != TDataSetState::Browse)
-            Dm.RegtTbl2.Cancel();
-        SetValidationEnabled(true);
-        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + QString::fromUtf8(e.what()),
-                                         TMsgKind::Error, TMsgButtons::Ok);
-        return false;
-    }
-    return true;
-}
+void TfrmRegEntry::SaveFailed() { SetValidationEnabled(true); }
 
-bool TfrmRegEntry::SelectDeal(int index) {
-    const QString chosen = ControlCombo->itemText(index);
-    if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && index != OpenIndex) {
-        const QString open = RegFields.Control;
-        if (!SaveCurrentDeal()) {
-            ControlCombo->setCurrentIndex(ControlCombo->findText(open));
-            return false;
-        }
-        // A deal whose row was gone has left the list; the chosen one may have moved up.
-        index = ControlCombo->findText(chosen);
-    }
-    SuppressLoaderSave = true;
-    ControlCombo->setCurrentIndex(qMin(index, ControlCombo->count() - 1));
-    ControlComboChange();
-    return true;
-}
+void TfrmRegEntry::DealSaved() { TellDealsChanged(); }
+
+void TfrmRegEntry::ShowNoDeal() { RefreshStatus(); }
 
 bool TfrmRegEntry::ReloadDeal() {
     Loading = true;
@@ -1039,23 +867,9 @@ bool TfrmRegEntry::ReloadDeal() {
     return loaded;
 }
 
-void TfrmRegEntry::ControlComboChange() {
-    if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && !SaveCurrentDeal())
-        return;
-    SuppressLoaderSave = false;
-    while (ControlCombo->currentIndex() >= 0) {
-        const QString control = ControlCombo->currentText();
-        if (LocateDeal(control))
-            break;
-        ShowDealGone(control);
-        ControlCombo->removeItem(ControlCombo->currentIndex());
-    }
-    OpenIndex = ControlCombo->currentIndex();
-    if (OpenIndex < 0) {
-        RegFields = TRegFields();
-        RefreshStatus();
-        return;
-    }
+void TfrmRegEntry::ControlComboChange() { DealList->OpenCurrent(); }
+
+void TfrmRegEntry::ShowDeal() {
     FEnableRulesEnabled = false;
     const bool sameDeal = ControlCombo->currentText() == StorageControl;
     if (sameDeal)
@@ -1108,39 +922,18 @@ void TfrmRegEntry::ControlComboChange() {
 
 void TfrmRegEntry::MarkListItems() {
     // Deals that can be sent carry a check mark in the edit list.
-    const QIcon mark = style()->standardIcon(QStyle::SP_DialogApplyButton);
-    for (int i = 0; i < ControlCombo->count(); ++i) {
-        const QChar letter(ControlCombo->itemData(i).toInt());
-        ControlCombo->setItemIcon(i, RegEntryRules::HasCheckMark(letter) ? mark : QIcon());
-    }
+    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton));
 }
 
 void TfrmRegEntry::FormActivate() {
     if (FormShown || InTransmit || (Services().ReplacementTempTag && Services().ReplacementTempTag()))
         return;
-    if (!Dm.RegSelListWritten)
-        QApplication::processEvents();
-    ControlCombo->clear();
-    for (int i = 0; i < Dm.RegSelList.size(); ++i)
-        ControlCombo->addItem(Dm.RegSelList[i], i < Dm.RegSelStatus.size() ? Dm.RegSelStatus[i] : 0);
-    ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
-    ControlCombo->setCurrentIndex(ControlCombo->count() > 0 ? 0 : -1);
-    OpenIndex = -1;
-    ControlComboChange();
-    FormShown = true;
-    Dm.RegSelListWritten = false;
+    DealList->Fill();
 }
 
 void TfrmRegEntry::FormDeactivate() {
-    if (IsClosing)
-        return;
-    Dm.RegSelList.clear();
-    Dm.RegSelStatus.clear();
-    for (int i = 0; i < ControlCombo->count(); ++i) {
-        Dm.RegSelList << ControlCombo->itemText(i);
-        Dm.RegSelStatus << ControlCombo->itemData(i).toInt();
-    }
-    Dm.RegSelListWritten = true;
+    if (!IsClosing)
+        DealList->HandBack();
 }
 
 void TfrmRegEntry::RefreshStatus() {

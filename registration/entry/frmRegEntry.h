@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "registration/entry/RegDealList.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEntryBinding.h"
+#include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegRuleView.h"
 #include "shell/forms/Loader.h"
@@ -40,7 +42,7 @@ struct TInvListItem;
 // closes (one transaction per save); a save that fails keeps the deal on screen with the reason.
 // A child window of the main window (kind ilRegEntryForm); the company cannot change while it
 // is open. User-interface thread only.
-class TfrmRegEntry : public TValForm, public TRegRuleView, private TRegBoundControls {
+class TfrmRegEntry : public TValForm, public TRegRuleView, private TRegDealListHost {
     Q_OBJECT
 public:
     static inline const QString UnsavedPagesQuestion =
@@ -297,16 +299,6 @@ private:
     void SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save);
     // Whether packed parts would not come back as given (a "|", over 45 characters), with why.
     static bool PackedProblems(const std::vector<QStringList>& packed, QString& message);
-    // Each packed column's parts as the controls hold them now, in the order of the pack table.
-    std::vector<QStringList> PackedParts() const override;
-    mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
-    // The bound controls whose shown values the record keeps (names and addresses), found once.
-    struct TShownControl {
-        QWidget* Control;
-        const TRegControlDef* Def;
-        int Slot;  // TRegFields::ShownSlot of its column
-    };
-    mutable std::vector<TShownControl> FShownControls;
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
@@ -349,15 +341,20 @@ private:
     TRegDataModule& Dm;
     // The deal's rows: every write of the form's commands goes through it.
     TRegDealStore Store{Dm};
-    // --- the binding of the controls to the deal's rows (TRegEntryBinding) ---
-    TRegEntryBinding Binding{Dm, RegFields, *this, *this};
-    // TRegBoundControls: what the binding reads of and puts into the widgets.
-    void Put(const QString& name, TRegPut how, const QString& value) override;
-    bool BoxShown(const QString& name) const override;
-    void TakeShown(TRegFields& fields) const override;
     std::unique_ptr<TTableDataSet> MainData, CompanionData;
     QHash<QString, QWidget*> Controls;
     QMap<QWidget*, const TRegControlDef*> Defs;
+    // --- the binding of the controls to the deal's rows (TRegEntryBinding, TRegEntryWidgets) ---
+    TRegEntryWidgets Widgets{Controls};
+    TRegEntryBinding Binding{Dm, RegFields, *this, Widgets};
+    // --- the edit list and deal navigation (TRegDealList) ---
+    std::unique_ptr<TRegDealList> DealList;
+    // TRegDealListHost: the form's side of saving and opening a deal.
+    bool WriteDeal(QString& error) override;
+    void SaveFailed() override;
+    void DealSaved() override;
+    void ShowDeal() override;
+    void ShowNoDeal() override;
     QWidget* Sheets[7] = {};
     TValGroup* Groups[6] = {};
     QMap<QString, QWidget*> Boxes;
