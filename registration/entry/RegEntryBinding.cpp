@@ -224,6 +224,18 @@ void TRegEntryBinding::SaveItem(const TRegControlDef& def, const QString& shown,
     }
 }
 
+void TRegEntryBinding::CountNamedOwners() {
+    if (!View.Code(QStringLiteral("mcbOwnNames")).isEmpty())
+        return;
+    int named = 0;
+    for (int i = 1; i <= 4; ++i)
+        if (!View.Text(QStringLiteral("cbOwn%1LastName").arg(i)).trimmed().isEmpty() ||
+            !View.Text(QStringLiteral("edOwn%1FirstName").arg(i)).trimmed().isEmpty())
+            named = i;
+    if (named > 0)
+        Controls.Put(QStringLiteral("mcbOwnNames"), TRegPut::Part, QString::number(named));
+}
+
 void TRegEntryBinding::BeforeSave() {
     // The one caller of the save stands the tables on the deal just before.
     Dm.RegTbl.Edit();

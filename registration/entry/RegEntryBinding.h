@@ -115,6 +115,10 @@ public:
     // The item's value to store (save: whether the loader stores it) from shown, its control
     // read as SaveRead says; columns written beside it go to the rows at once.
     void SaveItem(const TRegControlDef& def, const QString& shown, QString& value, bool& save);
+    // After a load: a deal that came without its number of owners (an import) still names them;
+    // the count follows the last one named, or the owner rules would take them for absent and
+    // clear them.
+    void CountNamedOwners();
     // Before the items go out: the plate and renewal pages are put in step, the record takes
     // what the exit handlers keep and the shown names and addresses, and is written.
     void BeforeSave();

@@ -749,17 +749,7 @@ void TfrmRegEntry::FillBrandLists(const QString& vehicleStatus) {
 
 void TfrmRegEntry::AfterLoad() {
     SetValidationEnabled(true);
-    // A deal that came without its number of owners (an import) still names them; the count
-    // follows the last one named, or the owner rules would take them for absent and clear them.
-    if (Code(QStringLiteral("mcbOwnNames")).isEmpty()) {
-        int named = 0;
-        for (int i = 1; i <= 4; ++i)
-            if (!Text(QStringLiteral("cbOwn%1LastName").arg(i)).trimmed().isEmpty() ||
-                !Text(QStringLiteral("edOwn%1FirstName").arg(i)).trimmed().isEmpty())
-                named = i;
-        if (named > 0)
-            static_cast<TMapComboBox*>(Control("mcbOwnNames"))->SetComboValue(QString::number(named));
-    }
+    Binding.CountNamedOwners();
     const QString letter = RegFields.TransactionStatus;
     const bool fni = Services().FniStation();
     const bool ownerOn = In(letter, {"I", "J", "N", "O"}) || (!fni && In(letter, {"P", "R"})) || letter.isEmpty();

@@ -206,6 +206,31 @@ TEST_F(RegEntryBindingTest, LoadTakesTheConsolidatedDealerFromItsColumnElseFromT
     EXPECT_EQ(Controls.Last("cbCons", TRegPut::Dealer), "");
 }
 
+TEST_F(RegEntryBindingTest, ADealWithoutItsNumberOfOwnersGetsTheCountOfTheLastOneNamed) {
+    struct TCase {
+        QMap<QString, QString> Names;
+        const char* Count;  // "<none>": left as it is
+    } cases[] = {
+        {{{"cbOwn1LastName", "SMITH"}}, "1"},
+        {{{"cbOwn1LastName", "SMITH"}, {"edOwn3FirstName", "ANN"}}, "3"},
+        {{{"cbOwn4LastName", "JONES"}}, "4"},
+        {{{"cbOwn2LastName", "   "}}, "<none>"},
+        {{}, "<none>"},
+    };
+    for (const TCase& c : cases) {
+        View.Texts = c.Names;
+        Controls.Puts.clear();
+        Binding().CountNamedOwners();
+        EXPECT_EQ(Controls.Last("mcbOwnNames", TRegPut::Part), c.Count) << c.Names.keys().join(u',').toStdString();
+    }
+    // A count the deal has stays.
+    View.Texts = {{"cbOwn2LastName", "SMITH"}};
+    View.Codes = {{"mcbOwnNames", "1"}};
+    Controls.Puts.clear();
+    Binding().CountNamedOwners();
+    EXPECT_FALSE(Controls.Puts.contains("mcbOwnNames"));
+}
+
 // --- save ---------------------------------------------------------------------------------------
 
 TEST_F(RegEntryBindingTest, SaveGivesTheLoaderEachItemsValueAndWhetherItStoresIt) {
