@@ -17,11 +17,14 @@
 #include "registration/entry/RegEntryDelete.h"
 #include "registration/entry/RegEntryDocsPage.h"
 #include "registration/entry/RegEntrySending.h"
+#include "registration/entry/RegDealList.h"
+#include "registration/entry/RegEntryBinding.h"
 #include "registration/entry/RegConverters.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
+#include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/RegRow.h"
 #include "registration/entry/RegTemplateStore.h"
@@ -717,227 +720,25 @@ void TfrmRegEntry::BuildLoader() {
     // saved are taken as they go out, not read back.
     RegLoader.SetRecordBeforePost(true);
     RegLoader.OnAfterSave = [this](TLoader*) { AfterSave(); };
+    // The edit list opens its deals through the loader.
+    TRegDealListHost& host = *this;
+    DealList = std::make_unique<TRegDealList>(Dm, Store, RegFields, Binding, Widgets, *ControlCombo,
+                                              TRegDealListFlags{OpenIndex, FormShown, SuppressLoaderSave}, host);
 }
 
-QString TfrmRegEntry::Field(const QString& column) const {
-    TField* field = Dm.RegTbl.FindField(column);
-    if (!field)
-        field = Dm.RegtTbl2.FindField(column);
-    return field ? field->AsString() : QString();
-}
+QString TfrmRegEntry::Field(const QString& column) const { return Binding.Field(column); }
 
-void TfrmRegEntry::PutPart(QWidget* control, const QString& part) {
-    if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        check->setChecked(part == u"Y");
-    } else if (auto* map = qobject_cast<TMapComboBox*>(control)) {
-        map->SetComboValue(part);
-    } else if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
-        if (part.isEmpty())
-            date->Clear();
-        else
-            date->SetAsMarlowString(part);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->isEditable())
-            combo->setEditText(part);
-        else
-            combo->setCurrentIndex(combo->findText(part.trimmed()));
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        // The same text again would only reset the cursor (every save keeps pages in step).
-        if (edit->text() != part)
-            edit->setText(part);
-    }
-}
+void TfrmRegEntry::PutPart(QWidget* control, const QString& part) { TRegEntryWidgets::PutPart(control, part); }
 
-QString TfrmRegEntry::PartOf(QWidget* control) const {
-    if (auto* check = qobject_cast<QCheckBox*>(control))
-        return check->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    if (auto* map = qobject_cast<TMapComboBox*>(control))
-        return map->CurrentCode();
-    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
-        QDate d;
-        return date->TryAsDateTime(d) ? TDateMaskEdit::DateToMarlowStr(d) : QString();
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return edit->text();
-    return QString();
-}
+QString TfrmRegEntry::PartOf(QWidget* control) const { return TRegEntryWidgets::PartOf(control); }
 
-void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget* control) {
-    using namespace RegConverters;
-    const QString text = Field(def.Column);
-    switch (def.Bind) {
-    case TRegBind::None:
-    case TRegBind::Default:
-    case TRegBind::MakeSave:
-    case TRegBind::PlateTypeOpen:
-        if (def.Bind == TRegBind::MakeSave || def.Bind == TRegBind::PlateTypeOpen) {
-            QString error;
-            TLoader::PutControlValue(control, text, error);
-        }
-        break;
-    case TRegBind::MiddleName:
-        static_cast<QLineEdit*>(control)->setText(
-            JoinMiddleName(text, Field(TRegEntryControls::MiddleNameSecond(def.Column))));
-        break;
-    case TRegBind::Brand1Load:
-        static_cast<TMapComboBox*>(control)->SetComboValue(Part(text, 1));
-        break;
-    case TRegBind::AgencyRef: {
-        TField* certificate = Dm.RegTbl.FindField(QStringLiteral("Certificate"));
-        static_cast<QLineEdit*>(control)->setText(
-            JoinAgencyRef(!certificate || certificate->IsNull(), text, Field(QStringLiteral("ExtraTax"))));
-        break;
-    }
-    case TRegBind::YesNo:
-    case TRegBind::YesEmpty:
-        static_cast<QCheckBox*>(control)->setChecked(CheckedYN(text));
-        if (def.Name == u"CheckBoxVINoverride")
-            control->setEnabled(CheckedYN(text));
-        break;
-    case TRegBind::YesNoStrict:
-        static_cast<QCheckBox*>(control)->setChecked(CheckedStrict(text));
-        break;
-    case TRegBind::StateText:
-    case TRegBind::CityText:
-        PutPart(control, text);
-        break;
-    case TRegBind::SSNPair: {
-        QString first, second;
-        SplitPair(text, first, second);
-        static_cast<QLineEdit*>(control)->setText(def.Part == 1 ? first : second);
-        break;
-    }
-    case TRegBind::Plate: {
-        const bool transfer = In(RegFields.PlateTagCode, {"T", "W"});
-        auto* transferPlate = static_cast<QLineEdit*>(Control("edTransferPlate"));
-        if (transfer)
-            transferPlate->setText(Field(QStringLiteral("Plate")));
-        else
-            static_cast<QLineEdit*>(control)->setText(text);
-        break;
-    }
-    case TRegBind::DealerName: {
-        auto* combo = static_cast<QComboBox*>(control);
-        QString name = Part(text, 1);
-        if (name.isEmpty() && !RegFields.Dealer.isEmpty()) {
-            try {
-                if (!Dm.dtConsDealer.Active())
-                    Dm.dtConsDealer.Open();
-                if (Dm.dtConsDealer.Locate(QStringLiteral("CMFNo"), RegFields.Dealer))
-                    name = Dm.dtConsDealer.FieldByName(u"DealerName").AsString();
-            } catch (const std::exception&) {
-            }
-        }
-        const int index = name.isEmpty() ? -1 : combo->findText(name);
-        combo->setCurrentIndex(index);
-        combo->setEditText(name);
-        break;
-    }
-    case TRegBind::DealerNo: {
-        QString number = Part(text, 2);
-        if (number.isEmpty())
-            number = RegFields.Dealer;
-        static_cast<QLineEdit*>(control)->setText(number);
-        break;
-    }
-    case TRegBind::TimeStamp:
-        static_cast<QLineEdit*>(control)->setText(text.isEmpty() ? QString() : TimeStampShown(text));
-        break;
-    case TRegBind::Packed:
-        PutPart(control, Part(text, def.Part));
-        break;
-    }
-}
+void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget*) { Binding.LoadItem(def); }
 
 void TfrmRegEntry::SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save) {
-    using namespace RegConverters;
-    QString error;
-    switch (def.Bind) {
-    case TRegBind::MiddleName: {
-        QString first, second;
-        SplitMiddleName(static_cast<QLineEdit*>(control)->text(), first, second);
-        TDataSetRegRow row(def.Column == u"Own1MiddleName" || def.Column == u"Own2MiddleName" ||
-                                               def.Column == u"LeaseMiddleName"
-                                           ? static_cast<TDataSet&>(Dm.RegTbl)
-                                           : static_cast<TDataSet&>(Dm.RegtTbl2));
-        row.Set(def.Column, first);
-        row.Set(TRegEntryControls::MiddleNameSecond(def.Column), second);
-        return;
-    }
-    case TRegBind::AgencyRef: {
-        QString certificate, extraTax;
-        SplitAgencyRef(static_cast<QLineEdit*>(control)->text(), certificate, extraTax);
-        TDataSetRegRow row(Dm.RegTbl);
-        row.Set(QStringLiteral("Certificate"), certificate);
-        row.Set(QStringLiteral("ExtraTax"), extraTax);
-        return;
-    }
-    case TRegBind::MakeSave:
-        value = RegFields.VehMake;
-        return;
-    case TRegBind::YesNo:
-    case TRegBind::YesNoStrict:
-        value = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        return;
-    case TRegBind::YesEmpty:
-        value = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QString();
-        return;
-    case TRegBind::StateText:
-    case TRegBind::CityText:
-        value = static_cast<QComboBox*>(control)->currentText();
-        if (def.Bind == TRegBind::CityText)
-            TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
-        save = def.Bind == TRegBind::StateText;
-        return;
-    case TRegBind::SSNPair: {
-        const bool owners = def.Column == u"OwnLocCity";
-        value = JoinPair(Text(owners ? QStringLiteral("edOwn1SSN") : QStringLiteral("edLse1SSN")),
-                         Text(owners ? QStringLiteral("edOwn2SSN") : QStringLiteral("edLse2SSN")));
-        TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
-        save = false;
-        return;
-    }
-    case TRegBind::Plate:
-        if (def.Column == u"Plate") {
-            TLoader::GetControlValue(control, value, error);
-            return;
-        }
-        // The transfer plate is always written; for a transfer it is the deal's plate.
-        TDataSetRegRow(Dm.RegTbl)
-            .Set(In(RegFields.PlateTagCode, {"T", "W"}) ? QStringLiteral("Plate") : QStringLiteral("RepPlate"),
-                 static_cast<QLineEdit*>(control)->text());
-        save = false;
-        return;
-    case TRegBind::PlateTypeOpen:
-        value = static_cast<TMapComboBox*>(control)->CurrentCode();
-        save = IsOpenLetter();
-        return;
-    case TRegBind::TimeStamp: {
-        const QString shown = static_cast<QLineEdit*>(control)->text();
-        save = !shown.isEmpty();
-        value = TimeStampStored(shown);
-        return;
-    }
-    case TRegBind::Brand1Load:
-    case TRegBind::DealerName:
-    case TRegBind::DealerNo:
-    case TRegBind::Packed:
-        // Rebuilt after the save from the controls.
-        save = false;
-        return;
-    case TRegBind::None:
-    case TRegBind::Default:
-        TLoader::GetControlValue(control, value, error);
-        return;
-    }
+    Binding.SaveItem(def, TRegEntryWidgets::SavedShown(def, control), value, save);
 }
 
-bool TfrmRegEntry::IsOpenLetter() const {
-    return In(RegFields.TransactionStatus.isEmpty() ? QStringLiteral("I") : RegFields.TransactionStatus,
-              {"I", "J", "N", "O"});
-}
+bool TfrmRegEntry::IsOpenLetter() const { return Binding.IsOpenLetter(); }
 
 void TfrmRegEntry::LoadRegFields() {
     const QString control = ControlCombo->currentText();
@@ -963,17 +764,7 @@ void TfrmRegEntry::FillBrandLists(const QString& vehicleStatus) {
 
 void TfrmRegEntry::AfterLoad() {
     SetValidationEnabled(true);
-    // A deal that came without its number of owners (an import) still names them; the count
-    // follows the last one named, or the owner rules would take them for absent and clear them.
-    if (Code(QStringLiteral("mcbOwnNames")).isEmpty()) {
-        int named = 0;
-        for (int i = 1; i <= 4; ++i)
-            if (!Text(QStringLiteral("cbOwn%1LastName").arg(i)).trimmed().isEmpty() ||
-                !Text(QStringLiteral("edOwn%1FirstName").arg(i)).trimmed().isEmpty())
-                named = i;
-        if (named > 0)
-            static_cast<TMapComboBox*>(Control("mcbOwnNames"))->SetComboValue(QString::number(named));
-    }
+    Binding.CountNamedOwners();
     const QString letter = RegFields.TransactionStatus;
     const bool fni = Services().FniStation();
     const bool ownerOn = In(letter, {"I", "J", "N", "O"}) || (!fni && In(letter, {"P", "R"})) || letter.isEmpty();
@@ -1036,147 +827,17 @@ void TfrmRegEntry::ShowMakeText(const QString& code) {
 
 void TfrmRegEntry::BeforeSave() {
     SetValidationEnabled(false);
-    // SaveCurrentDeal, the one caller of the save, stands the tables on the deal just before.
-    Dm.RegTbl.Edit();
-    // Keep the plate page and the renewal page in step.
-    auto text = [this](const char* name) { return Text(QString::fromLatin1(name)); };
-    auto set = [this](const char* name, const QString& value) {
-        PutPart(Control(QString::fromLatin1(name)), value);
-    };
-    if (RegFields.Renewal) {
-        set("edPlateNew", text("edNewPlate"));
-        set("edTransferPlate", text("edNewPlate"));
-        set("edStickerNew", text("edNewDecal"));
-        if (!Code("mcbRenewalType").isEmpty())
-            RegFields.PlateTagCode = Code("mcbRenewalType");
-        set("edVehVIN", text("edVin"));
-    } else {
-        if (Control("edPlateNew")->parentWidget()->isVisible()) {
-            set("edNewPlate", text("edPlateNew"));
-            set("edNewDecal", text("edStickerNew"));
-        } else {
-            set("edNewPlate", text("edTransferPlate"));
-        }
-        set("edPlate", text("edPlateNew"));
-        if (!Code("mcbPlateTagCode").isEmpty())
-            RegFields.PlateTagCode = Code("mcbPlateTagCode");
-        // The renewal page's VIN is bound to the same column: it takes the whole VIN (its
-        // length limit is one for typing), or its save would cut the stored VIN.
-        set("edVin", text("edVehVIN"));
-    }
-    // What the exit handlers keep in the record.
-    RegFields.VehMake = RegEntryRules::TextInParentheses(text("cbVehMake")).left(19);
-    RegFields.VehVIN = text("edVehVIN").left(20);
-    RegFields.VehBody = Code("cbVehBody").left(12);
-    RegFields.EmptyWeight = text("edEmptyWeight");
-    RegFields.AnnualPlates = Checked("cbAnnualPlates");
-    // The names and addresses go out as the form shows them: the loader leaves a column alone
-    // whose control did not change since the last save, so the record must not hold another value.
-    // Only those controls are read; which they are is found once, not on every save.
-    if (FShownControls.empty())
-        for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
-            QWidget* control = Control(def->Name);
-            const bool read = def->Bind == TRegBind::None || def->Bind == TRegBind::Default ||
-                              def->Bind == TRegBind::StateText;
-            const int slot = read ? TRegFields::ShownSlot(def->Column) : -1;
-            if (control && slot >= 0)
-                FShownControls.push_back({control, def, slot});
-        }
-    for (const TShownControl& shown : FShownControls) {
-        QString value, error;
-        if (shown.Def->Bind == TRegBind::StateText)
-            value = static_cast<QComboBox*>(shown.Control)->currentText();
-        else
-            TLoader::GetControlValue(shown.Control, value, error);
-        RegFields.TakeShownAt(shown.Slot, value);
-    }
-    TDataSetRegRow row(Dm.RegTbl);
-    RegFields.Write(row);
+    Binding.BeforeSave();
 }
 
-namespace {
-// The packed columns and the controls whose values make their parts, owners 3 and 4 in the
-// companion row, the consolidated dealer (MarlowL1) in the main row.
-struct TPack {
-    const char* Column;
-    std::initializer_list<const char*> Controls;
-};
-const TPack Packs[] = {
-    {"Own_misc1", {"cbCreateOwn3", "edOwn3CustNo", "mcbOwn3Type", "edOwn3DL", "edOwn3SSN"}},
-    {"Own_misc2", {"edOwn3FirstName", "deOwn3DOBDate", "edOwn3Suffix"}},
-    {"Own_misc5", {"edOwn3Address1", "edOwn3Zip", "mcbOwn3State"}},
-    {"Own_misc6", {"edOwn3Address2", "mcbOwn3City"}},
-    {"Own_misc7", {"cbCreateOwn4", "edOwn4CustNo", "mcbOwn4Type", "edOwn4DL", "edOwn4SSN"}},
-    {"Own_misc8", {"edOwn4FirstName", "deOwn4DOB", "edOwn4Suffix"}},
-    {"Lsr_misc5", {"edOwn4Address1", "edOwn4Zip", "mcbOwn4State"}},
-    {"Lsr_misc2", {"edOwn4Address2", "mcbOwn4City"}},
-    {"Lsr_misc3", {"edOwn2Address1", "edOwn2Zip", "mcbOwn2State"}},
-    {"Lsr_misc4", {"edOwn2Address2", "mcbOwn2City"}},
-    {"MarlowL1", {"cbCons", "edCnsDealerNo"}},
-};
-constexpr int MainRowPack = 10;  // MarlowL1: the rest are companion-row columns
-} // namespace
-
-std::vector<QStringList> TfrmRegEntry::PackedParts() const {
-    // The controls are found by name once; every save reads them.
-    if (FPackedControls.empty())
-        for (const TPack& pack : Packs)
-            for (const char* name : pack.Controls)
-                FPackedControls.push_back(Control(QString::fromLatin1(name)));
-    std::vector<QStringList> packed;
-    packed.reserve(std::size(Packs));
-    size_t next = 0;
-    for (const TPack& pack : Packs) {
-        QStringList parts;
-        parts.reserve(qsizetype(pack.Controls.size()));
-        for (size_t i = 0; i < pack.Controls.size(); ++i)
-            parts << PartOf(FPackedControls[next++]);
-        packed.push_back(std::move(parts));
-    }
-    return packed;
-}
-
-void TfrmRegEntry::PackParts() {
-    // Rebuilt from the controls on every save, after the items, so they go out in the same
-    // post of each row: owners 2 to 4 in the companion row, the consolidated dealer and the
-    // first title brand in the main row.
-    using RegConverters::Pack;
-    const std::vector<QStringList> packed = FSavePacked ? *FSavePacked : PackedParts();
-    Dm.RegtTbl2.Edit();
-    TDataSetRegRow companion(Dm.RegtTbl2);
-    for (int i = 0; i < MainRowPack; ++i)
-        companion.Set(QLatin1String(Packs[i].Column), Pack(packed[size_t(i)]));
-    Dm.RegTbl.Edit();
-    TDataSetRegRow main(Dm.RegTbl);
-    main.Set(QLatin1String(Packs[MainRowPack].Column), Pack(packed[MainRowPack]));
-    main.Set(QStringLiteral("EmisStationNum"), Code("cbBrand1"));
-}
+void TfrmRegEntry::PackParts() { Binding.PackParts(); }
 
 void TfrmRegEntry::AfterSave() {
     SetValidationEnabled(true);
 }
 
 bool TfrmRegEntry::PackedProblems(const std::vector<QStringList>& packed, QString& message) {
-    // A part that would shift or be cut is refused.
-    for (size_t p = 0; p < packed.size(); ++p) {
-        const TPack& pack = Packs[p];
-        const QStringList& parts = packed[p];
-        for (int i = 0; i < parts.size(); ++i)
-            if (parts[i].contains(u'|')) {
-                message = QStringLiteral("The field %1 may not hold \"|\".").arg(QLatin1String(pack.Controls.begin()[i]));
-                return true;
-            }
-        const QString problem = RegConverters::PackProblem(parts);
-        if (!problem.isEmpty()) {
-            QStringList names;
-            for (const char* name : pack.Controls)
-                names << QString::fromLatin1(name);
-            message = QStringLiteral("The fields %1 together are longer than 45 characters.")
-                          .arg(names.join(QStringLiteral(", ")));
-            return true;
-        }
-    }
-    return false;
+    return TRegEntryBinding::PackedProblems(packed, message);
 }
 
 // --- deal list ----------------------------------------------------------------------------------
@@ -1185,77 +846,24 @@ bool TfrmRegEntry::LocateDeal(const QString& control) { return Store.Locate(cont
 
 bool TfrmRegEntry::CompanionOn(const QString& control) { return Store.CompanionOn(control); }
 
-void TfrmRegEntry::ShowDealGone(const QString& control) {
-    TMessages::Instance().MessageDlg(
-        QStringLiteral("Deal %1 is no longer in the registration table; it is taken off the list.").arg(control),
-        TMsgKind::Warning, TMsgButtons::Ok);
+void TfrmRegEntry::ShowDealGone(const QString& control) { TRegDealList::TellGone(control); }
+
+bool TfrmRegEntry::SaveCurrentDeal() { return DealList->SaveOpen(); }
+
+bool TfrmRegEntry::SelectDeal(int index) { return DealList->Select(index); }
+
+bool TfrmRegEntry::WriteDeal(QString& error) {
+    if (RegLoader.Save())
+        return true;
+    error = RegLoader.LastError();
+    return false;
 }
 
-bool TfrmRegEntry::SaveCurrentDeal() {
-    if (ControlCombo->count() == 0 || OpenIndex < 0 || RegFields.Control.isEmpty())
-        return true;
-    if (In(RegFields.TransactionStatus, {"E", "F", "T", "V", "W"}))
-        return true;
-    QString problem;
-    // The parts checked are the parts written: the controls are read once.
-    const std::vector<QStringList> packed = PackedParts();
-    if (PackedProblems(packed, problem)) {
-        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + problem, TMsgKind::Error,
-                                         TMsgButtons::Ok);
-        return false;
-    }
-    FSavePacked = &packed;
-    const auto forget = qScopeGuard([this] { FSavePacked = nullptr; });
-    TDatabase* db = Dm.RegTbl.Database();
-    try {
-        // Finding the rows belongs to the save: a companion row added for the deal goes out with
-        // it, and the search reads inside the transaction the save writes in.
-        std::unique_ptr<TTransaction> transaction = db ? std::make_unique<TTransaction>(*db) : nullptr;
-        if (!Store.StandOn(RegFields.Control)) {
-            transaction.reset();
-            const QString gone = RegFields.Control;
-            ShowDealGone(gone);
-            RegFields = TRegFields();
-            const int at = ControlCombo->findText(gone);
-            if (at >= 0)
-                ControlCombo->removeItem(at);
-            OpenIndex = -1;
-            return true;
-        }
-        if (!RegLoader.Save())
-            throw EDatabaseError(RegLoader.LastError());
-        if (transaction)
-            transaction->Commit();
-        TellDealsChanged();
-    } catch (const std::exception& e) {
-        if (Dm.RegTbl.State() != TDataSetState::Browse)
-            Dm.RegTbl.Cancel();
-        if (Dm.RegtTbl2.State() != TDataSetState::Browse)
-            Dm.RegtTbl2.Cancel();
-        SetValidationEnabled(true);
-        TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be saved.\n") + QString::fromUtf8(e.what()),
-                                         TMsgKind::Error, TMsgButtons::Ok);
-        return false;
-    }
-    return true;
-}
+void TfrmRegEntry::SaveFailed() { SetValidationEnabled(true); }
 
-bool TfrmRegEntry::SelectDeal(int index) {
-    const QString chosen = ControlCombo->itemText(index);
-    if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && index != OpenIndex) {
-        const QString open = RegFields.Control;
-        if (!SaveCurrentDeal()) {
-            ControlCombo->setCurrentIndex(ControlCombo->findText(open));
-            return false;
-        }
-        // A deal whose row was gone has left the list; the chosen one may have moved up.
-        index = ControlCombo->findText(chosen);
-    }
-    SuppressLoaderSave = true;
-    ControlCombo->setCurrentIndex(qMin(index, ControlCombo->count() - 1));
-    ControlComboChange();
-    return true;
-}
+void TfrmRegEntry::DealSaved() { TellDealsChanged(); }
+
+void TfrmRegEntry::ShowNoDeal() { RefreshStatus(); }
 
 bool TfrmRegEntry::ReloadDeal() {
     Loading = true;
@@ -1264,23 +872,9 @@ bool TfrmRegEntry::ReloadDeal() {
     return loaded;
 }
 
-void TfrmRegEntry::ControlComboChange() {
-    if (FormShown && !SuppressLoaderSave && OpenIndex >= 0 && !SaveCurrentDeal())
-        return;
-    SuppressLoaderSave = false;
-    while (ControlCombo->currentIndex() >= 0) {
-        const QString control = ControlCombo->currentText();
-        if (LocateDeal(control))
-            break;
-        ShowDealGone(control);
-        ControlCombo->removeItem(ControlCombo->currentIndex());
-    }
-    OpenIndex = ControlCombo->currentIndex();
-    if (OpenIndex < 0) {
-        RegFields = TRegFields();
-        RefreshStatus();
-        return;
-    }
+void TfrmRegEntry::ControlComboChange() { DealList->OpenCurrent(); }
+
+void TfrmRegEntry::ShowDeal() {
     FEnableRulesEnabled = false;
     const bool sameDeal = ControlCombo->currentText() == StorageControl;
     if (sameDeal)
@@ -1333,39 +927,18 @@ void TfrmRegEntry::ControlComboChange() {
 
 void TfrmRegEntry::MarkListItems() {
     // Deals that can be sent carry a check mark in the edit list.
-    const QIcon mark = style()->standardIcon(QStyle::SP_DialogApplyButton);
-    for (int i = 0; i < ControlCombo->count(); ++i) {
-        const QChar letter(ControlCombo->itemData(i).toInt());
-        ControlCombo->setItemIcon(i, RegEntryRules::HasCheckMark(letter) ? mark : QIcon());
-    }
+    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton));
 }
 
 void TfrmRegEntry::FormActivate() {
     if (FormShown || InTransmit || (Services().ReplacementTempTag && Services().ReplacementTempTag()))
         return;
-    if (!Dm.RegSelListWritten)
-        QApplication::processEvents();
-    ControlCombo->clear();
-    for (int i = 0; i < Dm.RegSelList.size(); ++i)
-        ControlCombo->addItem(Dm.RegSelList[i], i < Dm.RegSelStatus.size() ? Dm.RegSelStatus[i] : 0);
-    ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
-    ControlCombo->setCurrentIndex(ControlCombo->count() > 0 ? 0 : -1);
-    OpenIndex = -1;
-    ControlComboChange();
-    FormShown = true;
-    Dm.RegSelListWritten = false;
+    DealList->Fill();
 }
 
 void TfrmRegEntry::FormDeactivate() {
-    if (IsClosing)
-        return;
-    Dm.RegSelList.clear();
-    Dm.RegSelStatus.clear();
-    for (int i = 0; i < ControlCombo->count(); ++i) {
-        Dm.RegSelList << ControlCombo->itemText(i);
-        Dm.RegSelStatus << ControlCombo->itemData(i).toInt();
-    }
-    Dm.RegSelListWritten = true;
+    if (!IsClosing)
+        DealList->HandBack();
 }
 
 void TfrmRegEntry::RefreshStatus() {

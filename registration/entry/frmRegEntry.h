@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "registration/entry/RegDealList.h"
 #include "registration/entry/RegDealStore.h"
+#include "registration/entry/RegEntryBinding.h"
+#include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegOwnerPanel.h"
 #include "registration/entry/RegPlatePanel.h"
@@ -41,7 +44,7 @@ struct TVinAnswer;
 // closes (one transaction per save); a save that fails keeps the deal on screen with the reason.
 // A child window of the main window (kind ilRegEntryForm); the company cannot change while it
 // is open. User-interface thread only.
-class TfrmRegEntry : public TValForm, public TRegReactionView {
+class TfrmRegEntry : public TValForm, public TRegReactionView, private TRegDealListHost {
     Q_OBJECT
 public:
     static inline const QString UnsavedPagesQuestion =
@@ -316,18 +319,6 @@ private:
     void SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save);
     // Whether packed parts would not come back as given (a "|", over 45 characters), with why.
     static bool PackedProblems(const std::vector<QStringList>& packed, QString& message);
-    // Each packed column's parts as the controls hold them now, in the order of the pack table.
-    std::vector<QStringList> PackedParts() const;
-    mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
-    // The bound controls whose shown values the record keeps (names and addresses), found once.
-    struct TShownControl {
-        QWidget* Control;
-        const TRegControlDef* Def;
-        int Slot;  // TRegFields::ShownSlot of its column
-    };
-    std::vector<TShownControl> FShownControls;
-    // While a save runs: the parts it checked, which its post writes.
-    const std::vector<QStringList>* FSavePacked = nullptr;
     void PutPart(QWidget* control, const QString& part);
     QString PartOf(QWidget* control) const;
     void FillCodes(QWidget* control, const QString& table, int flag);
@@ -387,6 +378,17 @@ private:
     std::unique_ptr<TTableDataSet> MainData, CompanionData;
     QHash<QString, QWidget*> Controls;
     QMap<QWidget*, const TRegControlDef*> Defs;
+    // --- the binding of the controls to the deal's rows (TRegEntryBinding, TRegEntryWidgets) ---
+    TRegEntryWidgets Widgets{Controls};
+    TRegEntryBinding Binding{Dm, RegFields, *this, Widgets};
+    // --- the edit list and deal navigation (TRegDealList) ---
+    std::unique_ptr<TRegDealList> DealList;
+    // TRegDealListHost: the form's side of saving and opening a deal.
+    bool WriteDeal(QString& error) override;
+    void SaveFailed() override;
+    void DealSaved() override;
+    void ShowDeal() override;
+    void ShowNoDeal() override;
     QWidget* Sheets[7] = {};
     TValGroup* Groups[6] = {};
     QMap<QString, QWidget*> Boxes;

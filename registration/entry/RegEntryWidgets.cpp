@@ -1,0 +1,142 @@
+#include "registration/entry/RegEntryWidgets.h"
+
+#include "registration/entry/RegFields.h"
+#include "shell/forms/DateMaskEdit.h"
+#include "shell/forms/Loader.h"
+#include "shell/forms/MapComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+void TRegEntryWidgets::PutPart(QWidget* control, const QString& part) {
+    if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        check->setChecked(part == u"Y");
+    } else if (auto* map = qobject_cast<TMapComboBox*>(control)) {
+        map->SetComboValue(part);
+    } else if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+        if (part.isEmpty())
+            date->Clear();
+        else
+            date->SetAsMarlowString(part);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable())
+            combo->setEditText(part);
+        else
+            combo->setCurrentIndex(combo->findText(part.trimmed()));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // The same text again would only reset the cursor (every save keeps pages in step).
+        if (edit->text() != part)
+            edit->setText(part);
+    }
+}
+
+QString TRegEntryWidgets::PartOf(QWidget* control) {
+    if (auto* check = qobject_cast<QCheckBox*>(control))
+        return check->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    if (auto* map = qobject_cast<TMapComboBox*>(control))
+        return map->CurrentCode();
+    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+        QDate d;
+        return date->TryAsDateTime(d) ? TDateMaskEdit::DateToMarlowStr(d) : QString();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    return QString();
+}
+
+QString TRegEntryWidgets::SavedShown(const TRegControlDef& def, QWidget* control) {
+    QString shown, error;
+    switch (TRegEntryBinding::SaveRead(def)) {
+    case TRegRead::None:
+        break;
+    case TRegRead::EditText:
+        shown = static_cast<QLineEdit*>(control)->text();
+        break;
+    case TRegRead::ListText:
+        shown = static_cast<QComboBox*>(control)->currentText();
+        break;
+    case TRegRead::Checked:
+        shown = static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        break;
+    case TRegRead::Code:
+        shown = static_cast<TMapComboBox*>(control)->CurrentCode();
+        break;
+    case TRegRead::Value:
+        TLoader::GetControlValue(control, shown, error);
+        break;
+    }
+    return shown;
+}
+
+void TRegEntryWidgets::Put(const QString& name, TRegPut how, const QString& value) {
+    QWidget* control = Control(name);
+    if (!control)
+        return;
+    switch (how) {
+    case TRegPut::Part:
+        PutPart(control, value);
+        break;
+    case TRegPut::Text:
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(value);
+        break;
+    case TRegPut::Value: {
+        QString error;
+        TLoader::PutControlValue(control, value, error);
+        break;
+    }
+    case TRegPut::Dealer:
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            combo->setCurrentIndex(value.isEmpty() ? -1 : combo->findText(value));
+            combo->setEditText(value);
+        }
+        break;
+    case TRegPut::Enabled:
+        control->setEnabled(value == u"Y");
+        break;
+    }
+}
+
+bool TRegEntryWidgets::BoxShown(const QString& name) const {
+    QWidget* control = Control(name);
+    return control && control->parentWidget() && control->parentWidget()->isVisible();
+}
+
+void TRegEntryWidgets::TakeShown(TRegFields& fields) const {
+    // Only those controls are read; which they are is found once, not on every save.
+    if (FShownControls.empty())
+        for (const TRegEntryBinding::TShownItem& item : TRegEntryBinding::ShownItems())
+            if (QWidget* control = Control(item.Def->Name))
+                FShownControls.push_back({control, item.Def, item.Slot});
+    for (const TShownControl& shown : FShownControls) {
+        QString value, error;
+        if (shown.Def->Bind == TRegBind::StateText)
+            value = static_cast<QComboBox*>(shown.Control)->currentText();
+        else
+            TLoader::GetControlValue(shown.Control, value, error);
+        fields.TakeShownAt(shown.Slot, value);
+    }
+}
+
+std::vector<QStringList> TRegEntryWidgets::PackedParts() const {
+    // The controls are found by name once; every save reads them.
+    const std::span<const TRegPack> packs = TRegEntryBinding::Packs();
+    if (FPackedControls.empty())
+        for (const TRegPack& pack : packs)
+            for (const char* name : pack.Controls)
+                FPackedControls.push_back(Control(QString::fromLatin1(name)));
+    std::vector<QStringList> packed;
+    packed.reserve(packs.size());
+    size_t next = 0;
+    for (const TRegPack& pack : packs) {
+        QStringList parts;
+        parts.reserve(qsizetype(pack.Controls.size()));
+        for (size_t i = 0; i < pack.Controls.size(); ++i)
+            parts << PartOf(FPackedControls[next++]);
+        packed.push_back(std::move(parts));
+    }
+    return packed;
+}
