@@ -22,6 +22,7 @@
 #include "inventory/InvDM.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "registration/entry/RegEntryBoxes.h"
 #include "platform/ShellOpen.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEntryServices.h"
@@ -45,12 +46,8 @@ const TRegEntryServices& Services() {
     return TRegEntryServices::Current();
 }
 
-void Info(const QString& text) {
-    TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
-}
-void Error(const QString& text) {
-    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
-}
+using RegEntryBoxes::Error;
+using RegEntryBoxes::Info;
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "database/modules/RegDataModule.h"
 #include "inventory/InvDM.h"
 #include "platform/Messages.h"
+#include "registration/entry/RegEntryBoxes.h"
 #include "registration/entry/RegBackoutForm.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEntryCommands.h"
@@ -26,12 +27,8 @@ const TRegEntryServices& Services() {
     return TRegEntryServices::Current();
 }
 
-void Info(const QString& text) {
-    TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
-}
-void Error(const QString& text) {
-    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
-}
+using RegEntryBoxes::Error;
+using RegEntryBoxes::Info;
 
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

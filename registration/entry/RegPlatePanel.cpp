@@ -13,6 +13,7 @@
 #include "inventory/InvDM.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "registration/entry/RegEntryBoxes.h"
 #include "registration/entry/InvCorrForm.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEntryRules.h"
@@ -34,7 +35,7 @@ const TRegEntryServices& Services() { return TRegEntryServices::Current(); }
 // Where an issue-plate-type item keeps its inventory-type id.
 constexpr int IssueTypeIdRole = Qt::UserRole + 7;
 
-void Info(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok); }
+using RegEntryBoxes::Info;
 
 } // namespace
 

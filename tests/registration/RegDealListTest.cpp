@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "MapRuleView.h"
+#include "PackedParts.h"
 #include "database/crypto/EncTable.h"
 #include "database/engine/Field.h"
 #include "database/engine/Query.h"
@@ -28,14 +29,7 @@ public:
     bool BoxShown(const QString&) const override { return true; }
     std::vector<QStringList> PackedParts() const override {
         ++Reads;
-        std::vector<QStringList> packed;
-        for (const TRegPack& pack : TRegEntryBinding::Packs()) {
-            QStringList parts;
-            for (const char* name : pack.Controls)
-                parts << Parts.value(QString::fromLatin1(name));
-            packed.push_back(parts);
-        }
-        return packed;
+        return PackedPartsOf(Parts);
     }
     void TakeShown(TRegFields&) const override {}
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MapRuleView.h"
+#include "PackedParts.h"
 #include "database/engine/Field.h"
 #include "database/modules/ModulesFixture.h"
 #include "database/modules/RegRecord.h"
@@ -29,14 +30,7 @@ public:
     bool BoxShown(const QString& name) const override { return !HiddenBoxes.contains(name); }
     std::vector<QStringList> PackedParts() const override {
         ++PackedReads;
-        std::vector<QStringList> packed;
-        for (const TRegPack& pack : TRegEntryBinding::Packs()) {
-            QStringList parts;
-            for (const char* name : pack.Controls)
-                parts << Parts.value(QString::fromLatin1(name));
-            packed.push_back(parts);
-        }
-        return packed;
+        return PackedPartsOf(Parts);
     }
     void TakeShown(TRegFields& fields) const override {
         for (const TRegEntryBinding::TShownItem& item : TRegEntryBinding::ShownItems())
