@@ -63,6 +63,19 @@ bool TRegEntryBinding::IsOpenLetter() const {
               {"I", "J", "N", "O"});
 }
 
+QString TRegEntryBinding::ConsolidatedDealerName() {
+    if (Fields.Dealer.isEmpty())
+        return QString();
+    try {
+        if (!Dm.dtConsDealer.Active())
+            Dm.dtConsDealer.Open();
+        if (Dm.dtConsDealer.Locate(QStringLiteral("CMFNo"), Fields.Dealer))
+            return Dm.dtConsDealer.FieldByName(u"DealerName").AsString();
+    } catch (const std::exception&) {
+    }
+    return QString();
+}
+
 void TRegEntryBinding::LoadItem(const TRegControlDef& def) {
     using namespace RegConverters;
     const QString text = Field(def.Column);
@@ -116,17 +129,8 @@ void TRegEntryBinding::LoadItem(const TRegControlDef& def) {
             Controls.Put(name, TRegPut::Text, text);
         break;
     case TRegBind::DealerName: {
-        QString dealer = Part(text, 1);
-        if (dealer.isEmpty() && !Fields.Dealer.isEmpty()) {
-            try {
-                if (!Dm.dtConsDealer.Active())
-                    Dm.dtConsDealer.Open();
-                if (Dm.dtConsDealer.Locate(QStringLiteral("CMFNo"), Fields.Dealer))
-                    dealer = Dm.dtConsDealer.FieldByName(u"DealerName").AsString();
-            } catch (const std::exception&) {
-            }
-        }
-        Controls.Put(name, TRegPut::Dealer, dealer);
+        const QString dealer = Part(text, 1);
+        Controls.Put(name, TRegPut::Dealer, dealer.isEmpty() ? ConsolidatedDealerName() : dealer);
         break;
     }
     case TRegBind::DealerNo: {

@@ -129,6 +129,8 @@ public:
     void PackParts();
 
 private:
+    // The consolidated dealer's name from its table, for a deal whose row names none.
+    QString ConsolidatedDealerName();
     TRegDataModule& Dm;
     TRegFields& Fields;
     const TRegRuleView& View;
