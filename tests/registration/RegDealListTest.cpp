@@ -73,10 +73,8 @@ protected:
     void SetUp() override {
         TModulesTest::SetUp();
         TRegDataModule& dm = Module();
-        dm.RegTbl.Open();
-        dm.RegtTbl2.Open();
         for (const char* control : {"A0000001", "A0000002", "A0000003"})
-            TRegRecord::InitRegRecord(dm.RegTbl, dm.RegtTbl2, QString::fromLatin1(control), 1, 0, 0);
+            NewDeal(QString::fromLatin1(control));
         Store = std::make_unique<TRegDealStore>(dm);
         Binding = std::make_unique<TRegEntryBinding>(dm, Fields, View, Controls);
         Host = std::make_unique<THost>(dm, Fields, List);

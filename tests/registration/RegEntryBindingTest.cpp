@@ -64,10 +64,7 @@ class RegEntryBindingTest : public TModulesTest {
 protected:
     void SetUp() override {
         TModulesTest::SetUp();
-        TRegDataModule& dm = Module();
-        dm.RegTbl.Open();
-        dm.RegtTbl2.Open();
-        TRegRecord::InitRegRecord(dm.RegTbl, dm.RegtTbl2, QStringLiteral("A0000001"), 1, 0, 0);
+        TRegDataModule& dm = NewDeal(QStringLiteral("A0000001"));
         ASSERT_TRUE(TRegDealStore(dm).Locate(QStringLiteral("A0000001")));
         Bound = std::make_unique<TRegEntryBinding>(dm, Fields, View, Controls);
         dm.RegTbl.Edit();

@@ -69,10 +69,7 @@ protected:
 
     // A new deal (one step: J/REGT) with the given column values.
     void Deal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
-        TRegDataModule& dm = Module();
-        dm.RegTbl.Open();
-        dm.RegtTbl2.Open();
-        TRegRecord::InitRegRecord(dm.RegTbl, dm.RegtTbl2, control, 1, 0, 0);
+        TRegDataModule& dm = NewDeal(control);
         if (!values.isEmpty()) {
             dm.RegTbl.Locate("Control", control);
             dm.RegTbl.Edit();

@@ -15,10 +15,7 @@ class TRegStoresTest : public TModulesTest {
 protected:
     void SetUp() override {
         TModulesTest::SetUp();
-        TRegDataModule& dm = Module();
-        dm.RegTbl.Open();
-        dm.RegtTbl2.Open();
-        TRegRecord::InitRegRecord(dm.RegTbl, dm.RegtTbl2, "A0000001", 1, 0, 0);
+        TRegDataModule& dm = NewDeal(QStringLiteral("A0000001"));
         ASSERT_TRUE(dm.RegTbl.Locate("Control", "A0000001"));
         Store.emplace(dm);
     }

@@ -10,6 +10,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
+#include "database/modules/RegRecord.h"
 
 // A station with one company: the data, company and reference folders with the tables the data
 // modules use, a fixed database key installed, and the module environment pointing at them.
@@ -64,6 +65,15 @@ protected:
         if (!Dm)
             Dm = std::make_unique<TRegDataModule>();
         return *Dm;
+    }
+
+    // Opens the deal tables and adds a new deal's two rows (one step, J/REGT) for control.
+    TRegDataModule& NewDeal(const QString& control) {
+        TRegDataModule& dm = Module();
+        dm.RegTbl.Open();
+        dm.RegtTbl2.Open();
+        TRegRecord::InitRegRecord(dm.RegTbl, dm.RegtTbl2, control, 1, 0, 0);
+        return dm;
     }
 
     // Inserts a row of name/value pairs into a table of a folder.
