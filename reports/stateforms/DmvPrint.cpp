@@ -83,8 +83,11 @@ void TDmvPrint::PrintOverride(const TConfig& config, bool override) {
 }
 
 void TDmvPrint::PrintDmvForms(const QString& cmpy, const QString& regt, const QString& ctrl, int seldealscnt) {
-    if (!m_setup)
+    if (!m_setup) {
+        TMessages::Instance().MessageDlg(QStringLiteral("The DMV forms are not set up at this station: none were printed."),
+                                         TMsgKind::Error, TMsgButtons::Ok);
         return;
+    }
     TStateFormsServices& services = TStateFormsServices::Instance();
     THostInfo host;
     host.CompanyCMF = services.CompanyCMF();

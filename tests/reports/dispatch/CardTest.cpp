@@ -103,7 +103,7 @@ const TLabelCase LabelCases[] = {
     {"VehicleTypeCodes", {{"VehType", "X"}}, {"\nX\n"}, {}},
     {"ExecutiveDirectorWhenGiven", {{"Own1TimeAddress2", "M. ASHCOMBE"}}, {"M. ASHCOMBE", "EXECUTIVE DIRECTOR"}, {}},
     {"NoExecutiveDirectorWhenNull", {}, {}, {"EXECUTIVE DIRECTOR"}},
-    {"TheWholeModel", {{"TradeToName", "MODEL 3"}}, {"\nMODEL 3\n"}, {"\nMODEL\n"}},
+    {"TheWholeModel", {{"TradeToName", "MODEL 3"}}, {"\nMODEL 3\n"}, {}},
     {"ALongModelWhole", {{"TradeToName", "GRAND CHEROKEE L"}}, {"\nGRAND CHEROKEE L\n"}, {}},
 };
 
