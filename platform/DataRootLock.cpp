@@ -5,9 +5,13 @@
 
 TDataRootLock::TDataRootLock(const QString& folder) : FFolder(folder) {}
 
-TDataRootLock::~TDataRootLock() { Release(); }
+TDataRootLock::~TDataRootLock() {
+    Release();
+}
 
-QString TDataRootLock::LockPath() const { return QDir(FFolder).filePath(QStringLiteral("Platewell.lock")); }
+QString TDataRootLock::LockPath() const {
+    return QDir(FFolder).filePath(QStringLiteral("Platewell.lock"));
+}
 
 bool TDataRootLock::Acquire() {
     if (IsHeld())
@@ -18,7 +22,9 @@ bool TDataRootLock::Acquire() {
     return FLock->tryLock(0);
 }
 
-bool TDataRootLock::IsHeld() const { return FLock && FLock->isLocked(); }
+bool TDataRootLock::IsHeld() const {
+    return FLock && FLock->isLocked();
+}
 
 void TDataRootLock::Release() {
     if (FLock && FLock->isLocked())
@@ -32,5 +38,6 @@ QString TDataRootLock::Holder() const {
     QString host, application;
     if (!probe.getLockInfo(&pid, &host, &application) || pid <= 0)
         return QString();
-    return host.isEmpty() ? QStringLiteral("process %1").arg(pid) : QStringLiteral("process %1 on %2").arg(pid).arg(host);
+    return host.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                          : QStringLiteral("process %1 on %2").arg(pid).arg(host);
 }

@@ -56,7 +56,8 @@ QString TStartGuards::InUseText(const QString& folder, const QString& holder) {
     return QStringLiteral("The station's data in\n%1\nis in use by another Eastmoor Quor%2. "
                           "The station works on its data one program at a time: close that one first; "
                           "this start is ended.")
-        .arg(QDir::toNativeSeparators(folder), holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
+        .arg(QDir::toNativeSeparators(folder),
+             holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }
 
 bool TStartGuards::ClaimDataRoot(TDataRootLock& lock) {

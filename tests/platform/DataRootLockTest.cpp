@@ -1,5 +1,5 @@
-#include "common/TempRoot.h"
 #include "platform/DataRootLock.h"
+#include "common/TempRoot.h"
 
 #include <QDir>
 #include <QProcess>

@@ -11,23 +11,28 @@ TEST(PrinterQueue, TheClientsAnswerTellsWhyAQueueWouldNotPrint) {
         int ExitCode;
         const char* Output;
         const char* Error;
-        const char* Told;  // "" when the queue prints
+        const char* Told; // "" when the queue prints
     } cases[] = {
         {"idle and accepting", 0,
-         "printer PDF is idle.  enabled since Fri Dec 25 08:15:55 2026\nPDF accepting requests since Fri Dec 25 2026\n",
+         "printer PDF is idle.  enabled since Fri Dec 25 08:15:55 2026\nPDF accepting requests since Fri Dec "
+         "25 2026\n",
          "", ""},
         {"printing and accepting", 0,
-         "printer PDF now printing PDF-7.  enabled since Fri Dec 25 2026\nPDF accepting requests since Fri Dec 25 2026\n",
+         "printer PDF now printing PDF-7.  enabled since Fri Dec 25 2026\nPDF accepting requests since Fri "
+         "Dec 25 2026\n",
          "", ""},
         {"stopped", 0,
-         "printer PDF disabled since Fri Dec 25 2026 -\n\tPaused\nPDF accepting requests since Fri Dec 25 2026\n", "",
-         "The printer PDF is stopped (Paused): nothing was printed."},
+         "printer PDF disabled since Fri Dec 25 2026 -\n\tPaused\nPDF accepting requests since Fri Dec 25 "
+         "2026\n",
+         "", "The printer PDF is stopped (Paused): nothing was printed."},
         {"refusing", 0,
-         "printer PDF is idle.  enabled since Fri Dec 25 2026\nPDF not accepting requests since Fri Dec 25 2026 -\n"
+         "printer PDF is idle.  enabled since Fri Dec 25 2026\nPDF not accepting requests since Fri Dec 25 "
+         "2026 -\n"
          "\tRejecting Jobs\n",
          "", "The printer PDF does not accept jobs (Rejecting Jobs): nothing was printed."},
         {"stopped and refusing", 0,
-         "printer PDF disabled since Fri Dec 25 2026 -\n\tRejecting Jobs\nPDF not accepting requests since Fri Dec 25 "
+         "printer PDF disabled since Fri Dec 25 2026 -\n\tRejecting Jobs\nPDF not accepting requests since "
+         "Fri Dec 25 "
          "2026 -\n\tRejecting Jobs\n",
          "", "The printer PDF does not accept jobs (Rejecting Jobs): nothing was printed."},
         {"refusing without a reason", 0, "PDF not accepting requests since Fri Dec 25 2026 -\n", "",
@@ -38,7 +43,8 @@ TEST(PrinterQueue, TheClientsAnswerTellsWhyAQueueWouldNotPrint) {
          "The printer PDF cannot be reached (lpstat: Bad file descriptor): nothing was printed."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TPrinters::ParseQueueProblem("PDF", c.ExitCode, c.Output, c.Error), QString::fromUtf8(c.Told))
+        EXPECT_EQ(TPrinters::ParseQueueProblem("PDF", c.ExitCode, c.Output, c.Error),
+                  QString::fromUtf8(c.Told))
             << c.Behaviour;
 }
 

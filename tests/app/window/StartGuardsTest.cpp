@@ -56,7 +56,8 @@ TEST_F(StartGuardsTest, ASecondProgramOnTheDataIsToldWhoHoldsIt) {
     ASSERT_EQ(Messages.Texts().size(), 1);
     const QString text = Messages.Texts()[0];
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(Data()))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("is in use by another Eastmoor Quor")) << text.toStdString();
 }
 

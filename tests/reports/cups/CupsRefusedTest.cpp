@@ -47,21 +47,26 @@ TEST_F(TCupsRefusedTest, AStoppedOrRefusingQueueIsToldAndTheCardPrintsOnceItIsBa
     } cases[] = {
         {"stopped", {"cupsdisable"}, {"cupsenable"}, "is stopped"},
         {"refusing", {"cupsreject"}, {"cupsaccept"}, "does not accept jobs"},
-        {"stopped and refusing", {"cupsdisable", "cupsreject"}, {"cupsaccept", "cupsenable"}, "does not accept jobs"},
+        {"stopped and refusing",
+         {"cupsdisable", "cupsreject"},
+         {"cupsaccept", "cupsenable"},
+         "does not accept jobs"},
     };
     int printed = 0;
     for (const auto& c : cases) {
         for (const QString& program : c.Stop)
             Run(program, {Queue});
         const QString told = PrintCard();
-        EXPECT_TRUE(told.startsWith("Printing failed: The printer " + Queue)) << c.Behaviour << ": " << told.toStdString();
+        EXPECT_TRUE(told.startsWith("Printing failed: The printer " + Queue))
+            << c.Behaviour << ": " << told.toStdString();
         EXPECT_TRUE(told.contains(c.Told)) << c.Behaviour << ": " << told.toStdString();
         EXPECT_TRUE(told.contains("nothing was printed")) << c.Behaviour;
         for (const QString& program : c.Start)
             Run(program, {Queue});
         EXPECT_EQ(PrintCard(), "") << c.Behaviour << ": the queue is back";
         ++printed;
-        EXPECT_EQ(Cups.WaitForJobs(printed).size(), printed) << c.Behaviour << ": only the card printed again arrives";
+        EXPECT_EQ(Cups.WaitForJobs(printed).size(), printed)
+            << c.Behaviour << ": only the card printed again arrives";
     }
     QThread::msleep(500);
     EXPECT_EQ(Cups.WaitForJobs(printed + 1, 1000).size(), printed) << "no refused job arrives later";
