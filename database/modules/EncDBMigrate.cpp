@@ -5,6 +5,8 @@
 #include "database/crypto/EncBase.h"
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
+#include "database/crypto/TemplateCipher.h"
+#include "database/engine/Connection.h"
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Transaction.h"
@@ -132,6 +134,59 @@ void TEncDBMigrate::MigrateFolder(const QString& folder) {
     TDatabase& db = TDatabase::ForFolder(folder);
     for (const QString& table : MigratedTables())
         MigrateTable(db, table);
+    MigrateTemplates(db);
+}
+
+bool TEncDBMigrate::MigrateTemplates(TDatabase& db) {
+    const QString table = QStringLiteral("QzDefault");
+    if (!db.TableExists(table))
+        return true;
+    if (OnTable)
+        OnTable(db.Folder(), table);
+    Log(QStringLiteral("Start MigrateTemplateValuesForEncryption"));
+    Log(QStringLiteral("Table Path = ") + db.Folder());
+    Log(QStringLiteral("Table Name = ") + table);
+    bool done = false;
+    TConnection& connection = db.Connection();
+    const bool secureDelete = db.SelectValue(QStringLiteral("PRAGMA secure_delete")).toInt() != 0;
+    try {
+        // The clear values replaced here must not stay behind in freed space of the file.
+        connection.Exec("PRAGMA secure_delete=ON");
+        int count = 0;
+        {
+            TTransaction transaction(db);
+            TTable work;
+            work.SetDatabase(&db);
+            work.SetTableName(table);
+            work.Open();
+            TField& name = work.FieldByName(u"FieldName");
+            TField& value = work.FieldByName(u"DefaultValue");
+            for (work.First(); !work.Eof(); work.Next()) {
+                const QString plain = value.AsString();
+                if (plain.isEmpty() || !TTemplateCipher::IsEnciphered(name.AsString()) || TEncBase::IsStoredForm(plain))
+                    continue;
+                work.Edit();
+                value.SetAsString(TTemplateCipher::ToStored(&EncBase, name.AsString(), plain, value.Size()));
+                work.Post();
+                ++count;
+            }
+            work.Close();
+            transaction.Commit();
+        }
+        // Nor in the pages of the write-ahead log, nor in the older pages of the file.
+        if (count > 0)
+            connection.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        Log(QStringLiteral("Template values enciphered = %1").arg(count));
+        done = true;
+    } catch (const std::exception& e) {
+        Log(Describe(e));
+    }
+    try {
+        connection.Exec(secureDelete ? "PRAGMA secure_delete=ON" : "PRAGMA secure_delete=OFF");
+    } catch (const std::exception&) {
+    }
+    Log(QStringLiteral("End MigrateTemplateValuesForEncryption"));
+    return done;
 }
 
 bool TEncDBMigrate::MigrateTable(TDatabase& db, const QString& table) {

@@ -47,6 +47,9 @@ public:
 
     // Converts one table of a folder's database; false when it failed (logged).
     bool MigrateTable(TDatabase& db, const QString& table);
+    // Enciphers the template values of enciphered columns that a folder's QzDefault keeps in
+    // clear; false when it failed (logged, the table left as it was).
+    bool MigrateTemplates(TDatabase& db);
 
 private:
     void Log(const QString& text);

@@ -9,6 +9,7 @@
 #include "database/modules/RegRecord.h"
 #include "hostlink/EngineHostDataset.h"
 #include "hostlink/HostLink.h"
+#include "hostlink/MessageMask.h"
 #include "hostlink/inquiry/InquiryServices.h"
 #include "hostlink/inquiry/InquiryToRegistration.h"
 
@@ -62,7 +63,7 @@ bool SendInquiryRow(TTable& tbl) {
     }
     if (result == 2) {
         tbl.Edit();
-        tbl.FieldByName("Msg1").SetAsString(errText);
+        tbl.FieldByName("Msg1").SetAsString(TMessageMask::Mask(errText));
         tbl.Post();
     }
     return false;
