@@ -1,7 +1,9 @@
 #include "hostlink/MessageMask.h"
 
 namespace {
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 } // namespace
 
 bool TMessageMask::NeedsMask(QStringView text) {

@@ -29,13 +29,15 @@ QString TTemplateCipher::ToStored(const QString& fieldName, const QString& plain
     return ToStored(init ? &init->EncBase() : nullptr, fieldName, plain, width);
 }
 
-QString TTemplateCipher::ToStored(const TEncBase* cipher, const QString& fieldName, const QString& plain, int width) {
+QString TTemplateCipher::ToStored(const TEncBase* cipher, const QString& fieldName, const QString& plain,
+                                  int width) {
     if (cipher == nullptr || plain.isEmpty() || !IsEnciphered(fieldName))
         return plain;
     const QString stored = cipher->EncryptString(plain);
     if (width > 0 && stored.size() > width)
-        throw ECipherError(QStringLiteral("The value of %1 is too long to be kept enciphered; nothing was stored.")
-                               .arg(fieldName));
+        throw ECipherError(
+            QStringLiteral("The value of %1 is too long to be kept enciphered; nothing was stored.")
+                .arg(fieldName));
     return stored;
 }
 

@@ -19,7 +19,8 @@ public:
     // so a value is never kept in clear or cut.
     static QString ToStored(const QString& fieldName, const QString& plain, int width = 0);
     // The same with a given cipher (nullptr: as it is).
-    static QString ToStored(const TEncBase* cipher, const QString& fieldName, const QString& plain, int width = 0);
+    static QString ToStored(const TEncBase* cipher, const QString& fieldName, const QString& plain,
+                            int width = 0);
     // The plain value of a stored template value; a value kept in clear comes back as it is.
     static QString FromStored(const QString& fieldName, const QString& stored);
 

@@ -15,7 +15,8 @@ bool TDefTemplateStore::Find(const QString& field) {
 }
 
 QString TDefTemplateStore::Value(const QString& field) {
-    return Find(field) ? TTemplateCipher::FromStored(FieldNameOf(field), FDefaults.FieldByName(u"DefaultValue").AsString())
+    return Find(field) ? TTemplateCipher::FromStored(FieldNameOf(field),
+                                                     FDefaults.FieldByName(u"DefaultValue").AsString())
                        : QString();
 }
 

@@ -163,7 +163,8 @@ bool TEncDBMigrate::MigrateTemplates(TDatabase& db) {
             TField& value = work.FieldByName(u"DefaultValue");
             for (work.First(); !work.Eof(); work.Next()) {
                 const QString plain = value.AsString();
-                if (plain.isEmpty() || !TTemplateCipher::IsEnciphered(name.AsString()) || TEncBase::IsStoredForm(plain))
+                if (plain.isEmpty() || !TTemplateCipher::IsEnciphered(name.AsString()) ||
+                    TEncBase::IsStoredForm(plain))
                     continue;
                 work.Edit();
                 value.SetAsString(TTemplateCipher::ToStored(&EncBase, name.AsString(), plain, value.Size()));

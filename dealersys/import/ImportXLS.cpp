@@ -117,7 +117,8 @@ void TImportXLS::ApplyTemplate(const QStringList& controls, int templateId) {
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
         values << std::pair{Str(q, "FieldName"),
-                            TTemplateCipher::FromStored(Str(q, "FieldName"), Str(q, "DefaultValue")).section(QLatin1Char('|'), 0, 0)};
+                            TTemplateCipher::FromStored(Str(q, "FieldName"), Str(q, "DefaultValue"))
+                                .section(QLatin1Char('|'), 0, 0)};
     q.Close();
     if (values.isEmpty())
         return;

@@ -27,8 +27,8 @@
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportSelection.h"
 #include "dealersys/import/MarlowImport.h"
-#include "external/Tessel/TesselApi.h"
 #include "dealersys/import/dlgImportXML.h"
+#include "external/Tessel/TesselApi.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Messages.h"
 #include "platform/PrivateFiles.h"
@@ -324,7 +324,7 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
     enum class TWhere { Text, Tag, Quoted, Comment, CData, Instruction };
     TWhere where = TWhere::Text;
     char quote = 0;
-    qsizetype start = -1;  // the word or digit run being read
+    qsizetype start = -1; // the word or digit run being read
     bool digit = false;
     auto endWord = [&](qsizetype end) {
         if (start >= 0 && digit && end - start >= 3)
@@ -352,8 +352,10 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
                 }
                 continue;
             }
-            const char* close = where == TWhere::Comment ? "-->" : where == TWhere::CData ? "]]>"
-                              : where == TWhere::Instruction ? "?>" : nullptr;
+            const char* close = where == TWhere::Comment       ? "-->"
+                                : where == TWhere::CData       ? "]]>"
+                                : where == TWhere::Instruction ? "?>"
+                                                               : nullptr;
             if (close && at(i, close)) {
                 endWord(i);
                 where = TWhere::Text;

@@ -10,9 +10,16 @@ class TTemplateAtRest : public TRegEntryTest {};
 
 TEST_F(TTemplateAtRest, ATemplateKeepsTheOwnersNumbersEncipheredAndADealFromItGetsThemBack) {
     const QStringList secrets{"987654321", "123456789", "555443333"};
-    Deal("A0000001", {{"OwnNames", "2"}, {"Own1Type", "L"}, {"Own1LastName", "SMITH"}, {"Own1ID", "987654321"},
-                      {"Own2Type", "I"}, {"Own2LastName", "ROE"}, {"Own2ID", "123456789"},
-                      {"LeaseNames", "1"}, {"LeaseName", "FLEETCO"}, {"Lease1ID", "555443333"}});
+    Deal("A0000001", {{"OwnNames", "2"},
+                      {"Own1Type", "L"},
+                      {"Own1LastName", "SMITH"},
+                      {"Own1ID", "987654321"},
+                      {"Own2Type", "I"},
+                      {"Own2LastName", "ROE"},
+                      {"Own2ID", "123456789"},
+                      {"LeaseNames", "1"},
+                      {"LeaseName", "FLEETCO"},
+                      {"Lease1ID", "555443333"}});
     TfrmRegEntry& form = Open({"A0000001"});
     Messages.QueueInput("fleet");
     form.SaveAsTemplate();
@@ -31,7 +38,8 @@ TEST_F(TTemplateAtRest, ATemplateKeepsTheOwnersNumbersEncipheredAndADealFromItGe
     ASSERT_GT(templateId, 0);
     for (const char* field : {"OWN1ID", "OWN2ID", "LEASE1ID"}) {
         ASSERT_TRUE(stored.contains(field)) << field << " is part of the template";
-        EXPECT_TRUE(TEncBase::IsStoredForm(stored.value(field))) << field << " " << qPrintable(stored.value(field));
+        EXPECT_TRUE(TEncBase::IsStoredForm(stored.value(field)))
+            << field << " " << qPrintable(stored.value(field));
     }
     EXPECT_EQ(stored.value("OWN1LASTNAME"), "SMITH") << "other values stay plain";
     EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), secrets), "");

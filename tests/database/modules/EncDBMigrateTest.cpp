@@ -1,12 +1,12 @@
-#include <QFileInfo>
+#include "database/modules/EncDBMigrate.h"
 #include "ModulesFixture.h"
 #include "common/AtRest.h"
 #include "database/crypto/EncTable.h"
-#include "database/modules/EncDBMigrate.h"
 #include "database/modules/TemplateDefaults.h"
 #include "platform/Clock.h"
 #include "shell/LocaleFormats.h"
 #include "shell/LogFile.h"
+#include <QFileInfo>
 
 #include <QFile>
 #include <sqlite3.h>
@@ -215,13 +215,15 @@ TEST_F(EncDBMigrateTest, OldMigrationLogsAreRemoved) {
 // those values (and only those) where they lie, leaves no clear copy in the database file or
 // its log, and a deal made from the template still gets the numbers in clear.
 TEST_F(EncDBMigrateTest, TemplateValuesOfEncipheredColumnsAreEncipheredOnTheNextStart) {
-    const QList<std::pair<QString, QString>> values = {
-        {"Own1ID", "987654321"}, {"Own2Id", "123456789"}, {"Lease1Id", "555443333"}, {"OwnSupp1", "D7654321"},
-        {"Own3CustNo", "C3000003"}, {"OwnCity", "ELMTOWN"}, {"VehMake", "FORD"}};
+    const QList<std::pair<QString, QString>> values = {{"Own1ID", "987654321"},    {"Own2Id", "123456789"},
+                                                       {"Lease1Id", "555443333"},  {"OwnSupp1", "D7654321"},
+                                                       {"Own3CustNo", "C3000003"}, {"OwnCity", "ELMTOWN"},
+                                                       {"VehMake", "FORD"}};
     const QStringList secrets{"987654321", "123456789", "555443333", "D7654321", "C3000003"};
     for (const auto& [field, value] : values)
-        Insert(CompanyDb(), "QzDefault",
-               {{"TemplateId", "2"}, {"TableName", "QZREGT.DB"}, {"FieldName", field}, {"DefaultValue", value}});
+        Insert(
+            CompanyDb(), "QzDefault",
+            {{"TemplateId", "2"}, {"TableName", "QZREGT.DB"}, {"FieldName", field}, {"DefaultValue", value}});
     ASSERT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), secrets), secrets.join(',').toStdString())
         << "the old station's state";
 
@@ -233,7 +235,8 @@ TEST_F(EncDBMigrateTest, TemplateValuesOfEncipheredColumnsAreEncipheredOnTheNext
     const QStringList raw = RawColumn(CompanyPath, "QzDefault", "DefaultValue");
     ASSERT_EQ(raw.size(), values.size());
     for (int i = 0; i < raw.size(); ++i)
-        EXPECT_EQ(TEncBase::IsStoredForm(raw[i]), i < 5) << qPrintable(fields[i]) << " " << qPrintable(raw[i]);
+        EXPECT_EQ(TEncBase::IsStoredForm(raw[i]), i < 5)
+            << qPrintable(fields[i]) << " " << qPrintable(raw[i]);
     EXPECT_TRUE(LogText().contains("Template values enciphered = 5")) << qPrintable(LogText());
 
     TRegDataModule& dm = NewDeal("A0000001");

@@ -68,9 +68,11 @@ TEST(LoggingMask, MasksEveryWordThatCouldBeAnIdentifier) {
         bool Markup;
         QByteArray Out;
     } cases[] = {
-        {"delimited", "K1,SMITH,D1234567,987654321,1FTEX1EP5FKD00001\n", false, "K1,SMITH,********,*********,*****************\n"},
+        {"delimited", "K1,SMITH,D1234567,987654321,1FTEX1EP5FKD00001\n", false,
+         "K1,SMITH,********,*********,*****************\n"},
         {"shortAndLetters", "A1,ROE,AB,12\r\n", false, "A1,ROE,AB,12\r\n"},
-        {"xmlKeepsTags", "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>D1234567</Own1ID><F2>SMITH</F2></Deal>", true,
+        {"xmlKeepsTags",
+         "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>D1234567</Own1ID><F2>SMITH</F2></Deal>", true,
          "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>********</Own1ID><F2>SMITH</F2></Deal>"},
         {"xmlWithoutMarkupMode", "<Own1ID>X123</Own1ID>", false, "<******>****</******>"},
         {"attributeValues", "<Deal Own1ID=\"987654321\" DL='D1234567' Line=\"2\"/>", true,
@@ -78,8 +80,10 @@ TEST(LoggingMask, MasksEveryWordThatCouldBeAnIdentifier) {
         {"comment", "<Deal><!-- owner 987654321, licence D1234567 --></Deal>", true,
          "<Deal><!-- owner *********, licence ******** --></Deal>"},
         {"processingInstruction", "<?owner id=987654321?><Deal/>", true, "<?owner id=*********?><Deal/>"},
-        {"cdata", "<F3><![CDATA[987654321 <x> D1234567]]></F3>", true, "<F3><![CDATA[********* <x> ********]]></F3>"},
-        {"brokenTagKeepsNamesLosesDigits", "<Own1ID 987654321 F12>x</Own1ID>", true, "<Own1ID ********* F12>x</Own1ID>"},
+        {"cdata", "<F3><![CDATA[987654321 <x> D1234567]]></F3>", true,
+         "<F3><![CDATA[********* <x> ********]]></F3>"},
+        {"brokenTagKeepsNamesLosesDigits", "<Own1ID 987654321 F12>x</Own1ID>", true,
+         "<Own1ID ********* F12>x</Own1ID>"},
         {"unclosedComment", "<Deal><!-- 987654321", true, "<Deal><!-- *********"},
     };
     for (const TCase& c : cases)
@@ -416,7 +420,8 @@ TEST_F(XMLRoute, LoggingCopiesMaskEveryEncipheredColumn) {
         TempPath("enc.xslt"),
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
         "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
-        "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of select=\"F2\"/></Own1LastName>"
+        "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of "
+        "select=\"F2\"/></Own1LastName>"
         "<OwnSupp1><xsl:value-of select=\"F3\"/></OwnSupp1><OwnSupp2><xsl:value-of select=\"F4\"/></OwnSupp2>"
         "<InsEffDate><xsl:value-of select=\"F5\"/></InsEffDate><Own2Id><xsl:value-of select=\"F6\"/></Own2Id>"
         "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");

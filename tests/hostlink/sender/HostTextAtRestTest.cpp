@@ -38,7 +38,8 @@ TEST_F(HostTextAtRest, ARefusalQuotingAnOwnersNumberIsKeptMasked) {
     EXPECT_EQ(Col("C0001", "Msg1"), "OWNER *****6780 NOT ON FILE");
     EXPECT_EQ(Col("C0001", "Msg2"), "SEE *****4321 AND *****6789");
     EXPECT_EQ(Col("C0001", "Own1ID"), "123456780") << "the deal keeps its own number";
-    EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), {"123456780", "987654321", "123456789"}), "");
+    EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), {"123456780", "987654321", "123456789"}),
+              "");
     EXPECT_FALSE(Logged.join('\n').contains("123456780"));
 }
 
