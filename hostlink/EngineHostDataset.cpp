@@ -7,7 +7,7 @@
 #include "database/crypto/InitEnc.h"
 #include "database/engine/DataSet.h"
 #include "database/engine/DatabaseError.h"
-#include "hostlink/MessageMask.h"
+#include "shell/MessageMask.h"
 
 namespace {
 QStringList DefaultEncryptFields(TDataSet& dataSet) {

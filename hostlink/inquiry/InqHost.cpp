@@ -9,9 +9,9 @@
 #include "database/modules/RegRecord.h"
 #include "hostlink/EngineHostDataset.h"
 #include "hostlink/HostLink.h"
-#include "hostlink/MessageMask.h"
 #include "hostlink/inquiry/InquiryServices.h"
 #include "hostlink/inquiry/InquiryToRegistration.h"
+#include "shell/MessageMask.h"
 
 namespace {
 

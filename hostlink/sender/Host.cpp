@@ -13,11 +13,11 @@
 #include "database/modules/RegDataModule.h"
 #include "hostlink/EngineHostDataset.h"
 #include "hostlink/HostLink.h"
-#include "hostlink/MessageMask.h"
 #include "hostlink/sender/HostRules.h"
 #include "hostlink/sender/HostServices.h"
 #include "hostlink/sender/PrepareRow.h"
 #include "platform/Messages.h"
+#include "shell/MessageMask.h"
 #include "shell/QuorTypes.h"
 
 namespace {

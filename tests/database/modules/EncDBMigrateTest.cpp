@@ -262,4 +262,29 @@ TEST_F(EncDBMigrateTest, TemplateValuesOfEncipheredColumnsAreEncipheredOnTheNext
     EXPECT_TRUE(log.readAll().contains("Template values enciphered = 0"));
 }
 
+// Host messages that older versions kept as the host sent them lose the owners' numbers they
+// quote on the next start; the clerk still reads the rest of each message.
+TEST_F(EncDBMigrateTest, HostMessagesKeptInClearAreMaskedOnTheNextStart) {
+    Insert(CompanyDb(), "QzRegt",
+           {{"Control", "A0000001"},
+            {"Msg1", "OWNER 123456780 NOT ON FILE"},
+            {"Msg2", "0123 VIN NOT ON FILE"},
+            {"Msg10", "SSN 900112222"}});
+    Insert(CompanyDb(), "QzRegt", {{"Control", "A0000002"}, {"Msg1", "DEAL A0000002 EXPIRES 20261225"}});
+    Insert(CompanyDb(), "QzRegtCm", {{"Control", "A0000001"}, {"Msg1", "OWNER 123456780 NOT ON FILE"}});
+    Insert(CompanyDb(), "QzInq", {{"Reference", "R1"}, {"Msg1", "CUSTOMER 100200301 NOT ON FILE"}});
+    const QStringList numbers{"123456780", "900112222", "100200301"};
+    ASSERT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), numbers), numbers.join(',').toStdString());
+
+    Migrate.MigrateTableForEncryption();
+    EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), numbers), "");
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Msg1"),
+              (QStringList{"OWNER *****6780 NOT ON FILE", "DEAL A0000002 EXPIRES 20261225"}));
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Msg2"), (QStringList{"0123 VIN NOT ON FILE", ""}));
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Msg10"), (QStringList{"SSN *****2222", ""}));
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegtCm", "Msg1"), QStringList{"OWNER *****6780 NOT ON FILE"});
+    EXPECT_EQ(RawColumn(CompanyPath, "QzInq", "Msg1"), QStringList{"CUSTOMER *****0301 NOT ON FILE"});
+    EXPECT_TRUE(LogText().contains("Host messages masked in QzRegt = 2")) << qPrintable(LogText());
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // them with the number masked (the last four digits shown), and the clerk still reads them.
 #include "SenderFixture.h"
 #include "common/AtRest.h"
-#include "hostlink/MessageMask.h"
+#include "shell/MessageMask.h"
 
 namespace {
 

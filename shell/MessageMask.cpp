@@ -1,4 +1,4 @@
-#include "hostlink/MessageMask.h"
+#include "shell/MessageMask.h"
 
 namespace {
 bool IsDigit(QChar c) {
