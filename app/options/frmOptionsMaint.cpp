@@ -1415,16 +1415,16 @@ void TfrmOptionsMaint::showEvent(QShowEvent* event) {
         tab.Printer->SetPrinterName(printer);
         tab.Paper->SetPaperBin(bin);
     }
-    // As wide, tall and placed as it was left, never smaller than its boxes need (the lists
-    // filled above can widen them) and never beyond the screen.
+    // As wide, tall and placed as it was left (at first as its pages want), never beyond the
+    // screen; a page that does not fit scrolls.
     const QRect last = LastGeometry();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
     // Kept and fitted with the window's frame; set without it.
     const QSize frame = frameGeometry().size() - size();
     const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
-    const QRect fitted = FittedGeometry(last, last.isValid() ? last.size() : size() + frame,
-                                        sizeHint().expandedTo(minimumSizeHint()) + frame, available,
+    const QRect fitted = FittedGeometry(last, last.isValid() ? last.size() : sizeHint() + frame,
+                                        minimumSizeHint() + frame, available,
                                         frameGeometry().topLeft());
     setGeometry(QRect(fitted.topLeft() + inset, fitted.size() - frame));
 }

@@ -345,8 +345,8 @@ TEST_F(OptionsDialogTest, GetDealsStaysAsItWasWhenTheImportIsNotChanged) {
     EXPECT_FALSE(Settings->FnIImport());
 }
 
-// Options opens again at the size and place it was left at, never smaller than its boxes need
-// where the screen has room, and within the screen.
+// Options opens again at the size and place it was left at, within the screen (its pages
+// scroll where the screen is too small for them).
 TEST_F(OptionsDialogTest, ReopensAtTheSizeItWasLeft) {
     QRect left;
     QRect screen;
@@ -359,7 +359,7 @@ TEST_F(OptionsDialogTest, ReopensAtTheSizeItWasLeft) {
         // Left at the bottom right corner of the screen, its frame within it.
         const QSize frame = dialog->frameGeometry().size() - dialog->size();
         const QPoint inset = dialog->geometry().topLeft() - dialog->frameGeometry().topLeft();
-        const QSize size = (dialog->sizeHint() + QSize(20, 10)).boundedTo(screen.size() - frame);
+        const QSize size = (dialog->minimumSizeHint() + QSize(120, 60)).boundedTo(screen.size() - frame);
         left = QRect(screen.topLeft() + inset +
                          QPoint(screen.width() - frame.width() - size.width(), screen.height() - frame.height() - size.height()),
                      size);
