@@ -95,18 +95,20 @@ if [[ -x "$bin/hublinkadmin" ]]; then
         --description "Cash" >/dev/null || true
 fi
 
-# Sets one key of the program's configuration (section APPLICATION), keeping the others.
+# Sets one key of the program's configuration (section APPLICATION), keeping the others. The
+# program writes the file with CR LF line ends: they are kept, and a line is judged without its CR.
 set_config() {
     local key="$1" value="$2" config="$data_root/Platewell/PLCONFIG.INI"
     mkdir -p "$data_root/Platewell"
     if [[ -f "$config" ]]; then
         awk -v key="$key" -v value="$value" '
-            BEGIN { done = 0; pattern = "^" toupper(key) "=" }
-            /^\[/ { if (inapp && !done) { print key "=" value; done = 1 }
-                    inapp = (toupper($0) == "[APPLICATION]") }
-            inapp && toupper($0) ~ pattern { if (!done) { print key "=" value; done = 1 }; next }
+            BEGIN { done = 0; eol = ""; pattern = "^" toupper(key) "=" }
+            { line = $0; if (sub(/\r$/, "", line)) eol = "\r" }
+            line ~ /^\[/ { if (inapp && !done) { print key "=" value eol; done = 1 }
+                           inapp = (toupper(line) == "[APPLICATION]") }
+            inapp && toupper(line) ~ pattern { if (!done) { print key "=" value eol; done = 1 }; next }
             { print }
-            END { if (!done) { if (!inapp) print "[APPLICATION]"; print key "=" value } }
+            END { if (!done) { if (!inapp) print "[APPLICATION]" eol; print key "=" value eol } }
         ' "$config" >"$config.tmp" && mv "$config.tmp" "$config"
     else
         printf '[APPLICATION]\n%s=%s\n' "$key" "$value" >"$config"

@@ -99,7 +99,7 @@ if [[ "$part" == ports ]]; then
         [[ "$(kpx "$d" "Company 2" KpxAcctgIntrfc)" == "10.1.2.3:10224" ]] ||
             fail "demo $d: a record pointing at another machine was changed"
         # A KPX record made after the start (Options) takes the port from the configuration.
-        grep -qxF "KpxPortNumber=$port" "$work/$d/data/Platewell/PLCONFIG.INI" ||
+        grep -qE "^KpxPortNumber=$port"$'\r'"?\$" "$work/$d/data/Platewell/PLCONFIG.INI" ||
             fail "demo $d: new KPX records do not start at port $port: $(cat "$work/$d/data/Platewell/PLCONFIG.INI")"
     done
     stop_demo a
