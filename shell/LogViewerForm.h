@@ -25,6 +25,9 @@ private:
     QString File;
 };
 
+// The first line of each run in the Rebuild log, followed by what was rebuilt.
+inline const QString RebuildRunHeader = QStringLiteral("Rebuild All of ");
+
 // What ShowLogViewer needs of the program.
 struct TLogViewerContext {
     QString LogPath;      // the application's log folder

@@ -34,6 +34,7 @@
 #include "app/application/CustomQuorApplication.h"
 #include "shell/forms/ControlError.h"
 #include "shell/forms/HoverHelp.h"
+#include "app/window/DamagedDatabases.h"
 #include "app/window/HublinkLogonLink.h"
 #include "app/window/LogonLoop.h"
 #include "app/window/QuorCatalogueServices.h"
@@ -63,6 +64,8 @@ bool TStartup::Run(const std::function<void()>& splash) {
         splash();
     CreateEncryption();
     SetModuleEnvironment();
+    if (!MendDamagedDatabases())
+        return false;
     if (!VerifyStation())
         return false;
     CreateAccounting();
@@ -162,6 +165,18 @@ void TStartup::SetModuleEnvironment() {
     QDir().mkpath(FApp->DataPath());
     QDir::setCurrent(FApp->DataPath());
     FSteps << QStringLiteral("ModuleEnvironment");
+}
+
+// Before anything reads the tables: a damaged database is told and mended, or the program ends
+// saying so.
+bool TStartup::MendDamagedDatabases() {
+    TDamagedDatabases databases(*FApp, *FGlobal);
+    if (!databases.Mend()) {
+        FSteps << QStringLiteral("DamagedDatabase");
+        return false;
+    }
+    FSteps << QStringLiteral("DatabasesSound");
+    return true;
 }
 
 bool TStartup::VerifyStation() {

@@ -22,6 +22,7 @@
 #include "platform/Messages.h"
 #include "shell/Global.h"
 #include "shell/LogFile.h"
+#include "shell/LogViewerForm.h"
 #include "shell/forms/PasswordDlg.h"
 
 namespace {
@@ -170,7 +171,7 @@ void TToolsWiring::RebuildAllItemClick() {
     log.SetLogFileName(QStringLiteral("Rebuild.Log"));
     QString failure;
     try {
-        log.Write(QStringLiteral("Rebuild All of ") + Startup.App().Company().Name(), ltInformation);
+        log.Write(RebuildRunHeader + Startup.App().Company().Name(), ltInformation);
         QDir().mkpath(Startup.App().BaseDataPath());
         TTableRepair repair;
         repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) { log.Write(message, ltInformation); };
