@@ -68,6 +68,7 @@ public:
 
 private:
     bool CreateApplication();
+    void CheckSettingsFile();
     void LoadLibraries();
     void InstallExceptionHandler();
     void CreateEncryption();
