@@ -69,11 +69,14 @@ QString TSettingsFileCheck::Message(const QString& file, const TResult& result, 
     const QString name = QDir::toNativeSeparators(file);
     QString text = result.State == TState::Missing
                        ? QStringLiteral("The station's settings file %1 is missing.").arg(name)
-                       : QStringLiteral("The station's settings file %1 could not be read: %2.").arg(name, result.Reason);
-    text += QStringLiteral("\n\nThe station starts from its default settings: check Tools > Options (backup directory, "
-                           "deal import, daily processing) and the user id at the logon.");
+                       : QStringLiteral("The station's settings file %1 could not be read: %2.")
+                             .arg(name, result.Reason);
+    text += QStringLiteral(
+        "\n\nThe station starts from its default settings: check Tools > Options (backup directory, "
+        "deal import, daily processing) and the user id at the logon.");
     if (!keptAs.isEmpty())
-        text += QStringLiteral("\nThe unreadable file was kept as %1 for support.").arg(QDir::toNativeSeparators(keptAs));
+        text += QStringLiteral("\nThe unreadable file was kept as %1 for support.")
+                    .arg(QDir::toNativeSeparators(keptAs));
     else if (result.State == TState::Unreadable)
         text += QStringLiteral("\nThe unreadable file could not be renamed; it stays where it is.");
     return text;

@@ -12,7 +12,7 @@ public:
     enum class TState { Sound, Missing, Unreadable };
     struct TResult {
         TState State = TState::Sound;
-        QString Reason;  // why it is unreadable ("line 3 is a broken section line")
+        QString Reason; // why it is unreadable ("line 3 is a broken section line")
     };
 
     static TResult Judge(const QString& file);

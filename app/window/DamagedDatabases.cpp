@@ -21,16 +21,22 @@
 #include "shell/forms/PasswordDlg.h"
 
 namespace {
-QString Native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
 
-QString WhatOf(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-}  // namespace
+QString WhatOf(const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+}
+} // namespace
 
-TDamagedDatabases::TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings) : App(app), Settings(settings) {}
+TDamagedDatabases::TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings)
+    : App(app), Settings(settings) {}
 
 QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
     QList<TDamage> found;
-    auto look = [&found](const QString& folder, const QString& name, const QString& companyName, bool company) {
+    auto look = [&found](const QString& folder, const QString& name, const QString& companyName,
+                         bool company) {
         const QString file = TDatabase::FilePathFor(folder);
         if (!QFileInfo::exists(file))
             return;
@@ -46,9 +52,8 @@ QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
     static const QRegularExpression companyFolder(QStringLiteral("^Company (\\d+)$"));
     QDir dir(data);
     QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
-        return a.mid(8).toInt() < b.mid(8).toInt();
-    });
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.mid(8).toInt() < b.mid(8).toInt(); });
     for (const QString& sub : folders) {
         const auto match = companyFolder.match(sub);
         if (!match.hasMatch())
@@ -63,7 +68,8 @@ QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
         } catch (const std::exception&) {
             // The data folder's own damage is told on its own.
         }
-        look(dir.filePath(sub), companyName.isEmpty() ? sub : sub + QStringLiteral(" (") + companyName + QLatin1Char(')'),
+        look(dir.filePath(sub),
+             companyName.isEmpty() ? sub : sub + QStringLiteral(" (") + companyName + QLatin1Char(')'),
              companyName.isEmpty() ? sub : companyName, true);
     }
     return found;
@@ -76,11 +82,13 @@ QStringList TDamagedDatabases::Backups(const QString& companyFolder) {
     };
     QList<TArchive> archives;
     const QDir dir(QDir(companyFolder).filePath(QStringLiteral("Backup")));
-    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files)) {
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files)) {
         QDateTime made = TCompanyBackup::ArchiveTime(f.absoluteFilePath());
         archives.append({f.absoluteFilePath(), made.isValid() ? made : f.lastModified()});
     }
-    std::stable_sort(archives.begin(), archives.end(), [](const TArchive& a, const TArchive& b) { return a.Made > b.Made; });
+    std::stable_sort(archives.begin(), archives.end(),
+                     [](const TArchive& a, const TArchive& b) { return a.Made > b.Made; });
     QStringList paths;
     for (const TArchive& a : archives)
         if (!paths.contains(a.Path))
@@ -102,9 +110,12 @@ QString TDamagedDatabases::Text(const TDamage& damage, const QString& lastAttemp
         if (backups.isEmpty())
             text += QStringLiteral("No backup of %1 was found to restore.\n").arg(damage.CompanyName);
         else
-            text += QStringLiteral("Restore puts back the newest backup of %1 that restores (the support code is asked); "
-                                   "the newest is %2.\n")
-                        .arg(damage.CompanyName, TCompanyBackup::RestoreWarning(damage.CompanyName, backups.first()));
+            text +=
+                QStringLiteral(
+                    "Restore puts back the newest backup of %1 that restores (the support code is asked); "
+                    "the newest is %2.\n")
+                    .arg(damage.CompanyName,
+                         TCompanyBackup::RestoreWarning(damage.CompanyName, backups.first()));
     }
     text += QStringLiteral("Close ends the program and leaves the database as it is.");
     return text;
@@ -122,9 +133,10 @@ bool TDamagedDatabases::Mend() {
         } else if (choice == TfrmDamagedDatabase::chRestore && canRestore) {
             lastAttempt = Restore(damage);
         } else {
-            TMessages::Instance().MessageDlg(QStringLiteral("The program ends: the database of %1 (%2) is damaged.")
-                                                 .arg(damage.Name, Native(damage.File)),
-                                             TMsgKind::Error, TMsgButtons::Ok);
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("The program ends: the database of %1 (%2) is damaged.")
+                    .arg(damage.Name, Native(damage.File)),
+                TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
     }
@@ -144,12 +156,15 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
         log.Write(RebuildRunHeader + damage.Name, ltInformation);
         QDir().mkpath(App.BaseDataPath());
         TTableRepair repair;
-        repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) { log.Write(message, ltInformation); };
+        repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) {
+            log.Write(message, ltInformation);
+        };
         repair.SetAltSourceDirectory(App.BaseDataPath());
         repair.SetSourceDirectory(damage.Folder);
         repair.SetRepairTempPath(QDir(damage.Folder).filePath(QStringLiteral("Repair")));
         if (!repair.FixAll())
-            failure = repair.LastError().isEmpty() ? QStringLiteral("a table could not be repaired") : repair.LastError();
+            failure = repair.LastError().isEmpty() ? QStringLiteral("a table could not be repaired")
+                                                   : repair.LastError();
         else if (TTableUpkeep::CheckFileAt(damage.File).ErrorLevel != 0)
             // Sound tables in a file still judged damaged (its free pages): the file is written anew.
             TTableUpkeep(TDatabase::ForFolder(damage.Folder)).Vacuum();
@@ -160,8 +175,9 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
     if (failure.isEmpty() && after.ErrorLevel != 0)
         failure = after.Messages.mid(0, 3).join(QStringLiteral("; "));
     try {
-        log.Write(failure.isEmpty() ? QStringLiteral("Rebuild of %1 done: the database is sound").arg(damage.Name)
-                                    : QStringLiteral("Rebuild All failed: ") + failure,
+        log.Write(failure.isEmpty()
+                      ? QStringLiteral("Rebuild of %1 done: the database is sound").arg(damage.Name)
+                      : QStringLiteral("Rebuild All failed: ") + failure,
                   failure.isEmpty() ? ltInformation : ltError);
         log.FlushTempRecords();
     } catch (const std::exception&) {
@@ -169,7 +185,8 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
     }
     QApplication::restoreOverrideCursor();
     if (failure.isEmpty())
-        return QStringLiteral("Rebuild repaired the database of %1; the Rebuild log tells what was done.").arg(damage.Name);
+        return QStringLiteral("Rebuild repaired the database of %1; the Rebuild log tells what was done.")
+            .arg(damage.Name);
     return QStringLiteral("Rebuild could not mend the database of %1: %2").arg(damage.Name, failure);
 }
 

@@ -16,12 +16,12 @@ class QWidget;
 class TDamagedDatabases {
 public:
     struct TDamage {
-        QString Folder;       // the database's folder
-        QString File;         // its file
-        QString Name;         // "the data folder" or "Company 1 (MOTORS ONE)"
-        QString CompanyName;  // empty for the data folder
+        QString Folder;      // the database's folder
+        QString File;        // its file
+        QString Name;        // "the data folder" or "Company 1 (MOTORS ONE)"
+        QString CompanyName; // empty for the data folder
         bool Company = false;
-        QStringList Reasons;  // what the integrity check found
+        QStringList Reasons; // what the integrity check found
     };
 
     TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings);

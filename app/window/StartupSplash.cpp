@@ -8,7 +8,9 @@
 
 TStartupSplash::TStartupSplash() = default;
 
-TStartupSplash::~TStartupSplash() { Close(); }
+TStartupSplash::~TStartupSplash() {
+    Close();
+}
 
 void TStartupSplash::Show(TModuleHandle library, const QString& programFolder) {
     Splash = std::make_unique<TAboutBox>(library, programFolder);
@@ -23,7 +25,9 @@ void TStartupSplash::Close() {
     Splash.reset();
 }
 
-QWidget* TStartupSplash::Window() const { return Splash.get(); }
+QWidget* TStartupSplash::Window() const {
+    return Splash.get();
+}
 
 bool TStartupSplash::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && Splash && watched != Splash.get()) {

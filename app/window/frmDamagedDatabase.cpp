@@ -6,7 +6,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, QWidget* parent) : QDialog(parent) {
+TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("frmDamagedDatabase"));
     setWindowTitle(QStringLiteral("Damaged database"));
     auto* icon = new QLabel(this);

@@ -9,7 +9,6 @@
 #include <sqlite3.h>
 
 #include "StationFixture.h"
-#include "common/ModalCloser.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/DamagedDatabases.h"
@@ -17,6 +16,7 @@
 #include "app/window/Startup.h"
 #include "app/window/StartupSplash.h"
 #include "app/window/frmDamagedDatabase.h"
+#include "common/ModalCloser.h"
 #include "database/editors/CompMaintRules.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/CompanyBackup.h"
@@ -36,8 +36,8 @@ int LeafPageOf(const QString& file, const char* table) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno", -1, &s,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno",
+                       -1, &s, nullptr);
     sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
     QList<int> pages;
     while (sqlite3_step(s) == SQLITE_ROW)
@@ -95,7 +95,7 @@ protected:
 
     QString Company, DataPath, File;
 };
-}  // namespace
+} // namespace
 
 TEST_F(DamagedStationTest, ClosingLeavesTheDatabaseAndSaysWhyTheProgramEnds) {
     SetUpStation();
@@ -110,11 +110,13 @@ TEST_F(DamagedStationTest, ClosingLeavesTheDatabaseAndSaysWhyTheProgramEnds) {
     });
     TStartup startup(&Link);
     EXPECT_FALSE(startup.Run());
-    EXPECT_TRUE(told.contains("The database of Company 1 (MOTORS 1) is damaged:\n" + File)) << told.toStdString();
+    EXPECT_TRUE(told.contains("The database of Company 1 (MOTORS 1) is damaged:\n" + File))
+        << told.toStdString();
     EXPECT_TRUE(told.contains("malformed")) << told.toStdString();
     EXPECT_TRUE(told.contains("the newest is 20261224post.zip of ")) << told.toStdString();
     EXPECT_TRUE(canRestore);
-    EXPECT_EQ(Messages.Texts(), QStringList{"The program ends: the database of Company 1 (MOTORS 1) (" + File + ") is damaged."});
+    EXPECT_EQ(Messages.Texts(), QStringList{"The program ends: the database of Company 1 (MOTORS 1) (" +
+                                            File + ") is damaged."});
     EXPECT_TRUE(startup.Steps().contains("DamagedDatabase"));
     EXPECT_FALSE(startup.Steps().contains("EncryptionVerified")) << "nothing reads the damaged tables";
     EXPECT_EQ(Read(File), damaged);
@@ -125,7 +127,7 @@ enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage };
 struct TDamageCase {
     const char* Behaviour;
     TDamage Damage;
-    bool RebuildMends;  // the table repair can mend it (else only a restore can)
+    bool RebuildMends; // the table repair can mend it (else only a restore can)
 };
 
 class DamageMendedTest : public DamagedStationTest, public ::testing::WithParamInterface<TDamageCase> {
@@ -133,8 +135,12 @@ protected:
     void Damage() {
         const int page = LeafPageOf(File, "QzRegt");
         switch (GetParam().Damage) {
-        case TDamage::CutInHalf: CutInHalf(); break;
-        case TDamage::PageOfZeros: ZeroPage(page); break;
+        case TDamage::CutInHalf:
+            CutInHalf();
+            break;
+        case TDamage::PageOfZeros:
+            ZeroPage(page);
+            break;
         case TDamage::JunkInAPage: {
             // Part of the rows of one page overwritten; the page itself can still be walked.
             QFile f(File);
@@ -158,7 +164,8 @@ TEST_P(DamageMendedTest, RestoreOfTheNewestBackupBringsTheStationBack) {
         QFile f(broken);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("PK not an archive");
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
     }
     Damage();
     int asked = 0;
@@ -178,7 +185,8 @@ TEST_P(DamageMendedTest, RestoreOfTheNewestBackupBringsTheStationBack) {
     EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
     EXPECT_EQ(Deals(), DealsInBackup);
     ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
-    EXPECT_TRUE(Messages.Texts()[0].startsWith("MOTORS 1 restored from " + Backup() + ": ")) << Messages.Texts()[0].toStdString();
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("MOTORS 1 restored from " + Backup() + ": "))
+        << Messages.Texts()[0].toStdString();
     EXPECT_TRUE(Messages.Texts()[0].contains("\nNewer backups that did not restore:\n20261225pre.zip: "))
         << Messages.Texts()[0].toStdString();
     EXPECT_TRUE(startup.Steps().contains("EncryptionVerified"));
@@ -210,10 +218,12 @@ TEST_P(DamageMendedTest, RebuildMendsWhatItCanAndSaysWhatItCannot) {
             << Messages.Texts().join("; ").toStdString();
     } else {
         ASSERT_EQ(told.size(), 2);
-        EXPECT_TRUE(told[1].startsWith("Rebuild could not mend the database of Company 1 (MOTORS 1): ")) << told[1].toStdString();
+        EXPECT_TRUE(told[1].startsWith("Rebuild could not mend the database of Company 1 (MOTORS 1): "))
+            << told[1].toStdString();
         EXPECT_TRUE(rebuildLog.contains("Rebuild All failed: ")) << rebuildLog.toStdString();
     }
-    EXPECT_EQ(started, GetParam().RebuildMends) << told.join("\n---\n").toStdString() << rebuildLog.toStdString();
+    EXPECT_EQ(started, GetParam().RebuildMends)
+        << told.join("\n---\n").toStdString() << rebuildLog.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageMendedTest,
@@ -226,12 +236,13 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamageMendedTest,
 
 struct TSettingsCase {
     const char* Behaviour;
-    bool Remove;             // else the file is overwritten with Content
-    const char* Told;        // start of the text the clerk reads
+    bool Remove;      // else the file is overwritten with Content
+    const char* Told; // start of the text the clerk reads
     bool KeptAside;
 };
 
-class SettingsFileLostTest : public DamagedStationTest, public ::testing::WithParamInterface<TSettingsCase> {};
+class SettingsFileLostTest : public DamagedStationTest,
+                             public ::testing::WithParamInterface<TSettingsCase> {};
 
 TEST_P(SettingsFileLostTest, TheClerkIsToldAndAnUnreadableFileIsKeptAside) {
     SetUpStation();
@@ -256,12 +267,15 @@ TEST_P(SettingsFileLostTest, TheClerkIsToldAndAnUnreadableFileIsKeptAside) {
     const QString told = Messages.Texts()[0];
     EXPECT_TRUE(told.startsWith(QString::fromLatin1(GetParam().Told) + ini)) << told.toStdString();
     EXPECT_TRUE(told.contains("The station starts from its default settings")) << told.toStdString();
-    EXPECT_TRUE(startup.Settings().BackupDir().isEmpty() || !startup.Settings().BackupDir().startsWith("/srv"));
-    const QStringList aside = QDir(QFileInfo(ini).absolutePath()).entryList({"PLCONFIG.INI.unreadable-*"}, QDir::Files);
+    EXPECT_TRUE(startup.Settings().BackupDir().isEmpty() ||
+                !startup.Settings().BackupDir().startsWith("/srv"));
+    const QStringList aside =
+        QDir(QFileInfo(ini).absolutePath()).entryList({"PLCONFIG.INI.unreadable-*"}, QDir::Files);
     if (GetParam().KeptAside) {
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(Read(QFileInfo(ini).absolutePath() + "/" + aside[0]), garbled);
-        EXPECT_TRUE(told.contains("was kept as " + QFileInfo(ini).absolutePath() + "/" + aside[0])) << told.toStdString();
+        EXPECT_TRUE(told.contains("was kept as " + QFileInfo(ini).absolutePath() + "/" + aside[0]))
+            << told.toStdString();
         EXPECT_FALSE(Read(ini).contains(garbled.mid(20, 200)));
     } else {
         EXPECT_TRUE(aside.isEmpty());
@@ -288,7 +302,7 @@ TEST_F(DamagedStationTest, AModalWindowTakesTheSplashDown) {
     splash.Show(0, ProgramFolder());
     ASSERT_NE(splash.Window(), nullptr);
     ASSERT_TRUE(splash.Window()->isVisible());
-    QDialog plain;  // a window that is not modal leaves it
+    QDialog plain; // a window that is not modal leaves it
     plain.show();
     EXPECT_TRUE(splash.Window()->isVisible());
     plain.hide();

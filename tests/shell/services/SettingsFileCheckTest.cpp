@@ -1,5 +1,5 @@
-#include "ShellTest.h"
 #include "shell/SettingsFileCheck.h"
+#include "ShellTest.h"
 
 #include <QRandomGenerator>
 
@@ -8,9 +8,9 @@ using TState = TSettingsFileCheck::TState;
 
 struct TJudgeCase {
     const char* Behaviour;
-    QByteArray Content;  // empty with Missing: no file at all
+    QByteArray Content; // empty with Missing: no file at all
     TState State;
-    const char* Reason;  // part of the reason, for unreadable files
+    const char* Reason; // part of the reason, for unreadable files
 };
 
 QByteArray RandomBytes(int n) {
@@ -22,7 +22,7 @@ QByteArray RandomBytes(int n) {
 }
 
 class SettingsFileJudgeTest : public TShellTest, public ::testing::WithParamInterface<TJudgeCase> {};
-}  // namespace
+} // namespace
 
 TEST_P(SettingsFileJudgeTest, TellsSoundMissingAndUnreadableFiles) {
     const TJudgeCase& c = GetParam();
@@ -36,17 +36,21 @@ TEST_P(SettingsFileJudgeTest, TellsSoundMissingAndUnreadableFiles) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsFileJudgeTest,
     ::testing::Values(
-        TJudgeCase{"AStationsOwnFile", "[APPLICATION]\r\nBackupDir=/data/bk/\r\nUserID=DEMO\r\n", TState::Sound, ""},
+        TJudgeCase{"AStationsOwnFile", "[APPLICATION]\r\nBackupDir=/data/bk/\r\nUserID=DEMO\r\n",
+                   TState::Sound, ""},
         TJudgeCase{"HandEditedWithCommentsBlankLinesAndTabs",
-                   "; kept by support\r\n\r\n[APPLICATION]\r\nUserID=\tDEMO\r\n\r\n[Printers]\r\nx=y\r\n", TState::Sound, ""},
+                   "; kept by support\r\n\r\n[APPLICATION]\r\nUserID=\tDEMO\r\n\r\n[Printers]\r\nx=y\r\n",
+                   TState::Sound, ""},
         TJudgeCase{"NoFile", "", TState::Missing, ""},
         TJudgeCase{"EmptyFile", "  \r\n\r\n", TState::Missing, ""},
-        TJudgeCase{"RandomBytesAfterABrokenSectionLine", "[APPLICATION\r\n" + RandomBytes(3000), TState::Unreadable,
+        TJudgeCase{"RandomBytesAfterABrokenSectionLine", "[APPLICATION\r\n" + RandomBytes(3000),
+                   TState::Unreadable, "not text"},
+        TJudgeCase{"BrokenSectionLine", "[APPLICATION]\r\nUserID=DEMO\r\n[Printe\r\nx=y\r\n",
+                   TState::Unreadable, "line 3 is a broken section line"},
+        TJudgeCase{"NulBytes", QByteArray("[APPLICATION]\r\nUserID=DE\0MO\r\n", 28), TState::Unreadable,
                    "not text"},
-        TJudgeCase{"BrokenSectionLine", "[APPLICATION]\r\nUserID=DEMO\r\n[Printe\r\nx=y\r\n", TState::Unreadable,
-                   "line 3 is a broken section line"},
-        TJudgeCase{"NulBytes", QByteArray("[APPLICATION]\r\nUserID=DE\0MO\r\n", 28), TState::Unreadable, "not text"},
-        TJudgeCase{"EntriesWithoutASection", "UserID=DEMO\r\nBackupDir=/x\r\n", TState::Unreadable, "no section"}),
+        TJudgeCase{"EntriesWithoutASection", "UserID=DEMO\r\nBackupDir=/x\r\n", TState::Unreadable,
+                   "no section"}),
     [](const auto& info) { return std::string(info.param.Behaviour); });
 
 TEST_F(TShellTest, AnUnreadableFileIsRenamedAsideNeverOverAnother) {
