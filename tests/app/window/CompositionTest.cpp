@@ -671,6 +671,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(Purge),
             HOOK(FilePurgeDays),
             HOOK(CloseTables),
+            HOOK(MakeFirstUseTable),
             HOOK(PurgeAcct),
             HOOK(Progress),
             HOOK(OnDeal),
