@@ -146,7 +146,8 @@ arrived() {
     local out="$1/out" count="$2" n
     for _ in $(seq 600); do
         n=0
-        for f in "$out"/*.pdf; do
+        # Only files the queue's post-processing has renamed: one under its title may still move.
+        for f in "$out"/job_*.pdf; do
             [[ -f "$f" ]] && tail -c 32 "$f" | grep -q '%%EOF' && n=$((n + 1))
         done
         [[ $n -ge $count ]] && { [[ $n -eq $count ]] || fail "$out holds $n files, not $count"; return 0; }
