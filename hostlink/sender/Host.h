@@ -28,8 +28,12 @@ class TRegDataModule;
 // link lost after the request left, a reply that could not be stored); the clerk is told
 // which deals of a send wait for recovery. A deal the host already took (completed T, or
 // pending P after its accepted first step) is never sent again.
-// One send runs at a time: a send started while one runs is refused (false, nothing sent),
-// except the backout and temporary-tag follow-ups the running send starts itself.
+// A temporary tag whose parent deal is answered in the same send goes after the parent's answer
+// is applied (in a link session of its own), so it is checked against, and made from, the
+// parent as the host left it; a tag sent again from offline is not printed again.
+// One run (a send with its own backout, temporary-tag and held-tag follow-ups, a document
+// request, the start's settling, the recovery's taking of the reply tables) is under way at a
+// time: one started while another runs is refused (false, nothing sent).
 // User-interface thread only; pending events are processed after each deal.
 class THost {
 public:
@@ -117,4 +121,5 @@ public:
 
 private:
     friend struct THostSend;
+    friend struct TSendRun;
 };
