@@ -33,7 +33,12 @@ TCommStat::TCommStat(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     resize(260, 70);
 }
 
-void TCommStat::SetStatus(const QString& text) { FStatus->setText(text); }
+void TCommStat::SetStatus(const QString& text) {
+    if (FStatus->text() == text)
+        return;
+    FStatus->setText(text);
+    emit StatusChanged(text);
+}
 
 QString TCommStat::Status() const { return FStatus->text(); }
 
@@ -45,6 +50,13 @@ void TCommStat::ShowStatus(const QString& text) {
     Window()->SetStatus(text);
     Window()->show();
     // Painted before the caller blocks on the link, without running the caller's events.
+    Window()->repaint();
+}
+
+void TCommStat::UpdateStatus(const QString& text) {
+    if (!WidgetThread() || !Window() || !Window()->isVisible())
+        return;
+    Window()->SetStatus(text);
     Window()->repaint();
 }
 

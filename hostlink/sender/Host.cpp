@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "database/catalogue/RecordCopy.h"
+#include "database/engine/Database.h"
 #include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -252,6 +253,21 @@ void THost::MarkForRecovery(TDataSet& deal) {
         SetMark(deal, RecoverMark);
         SetText(deal, "Msg1", RecoverText);
     });
+}
+
+QStringList THost::AwaitingRecovery(TDatabase& company) {
+    QStringList controls;
+    if (!company.TableExists(QStringLiteral("QzRegt")))
+        return controls;
+    TQuery q;
+    q.SetDatabase(&company);
+    q.SetSQL(QStringLiteral("SELECT Control FROM QzRegt WHERE %1 = :mark AND Control IS NOT NULL ORDER BY rowid")
+                 .arg(MarkColumn));
+    q.SetParam(QStringLiteral("mark"), RecoverMark);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        controls << q.FieldByName(u"Control").AsString();
+    return controls;
 }
 
 void THost::ReleaseRecoveryMark(TDataSet& deal) {

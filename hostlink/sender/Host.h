@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+class TDatabase;
 class TDataSet;
 class TRegDataModule;
 
@@ -65,6 +66,10 @@ public:
     // host holds no accepted copy). A row in browse state is put in edit and posted; a row being
     // edited is left in edit for its caller to post.
     static void MarkForRecovery(TDataSet& deal);
+    // The control numbers of the company's deals marked for recovery, in stored order.
+    static QStringList AwaitingRecovery(TDatabase& company);
+    // Shown beside such a deal's status.
+    static inline const QString AwaitingRecoveryWord = QStringLiteral("AWAITING RECOVERY");
     static void ReleaseRecoveryMark(TDataSet& deal);
     // Empties the reply tables for another use (a recovery run): the replies a stopped send left
     // are applied first, so none is lost. Refused (false, nothing emptied) while a send runs, as

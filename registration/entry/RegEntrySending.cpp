@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include "database/modules/RegDataModule.h"
+#include "database/modules/ModuleDatabases.h"
+#include "hostlink/sender/Host.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
@@ -26,9 +28,10 @@ const TRegEntryServices& Services() {
 
 void TRegEntrySending::CountReady() {
     QList<RegEntryRules::TListed> listed;
+    const QStringList awaiting = THost::AwaitingRecovery(Form.DataModule().Databases().Company());
     for (int i = 0; i < Form.ControlCombo->count(); ++i)
-        listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i),
-                                         QChar(Form.ControlCombo->itemData(i).toInt())};
+        listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i), QChar(Form.ControlCombo->itemData(i).toInt()),
+                                         awaiting.contains(Form.ControlCombo->itemText(i))};
     bool missing = false;
     const bool fni = Services().FniStation();
     Form.ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);

@@ -23,6 +23,8 @@
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
+#include "database/modules/ModuleDatabases.h"
+#include "hostlink/sender/Host.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegEntryServices.h"
@@ -900,7 +902,7 @@ void TfrmRegEntry::ShowDeal() {
     SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
     StatusValGroup->InitValidation();
-    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    StatusLabel->setText(StatusLineText());
     if (IsOpenLetter()) {
         // The plate series belongs to a renewal with a replacement plate only.
         auto* series = static_cast<TMapComboBox*>(Control("cbPlateSeries"));
@@ -926,8 +928,16 @@ void TfrmRegEntry::ShowDeal() {
 }
 
 void TfrmRegEntry::MarkListItems() {
-    // Deals that can be sent carry a check mark in the edit list.
-    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    // Deals that can be sent carry a check mark in the edit list; one waiting for recovery cannot.
+    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                        THost::AwaitingRecovery(DataModule().Databases().Company()));
+}
+
+QString TfrmRegEntry::StatusLineText() const {
+    QString text = RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus);
+    if (Field(THost::MarkColumn) == THost::RecoverMark)
+        text += QStringLiteral(" - ") + THost::AwaitingRecoveryWord;
+    return text;
 }
 
 void TfrmRegEntry::FormActivate() {
@@ -944,7 +954,7 @@ void TfrmRegEntry::FormDeactivate() {
 void TfrmRegEntry::RefreshStatus() {
     ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
     CountReadyToSend();
-    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    StatusLabel->setText(StatusLineText());
     ShowMessages();
     BuildFeeList();
 }

@@ -342,6 +342,8 @@ private:
     void SaveStorage();
     void LoadStorage();
     void MarkListItems();
+    // The status line: the deal's status, its documents and whether it waits for recovery.
+    QString StatusLineText() const;
 
     // --- the form's flags (read through the accessors above) ---
     TRegFields RegFields;
