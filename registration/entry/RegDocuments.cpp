@@ -88,7 +88,7 @@ void TRegDocuments::UpdateDocumentStatus(int status) {
     const QString text = TRegDataModule::GetTransactionStatusString(Form.RegFields.TransactionStatus);
     auto showStatus = [&](int value) {
         Form.RegFields.DocStatus = value;
-        Form.StatusLabel->setText(text + QStringLiteral(" - DOCS ") + StatusWord(value));
+        Form.StatusLabel->setText(text + QStringLiteral(" - DOCS ") + StatusWord(value) + Form.RecoveryNote());
     };
     auto statusButton = [docsStatus] {
         if (docsStatus) {

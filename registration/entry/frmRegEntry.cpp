@@ -934,10 +934,13 @@ void TfrmRegEntry::MarkListItems() {
 }
 
 QString TfrmRegEntry::StatusLineText() const {
-    QString text = RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus);
-    if (Field(THost::MarkColumn) == THost::RecoverMark)
-        text += QStringLiteral(" - ") + THost::AwaitingRecoveryWord;
-    return text;
+    return RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus) +
+           RecoveryNote();
+}
+
+QString TfrmRegEntry::RecoveryNote() const {
+    return Field(THost::MarkColumn) == THost::RecoverMark ? QStringLiteral(" - ") + THost::AwaitingRecoveryWord
+                                                          : QString();
 }
 
 void TfrmRegEntry::FormActivate() {

@@ -344,6 +344,8 @@ private:
     void MarkListItems();
     // The status line: the deal's status, its documents and whether it waits for recovery.
     QString StatusLineText() const;
+    // " - AWAITING RECOVERY" while the open deal waits for a recovery from the host, else empty.
+    QString RecoveryNote() const;
 
     // --- the form's flags (read through the accessors above) ---
     TRegFields RegFields;
