@@ -245,8 +245,10 @@ void TRegDocuments::ActionSubmitDocsExecute() {
         else
             SubmitDocuments();
     }
+    // Only saved documents not handed in yet can be submitted: once the host has them (review,
+    // approved, rejected) the button stays off.
     if (submit)
-        submit->setEnabled(true);
+        submit->setEnabled(Form.RegFields.DocStatus == 1);
 }
 
 void TRegDocuments::SubmitDocuments() {
