@@ -38,7 +38,7 @@ public:
     void HostClose();
     bool IsHostOpen() const;
     // Shown in the status window, with the seconds left, while the host has not answered.
-    static inline const QString WaitingText = QStringLiteral("Waiting for the state host's answer: %1 s left");
+    static inline const QString WaitingText = QStringLiteral("Waiting for the state host to answer: %1 s left");
     static constexpr int WaitStepMs = 1000;
 
     bool SocketOpen(const QString& address, const QString& port);

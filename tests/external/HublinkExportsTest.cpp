@@ -191,8 +191,8 @@ TEST_F(HublinkExportsTest, TheStatusWindowCountsDownWhileTheHostIsSilent) {
     QStringList texts;
     for (const QList<QVariant>& signal : shown)
         texts << signal.value(0).toString();
-    EXPECT_EQ(texts, (QStringList{"Waiting for the state host's answer: 2 s left",
-                                  "Waiting for the state host's answer: 1 s left", connected}));
+    EXPECT_EQ(texts, (QStringList{"Waiting for the state host to answer: 2 s left",
+                                  "Waiting for the state host to answer: 1 s left", connected}));
     EXPECT_EQ(status->text(), connected);
 }
 
