@@ -768,8 +768,13 @@ void TMainForm::RecoverDeals(const QStringList& controls) {
     try {
         // The deals whose host answer a send did not learn are offered, so one Transmit recovers them.
         QStringList awaiting;
-        if (TRegDataModule* dm = Startup.RegDataModule(); dm && CurrentCompanyId() > 0)
-            awaiting = THost::AwaitingRecovery(dm->Databases().Company());
+        if (TRegDataModule* dm = Startup.RegDataModule(); dm && CurrentCompanyId() > 0) {
+            try {
+                awaiting = THost::AwaitingRecovery(dm->Databases().Company());
+            } catch (const std::exception&) {
+                // Without the company's tables nothing waits; the window opens empty.
+            }
+        }
         TfrmRecover dialog(this);
         dialog.SetRecoverList(controls.isEmpty() ? awaiting : controls);
         dialog.exec();

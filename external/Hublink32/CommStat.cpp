@@ -53,13 +53,15 @@ void TCommStat::ShowStatus(const QString& text) {
     const bool shown = Window()->isVisible();
     Window()->show();
     // A paint reaches the screen only once the window system has shown the window: a new window
-    // waits for that briefly (the clerk's input waits), so it can be painted while the caller
-    // blocks on the link.
+    // waits for that briefly (the clerk's input, sockets and timers wait), so it can be painted
+    // while the caller blocks on the link.
     if (!shown && Window()->windowHandle()) {
         QElapsedTimer waited;
         waited.start();
         while (!Window()->windowHandle()->isExposed() && waited.elapsed() < ExposeWaitMs)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 10);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                                QEventLoop::X11ExcludeTimers,
+                                            10);
     }
     Window()->repaint();
 }

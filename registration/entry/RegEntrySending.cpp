@@ -9,8 +9,6 @@
 #include <QToolButton>
 
 #include "database/modules/RegDataModule.h"
-#include "database/modules/ModuleDatabases.h"
-#include "hostlink/sender/Host.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
@@ -28,7 +26,7 @@ const TRegEntryServices& Services() {
 
 void TRegEntrySending::CountReady() {
     QList<RegEntryRules::TListed> listed;
-    const QStringList awaiting = THost::AwaitingRecovery(Form.DataModule().Databases().Company());
+    const QStringList awaiting = Form.AwaitingRecovery();
     for (int i = 0; i < Form.ControlCombo->count(); ++i)
         listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i), QChar(Form.ControlCombo->itemData(i).toInt()),
                                          awaiting.contains(Form.ControlCombo->itemText(i))};

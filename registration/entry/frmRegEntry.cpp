@@ -934,8 +934,16 @@ void TfrmRegEntry::ShowDeal() {
 
 void TfrmRegEntry::MarkListItems() {
     // Deals that can be sent carry a check mark in the edit list; one waiting for recovery cannot.
-    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                        THost::AwaitingRecovery(DataModule().Databases().Company()));
+    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton), AwaitingRecovery());
+}
+
+QStringList TfrmRegEntry::AwaitingRecovery() const {
+    // Without a company's tables no deal can wait.
+    try {
+        return THost::AwaitingRecovery(DataModule().Databases().Company());
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 QString TfrmRegEntry::StatusLineText() const {

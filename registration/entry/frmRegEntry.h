@@ -346,6 +346,8 @@ private:
     QString StatusLineText() const;
     // " - AWAITING RECOVERY" while the open deal waits for a recovery from the host, else empty.
     QString RecoveryNote() const;
+    // The control numbers of the company's deals waiting for a recovery from the host.
+    QStringList AwaitingRecovery() const;
 
     // --- the form's flags (read through the accessors above) ---
     TRegFields RegFields;

@@ -679,7 +679,8 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
     QStringList fees;
     for (int i = 0; i < done.lbFees->count(); ++i)
         fees << done.lbFees->item(i)->text();
-    EXPECT_EQ(fees.filter(QRegularExpression("^QA PROCESS FEE +\\$5\\.00$")).size(), 1) << fees.join(" / ").toStdString();
+    EXPECT_EQ(fees.filter(QRegularExpression("^QA PROCESS FEE +\\$5\\.00$")).size(), 1)
+        << fees.join(" / ").toStdString();
 }
 
 // --- scanning through SANE's test backend ----------------------------------------------------------
