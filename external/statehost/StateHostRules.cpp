@@ -455,6 +455,13 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     else if (const auto documents = Unregistered.constFind(key); documents != Unregistered.constEnd())
         handIns = documents->HandIns;
     row.SetText("LeaseMail", handIns > 0 ? QString::number(qMin(AuditFeeCents * handIns, 9999)) : QString());
+    // A temporary tag is its own plate: the number on its card stock (the certificate) and the
+    // expiry its registration lines give, not the plate and expiry of the deal it came from.
+    if (code == "X") {
+        if (row.GetText("Plate").trimmed().isEmpty())
+            row.SetText("Plate", row.GetText("Warranty").trimmed());
+        row.SetText("PlateExpDate", Day().addDays(30).toString("yyyyMMdd"));
+    }
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     KeepPending = true;
