@@ -61,7 +61,7 @@ public:
     // shown), passing over deals whose rows have gone.
     void OpenCurrent();
     // The mark on the deals that can be sent, none on the others.
-    void MarkItems(const QIcon& mark);
+    void MarkItems(const QIcon& mark, const QStringList& awaitingRecovery = {});
     static void TellGone(const QString& control);
 
 private:

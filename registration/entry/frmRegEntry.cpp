@@ -23,6 +23,8 @@
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
+#include "database/modules/ModuleDatabases.h"
+#include "hostlink/sender/Host.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegEntryServices.h"
@@ -916,7 +918,7 @@ void TfrmRegEntry::ShowDeal() {
     SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
     StatusValGroup->InitValidation();
-    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    StatusLabel->setText(StatusLineText());
     if (IsOpenLetter()) {
         // The plate series belongs to a renewal with a replacement plate only.
         auto* series = static_cast<TMapComboBox*>(Control("cbPlateSeries"));
@@ -942,8 +944,27 @@ void TfrmRegEntry::ShowDeal() {
 }
 
 void TfrmRegEntry::MarkListItems() {
-    // Deals that can be sent carry a check mark in the edit list.
-    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    // Deals that can be sent carry a check mark in the edit list; one waiting for recovery cannot.
+    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton), AwaitingRecovery());
+}
+
+QStringList TfrmRegEntry::AwaitingRecovery() const {
+    // Without a company's tables no deal can wait.
+    try {
+        return THost::AwaitingRecovery(DataModule().Databases().Company());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString TfrmRegEntry::StatusLineText() const {
+    return RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus) +
+           RecoveryNote();
+}
+
+QString TfrmRegEntry::RecoveryNote() const {
+    return Field(THost::MarkColumn) == THost::RecoverMark ? QStringLiteral(" - ") + THost::AwaitingRecoveryWord
+                                                          : QString();
 }
 
 void TfrmRegEntry::FormActivate() {
@@ -960,7 +981,7 @@ void TfrmRegEntry::FormDeactivate() {
 void TfrmRegEntry::RefreshStatus() {
     ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
     CountReadyToSend();
-    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    StatusLabel->setText(StatusLineText());
     ShowMessages();
     BuildFeeList();
 }

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 // The deal documents through the stand-ins: the document-image service (libGatewire.so), the PDF
 // viewer library, SANE's test backend and an outside progress program; the Documents page of an
 // open entry form.
@@ -656,6 +657,7 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
     EXPECT_TRUE(Messages.Texts().last().contains("submitted successfully."))
         << Messages.Texts().last().toStdString();
     EXPECT_EQ(Column("O0000001", "VehRecallInd"), "2");
+    EXPECT_FALSE(submit->isEnabled()) << "the host has the documents under review";
     QAction* status = form.Actions["actDocsStatus"];
     ASSERT_TRUE(status->isVisible() && status->isEnabled());
     status->trigger();
@@ -670,6 +672,15 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
     EXPECT_EQ(Column("O0000001", "TransStat"), "0R");
     EXPECT_EQ(Column("O0000001", "TransactionStatus"), "T");
     EXPECT_EQ(Column("O0000001", "VehRecallInd"), "3");
+    // The audit fee the clerk was told of is among the deal's fees.
+    EXPECT_EQ(Column("O0000001", "LeaseMail"), "500");
+    delete Form.data();
+    TfrmRegEntry& done = Open({"O0000001"});
+    QStringList fees;
+    for (int i = 0; i < done.lbFees->count(); ++i)
+        fees << done.lbFees->item(i)->text();
+    EXPECT_EQ(fees.filter(QRegularExpression("^QA PROCESS FEE +\\$5\\.00$")).size(), 1)
+        << fees.join(" / ").toStdString();
 }
 
 // --- scanning through SANE's test backend ----------------------------------------------------------

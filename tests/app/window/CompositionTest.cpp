@@ -649,6 +649,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(ViewMessages),
             HOOK(LogoServices),
             HOOK(AfterFirstLogon),
+            HOOK(PrintRecoveredPapers),
         }});
     }
     for (const auto& [member, page] : {std::pair{"ScanImage", &options.ScanImage}, std::pair{"KpxAccounting", &options.KpxAccounting},

@@ -450,6 +450,31 @@ TEST_F(StoppedSendStartTest, TheNextStartSettlesEveryCompanyAndOffersTheTemporar
     EXPECT_EQ(Startup->App().Company().Id(), 1);
 }
 
+// A deal an earlier send left waiting for recovery is named after the next start's logon, with
+// where to recover it; the deals of another company are not.
+TEST_F(StoppedSendStartTest, DealsWaitingForRecoveryAreNamedAfterTheLogon) {
+    StartHost();
+    TDatabase::ForFolder(Startup->App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (2, 'CMF02', 'MOTORS 2')");
+    TEditorServices::Current().CreateCompanyTables(Startup->App().CompanyFolder(2));
+    TDatabase::ForFolder(Startup->App().CompanyFolder(2))
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('B0000009', 'O', 'RECOVER')");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TDatabase::ForFolder(Startup->App().CompanyFolder(1))
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('A0000008', 'O', 'RECOVER')");
+    TDatabase::ForFolder(Startup->App().CompanyFolder(1))
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('A0000009', 'N', 'RECOVER')");
+    Startup->Settings().SetActiveCompanyId(1);
+
+    Restart();
+    Startup->Settings().SetDidWelcome(Startup->Settings().QuorVersion());
+    Messages.Clear();
+    ASSERT_TRUE(Program->Window().AfterFirstLogon);
+    Program->Window().AfterFirstLogon();
+    EXPECT_EQ(Messages.Texts().value(0), TSenderWiring::AwaitingRecoveryText.arg("A0000008, A0000009"))
+        << Messages.Texts().join(" | ").toStdString();
+}
+
 // Each document-status answer brings its own rejection reasons: a deal rejected after another
 // one does not get the other's reasons written into its messages.
 TEST_F(HostWiringTest, ADocumentStatusGivesOnlyItsOwnRejectionReasons) {

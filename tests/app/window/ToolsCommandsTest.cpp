@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTableWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -150,6 +151,34 @@ TEST_F(ToolsCommandsTest, TheOpenRegistrationListShowsWhatARecoverySettled) {
     ASSERT_EQ(list->Model()->rowCount(), 1);
     EXPECT_NE(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), before.toStdString());
     EXPECT_EQ(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), "PEND");
+}
+
+// Tools > Recover... offers the deals a send left waiting for recovery, so one Transmit
+// recovers them; the ones that come back pending or completed get their papers then.
+TEST_F(ToolsCommandsTest, RecoverOffersTheDealsWaitingForRecoveryAndPrintsTheirPapers) {
+    const QString company = MakeCompany();
+    TDatabase& db = TDatabase::ForFolder(company);
+    db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('W0000001', 'O', 'RECOVER')");
+    db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('W0000002', 'N', 'RECOVER')");
+    db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('R0000003', 'O')");
+    QStringList printed;
+    Window->PrintRecoveredPapers = [&](const QStringList& controls) { printed << controls; };
+    QStringList offered;
+    auto closer = TModalCloser::Answer<TfrmRecover>(
+        [&](TfrmRecover& form) {
+            for (int r = 0; r < form.RcvrGrid->rowCount(); ++r)
+                offered << form.RcvrGrid->item(r, 0)->text();
+            // What a Transmit leaves: the first came back complete, the second rejected.
+            db.ExecSQL("UPDATE QzRegtCm SET TransStat = '0R', TransactionStatus = 'T' WHERE Control = 'W0000001'");
+            db.ExecSQL("UPDATE QzRegtCm SET TransStat = '1', Msg10 = 'Failure: NOT FOUND' WHERE Control = 'W0000002'");
+            form.RcvrTbl.Refresh();
+            form.reject();
+        },
+        TModalCloser::Once);
+    Window->Action(MainActions::Recover)->trigger();
+    ASSERT_EQ(closer->Closed, 1);
+    EXPECT_EQ(offered, (QStringList{"W0000001", "W0000002"}));
+    EXPECT_EQ(printed, QStringList{"W0000001"});
 }
 
 TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
