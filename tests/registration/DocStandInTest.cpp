@@ -322,6 +322,37 @@ TEST_F(TDocsStandIn, TheDocumentsPageOfANewDealHasItsTypesAtOnce) {
     TDocServices::Set(Docs);
 }
 
+// A new deal's documents were never loaded: pages added to it are saved under its control
+// number, by Save and by the Yes of the closing question alike.
+TEST_F(TDocsStandIn, ANewDealsPagesAreSavedUnderItsControlNumber) {
+    struct TRoad {
+        const char* Name;
+        const char* Control;
+        bool Close;
+    };
+    for (const TRoad road : {TRoad{"Save", "D0000021", false}, TRoad{"closing, Yes", "D0000022", true}}) {
+        SCOPED_TRACE(road.Name);
+        Deal(road.Control);  // one step, status J: no loader runs for it
+        TfrmRegEntry& form = Open({road.Control});
+        form.show();
+        ASSERT_EQ(form.Documents->Loader(), nullptr);
+        AddPages({"A"});
+        Messages.Clear();
+        if (road.Close) {
+            Messages.QueueAnswer(mrYes);
+            EXPECT_TRUE(form.close());
+        } else {
+            Frame().bbSaveImages->click();
+        }
+        for (const QString& text : Messages.Texts())
+            EXPECT_FALSE(text.contains("cannot name a document folder")) << text.toStdString();
+        EXPECT_FALSE(ImageDataValue(road.Control, "BundleId").isEmpty());
+        EXPECT_TRUE(QDir(Program + "ImageData/" + road.Control).exists());
+        EXPECT_EQ(Column(road.Control, "VehRecallInd"), "1");
+        delete Form.data();
+    }
+}
+
 TEST_F(TDocsStandIn, ADuplicateTypeIsRefusedWhicheverWayItIsAssigned) {
     OpenDeal("D0000007");
     TProfileIniFile types(TempPath("DocT.ini"));

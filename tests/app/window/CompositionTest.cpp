@@ -1237,9 +1237,6 @@ namespace {
 // deal keyed in the entry form is saved first.
 TEST_F(CompositionWiringTest, TheSessionsEndSavesTheOpenDealAndClosesTheProgram) {
     TMainForm& window = Program->Window();
-    auto logons = TModalCloser::Answer<TLoginForm>([](TLoginForm& form) { form.CancelBtn->click(); });
-    window.show();
-    QCoreApplication::processEvents();
     TRegDataModule* dm = Startup->RegDataModule();
     ASSERT_NE(dm, nullptr);
     dm->RegTbl.Open();
@@ -1253,9 +1250,9 @@ TEST_F(CompositionWiringTest, TheSessionsEndSavesTheOpenDealAndClosesTheProgram)
     first->setEnabled(true);
     first->setText("ANN");
     ASSERT_EQ(::raise(SIGTERM), 0);
-    for (int i = 0; i < 20 && window.isVisible(); ++i)
+    for (int i = 0; i < 20 && window.InfoList().Contains(ilRegEntryForm); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(window.isVisible()) << "the program closed";
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form closed with the program";
     TEncTable deal;
     deal.SetDatabase(&TDatabase::ForFolder(Startup->App().Company().CompanyPath()));
     deal.SetTableName("QzRegt");

@@ -1004,22 +1004,9 @@ QString StoredFirstName(TStartup& startup, const QString& column = QStringLitera
 
 // Every way out of the program, or of the user, saves the deal keyed in the entry form the way
 // the form's own close does, and the form is gone afterwards.
-TEST_F(MainWindowWiringTest, EveryWayOutSavesTheOpenDeal) {
-    struct TRoad {
-        const char* Name;
-        std::function<void(TMainForm&)> Take;
-    };
-    const std::vector<TRoad> roads{
-        {"the close box", [](TMainForm& w) { w.close(); }},
-        {"File > Exit",
-         [this](TMainForm& w) {
-             Messages.QueueAnswer(mrYes);
-             w.Action(MainActions::Exit)->trigger();
-         }},
-        {"Logon as New User", [](TMainForm& w) { w.Action(MainActions::LogonAsNewUser)->trigger(); }},
-    };
-    for (const TRoad& road : roads) {
-        SCOPED_TRACE(road.Name);
+class WayOutTest : public MainWindowWiringTest {
+protected:
+    void ExpectTheDealSavedBy(const std::function<void(TMainForm&)>& road) {
         TStartup startup(&Link);
         ASSERT_TRUE(startup.Run());
         TMainForm window(startup);
@@ -1033,14 +1020,33 @@ TEST_F(MainWindowWiringTest, EveryWayOutSavesTheOpenDeal) {
         ASSERT_NE(dm, nullptr);
         dm->RegSelList = QStringList{"A0000001"};
         ASSERT_NE(KeyFirstName(window, "ANN"), nullptr);
-        road.Take(window);
+        road(window);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(StoredFirstName(startup), "ANN") << "the deal was saved";
         EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form closed";
-        window.CompanyCombo()->setEnabled(true);
-        Messages.Clear();
     }
+};
+
+TEST_F(WayOutTest, TheCloseBoxSavesTheOpenDeal) {
+    ExpectTheDealSavedBy([](TMainForm& w) { w.close(); });
+}
+
+TEST_F(WayOutTest, FileExitSavesTheOpenDeal) {
+    ExpectTheDealSavedBy([this](TMainForm& w) {
+        Messages.QueueAnswer(mrYes);
+        w.Action(MainActions::Exit)->trigger();
+    });
+}
+
+TEST_F(WayOutTest, LogonAsNewUserSavesTheOpenDeal) {
+    ExpectTheDealSavedBy([](TMainForm& w) {
+        // As while a user works: the company shown in the company box.
+        w.PopulateCompanyComboList();
+        QAction* logon = w.Action(MainActions::LogonAsNewUser);
+        ASSERT_TRUE(logon->isEnabled());
+        logon->trigger();
+    });
 }
 
 // A deal that cannot be saved is not dropped by closing the program: the clerk hears why and
