@@ -19,11 +19,19 @@ tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cleanup() {
     [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
     [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true
-    [[ -n "$cups_dir" ]] && "$tools_dir/private-cups.sh" stop "$cups_dir" || true
+    # The demo's printer and its folder go with it.
+    [[ -n "$cups_dir" ]] && { "$tools_dir/private-cups.sh" stop "$cups_dir"; rm -rf "$cups_dir"; } || true
 }
 trap cleanup EXIT
 
 data_root="${PLATEWELL_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}"
+# The demo writes its settings into the station's data folder: one it may not write ends it here,
+# saying so (the program would say the same at its start).
+if ! mkdir -p "$data_root/Platewell" 2>/dev/null || [[ ! -w "$data_root/Platewell" ]]; then
+    echo "run-demo: cannot write the station's data folder $data_root/Platewell;" \
+        "start the demo as a user who may write there, or set PLATEWELL_DATA_ROOT to a folder you may write" >&2
+    exit 1
+fi
 if [[ -x "$bin/statehost" ]]; then
     seed=()
     [[ -f "$bin/statehost-seed.txt" ]] && seed=(--seed "$bin/statehost-seed.txt")
@@ -81,11 +89,19 @@ else
     echo "No dealer-system simulator for the demo (no free port from 10224 on)"
 fi
 
+# A settings write of the communications library that fails ends the demo with the reason.
+admin() {
+    if ! "$bin/hublinkadmin" "$@" >/dev/null; then
+        echo "run-demo: the communications library's settings could not be written (hublinkadmin $1 failed," \
+            "see above); the demo needs a data folder it may write (PLATEWELL_DATA_ROOT): $data_root" >&2
+        exit 1
+    fi
+}
 if [[ -x "$bin/hublinkadmin" ]]; then
-    "$bin/hublinkadmin" set Host/Address 127.0.0.1 >/dev/null
-    "$bin/hublinkadmin" set Host/Port "$port" >/dev/null
+    admin set Host/Address 127.0.0.1
+    admin set Host/Port "$port"
     password="$(tr -dc 'A-HJ-NP-Z2-9' </dev/urandom | head -c 8 || true)"
-    printf '%s\n' "$password" | "$bin/hublinkadmin" add-user --cmf DEMO01 --user DEMO --password-stdin >/dev/null
+    printf '%s\n' "$password" | admin add-user --cmf DEMO01 --user DEMO --password-stdin
     echo "Demo logon: customer number DEMO01, user id DEMO, password $password"
     echo "(a new station's company set-up: enter DEMO01 as its Marlow #)"
     # Yesterday's fees of the demo company, for an accounting posting to the simulator.

@@ -17,6 +17,7 @@
 #include "hostlink/sender/HostServices.h"
 #include "hostlink/sender/PrepareRow.h"
 #include "platform/Messages.h"
+#include "shell/MessageMask.h"
 #include "shell/QuorTypes.h"
 
 namespace {
@@ -380,7 +381,8 @@ QString THostSend::SendDeal() {
             for (TDataSet* ds : std::initializer_list<TDataSet*>{&dm.RegCommTbl2, &dm.RegCommTbl})
                 if (ds->State() != TDataSetState::Browse)
                     ds->Cancel();  // a reply that could not be stored
-            unknown = result == 2   ? errText
+            // The host's error text may quote an owner's number: kept and logged masked.
+            unknown = result == 2   ? TMessageMask::Mask(errText)
                       : result == 3 ? QStringLiteral("No reply from the host in time")
                                     : QStringLiteral("The host link failed after the deal was sent");
         }
@@ -427,7 +429,8 @@ QString THostSend::SendDeal() {
         } else if (result == 2) {
             // Refused on this side before anything left (a value that cannot travel).
             const int width = reg.FieldByName(u"Msg1").Size();
-            SetText(reg, "Msg1", width > 0 ? errText.left(width) : errText);
+            const QString text = TMessageMask::Mask(errText);
+            SetText(reg, "Msg1", width > 0 ? text.left(width) : text);
             if (sr)
                 TPrepareRow::RestorePlates(build.Row());
             SetMark(reg, QString());

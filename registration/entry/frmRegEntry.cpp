@@ -918,7 +918,12 @@ bool TfrmRegEntry::WriteDeal(QString& error) {
     return false;
 }
 
-void TfrmRegEntry::SaveFailed() { SetValidationEnabled(true); }
+void TfrmRegEntry::SaveFailed() {
+    // The rows went back to what they held; the form keeps what was keyed, so the next save
+    // writes all of it again.
+    RegLoader.RevertSave();
+    SetValidationEnabled(true);
+}
 
 void TfrmRegEntry::DealSaved() { TellDealsChanged(); }
 

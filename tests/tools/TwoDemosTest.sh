@@ -4,8 +4,9 @@
 #   ports     each its own dealer-system simulator port, written into its own station's KPX
 #             settings; stopping one leaves the other's simulator running
 #   printers  each its own queue, scheduler and output folder; a queue name in use is refused;
-#             jobs of one title never overwrite each other; stopping one leaves the other's queue
-#             printing into its own folder (exits 77, skipped, where no private CUPS can start)
+#             jobs of one title never overwrite each other; stopping one removes its folder and
+#             leaves the other's queue printing into its own folder (exits 77, skipped, where no
+#             private CUPS can start)
 # usage: TwoDemosTest.sh <source dir> <bin dir> ports|printers
 set -euo pipefail
 src="$(cd "$1" && pwd)"
@@ -158,9 +159,10 @@ arrived "$folder_b" 1
 stop_demo a
 [[ -e "/etc/cups/cups-pdf-$queue_a.conf" ]] && fail "demo a's queue file is left after its stop"
 grep -qxF "Out $folder_b/out" "/etc/cups/cups-pdf-$queue_b.conf" || fail "stopping demo a touched queue $queue_b"
+[[ -e "$folder_a" ]] && fail "demo a's print folder $folder_a is left after its stop"
 print "$queue_b" "$folder_b"
 arrived "$folder_b" 2
-arrived "$folder_a" 2
 stop_demo b
 [[ -e "/etc/cups/cups-pdf-$queue_b.conf" ]] && fail "demo b's queue file is left after its stop"
+[[ -e "$folder_b" ]] && fail "demo b's print folder $folder_b is left after its stop"
 echo "PASS: queues $queue_a and $queue_b print into their own folders"
