@@ -8,12 +8,12 @@
 #include "platform/SingleInstance.h"
 #include "shell/ExceptionDialog.h"
 #include "shell/ExceptionHandling.h"
-#include "app/window/AboutBox.h"
 #include "app/window/Composition.h"
 #include "app/window/MainForm.h"
 #include "app/window/SecondStart.h"
 #include "app/window/StartGuards.h"
 #include "app/window/Startup.h"
+#include "app/window/StartupSplash.h"
 #include "app/application/CustomQuorApplication.h"
 
 namespace {
@@ -35,12 +35,9 @@ int Run(TGuardedApplication& app) {
     // Until start-up chooses by the setting, unexpected exceptions go to the exception dialog.
     TExceptionHandling::SetHandler(&TExceptionDialog::ExceptionHandler);
 
-    std::unique_ptr<TAboutBox> splash;
+    TStartupSplash splash;
     TStartup startup;
-    const bool started = startup.Run([&] {
-        splash = std::make_unique<TAboutBox>(startup.EditionLibrary(), startup.App().AppPath());
-        splash->ShowAsSplash();
-    });
+    const bool started = startup.Run([&] { splash.Show(startup.EditionLibrary(), startup.App().AppPath()); });
     if (!started)
         return 0;
 
@@ -49,7 +46,7 @@ int Run(TGuardedApplication& app) {
         TComposition program(startup);
         TMainForm& window = program.Window();
         window.ListenForRaise(instance);
-        splash.reset();
+        splash.Close();
         // No task bar window to sit beside: the window takes the available screen.
         window.showMaximized();
         result = app.exec();

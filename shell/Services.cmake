@@ -4,6 +4,7 @@ platewell_add_library(pw_shell
     ${CMAKE_CURRENT_SOURCE_DIR}/LocaleFormats.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ProfileIniFile.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/MarlowIniFile.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/SettingsFileCheck.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StringLibrary.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StringResources.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CodeTables.cpp

@@ -82,9 +82,7 @@ if [[ -n "$dms_pid" ]]; then
         done
     fi
     echo "Dealer-system simulator on 127.0.0.1 port $dms_port$([[ $written == 1 ]] && echo ", written into the station's KPX settings")"
-    if [[ "$dms_port" != 10224 ]]; then
-        echo "  (a KPX record made from now on starts at port 10224: set its Port Number to $dms_port)"
-    fi
+    echo "  (a KPX record made from now on starts at port $dms_port)"
 else
     echo "No dealer-system simulator for the demo (no free port from 10224 on)"
 fi
@@ -113,23 +111,36 @@ if [[ -x "$bin/hublinkadmin" ]]; then
         --description "Cash" >/dev/null || true
 fi
 
-# The program finds the lienholder service through its configuration (section APPLICATION).
-if [[ -n "$host_pid" ]]; then
-    config="$data_root/Platewell/PLCONFIG.INI"
-    url="http://127.0.0.1:$lien_port/LienHolder.asmx"
-    tmp="$config.tmp"
+# Sets one key of the program's configuration (section APPLICATION), keeping the others. The
+# program writes the file with CR LF line ends: they are kept, and a line is judged without its CR.
+set_config() {
+    local key="$1" value="$2" config="$data_root/Platewell/PLCONFIG.INI"
+    mkdir -p "$data_root/Platewell"
     if [[ -f "$config" ]]; then
-        awk -v url="$url" '
-            BEGIN { done = 0 }
-            /^\[/ { if (inapp && !done) { print "LienHolderServiceURL=" url; done = 1 }
-                    inapp = (toupper($0) == "[APPLICATION]") }
-            inapp && toupper($0) ~ /^LIENHOLDERSERVICEURL=/ { if (!done) { print "LienHolderServiceURL=" url; done = 1 }; next }
+        awk -v key="$key" -v value="$value" '
+            BEGIN { done = 0; eol = ""; pattern = "^" toupper(key) "=" }
+            { line = $0; if (sub(/\r$/, "", line)) eol = "\r" }
+            line ~ /^\[/ { if (inapp && !done) { print key "=" value eol; done = 1 }
+                           inapp = (toupper(line) == "[APPLICATION]") }
+            inapp && toupper(line) ~ pattern { if (!done) { print key "=" value eol; done = 1 }; next }
             { print }
-            END { if (!done) { if (!inapp) print "[APPLICATION]"; print "LienHolderServiceURL=" url } }
-        ' "$config" >"$tmp" && mv "$tmp" "$config"
+            END { if (!done) { if (!inapp) print "[APPLICATION]" eol; print key "=" value eol } }
+        ' "$config" >"$config.tmp" && mv "$config.tmp" "$config"
     else
-        printf '[APPLICATION]\nLienHolderServiceURL=%s\n' "$url" >"$config"
+        printf '[APPLICATION]\n%s=%s\n' "$key" "$value" >"$config"
     fi
+}
+
+# The program finds the lienholder service through its configuration.
+if [[ -n "$host_pid" ]]; then
+    set_config LienHolderServiceURL "http://127.0.0.1:$lien_port/LienHolder.asmx"
+fi
+# A KPX record made from now on (Options, company set-up) starts at this demo's simulator's
+# port; without a simulator it starts at the standard port again.
+if [[ -n "$dms_pid" ]]; then
+    set_config KpxPortNumber "$dms_port"
+else
+    set_config KpxPortNumber ""
 fi
 
 # A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder. Queue

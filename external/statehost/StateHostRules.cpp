@@ -456,6 +456,13 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     // The date the host processed the deal: the station's completed-deals report goes by it.
     row.SetText("MultiDate", Day().toString("yyyyMMdd"));
     row.SetText("Section9", Section9Of(row, *fees, Day()));
+    // A temporary tag is its own plate: the number on its card stock (the certificate) and the
+    // expiry its registration lines give, not the plate and expiry of the deal it came from.
+    if (code == "X") {
+        if (row.GetText("Plate").trimmed().isEmpty())
+            row.SetText("Plate", row.GetText("Warranty").trimmed());
+        row.SetText("PlateExpDate", Day().addDays(30).toString("yyyyMMdd"));
+    }
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     KeepPending = true;

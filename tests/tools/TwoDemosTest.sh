@@ -2,7 +2,8 @@
 # Two demos started side by side (tools/run-demo.sh with a stand-in for the program, which waits
 # until told to quit) keep apart what they start:
 #   ports     each its own dealer-system simulator port, written into its own station's KPX
-#             settings; stopping one leaves the other's simulator running
+#             settings and named in its configuration for KPX records made later; stopping one
+#             leaves the other's simulator running
 #   printers  each its own queue, scheduler and output folder; a queue name in use is refused;
 #             jobs of one title never overwrite each other; stopping one removes its folder and
 #             leaves the other's queue printing into its own folder (exits 77, skipped, where no
@@ -98,6 +99,9 @@ if [[ "$part" == ports ]]; then
             fail "demo $d: web-suite row is $(kpx "$d" BASE KpxWebSuite), not port $port"
         [[ "$(kpx "$d" "Company 2" KpxAcctgIntrfc)" == "10.1.2.3:10224" ]] ||
             fail "demo $d: a record pointing at another machine was changed"
+        # A KPX record made after the start (Options) takes the port from the configuration.
+        grep -qE "^KpxPortNumber=$port"$'\r'"?\$" "$work/$d/data/Platewell/PLCONFIG.INI" ||
+            fail "demo $d: new KPX records do not start at port $port: $(cat "$work/$d/data/Platewell/PLCONFIG.INI")"
     done
     stop_demo a
     answers "$port_a" && fail "demo a's simulator still answers after its stop"

@@ -676,6 +676,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(Purge),
             HOOK(FilePurgeDays),
             HOOK(CloseTables),
+            HOOK(MakeFirstUseTable),
             HOOK(PurgeAcct),
             HOOK(Progress),
             HOOK(OnDeal),

@@ -29,6 +29,7 @@
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"
+#include "dealersys/accounting/dmdAI.h"
 #include "database/modules/RegRecord.h"
 #include "external/Gatewire/GatewireDocStore.h"
 #include "external/Gatewire/GatewireSettings.h"
@@ -438,14 +439,20 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
         << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
     Messages.Clear();
+    Messages.QueueAnswer(mrYes);
     auto answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
     tools.RestoreItemClick();
-    // The restore says what it put back and from which file.
+    // Before anything is replaced the clerk reads which backup, of when; afterwards what it put
+    // back and from which file.
     const QStringList texts = Messages.Texts();
-    ASSERT_EQ(texts.size(), 1) << texts.join("; ").toStdString();
-    EXPECT_TRUE(texts[0].startsWith("MOTORS 1 restored from " + archive + ": ")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains("file(s) put back in ")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(QFileInfo(company).fileName())) << texts[0].toStdString();
+    ASSERT_EQ(texts.size(), 2) << texts.join("; ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("round.zip of ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith(": restoring it puts MOTORS 1 back as it was then, and every deal or other change "
+                                  "made since is lost.\r\rContinue?"))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("MOTORS 1 restored from " + archive + ": ")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains("file(s) put back in ")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QFileInfo(company).fileName())) << texts[1].toStdString();
 
     QString shown;
     answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& viewer) {
@@ -456,4 +463,48 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     Window->Action(MainActions::ViewLogRestore)->trigger();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
+}
+
+// The station's own backup from before the accounting interface's tables appeared (they are
+// made at the start of its next session) restores; the deals of the backup come back, the
+// tables are made again as their first use makes them. Answering No to the warning restores nothing.
+TEST_F(ToolsCommandsTest, ABackupFromBeforeTheAccountingTablesRestoresAndNoTouchesNothing) {
+    const QString company = MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    const QString archive = company + "/Backup/20261225post.zip";
+    TDatabase& db = TDatabase::ForFolder(company);
+    for (const char* table : {"AIPostStatus", "AIPostTmpltDef", "AIPostTmpltDtl", "AIPostTmpltHdr"})
+        db.DropTable(table);
+    db.ExecSQL("INSERT INTO QzRegt (Control) VALUES ('00000001'), ('00000002')");
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(archive);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    CloseModalsLater();
+    Window->Action(MainActions::Backup)->trigger();
+    ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
+    // The next session's start makes the accounting tables; a deal is made after the backup.
+    Startup->AI()->OpenTables();
+    Startup->AI()->CloseTables();
+    ASSERT_TRUE(db.TableExists("AIPostTmpltDef"));
+    db.ExecSQL("INSERT INTO QzRegt (Control) VALUES ('00000003')");
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrNo);
+    auto code = TModalCloser::Answer<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
+    CloseModalsLater();
+    tools.RestoreItemClick();
+    EXPECT_EQ(db.RowCount("QzRegt"), 3) << "No: nothing is restored";
+    EXPECT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    CloseModalsLater();
+    tools.RestoreItemClick();
+    ASSERT_EQ(Messages.Texts().size(), 2) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(Messages.Texts()[1].startsWith("MOTORS 1 restored from " + archive)) << Messages.Texts()[1].toStdString();
+    EXPECT_EQ(db.RowCount("QzRegt"), 2);
+    for (const char* table : {"AIPostStatus", "AIPostTmpltDef", "AIPostTmpltDtl", "AIPostTmpltHdr"})
+        EXPECT_TRUE(db.TableExists(table)) << table;
+    EXPECT_EQ(db.RowCount("AIPostStatus"), 0);
 }
