@@ -199,6 +199,30 @@ TEST_F(TDocsStandIn, ClosingADealWithUnsavedPagesAsksWhetherToSaveThem) {
     EXPECT_FALSE(ImageDataValue("D0000005", "BundleId").isEmpty());
 }
 
+// Esc on the Documents page is a way out like the others: pages not saved are asked about,
+// Cancel keeps the window and the pages, Yes saves them and closes.
+TEST_F(TDocsStandIn, EscapeWithUnsavedPagesAsksWhetherToSaveThem) {
+    TfrmRegEntry& form = OpenDeal("D0000007");
+    form.show();
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Documents));
+    Frame().fControlNum = "D0000007";
+    AddPages({"A"});
+    Messages.Clear();
+    Messages.QueueAnswer(mrCancel);
+    QMetaObject::invokeMethod(&form, "reject");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Messages.Texts(), QStringList{TfrmRegEntry::UnsavedPagesQuestion});
+    EXPECT_EQ(Frame().Pages->Count(), 1);
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    QMetaObject::invokeMethod(&form, "reject");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Messages.Texts().value(0), TfrmRegEntry::UnsavedPagesQuestion);
+    EXPECT_EQ(Column("D0000007", "VehRecallInd"), "1");
+    EXPECT_FALSE(ImageDataValue("D0000007", "BundleId").isEmpty());
+}
+
 TEST_F(TDocsStandIn, AnsweringNoLetsTheUnsavedPagesGoAndSavedPagesCloseWithoutAQuestion) {
     TfrmRegEntry& form = OpenDeal("D0000006");
     form.show();
