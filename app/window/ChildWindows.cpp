@@ -72,6 +72,12 @@ void TChildWindows::CloseKinds(std::initializer_list<TInfoList> kinds) {
                 frame->close();
 }
 
+bool TChildWindows::Close(TInfoList item) {
+    if (IsOpen(item))
+        Frame(item)->close();
+    return !IsOpen(item);
+}
+
 void TChildWindows::CloseAll() {
     CloseKinds({ilInqEntryForm, ilRegEntryForm, ilRegForm, ilInvForm, ilInvRptForm, ilInqForm, ilDefTemplateEntryForm,
                 ilMaintForm, ilAccountingForm});

@@ -32,6 +32,8 @@ public:
     // window and whether it was made now.
     QWidget* Open(TInfoList item, const std::function<QWidget*()>& create, bool* created = nullptr);
 
+    // Closes the kind's window when it is open; false when it is still open afterwards.
+    bool Close(TInfoList item);
     // Close All: inquiry entry, registration entry, registration list, inventory list,
     // inventory reporting, inquiry list, default-template entry, maintenance list, accounting
     // list. Kinds whose window is gone afterwards leave the set.

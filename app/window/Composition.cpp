@@ -13,6 +13,7 @@
 #include "app/window/TimerWiring.h"
 #include "app/window/ToolsWiring.h"
 #include "app/window/rptDummyTempTagPTM.h"
+#include "platform/TerminationSignal.h"
 
 TComposition::TComposition(TStartup& startup) {
     FWindow = std::make_unique<TMainForm>(startup);
@@ -28,9 +29,12 @@ TComposition::TComposition(TStartup& startup) {
     FTimers = std::make_unique<TTimerWiring>(startup, window);
     FSender = std::make_unique<TSenderWiring>(startup, window);
     FTempTagCard = std::make_unique<TrptDummyTempTagPTM>();
+    FTermination = std::make_unique<TTerminationSignal>();
+    QObject::connect(FTermination.get(), &TTerminationSignal::Received, &window, [&window] { window.close(); });
 }
 
 TComposition::~TComposition() {
+    FTermination.reset();
     FTempTagCard.reset();
     FSender.reset();
     FTimers.reset();

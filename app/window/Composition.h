@@ -11,6 +11,7 @@ class TOptionsWiring;
 class TReportWiring;
 class TSenderWiring;
 class TStartup;
+class TTerminationSignal;
 class TTimerWiring;
 class TToolsWiring;
 class TrptDummyTempTagPTM;
@@ -38,6 +39,7 @@ public:
     TToolsWiring& Tools() { return *FTools; }
     TTimerWiring& Timers() { return *FTimers; }
     TSenderWiring& Sender() { return *FSender; }
+    TTerminationSignal& Termination() { return *FTermination; }
 
 private:
     std::unique_ptr<TMainForm> FWindow;
@@ -51,6 +53,8 @@ private:
     std::unique_ptr<TToolsWiring> FTools;
     std::unique_ptr<TTimerWiring> FTimers;
     std::unique_ptr<TSenderWiring> FSender;
+    // The session's end (SIGTERM) closes the main window as its close box does.
+    std::unique_ptr<TTerminationSignal> FTermination;
     // The temporary-tag test card lives for the run, as the printer settings expect.
     std::unique_ptr<TrptDummyTempTagPTM> FTempTagCard;
 };

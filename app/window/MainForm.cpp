@@ -193,7 +193,11 @@ void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     FLogonAction = MakeAction(MainActions::LogonAsNewUser, QStringLiteral("&Logon as New User"),
                               QStringLiteral("Logon|Change login ID (or logoff)"));
-    connect(FLogonAction, &QAction::triggered, this, [this] { RunLogon(); });
+    connect(FLogonAction, &QAction::triggered, this, [this] {
+        // The next user does not work on in the last one's deal: it is saved and its window goes.
+        if (CloseRegEntryForm())
+            RunLogon();
+    });
     file->addAction(FLogonAction);
     QAction* closeActive =
         MakeAction(MainActions::CloseActiveWindow, QStringLiteral("&Close Active Window"), QString());
@@ -537,6 +541,11 @@ void TMainForm::CompanyComboChange(int index) {
     // The company already shown picked again: nothing changes, no window closes.
     if (picked == CurrentCompanyId())
         return;
+    // The open deal is saved into its own company, before the tables point at another.
+    if (!CloseRegEntryForm()) {
+        SelectCompanyEntry(CurrentCompanyName());
+        return;
+    }
     {
         if (RunLogon()) {
             MakeCompanyCurrent(picked);
@@ -972,7 +981,16 @@ void TMainForm::FormShow() {
         Qt::QueuedConnection);
 }
 
+bool TMainForm::CloseRegEntryForm() { return Children.Close(ilRegEntryForm); }
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // Every way out (close box, Exit, the session's end) closes the windows as Close All does,
+    // so the entry form saves its open deal; a deal kept on screen keeps the program open.
+    Children.CloseAll();
+    if (Children.IsOpen(ilRegEntryForm)) {
+        event->ignore();
+        return;
+    }
     TGlobal& settings = Startup.Settings();
     try {
         settings.SetOfflineSyncIntervalInSeconds(FOfflineSyncTimer.interval() / 1000);

@@ -70,6 +70,9 @@ public:
     TChildWindows& ChildWindows() { return Children; }
     QMdiArea* MdiArea() const { return FMdiArea; }
     void CloseAllItemClick();
+    // Closes the registration entry window (which saves its open deal); false when it stays
+    // open because its deal could not be saved and the clerk kept it.
+    bool CloseRegEntryForm();
     void SimActiveFormChangeEvent();
 
     // --- posted requests (the old WM_USER+100 / WM_USER+101) -----------------------------------

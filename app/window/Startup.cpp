@@ -139,12 +139,17 @@ void TStartup::InstallExceptionHandler() {
             TAppErrorHandler(QuorApp->LogFile(ltError), settings).OnAppException(info);
         });
     }
-    TControlError::SetHandler([](QObject*, const QString& className, const QString& message) {
+    const bool enhanced = FGlobal->EnhancedExceptionHandling();
+    TControlError::SetHandler([enhanced](QObject*, const QString& className, const QString& message) {
         TExceptionInfo info;
         info.ClassName = QStringLiteral("EControlError");
         info.SenderClass = className;
         info.Message = message;
         TExceptionHandling::Handle(info);
+        // A date typed that is no date is the clerk's to know, not only the error log's: the
+        // box comes whether or not the error handling shows one of its own.
+        if (className == u"EDateMaskEditError" && !enhanced && !TGlobal().MessageDisplay())
+            TMessages::Instance().MessageDlg(message, TMsgKind::Error, TMsgButtons::Ok);
     });
     THoverHelp::Instance().SetEnabledSource([] { return TGlobal().HoverHelp(); });
     FSteps << QStringLiteral("ExceptionHandler");

@@ -387,8 +387,8 @@ void TfrmDefTemplateEntry::StoreControl(QWidget* control) {
                                          TMsgButtons::Ok);
         return;
     }
-    // A date that is no date stays on screen, marked by the edit's message; storing it would
-    // delete the saved date.
+    // A date that is no date is refused by the edit (its earlier date back, a message); storing
+    // it would delete the saved date.
     if (def->Kind == TDefKind::Date && !static_cast<TDateMaskEdit*>(control)->ValidateEdit())
         return;
     const QString value = ValueOf(control, *def);

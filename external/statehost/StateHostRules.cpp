@@ -426,13 +426,22 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     const QString vin = row.GetText("VehVIN").trimmed();
     if (vin.isEmpty())
         return Reject(row, "TransStat", "VIN REQUIRED");
-    if (!IsValidVin(vin) && row.GetText("VINOverride").trimmed().toUpper() != "Y") {
+    const QString code = row.GetText("PlateTagCode").trimmed().toUpper();
+    if ((code.startsWith('S') || type == "RENC") && vin.size() != 17) {
+        // A renewal names its vehicle by the last four characters of the VIN; the state holds
+        // the whole VIN for the plate.
+        QString plate;
+        const QString held = HeldVinOfPlate(row, plate);
+        if (held.isEmpty())
+            return Reject(row, "TransStat", "PLATE " + plate + " NOT ON FILE");
+        if (vin.right(4).compare(held.right(4), Qt::CaseInsensitive) != 0)
+            return Reject(row, "TransStat", "VIN " + vin + " DOES NOT MATCH PLATE " + plate);
+    } else if (!IsValidVin(vin) && row.GetText("VINOverride").trimmed().toUpper() != "Y") {
         // VINA reject: the station may send the vehicle again with the override.
         row.SetText("TransStat", "3");
         row.SetText("Msg1", "VIN " + vin + " FAILS THE CHECK DIGIT");
         return;
     }
-    const QString code = row.GetText("PlateTagCode").trimmed().toUpper();
     const TFees* fees = &FeeTable[0];
     for (const TFees& f : FeeTable)
         if (code == QLatin1String(f.Code))
@@ -465,6 +474,24 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     KeepPending = true;
+}
+
+QString TStateHostRules::HeldVinOfPlate(const TSimRow& row, QString& plate) const {
+    const QList<TVehicle> vehicles = KnownVehicles();
+    // The plate renewed: the one the deal issues, else the transfer plate, else the control
+    // number (a renewal keyed by its plate).
+    QStringList plates;
+    for (const char* name : {"Plate", "RepPlate", "Control"})
+        if (const QString p = row.GetText(name).trimmed().toUpper(); !p.isEmpty() && !plates.contains(p))
+            plates << p;
+    plate = plates.value(0);
+    for (const QString& candidate : plates)
+        for (auto v = vehicles.crbegin(); v != vehicles.crend(); ++v)
+            if (v->Plate.compare(candidate, Qt::CaseInsensitive) == 0 && v->VIN.size() == 17) {
+                plate = candidate;
+                return v->VIN;
+            }
+    return {};
 }
 
 bool TStateHostRules::RecoverQueued(TSimRow& row, const QString& key) {

@@ -186,6 +186,9 @@ private:
     void Store();  // rewrites the store when the deals changed
     void AnswerInquiry(TSimRow& row, bool byName);
     QList<TVehicle> KnownVehicles() const;
+    // The whole VIN the state holds for the plate a renewal names (empty: none); plate is the
+    // plate that decided, or the first the deal names.
+    QString HeldVinOfPlate(const TSimRow& row, QString& plate) const;
     const TPerson* SeedPerson(const QString& custNo) const;
     void AnswerList(TSimRow& row);
     void AnswerInventory(TSimRow& row, bool refused);

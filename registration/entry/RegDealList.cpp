@@ -98,6 +98,9 @@ bool TRegDealList::SaveOpen() {
 
 bool TRegDealList::Select(int index) {
     const QString chosen = List.itemText(index);
+    // The open deal chosen again is shown again as saved: nothing keyed is thrown away.
+    if (Flags.Shown && !Flags.SuppressSave && Flags.OpenIndex >= 0 && index == Flags.OpenIndex && !SaveOpen())
+        return false;
     if (Flags.Shown && !Flags.SuppressSave && Flags.OpenIndex >= 0 && index != Flags.OpenIndex) {
         const QString open = Fields.Control;
         if (!SaveOpen()) {

@@ -195,6 +195,10 @@ void TRegDocuments::SaveClicked() {
         Show(MaxMessage);
         return;
     }
+    // Pages added to a deal whose documents were never loaded (a new one) belong to the open
+    // deal: they are saved under its control number.
+    if (Frame.fControlNum.trimmed().isEmpty())
+        Frame.fControlNum = Form.RegFields.Control;
     ProcessInfo.Start();
     struct TEnd {
         TProgressIndicator& P;

@@ -288,7 +288,7 @@ QList<TRegControlDef> Build() {
       << C("btnCancelCorrection", "Cancel Reprint", K::Button)
       << C("pnlPlate", "", K::Panel).val(p, Ru::AlwaysStop);
     In(TRegPage::Plate, "Issue Inventory");
-    t << C("edPlateNew", "Plate:").caps().lim(10).item(86, "Plate", Bd::Plate).val(p, Ru::AlwaysValid)
+    t << C("edPlateNew", "Plate:").caps().lim(10).item(86, "Plate", Bd::Plate).val(p, Ru::NewPlate)
       << C("deNewPlateExpDate", "Expiration:", K::Date).item(91, "PlateExpDate")
       << C("btnChgPlateNumber", "CHG", K::Button)
       << C("edStickerNew", "Sticker:").caps().lim(10).item(87, "Sticker").val(p, Ru::AlwaysValid)

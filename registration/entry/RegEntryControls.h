@@ -65,6 +65,7 @@ enum class TRegRule {
     OwnerRes,      // required when owner 1 or 2 creates a customer
     Owner2Addr, Owner3Addr, Owner4Addr, LesseeRes,
     IssuePlateType, NumRegCards, Certificate,
+    NewPlate,      // required while an unsent deal's type of registration issues a plate
     LienNo, LienVer, LienNumber,
     RenRequired, RenTR, RenInsType,
     AlwaysStop,    // a panel where a validation jump stops

@@ -207,6 +207,9 @@ TValStatus Validate(TRegRule rule, const QString& name, const TRegRuleView& view
         return RequiredIf(!In(deal.TagCode, {"L", "T", "X"}), text);
     case TRegRule::NumRegCards:
         return RequiredIf(!deal.Renewal && deal.TagCode != u"X", text);
+    case TRegRule::NewPlate:
+        // A deal that issues a plate is not ready without one, however its plate type came.
+        return RequiredIf(In(deal.TagCode, {"N", "TR", "WR"}) && In(deal.Letter.left(1), {"I", "J", "N", "O"}), text);
     case TRegRule::Certificate:
         return deal.TagCode == u"X" || deal.VehTransmissionType == u"Y" ? Required(text) : vsInvalid;
     case TRegRule::LienNo:
@@ -255,6 +258,15 @@ QString CapPercent(const QString& typed) {
 int TwoDigitYear(const QString& text) {
     const int n = Number(text);
     return n > 29 ? 1900 + n : 2000 + n;
+}
+
+bool VinLettersValid(const QString& vin) {
+    for (const QChar c : vin) {
+        const char l = c.toUpper().toLatin1();
+        if (!((l >= '0' && l <= '9') || (l >= 'A' && l <= 'Z')) || l == 'I' || l == 'O' || l == 'Q')
+            return false;
+    }
+    return true;
 }
 
 std::optional<int> YearFromText(const QString& text) {

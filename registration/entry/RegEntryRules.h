@@ -68,6 +68,8 @@ QString Connector(const QString& typed);
 QString CapPercent(const QString& typed);
 // Four characters: that year; 1-3 or more than 4: the two-digit rule; empty: no year.
 std::optional<int> YearFromText(const QString& text);
+// Whether a VIN holds only the letters and digits a VIN may hold (no I, O or Q).
+bool VinLettersValid(const QString& vin);
 int TwoDigitYear(const QString& text);
 QString TextInParentheses(const QString& text);
 // The make box's text for a code: "Full name (CODE)"; empty code gives empty text.

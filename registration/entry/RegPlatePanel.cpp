@@ -280,8 +280,17 @@ void TRegPlatePanel::SetPlateTypeLabel() {
 void TRegPlatePanel::SetIssueTempTagBox() {
     auto* box = static_cast<QCheckBox*>(Form.Control("cbIssueTempTag"));
     if (Services().IssueTempTag && Services().IssueTempTag()) {
-        const QSignalBlocker block(box);
-        box->setChecked(IssueTempTagChecked(Form.RegFields.PlateTagCode, Form.RegFields.VehTransmissionType));
+        const bool checked = IssueTempTagChecked(Form.RegFields.PlateTagCode, Form.RegFields.VehTransmissionType);
+        {
+            const QSignalBlocker block(box);
+            box->setChecked(checked);
+        }
+        // The box ticked for the clerk means what a tick of the clerk's means: the deal wants
+        // its temporary tag, and the certificate number is judged by that.
+        if (checked && Form.RegFields.VehTransmissionType != u"Y") {
+            Form.RegFields.VehTransmissionType = QStringLiteral("Y");
+            Form.ValChange(Form.Control("edCetificate"));
+        }
     }
     Form.ValidateMe(box);
 }
@@ -450,6 +459,19 @@ void TRegPlatePanel::ReserveNewInventory() {
         ReserveDecal(Form.Control("edStickerNew"), Form.Control("btnChgStickerNumber"));
 }
 
+void TRegPlatePanel::ReserveForChosenType() {
+    const TRegFields& f = Form.RegFields;
+    // A plate type that came with the deal (a template, an import) reserves as the clerk's pick
+    // of it does; a deal holding its plate, or one already sent, keeps what it has.
+    if (!Form.IsOpenLetter() || !f.Plate.isEmpty() || f.PlateType.isEmpty() ||
+        !StockNeed(f.PlateTagCode, SelectedIssueTypeId() > 0).Plate)
+        return;
+    if (DateOf("dePlateIssueDate").isNull())
+        SetDate("dePlateIssueDate", TClock::Instance().Today());
+    ComputeNewExpirationDates();
+    ReserveNewInventory();
+}
+
 // --- corrections ---------------------------------------------------------------------------------
 
 void TRegPlatePanel::CorrectInventoryItem(bool plate) {
@@ -524,6 +546,10 @@ void TRegPlatePanel::mcbPlateTagCodeChange() {
     QWidget* box = Form.Control("mcbPlateTagCode");
     TRegFields& f = Form.RegFields;
     f.PlateTagCode = Form.Code("mcbPlateTagCode");
+    if (f.PlateTagCode.startsWith(u'S') != f.Renewal) {
+        FollowRenewalChoice();
+        return;
+    }
     if (box->hasFocus() && f.PlateTagCode != Form.EnteredPlateTagCode) {
         ReleaseReservedInventory();
         SetDate("deNewPlateExpDate", QDate());
@@ -543,6 +569,28 @@ void TRegPlatePanel::mcbPlateTagCodeChange() {
         if (*at < types->count())
             types->setCurrentIndex(*at);
     }
+}
+
+void TRegPlatePanel::FollowRenewalChoice() {
+    TRegFields& f = Form.RegFields;
+    // A renewal keeps no new plate of the Plate page: what it reserved goes back to stock.
+    ReleaseReservedInventory();
+    f.Renewal = f.PlateTagCode.startsWith(u'S');
+    f.TitleONLY = f.PlateTagCode.startsWith(u'L');
+    f.SalvageTitleOnly = f.PlateTagCode == u"LS";
+    // A deal not yet sent is sent as what it now is.
+    if (RegText::In(f.TransactionStatus.left(1), {"I", "J", "N", "O"})) {
+        if (f.Renewal)
+            f.TransType = QStringLiteral("RENC");
+        else if (f.TransType == u"RENC")
+            f.TransType = RegText::In(f.TransactionStatus.left(1), {"I", "N"}) ? QStringLiteral("PEND")
+                                                                               : QStringLiteral("REGT");
+    }
+    Form.EnteredPlateTagCode = f.PlateTagCode;
+    Form.SetUpPages();
+    Form.ApplyEnableRules();
+    Form.StatusValGroup->InitValidation();
+    Form.RefreshStatus();
 }
 
 void TRegPlatePanel::mcbPlateTagCodeExit() {

@@ -31,11 +31,17 @@ public:
                 const QString& control = QString());
     void ReleaseReservedInventory();
     void ReserveNewInventory();
+    // Reserves the plate (and decal) of the plate type the loaded deal came with, when it
+    // issues one and has none yet.
+    void ReserveForChosenType();
 
     // --- handlers of the Plate and Renewal pages ---
     void mcbPlateTagCodeEnter();
     void mcbPlateTagCodeChange();
     void mcbPlateTagCodeExit();
+    // The type of registration chosen made the deal a renewal or no longer one: its pages,
+    // transaction type and checks follow at once.
+    void FollowRenewalChoice();
     void mcbIssuePlateTypeChange();
     void mcbIssuePlateTypeExit();
     void btnChgInvNumberClick(QWidget* button);

@@ -586,9 +586,15 @@ TValStatus TfrmRegEntry::ValidateVin(const TRegControlDef& def, TValStatus valid
     const QString use = Code("mcbVehType");
     if (In(use, {"T", "O", "L"}) && valid == vsValid) {
         // Trucks, motor homes and low-speed vehicles: any VIN the decoder knows fills in.
-        if (decoder && DecodeVin(vin, answer) && focused && answer.CompletelyValid && !answer.Make.isEmpty() &&
-            !answer.Body.isEmpty() && !answer.Year.isEmpty())
-            FillVehicleFromDecoder(answer);
+        if (!decoder)
+            return valid;
+        if (DecodeVin(vin, answer) && answer.CompletelyValid && !answer.Make.isEmpty() && !answer.Body.isEmpty() &&
+            !answer.Year.isEmpty()) {
+            if (focused)
+                FillVehicleFromDecoder(answer);
+        } else {
+            ForgetDecodedVehicle(vin);
+        }
         return valid;
     }
     // A 17-character VIN of a new vehicle must decode, unless the override is checked.
@@ -601,25 +607,71 @@ TValStatus TfrmRegEntry::ValidateVin(const TRegControlDef& def, TValStatus valid
     }
     if (typing)
         return valid;
+    // No override makes a VIN of letters the state never gives out (I, O, Q) or of other
+    // signs acceptable.
+    if (!RegEntryRules::VinLettersValid(vin)) {
+        override->setChecked(false);
+        EnableControls(false, {"CheckBoxVINoverride"}, false);
+        IsVINCheckSumFailed = false;
+        TellVinOnce(vin, VinLettersText);
+        ForgetDecodedVehicle(vin);
+        return vsInvalid;
+    }
+    const bool newVehicle = Code("mcbVehStatus") == u"N";
+    // A new vehicle's failed decode is told in one box with the way out (the override), so
+    // the decoder is asked quietly.
+    bool decoded = false;
     if (decoder)
-        DecodeVin(vin, answer);
-    if (Code("mcbVehStatus") == u"N" && (answer.Make.isEmpty() || answer.Body.isEmpty() || answer.Year.isEmpty())) {
+        decoded = newVehicle ? VinDecoder(vin, answer, true) : DecodeVin(vin, answer);
+    const bool known = decoded && !answer.Make.isEmpty() && !answer.Body.isEmpty() && !answer.Year.isEmpty();
+    if (decoder && !known)
+        ForgetDecodedVehicle(vin);
+    if (newVehicle && !known) {
         valid = vsInvalid;
-        if (!override->isChecked() && !IsVINCheckSumFailed) {
-            TMessages::Instance().MessageDlg(
-                QStringLiteral("VIN not found. Please select VIN override to enter details manually."), TMsgKind::Error,
-                TMsgButtons::Ok);
-            EnableControls(true, {"CheckBoxVINoverride"}, false);
-            IsVINCheckSumFailed = true;
-        } else {
-            IsVINCheckSumFailed = false;
-            if (override->isChecked())
-                valid = vsValid;
-        }
+        // The override is offered before the box that points to it.
+        EnableControls(true, {"CheckBoxVINoverride"}, false);
+        IsVINCheckSumFailed = true;
+        if (override->isChecked())
+            valid = vsValid;
+        else
+            TellVinOnce(vin, (answer.Reason.trimmed().isEmpty() ? QString() : answer.Reason.trimmed() + u'\n') +
+                                 VinNotFoundText);
     }
     if (valid == vsValid && focused && answer.CompletelyValid)
         FillVehicleFromDecoder(answer);
     return valid;
+}
+
+void TfrmRegEntry::TellVinOnce(const QString& vin, const QString& text) {
+    // For the life of the program, as the decoder's own reasons: a deal opened or left again
+    // does not tell the same VIN's fault again.
+    static QSet<QString> told;
+    const QString key = RegFields.Control + u'\n' + vin.trimmed() + u'\n' + text;
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+}
+
+void TfrmRegEntry::ForgetDecodedVehicle(const QString& vin) {
+    // What an earlier VIN decoded does not stay beside a VIN that decodes to nothing; what the
+    // clerk changed since stays.
+    if (Decoded.Vin.isEmpty() || Decoded.Vin == vin.trimmed())
+        return;
+    auto* make = static_cast<QComboBox*>(Control("cbVehMake"));
+    if (make->currentText() == Decoded.MakeText) {
+        make->setEditText(QString());
+        ValChange(make);
+    }
+    for (const auto& [name, value] : {std::pair{"edVehYear", Decoded.Year}, std::pair{"edModel", Decoded.Model},
+                                      std::pair{"edEmptyWeight", Decoded.Weight}})
+        if (QLineEdit* edit = Edit(name); edit && edit->text() == value)
+            edit->clear();
+    auto* body = static_cast<TMapComboBox*>(Control("cbVehBody"));
+    if (!Decoded.Body.isEmpty() && body->CurrentCode() == Decoded.Body)
+        body->Clear();
+    Decoded = TDecodedVehicle();
+    RevalidateControls({"cbVehBody", "cbVehMake", "edVehYear", "edModel", "edEmptyWeight"});
 }
 
 bool TfrmRegEntry::DecodeVin(const QString& vin, TVinAnswer& answer) {
@@ -815,6 +867,9 @@ void TfrmRegEntry::FillVehicleFromDecoder(const TVinAnswer& answer) {
         Edit("edVehYear")->setText(QString::number(*year));
     Edit("edModel")->setText(answer.Model);
     Edit("edEmptyWeight")->setText(answer.WeightText());
+    Decoded = TDecodedVehicle{Text("edVehVIN").trimmed(), static_cast<QComboBox*>(Control("cbVehMake"))->currentText(),
+                              Edit("edVehYear")->text(), Edit("edModel")->text(), Edit("edEmptyWeight")->text(),
+                              static_cast<TMapComboBox*>(Control("cbVehBody"))->CurrentCode()};
     for (const char* name : {"cbVehBody", "cbVehMake", "edVehYear", "edModel"})
         ValChange(Control(QString::fromLatin1(name)));
     RevalidateControls({"cbVehBody", "cbVehMake", "edVehYear", "edModel"});
@@ -826,6 +881,10 @@ void TfrmRegEntry::FillVehicleFromDecoder(const TVinAnswer& answer) {
         ValChange(Control("mcbVehType"));
         RevalidateControls({"mcbVehType"});
     }
+    // What the decoder set opens and closes fields as the clerk's own choice would (the
+    // reactions above apply the rules only for the focused box).
+    ApplyEnableRules();
+    RevalidateControls({"edGVW", "edUSDOT"});
 }
 
 QLineEdit* TfrmRegEntry::Edit(const char* name) const {
@@ -917,6 +976,7 @@ void TfrmRegEntry::ShowDeal() {
     EnteredPlateTagCode = RegFields.PlateTagCode;
     SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
+    PlatePanel.ReserveForChosenType();
     StatusValGroup->InitValidation();
     StatusLabel->setText(StatusLineText());
     if (IsOpenLetter()) {
@@ -1451,10 +1511,15 @@ void TfrmRegEntry::closeEvent(QCloseEvent* event) {
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (OpenIndex >= 0 && !SaveCurrentDeal()) {
-            // The deal stays on screen with the reason; the window stays open.
+            // The reason was shown; the clerk chooses between mending the deal (the window
+            // stays, the default) and leaving without what was keyed since its last save.
             QApplication::restoreOverrideCursor();
-            event->ignore();
-            return;
+            if (TMessages::Instance().MessageDlg(CloseUnsavedQuestion.arg(RegFields.Control), TMsgKind::Confirmation,
+                                                 TMsgButtons::YesNo, mrNo) != mrYes) {
+                event->ignore();
+                return;
+            }
+            QApplication::setOverrideCursor(Qt::WaitCursor);
         }
         CloseDocuments();
         THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
@@ -1511,6 +1576,9 @@ QString TfrmRegEntry::WantedFieldsHint(int group) const {
             caption.chop(1);
         if (def && !def->Box.trimmed().isEmpty() && !caption.startsWith(def->Box.trimmed()))
             caption = def->Box.trimmed() + u' ' + caption;
+        // A weight that is keyed but refused says what the weight must be.
+        if (def && def->Rule == TRegRule::GVW && !Text(def->Name).trimmed().isEmpty())
+            caption += QStringLiteral(" (a whole multiple of 1000)");
         if (!caption.isEmpty() && !wanted.contains(caption))
             wanted << caption;
     }

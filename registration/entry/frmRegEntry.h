@@ -49,6 +49,14 @@ class TfrmRegEntry : public TValForm, public TRegReactionView, private TRegDealL
 public:
     static inline const QString UnsavedPagesQuestion =
         QStringLiteral("The Documents page holds pages that are not saved. Save them before the deal closes?");
+    // Asked on closing when the open deal could not be saved (%1: its control number).
+    static inline const QString CloseUnsavedQuestion =
+        QStringLiteral("Deal %1 could not be saved. Close the window anyway and lose what was keyed since it was "
+                       "last saved?");
+    static inline const QString VinNotFoundText =
+        QStringLiteral("VIN not found. Please select VIN override to enter details manually.");
+    static inline const QString VinLettersText =
+        QStringLiteral("VIN must be 17 letters and digits (no I, O or Q).");
     explicit TfrmRegEntry(TRegDataModule& dm, QWidget* parent = nullptr);
     ~TfrmRegEntry() override;
 
@@ -284,6 +292,14 @@ private:
     std::function<bool(const QString& vin, TVinAnswer& answer, bool quiet)> VinDecoder;
     // Decodes a deal's VIN; why it cannot be decoded is told once per deal and VIN.
     bool DecodeVin(const QString& vin, TVinAnswer& answer);
+    // A fault of a deal's VIN is told once (one box per deal, VIN and fault).
+    void TellVinOnce(const QString& vin, const QString& text);
+    // A VIN other than the one last decoded decodes to nothing: what that one filled goes.
+    void ForgetDecodedVehicle(const QString& vin);
+    struct TDecodedVehicle {
+        QString Vin, MakeText, Year, Model, Weight, Body;
+    };
+    TDecodedVehicle Decoded;
     // The VIN is decoded when its box is left, not at each key typed into it.
     bool VinTyped = false;
     bool LeavingVin = false;

@@ -167,13 +167,20 @@ bool TDateMaskEdit::ValidateEdit() {
         FReported.clear();
         return true;
     }
-    // The text stays as typed, so the clerk sees what to mend; it is no date to anyone reading it.
-    // The same text checked again is told once.
+    // The edit takes back the text it had before (a date, or nothing) and tells what it refused.
     const QString rejected = displayText();
     if (rejected == FReported)
         return false;
     FReported = rejected;
     QApplication::beep();
+    QDate before;
+    if (FTextOnEntry != text() && ParseText(FTextOnEntry, before)) {
+        setText(Format(before));
+        FReported.clear();
+    } else if (FTextOnEntry != text() && IsEmptyText(FTextOnEntry)) {
+        setText(FTextOnEntry);
+        FReported.clear();
+    }
     const QString field = FieldName();
     TControlError::Raise(this, "EDateMaskEditError",
                          field.isEmpty() ? QString("Invalid input value: %1").arg(rejected)

@@ -8,8 +8,9 @@
 // digit pads the month or day, C enters today's date (from TClock). On leaving, the text is
 // checked and shown again in full; a two-digit year is placed in the hundred years around today
 // (from 79 years back to 20 years ahead). A text that is no date (or whose year is outside the
-// edit's range) stays shown, counts as no valid date, and a message naming the field goes to
-// TControlError. A click into an empty edit starts the typing at the month.
+// edit's range) is refused with a beep: the edit takes back the text it had before (a date or
+// nothing) and a message naming the field and the refused text goes to TControlError. A click
+// into an empty edit starts the typing at the month.
 class TDateMaskEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -70,7 +71,7 @@ public:
     // A two-digit year placed in the window around today's year, or by epoch when not 0.
     static int ExpandYear(int year, int epoch = 0);
 
-    // Checks the text as on leaving the edit; false (text kept, error raised) when invalid.
+    // Checks the text as on leaving the edit; false (earlier text back, error raised) when invalid.
     bool ValidateEdit();
 
 protected:

@@ -163,3 +163,45 @@ TEST(StateHostSeed, UnreadableLineIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Renewal(const QString& control, const QString& vin, const QString& plate, const QString& code = "S") {
+    return Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "RENC"},
+                            {"Control", control}, {"VehVIN", vin}, {"PlateTagCode", code}, {"Plate", plate}});
+}
+
+} // namespace
+
+// A renewal carries only the last four characters of the VIN: the state checks them against the
+// VIN it holds for the plate, never as a whole VIN.
+TEST_F(StateHostInquiry, ARenewalIsCheckedByTheLastFourOfTheVinHeldForThePlate) {
+    const struct {
+        const char* Behaviour;
+        QByteArray Request;
+        const char* Status;
+        const char* Message;
+    } cases[] = {
+        {"the plate's VIN ends so", Renewal("QZA1001", "4352", "QZA1001"), "0R", ""},
+        {"a replacement renewal too", Renewal("QZA1001", "4352", "QZA1001", "SR"), "0R", ""},
+        {"the plate named by the control number", Renewal("QZT2002", "0312", ""), "0R", ""},
+        {"another vehicle's four", Renewal("QZA1001", "0312", "QZA1001"), "1",
+         "VIN 0312 DOES NOT MATCH PLATE QZA1001"},
+        {"a plate the state does not hold", Renewal("QZX9999", "4352", "QZX9999"), "1", "PLATE QZX9999 NOT ON FILE"},
+    };
+    for (const auto& c : cases) {
+        const TMapHostRow reply = Reply(Rules.Answer(c.Request), rtTitle);
+        EXPECT_EQ(reply.GetText("TransStat"), c.Status) << c.Behaviour;
+        EXPECT_EQ(reply.GetText("Msg1"), c.Message) << c.Behaviour;
+    }
+}
+
+// A plate the state issued in an accepted deal is renewed by that deal's VIN.
+TEST_F(StateHostInquiry, APlateIssuedInADealIsRenewedByItsVin) {
+    Rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "REGT"},
+                                  {"Control", "10000001"}, {"VehVIN", "1M8GDM9AXKP042788"}, {"PlateTagCode", "N"},
+                                  {"Plate", "1000001"}}));
+    EXPECT_EQ(Reply(Rules.Answer(Renewal("1000001", "2788", "1000001")), rtTitle).GetText("TransStat"), "0R");
+    // The accepted renewal (four characters) does not hide the whole VIN from the next one.
+    EXPECT_EQ(Reply(Rules.Answer(Renewal("1000001", "2788", "1000001")), rtTitle).GetText("TransStat"), "0R");
+}

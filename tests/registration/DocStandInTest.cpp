@@ -200,6 +200,30 @@ TEST_F(TDocsStandIn, ClosingADealWithUnsavedPagesAsksWhetherToSaveThem) {
     EXPECT_FALSE(ImageDataValue("D0000005", "BundleId").isEmpty());
 }
 
+// Esc on the Documents page is a way out like the others: pages not saved are asked about,
+// Cancel keeps the window and the pages, Yes saves them and closes.
+TEST_F(TDocsStandIn, EscapeWithUnsavedPagesAsksWhetherToSaveThem) {
+    TfrmRegEntry& form = OpenDeal("D0000007");
+    form.show();
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Documents));
+    Frame().fControlNum = "D0000007";
+    AddPages({"A"});
+    Messages.Clear();
+    Messages.QueueAnswer(mrCancel);
+    QMetaObject::invokeMethod(&form, "reject");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Messages.Texts(), QStringList{TfrmRegEntry::UnsavedPagesQuestion});
+    EXPECT_EQ(Frame().Pages->Count(), 1);
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    QMetaObject::invokeMethod(&form, "reject");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Messages.Texts().value(0), TfrmRegEntry::UnsavedPagesQuestion);
+    EXPECT_EQ(Column("D0000007", "VehRecallInd"), "1");
+    EXPECT_FALSE(ImageDataValue("D0000007", "BundleId").isEmpty());
+}
+
 TEST_F(TDocsStandIn, AnsweringNoLetsTheUnsavedPagesGoAndSavedPagesCloseWithoutAQuestion) {
     TfrmRegEntry& form = OpenDeal("D0000006");
     form.show();
@@ -322,6 +346,37 @@ TEST_F(TDocsStandIn, TheDocumentsPageOfANewDealHasItsTypesAtOnce) {
     EXPECT_TRUE(Frame().AssignType("FRM-4_1", 0));
     Docs.Settings = {};
     TDocServices::Set(Docs);
+}
+
+// A new deal's documents were never loaded: pages added to it are saved under its control
+// number, by Save and by the Yes of the closing question alike.
+TEST_F(TDocsStandIn, ANewDealsPagesAreSavedUnderItsControlNumber) {
+    struct TRoad {
+        const char* Name;
+        const char* Control;
+        bool Close;
+    };
+    for (const TRoad road : {TRoad{"Save", "D0000021", false}, TRoad{"closing, Yes", "D0000022", true}}) {
+        SCOPED_TRACE(road.Name);
+        Deal(road.Control);  // one step, status J: no loader runs for it
+        TfrmRegEntry& form = Open({road.Control});
+        form.show();
+        ASSERT_EQ(form.Documents->Loader(), nullptr);
+        AddPages({"A"});
+        Messages.Clear();
+        if (road.Close) {
+            Messages.QueueAnswer(mrYes);
+            EXPECT_TRUE(form.close());
+        } else {
+            Frame().bbSaveImages->click();
+        }
+        for (const QString& text : Messages.Texts())
+            EXPECT_FALSE(text.contains("cannot name a document folder")) << text.toStdString();
+        EXPECT_FALSE(ImageDataValue(road.Control, "BundleId").isEmpty());
+        EXPECT_TRUE(QDir(Program + "ImageData/" + road.Control).exists());
+        EXPECT_EQ(Column(road.Control, "VehRecallInd"), "1");
+        delete Form.data();
+    }
 }
 
 TEST_F(TDocsStandIn, ADuplicateTypeIsRefusedWhicheverWayItIsAssigned) {

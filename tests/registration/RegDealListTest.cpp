@@ -170,9 +170,10 @@ TEST_F(RegDealListTest, ChoosingADealSavesTheOpenOneFirstInOneTransaction) {
     EXPECT_EQ(OpenIndex, 1);
     EXPECT_EQ(Controls.Reads, 1);  // the packed parts are read once per save
 
-    // Choosing the open deal again saves nothing.
+    // Choosing the open deal again saves it before it is shown again: nothing keyed is lost.
     ASSERT_TRUE(Deals->Select(1));
-    EXPECT_EQ(Host->Written.size(), 1);
+    EXPECT_EQ(Host->Written, QStringList({"A0000001", "A0000002"}));
+    EXPECT_EQ(Host->Shown.last(), "A0000002");
 }
 
 TEST_F(RegDealListTest, ASaveThatFailsKeepsTheOpenDealAndWritesNothing) {

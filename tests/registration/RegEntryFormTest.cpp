@@ -512,6 +512,19 @@ TEST_F(TRegEntryForm, ADealWithoutItsOwnerCountKeepsItsOwnersWhenOpenedAndLeft) 
     }
 }
 
+// Choosing the open deal again in the control-number list shows it again as saved: nothing the
+// clerk keyed is thrown away.
+TEST_F(TRegEntryForm, ChoosingTheOpenDealAgainKeepsWhatWasKeyed) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    Map("mcbOwn1Type")->SetComboValue("I");
+    form.ApplyEnableRules();
+    Edit("edOwn1FirstName")->setText("ANN");
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(Edit("edOwn1FirstName")->text(), "ANN");
+    EXPECT_EQ(Column("A0000001", "Own1FirstName"), "ANN");
+}
+
 TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
@@ -536,10 +549,11 @@ TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
     EXPECT_EQ(stored.value("PlateTagCode"), "N");
     EXPECT_EQ(CompanyDb().RowCount("QzDfTmpl"), 1);
 
-    // Declining the override saves nothing.
+    // Declining the override saves nothing. (The new vehicle's VIN that decodes to nothing is
+    // told in its own box first.)
+    Edit("edVehVIN")->setText("2HGCM82633A004352");
     Messages.QueueInput("FLEET");
     Messages.QueueAnswer(mrNo);
-    Edit("edVehVIN")->setText("2HGCM82633A004352");
     form.SaveAsTemplate();
     q.Close();
     q.Open();
@@ -808,6 +822,105 @@ TEST_F(VinDecoding, EachFormHasItsOwnDecoderWhichGoesWithIt) {
     Open({"A0000001"});
     EXPECT_EQ(Decoders, 2) << "the next form starts with a decoder of its own";
     EXPECT_FALSE(Alive.expired());
+}
+
+// A new vehicle's VIN that decodes to nothing is one mistake: one box, naming the decoder's
+// reason and the way out, with the override already offered; neither validating again nor
+// going to another deal and back tells it again.
+TEST_F(VinDecoding, AnUnknownVinOfANewVehicleIsToldInOneBoxOnce) {
+    UnknownReason = "VIN pattern not found\rWeb Service VIN Request was unsuccessful";
+    Deal("A0000001", {{"VehicleStatus", "N"}, {"VehType", "P"}});
+    Deal("A0000002", {{"VehicleStatus", "N"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    QLineEdit* vin = FocusVin(form);
+    Messages.Clear();
+    QTest::keyClicks(vin, "1HGCM82633A999999");
+    Edit("edVehYear")->setEnabled(true);
+    Edit("edVehYear")->setFocus();
+    EXPECT_EQ(Messages.Texts(), QStringList{UnknownReason + "\n" + TfrmRegEntry::VinNotFoundText});
+    EXPECT_TRUE(form.Control("CheckBoxVINoverride")->isEnabled());
+    EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid());
+    form.ValidateMe(vin);
+    ASSERT_TRUE(form.SelectDeal(1));
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000002") << "the other deal is shown";
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000001");
+    EXPECT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Column("A0000001", "VehVIN"), "1HGCM82633A999999");
+}
+
+// The override stands for a VIN the decoder does not know, never for one the state cannot hold.
+TEST_F(VinDecoding, TheOverrideNeverTakesAVinWithIOrOOrQ) {
+    Deal("A0000001", {{"VehicleStatus", "N"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    QLineEdit* vin = Edit("edVehVIN");
+    vin->setEnabled(true);
+    vin->setText("1HGCM82633A999999");
+    auto* override = qobject_cast<QCheckBox*>(form.Control("CheckBoxVINoverride"));
+    override->setChecked(true);
+    ASSERT_TRUE(TValControlItem::ItemOf(vin)->Valid()) << "an unknown VIN of a new vehicle, overridden";
+    Messages.Clear();
+    for (const char* wrong : {"1HGCM82633A9I9999", "1HGCM82633A9O9999", "1HGCM82633A9Q9999"}) {
+        vin->setText(wrong);
+        override->setEnabled(true);
+        override->setChecked(true);
+        form.ValidateMe(vin);
+        EXPECT_FALSE(TValControlItem::ItemOf(vin)->Valid()) << wrong;
+        EXPECT_FALSE(override->isChecked()) << wrong;
+    }
+    EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::VinLettersText), 3) << "once per VIN";
+    EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::VinNotFoundText), 0);
+}
+
+// A VIN that decodes to nothing takes away what the VIN before it decoded; what the clerk keyed
+// in place of a decoded value stays.
+TEST_F(VinDecoding, AFailedDecodeClearsWhatThePreviousVinDecoded) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    QLineEdit* vin = FocusVin(form);
+    vin->clear();
+    QTest::keyClicks(vin, Known);
+    Edit("edVehYear")->setEnabled(true);
+    Edit("edVehYear")->setFocus();
+    ASSERT_EQ(Edit("edModel")->text(), "RIDGELINE");
+    ASSERT_EQ(Combo("cbVehMake")->currentText(), "HONDA (HOND)");
+    Edit("edEmptyWeight")->setText("4600");  // the clerk's own weight
+    vin->setFocus();
+    vin->selectAll();
+    QTest::keyClicks(vin, "1HGCM82633A999999");
+    Edit("edVehYear")->setFocus();
+    EXPECT_EQ(Edit("edModel")->text(), "");
+    EXPECT_EQ(Edit("edVehYear")->text(), "");
+    EXPECT_EQ(Combo("cbVehMake")->currentText(), "");
+    EXPECT_EQ(Edit("edEmptyWeight")->text(), "4600") << "the clerk's value stays";
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "TradeToName"), "") << "the model column";
+}
+
+// A decoded commercial vehicle opens its weight and USDOT number as the clerk's own choice of
+// the vehicle use does.
+TEST_F(VinDecoding, ADecodedCommercialVehicleOpensItsWeight) {
+    Deal("A0000001", {{"VehicleStatus", "U"}, {"VehType", "P"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    ASSERT_FALSE(Edit("edGVW")->isEnabled());
+    QLineEdit* vin = FocusVin(form);
+    vin->clear();
+    QTest::keyClicks(vin, Known);
+    Edit("edVehYear")->setEnabled(true);
+    Edit("edVehYear")->setFocus();
+    ASSERT_EQ(Map("mcbVehType")->CurrentCode(), "C");
+    EXPECT_TRUE(Edit("edGVW")->isEnabled());
+    EXPECT_TRUE(Edit("edUSDOT")->isEnabled());
+    // A weight that is keyed but refused says what it must be.
+    Edit("edGVW")->setText("6500");
+    form.ValidateMe(Edit("edGVW"));
+    {
+        // The hints are read as the clerk reads them: on hovering over the tabs.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), form.RegEntryPageControl->tabBar()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(form.RegEntryPageControl->tabBar(), &hover);
+    }
+    EXPECT_TRUE(form.RegEntryPageControl->tabToolTip(int(TRegPage::Vehicle)).contains("GVW (a whole multiple of 1000)"))
+        << form.RegEntryPageControl->tabToolTip(int(TRegPage::Vehicle)).toStdString();
 }
 
 TEST_F(VinDecoding, AVinOfTenForAUsedCarIsValidAndFillsNothing) {

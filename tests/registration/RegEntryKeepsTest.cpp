@@ -34,9 +34,43 @@ TEST_F(TRegEntryKeeps, APurchaseDateGoesInWhereverTheBoxIsClickedAndIsStored) {
     EXPECT_EQ(Column("A0000001", "NotaryDate"), "20261223");
 }
 
-TEST_F(TRegEntryKeeps, AnImpossiblePurchaseDateStaysShownInvalidNamedAndIsNotStoredAsADate) {
-    QStringList errors;
-    TControlError::SetHandler([&](QObject*, const QString&, const QString& message) { errors << message; });
+// An impossible date typed into a date box of the desk is refused as the box is left: the clerk
+// is told what was refused, the box shows the date it held before, and that date is stored.
+TEST_F(TRegEntryKeeps, AnImpossibleDateIsRefusedOnLeavingEveryDateBox) {
+    const struct {
+        const char* Box;
+        TRegPage Page;
+        const char* Column;
+    } boxes[] = {
+        {"deNotaryDate", TRegPage::Vehicle, "NotaryDate"},
+        {"deVehOdomDate", TRegPage::Vehicle, "EmisInspDate"},
+        {"deOwn1RelDate", TRegPage::Owner, "OwnA1Suffix"},
+        {"dePlateExpDate", TRegPage::Plate, "Fee6"},
+    };
+    TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.Box);
+        form.RegEntryPageControl->setCurrentIndex(int(b.Page));
+        auto* date = qobject_cast<TDateMaskEdit*>(form.Control(b.Box));
+        ASSERT_NE(date, nullptr);
+        date->setEnabled(true);
+        date->SetAsMarlowString("20261201");
+        date->setFocus();
+        date->selectAll();
+        Messages.Clear();
+        QTest::keyClicks(date, "02302026");
+        form.ControlCombo->setFocus();  // leaving the box
+        ASSERT_EQ(Messages.Texts().size(), 1) << "the clerk is told";
+        EXPECT_TRUE(Messages.Texts()[0].startsWith("Invalid input value")) << Messages.Texts()[0].toStdString();
+        EXPECT_TRUE(Messages.Texts()[0].endsWith(": 02/30/2026")) << Messages.Texts()[0].toStdString();
+        EXPECT_EQ(date->text(), "12/01/2026") << "the date before is back";
+        ASSERT_TRUE(form.SaveCurrentDeal());
+        EXPECT_EQ(Column("A0000001", b.Column), "20261201");
+    }
+}
+
+// The purchase date's message names its field.
+TEST_F(TRegEntryKeeps, TheRefusedPurchaseDateIsNamed) {
     TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
     auto* date = qobject_cast<TDateMaskEdit*>(form.Control("deNotaryDate"));
     ASSERT_NE(date, nullptr);
@@ -44,20 +78,10 @@ TEST_F(TRegEntryKeeps, AnImpossiblePurchaseDateStaysShownInvalidNamedAndIsNotSto
     date->setCursorPosition(0);
     QTest::keyClicks(date, "02302026");
     form.Control("mcbVehType")->setFocus();
-    TControlError::SetHandler(nullptr);
-    EXPECT_EQ(date->text(), "02/30/2026") << "what was typed stays for the clerk to mend";
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("Purchase Date")) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("02/30/2026")) << errors[0].toStdString();
-    form.StatusValGroup->InitValidation();
-    EXPECT_EQ(form.RegEntryPageControl->tabBar()->tabData(int(TRegPage::Vehicle)).toBool(), false);
-    // The deal is not saved with it: the refusal names the field, and the column keeps no date.
-    Messages.Clear();
-    EXPECT_FALSE(form.SaveCurrentDeal());
-    ASSERT_EQ(Messages.Texts().size(), 1);
-    EXPECT_TRUE(Messages.Texts()[0].contains("Purchase Date: 02/30/2026")) << Messages.Texts()[0].toStdString();
+    EXPECT_EQ(Messages.Texts(), QStringList{"Invalid input value in Vehicle Purchase Date: 02/30/2026"});
+    EXPECT_TRUE(date->IsNull()) << "the empty box it was: " << date->text().toStdString();
+    ASSERT_TRUE(form.SaveCurrentDeal());
     EXPECT_EQ(Column("A0000001", "NotaryDate"), "");
-    EXPECT_EQ(date->text(), "02/30/2026");
 }
 
 // A ZIP of four digits is not taken for a ZIP: the page stays invalid and its hint names the box.

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "MapRuleView.h"
@@ -256,6 +258,38 @@ TEST_F(TOwnerPanelForm, TheFirstOwnersLookupBringsTheMailAddress) {
     EXPECT_EQ(Edit("edOwnResAddr1")->text(), "1 ELM ST");
     EXPECT_EQ(Edit("edOwnMailAddr1")->text(), "PO BOX 9");
     EXPECT_EQ(Map("mcbOwn1Type")->CurrentCode(), "I");
+}
+
+// The clerk chose a lease; looking the lessor up by its customer number (a company) fills the
+// owner and leaves the lease, its Lessee page and the county the host gave.
+TEST_F(TOwnerPanelForm, ALookupKeepsTheLeaseTheClerkChose) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Map("mcbOwn1Type")->setFocus();
+    Map("mcbOwn1Type")->SetComboValue("L");
+    ASSERT_TRUE(form.RegEntryPageControl->isTabVisible(int(TRegPage::Lessee)));
+    TInqRec company;
+    company.NameType = "C";
+    company.LastName = "NORTHSIDE LEASING CO";
+    company.Addr1 = "90 FINANCE PLZ";
+    company.Zip = "00101";
+    company.County = "02";
+    InquiryAnswer = company;
+    QLineEdit* custNo = Edit("edOwn1CustNo");
+    custNo->setEnabled(true);
+    custNo->setFocus();
+    custNo->setText("100200305");
+    form.UpdateOwnerInformation(custNo);
+    Combo("cbOwn1LastName")->setFocus();
+    ASSERT_EQ(Inquiries.size(), 1);
+    EXPECT_EQ(Combo("cbOwn1LastName")->currentText(), "NORTHSIDE LEASING CO");
+    EXPECT_EQ(Map("mcbOwn1Type")->CurrentCode(), "L") << "the owner type stays the clerk's";
+    EXPECT_TRUE(form.RegEntryPageControl->isTabVisible(int(TRegPage::Lessee)));
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Own1Type"), "L");
+    EXPECT_EQ(Column("A0000001", "OwnCounty"), "02");
 }
 
 TEST_F(TOwnerPanelForm, AButtonOfNoPersonAsksNothing) {

@@ -1,3 +1,5 @@
+#include <QHelpEvent>
+#include <QTabBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include "registration/entry/InvCorrForm.h"
 #include "registration/entry/RegPlateRules.h"
 #include "shell/forms/DateMaskEdit.h"
+#include "shell/forms/ValControlItem.h"
 
 namespace {
 
@@ -196,7 +199,8 @@ TEST_F(TRegPlateForm, DamagedDecalOfAReadyDealBecomesACorrectionWithANewDecal) {
     SetRow("A0000001", {{"TransactionStatus", "R"}});
     CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'P' WHERE IvSerial = '7000001'");
     Inv->TablesChanged();
-    ASSERT_TRUE(form.SelectDeal(0));
+    // The row as the send left it is loaded again (choosing the open deal again would save the
+    // screen over it).
     form.SetSuppressLoaderSave(true);
     form.ControlComboChange();
     // The fixture's deal does not pass every page's validation: on screen its ready letter R
@@ -284,6 +288,87 @@ TEST_F(TRegPlateForm, PlatePageCaptionsAndTemporaryTagDefault) {
             label = l;
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "Issue Plate Type:");
+}
+
+// The box the setting ticks means what the clerk's own tick means: the certificate keyed is
+// taken and the deal is stored as wanting its temporary tag.
+TEST_F(TRegPlateForm, ThePreTickedTemporaryTagBoxTakesTheCertificateKeyed) {
+    Services.IssueTempTag = [] { return true; };
+    TRegEntryServices::Set(Services);
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ASSERT_TRUE(qobject_cast<QCheckBox*>(form.Control("cbIssueTempTag"))->isChecked());
+    QLineEdit* certificate = Edit("edCetificate");
+    certificate->setEnabled(true);
+    certificate->setText("5551234");
+    EXPECT_TRUE(TValControlItem::ItemOf(certificate)->Valid());
+    {
+        // The hints are read as the clerk reads them: on hovering over the tabs.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), form.RegEntryPageControl->tabBar()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(form.RegEntryPageControl->tabBar(), &hover);
+    }
+    EXPECT_FALSE(form.RegEntryPageControl->tabToolTip(int(TRegPage::Plate)).contains("Certificate"))
+        << form.RegEntryPageControl->tabToolTip(int(TRegPage::Plate)).toStdString();
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "VehTransmissionType"), "Y");
+    EXPECT_EQ(Column("A0000001", "Warranty"), "5551234");
+}
+
+// A deal made from a template that names the plate type reserves its plate and decal as the
+// clerk's pick of that type does; one that finds none in stock is not ready without it.
+TEST_F(TRegPlateForm, ADealFromATemplateReservesThePlateOfItsType) {
+    for (const auto& [column, value] : {std::pair{"PlateTagCode", "N"}, std::pair{"PlateType", "RP3"},
+                                        std::pair{"VehType", "P"}})
+        Insert(CompanyDb(), "QzDefault",
+               {{"TemplateId", "1"}, {"TableName", "QZREGT.DB"}, {"FieldName", column}, {"DefaultValue", value}});
+    Deal("A0000001");
+    ASSERT_EQ(Column("A0000001", "PlateType"), "RP3") << "the template's type";
+    TfrmRegEntry& form = Open({"A0000001"});
+    EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
+    EXPECT_EQ(Edit("edStickerNew")->text(), "7000001");
+    EXPECT_EQ(ItemStatus("1000001"), "V");
+    EXPECT_EQ(ItemStatus("7000001"), "V");
+    EXPECT_TRUE(TValControlItem::ItemOf(Edit("edPlateNew"))->Valid());
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Plate"), "1000001");
+    EXPECT_EQ(Column("A0000001", "Sticker"), "7000001");
+    delete Form.data();
+
+    // The next one finds the type sold out: it is told, and the deal waits for its plate.
+    TakeAllStock("100000", "RP3");
+    Messages.Clear();
+    Deal("A0000002");
+    Open({"A0000002"});
+    EXPECT_EQ(Edit("edPlateNew")->text(), "");
+    EXPECT_FALSE(TValControlItem::ItemOf(Edit("edPlateNew"))->Valid()) << "no deal that issues a plate is ready without";
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    EXPECT_TRUE(Messages.Texts().front().contains("RP3")) << Messages.Texts().front().toStdString();
+}
+
+// Choosing Plate Renewal as the type of registration brings the renewal's page at once, and
+// the deal is sent as a renewal.
+TEST_F(TRegPlateForm, ChoosingARenewalBringsTheRenewalPageAtOnce) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Plate));
+    ChooseIssueType("RP3");
+    ASSERT_EQ(ItemStatus("1000001"), "V");
+    Map("mcbPlateTagCode")->setFocus();
+    Map("mcbPlateTagCode")->SetComboValue("S");
+    QTabWidget* tabs = form.RegEntryPageControl;
+    EXPECT_TRUE(tabs->isTabVisible(int(TRegPage::Renewal)));
+    EXPECT_FALSE(tabs->isTabVisible(int(TRegPage::Plate)));
+    EXPECT_FALSE(tabs->isTabVisible(int(TRegPage::Owner)));
+    EXPECT_EQ(tabs->currentIndex(), int(TRegPage::Renewal));
+    EXPECT_EQ(form.windowTitle(), TfrmRegEntry::RenewalCaption);
+    EXPECT_EQ(ItemStatus("1000001"), "A") << "the new plate went back to stock";
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "PlateTagCode"), "S");
+    EXPECT_EQ(Column("A0000001", "TransType"), "RENC");
+    // The open deal chosen again in the list keeps the choice.
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(form.windowTitle(), TfrmRegEntry::RenewalCaption);
+    EXPECT_EQ(Column("A0000001", "PlateTagCode"), "S");
 }
 
 TEST_F(TRegPlateForm, TheSettingOffLeavesTheTemporaryTagBoxAsItIs) {

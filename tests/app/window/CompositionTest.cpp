@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "CompositionFixture.h"
 #include "WiringSources.h"
@@ -54,6 +55,10 @@
 #include "database/engine/Database.h"
 #include "database/engine/Query.h"
 #include "database/engine/Table.h"
+#include "database/crypto/EncTable.h"
+#include "database/modules/RegRecord.h"
+#include "database/modules/RegDataModule.h"
+#include "registration/entry/frmRegEntry.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/upkeep/OvernightRun.h"
 #include "database/upkeep/OvernightUpkeep.h"
@@ -1230,6 +1235,34 @@ TEST_F(CompositionWiringTest, TheHintPanelFollowsTheFocusInTheActiveWindow) {
 } // namespace
 
 namespace {
+// The desktop ending the session (SIGTERM) closes the program the way its close box does: the
+// deal keyed in the entry form is saved first.
+TEST_F(CompositionWiringTest, TheSessionsEndSavesTheOpenDealAndClosesTheProgram) {
+    TMainForm& window = Program->Window();
+    TRegDataModule* dm = Startup->RegDataModule();
+    ASSERT_NE(dm, nullptr);
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    dm->RegSelList = QStringList{"A0000001"};
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    auto* first = qobject_cast<QLineEdit*>(form->Control("edOwn1FirstName"));
+    first->setEnabled(true);
+    first->setText("ANN");
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    for (int i = 0; i < 20 && window.InfoList().Contains(ilRegEntryForm); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form closed with the program";
+    TEncTable deal;
+    deal.SetDatabase(&TDatabase::ForFolder(Startup->App().Company().CompanyPath()));
+    deal.SetTableName("QzRegt");
+    deal.Open();
+    ASSERT_TRUE(deal.Locate("Control", "A0000001"));
+    EXPECT_EQ(deal.FieldByName("Own1FirstName").AsString(), "ANN") << "the deal was saved";
+}
+
 TEST_F(CompositionWiringTest, ApplyToAllFromTheListAsksOnceForThePressAndOnceAgainForTheNext) {
     const QStringList deals{"N0000001", "N0000002", "N0000003"};
     for (const QString& control : deals)

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "StationFixture.h"
@@ -975,6 +976,117 @@ TEST_F(MainWindowWiringTest, EscapeOnTheEntryFormSavesTheDealAndLeavesOnlyTheMai
     deal.Open();
     ASSERT_TRUE(deal.Locate("Control", "A0000001"));
     EXPECT_EQ(deal.FieldByName("Own1FirstName").AsString(), "ANN") << "the deal was saved";
+}
+
+namespace {
+
+// The owner-1 first name a clerk keyed into deal A0000001 of the open entry form.
+TfrmRegEntry* KeyFirstName(TMainForm& window, const QString& name) {
+    window.ShowRegEntryForm(false);
+    auto* form = qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    if (!form)
+        return nullptr;
+    auto* first = qobject_cast<QLineEdit*>(form->Control("edOwn1FirstName"));
+    first->setEnabled(true);
+    first->setText(name);
+    return form;
+}
+
+QString StoredFirstName(TStartup& startup, const QString& column = QStringLiteral("Own1FirstName")) {
+    TEncTable deal;
+    deal.SetDatabase(&TDatabase::ForFolder(startup.App().DataPath() + "Company 1"));
+    deal.SetTableName("QzRegt");
+    deal.Open();
+    return deal.Locate("Control", "A0000001") ? deal.FieldByName(column).AsString() : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+// Every way out of the program, or of the user, saves the deal keyed in the entry form the way
+// the form's own close does, and the form is gone afterwards.
+class WayOutTest : public MainWindowWiringTest {
+protected:
+    void ExpectTheDealSavedBy(const std::function<void(TMainForm&)>& road) {
+        TStartup startup(&Link);
+        ASSERT_TRUE(startup.Run());
+        TMainForm window(startup);
+        TMainServices services(startup, window);
+        MakeFirstCompanyCurrent(startup);
+        window.CompanyEditor = [](QWidget*) {};
+        CancelLogons();
+        window.show();
+        QCoreApplication::processEvents();
+        TRegDataModule* dm = AddDeals(startup, {"A0000001"});
+        ASSERT_NE(dm, nullptr);
+        dm->RegSelList = QStringList{"A0000001"};
+        ASSERT_NE(KeyFirstName(window, "ANN"), nullptr);
+        road(window);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(StoredFirstName(startup), "ANN") << "the deal was saved";
+        EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form closed";
+    }
+};
+
+TEST_F(WayOutTest, TheCloseBoxSavesTheOpenDeal) {
+    ExpectTheDealSavedBy([](TMainForm& w) { w.close(); });
+}
+
+TEST_F(WayOutTest, FileExitSavesTheOpenDeal) {
+    ExpectTheDealSavedBy([this](TMainForm& w) {
+        Messages.QueueAnswer(mrYes);
+        w.Action(MainActions::Exit)->trigger();
+    });
+}
+
+TEST_F(WayOutTest, LogonAsNewUserSavesTheOpenDeal) {
+    ExpectTheDealSavedBy([](TMainForm& w) {
+        // As while a user works: the company shown in the company box.
+        w.PopulateCompanyComboList();
+        QAction* logon = w.Action(MainActions::LogonAsNewUser);
+        ASSERT_TRUE(logon->isEnabled());
+        logon->trigger();
+    });
+}
+
+// A deal that cannot be saved is not dropped by closing the program: the clerk hears why and
+// chooses between keeping it on screen (the program stays) and leaving without it.
+TEST_F(MainWindowWiringTest, ADealThatCannotBeSavedKeepsTheProgramUntilTheClerkLetsItGo) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    MakeFirstCompanyCurrent(startup);
+    window.CompanyEditor = [](QWidget*) {};
+    CancelLogons();
+    window.show();
+    QCoreApplication::processEvents();
+    TRegDataModule* dm = AddDeals(startup, {"A0000001"});
+    ASSERT_NE(dm, nullptr);
+    dm->RegSelList = QStringList{"A0000001"};
+    TfrmRegEntry* form = KeyFirstName(window, "ANN");
+    ASSERT_NE(form, nullptr);
+    qobject_cast<QLineEdit*>(form->Control("edOwn3FirstName"))->setText("A|B");
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrNo);
+    window.close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Messages.Texts().size(), 2);
+    EXPECT_EQ(Messages.Texts()[0], "The deal could not be saved.\nThe field edOwn3FirstName may not hold \"|\".");
+    EXPECT_EQ(Messages.Texts()[1], TfrmRegEntry::CloseUnsavedQuestion.arg("A0000001"));
+    EXPECT_TRUE(window.isVisible()) << "the program stays with the deal on screen";
+    EXPECT_TRUE(window.ChildWindows().IsOpen(ilRegEntryForm));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->Control("edOwn1FirstName"))->text(), "ANN");
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrYes);
+    window.close();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Messages.Texts().size(), 2);
+    EXPECT_FALSE(window.isVisible()) << "the clerk let the deal go";
+    EXPECT_EQ(StoredFirstName(startup), "") << "nothing of the refused save was written";
 }
 
 // Open on the list hands the selection over even when the main window is not the active

@@ -11,6 +11,7 @@
 #include "shell/LocaleFormats.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "shell/Global.h"
+#include "shell/forms/ControlError.h"
 #include "shell/Helpers.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/StringLibrary.h"
@@ -240,4 +241,23 @@ TEST_F(ChildWindowsTest, CompanySwitchLeavesTheMaintenanceList) {
     EXPECT_TRUE(Children.IsOpen(ilMaintForm));
     EXPECT_FALSE(Children.IsOpen(ilInqForm));
     EXPECT_FALSE(Children.InfoList().Contains(ilInqForm));
+}
+
+// A date box's refusal reaches the clerk in a box in the running program, and the error log
+// keeps it too (the error handling alone would only log it while messages are not displayed).
+TEST_F(StartupTest, ARefusedDateIsToldToTheClerkAndLogged) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    ASSERT_FALSE(startup.Settings().MessageDisplay());
+    Messages.Clear();
+    TControlError::Raise(nullptr, "EDateMaskEditError", "Invalid input value in Purchase Date: 02/30/2026");
+    EXPECT_EQ(Messages.Texts(), QStringList{"Invalid input value in Purchase Date: 02/30/2026"});
+    QString logged;
+    for (const QFileInfo& file : QDir(startup.App().LogPath()).entryInfoList(QDir::Files)) {
+        QFile f(file.absoluteFilePath());
+        if (f.open(QIODevice::ReadOnly))
+            logged += QString::fromLatin1(f.readAll());
+    }
+    EXPECT_TRUE(logged.contains("02/30/2026")) << "the error log keeps it";
+    TControlError::SetHandler(nullptr);
 }

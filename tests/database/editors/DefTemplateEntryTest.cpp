@@ -162,7 +162,7 @@ TEST_F(DefTemplateEntryTest, TheListOpensOneEditorThatStoresOnLeavingAndShowsItA
     EXPECT_EQ(static_cast<QLineEdit*>(editor->Control("VehVIN"))->text(), "1FT");
 }
 
-// A date that is no date never reaches the table: the edit keeps it shown as no date, and the
+// A date that is no date never reaches the table: the edit takes back the date it held, and the
 // saved row stays the same, whether the clerk leaves the field or closes the window.
 TEST_F(DefTemplateEntryTest, AnInvalidDateKeepsTheSavedDateOnLeavingAndOnClosing) {
     const struct {
@@ -187,8 +187,8 @@ TEST_F(DefTemplateEntryTest, AnInvalidDateKeepsTheSavedDateOnLeavingAndOnClosing
         } else {
             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(date, &out);
-            EXPECT_EQ(date->text(), "02/30/2026") << road.Road << ": the screen keeps what was typed";
-            EXPECT_TRUE(date->IsInvalid()) << road.Road;
+            EXPECT_EQ(date->text(), "02/14/2026") << road.Road << ": the date before is back";
+            EXPECT_FALSE(date->IsInvalid()) << road.Road;
         }
         EXPECT_EQ(Rows("TemplateId = 2 AND FieldName = 'NotaryDate' AND DefaultValue = '20260214'"), 1) << road.Road;
         EXPECT_EQ(Rows("FieldName = 'NotaryDate'"), 1) << road.Road;

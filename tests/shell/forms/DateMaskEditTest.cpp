@@ -111,35 +111,39 @@ TEST_F(DateMaskEditTest, CKeyEntersTodayUnlessSwitchedOff) {
     EXPECT_TRUE(edit.IsNull());
 }
 
-// An impossible date stays shown for the clerk to mend, is no date to anyone reading the edit,
-// and the message names the field.
-TEST_F(DateMaskEditTest, InvalidDateStaysShownAsNoDateAndIsReportedByName) {
+// An impossible date typed is refused as the edit is left: a beep, the date it held before back,
+// and the message names the field and what was refused.
+TEST_F(DateMaskEditTest, AnImpossibleDateTypedGivesBackTheDateBeforeAndIsReportedByName) {
     QStringList errors;
     TControlError::SetHandler([&](QObject*, const QString&, const QString& message) { errors << message; });
     struct Case {
         const char* Name;
+        const char* Before;  // yyyymmdd, "" for an empty edit
         const char* Keys;
+        const char* Refused;
         const char* Shown;
     } cases[] = {
-        {"31 February", "02312021", "02/31/2021"},
-        {"30 February", "02302026", "02/30/2026"},
-        {"year far ahead", "01223202", "01/22/3202"},
-        {"year before the range", "01221650", "01/22/1650"},
+        {"31 February", "20210704", "02312021", "02/31/2021", "07/04/2021"},
+        {"30 February", "20210704", "02302026", "02/30/2026", "07/04/2021"},
+        {"year far ahead", "20210704", "01223202", "01/22/3202", "07/04/2021"},
+        {"year before the range", "20210704", "01221650", "01/22/1650", "07/04/2021"},
+        {"an empty edit stays empty", "", "02302026", "02/30/2026", ""},
     };
     for (const Case& c : cases) {
         errors.clear();
         TDateMaskEdit edit;
         edit.SetFieldName("Purchase Date:");
-        edit.SetAsMarlowString("20210704");
+        if (*c.Before)
+            edit.SetAsMarlowString(c.Before);
         edit.setFocus();
         edit.selectAll();
         QTest::keyClicks(&edit, c.Keys);
         EXPECT_FALSE(edit.ValidateEdit()) << c.Name;
-        EXPECT_EQ(edit.text(), c.Shown) << c.Name;
-        EXPECT_TRUE(edit.IsInvalid()) << c.Name;
-        EXPECT_EQ(edit.AsMarlowString(), "") << c.Name;
+        EXPECT_EQ(edit.IsNull() ? QString() : edit.text(), QString(c.Shown)) << c.Name;
+        EXPECT_FALSE(edit.IsInvalid()) << c.Name << ": what is shown is a date again, or nothing";
+        EXPECT_EQ(edit.AsMarlowString(), QString(c.Before)) << c.Name;
         ASSERT_EQ(errors.size(), 1) << c.Name;
-        EXPECT_EQ(errors[0], QString("Invalid input value in Purchase Date: %1").arg(c.Shown)) << c.Name;
+        EXPECT_EQ(errors[0], QString("Invalid input value in Purchase Date: %1").arg(c.Refused)) << c.Name;
     }
     TControlError::SetHandler(nullptr);
 }
