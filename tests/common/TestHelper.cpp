@@ -12,35 +12,33 @@
 #include "platform/DataRootLock.h"
 #include "platform/SingleInstance.h"
 
+namespace {
+// Takes the lock and keeps it until the test closes our stdin: BUSY (2) when another holds it.
+template <typename TLock> int HoldUntilStdinCloses(TLock& lock) {
+    if (!lock.Acquire()) {
+        std::puts("BUSY");
+        return 2;
+    }
+    std::puts("HELD");
+    std::fflush(stdout);
+    char buffer[64];
+    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == "hold-lock") {
         qputenv("PLATEWELL_RUNTIME_DIR", args[2].toLocal8Bit());
         TSingleInstance lock(args[3]);
-        if (!lock.Acquire()) {
-            std::puts("BUSY");
-            return 2;
-        }
-        std::puts("HELD");
-        std::fflush(stdout);
-        char buffer[64];
-        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-        }
-        return 0;
+        return HoldUntilStdinCloses(lock);
     }
     if (args.size() >= 3 && args[1] == "hold-data") {
         TDataRootLock lock(args[2]);
-        if (!lock.Acquire()) {
-            std::puts("BUSY");
-            return 2;
-        }
-        std::puts("HELD");
-        std::fflush(stdout);
-        char buffer[64];
-        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-        }
-        return 0;
+        return HoldUntilStdinCloses(lock);
     }
     if (args.size() >= 3 && args[1] == "echo") {
         QTcpServer server;

@@ -99,6 +99,7 @@ protected:
         return t.Locate("Control", control) ? t.FieldByName(column).AsString() : QString("<none>");
     }
     bool StripShown() { return Program->Window().MessagePanel()->isVisibleTo(&Program->Window()); }
+    QPointer<TfrmRegEntry> SendPendingDealAndReopen(const QString& verification);
 
     QString Store;
     TGatewireLibrary Gatewire;
@@ -203,25 +204,28 @@ TEST_F(HostWiringTest, ADailyRunAtATitleClerkStationRecoversTheCompanysDealsFrom
     EXPECT_EQ(Column("50000003", "VehVIN"), GoodVin);
 }
 
-// A two-step deal without a lien, its lienholder verification ticked, sent from the entry form
-// and accepted as pending: reopened for the second step, its Lien page is still complete.
-TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
+// A two-step deal without a lien, its lienholder verification ticked ("Y") or not ("N"), sent
+// from the entry form and accepted as pending; returns the form reopened for the second step.
+QPointer<TfrmRegEntry> HostWiringTest::SendPendingDealAndReopen(const QString& verification) {
     StartHost();
     TRegDataModule* dm = Startup->RegDataModule();
     dm->RegTbl.Open();
     dm->RegtTbl2.Open();
     TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 1);
-    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    if (!dm->RegTbl.Locate("Control", "A0000001")) {
+        ADD_FAILURE() << "the new deal is not there";
+        return nullptr;
+    }
     dm->RegTbl.Edit();
     const QList<std::pair<QString, QString>> values{
         {"TransactionStatus", "N"}, {"VehVIN", GoodVin},       {"Own1LastName", "RIVERA"},
         {"OwnAddress1", "12 ELM ST"}, {"OwnZIP", "00101"},     {"OwnCity", "ELMTOWN"},
         {"OwnState", "QZ"},         {"NotaryDate", "20261201"}, {"LienNames", "N"},
-        {"Lien1Chg", "L"},          {"Lien2Chg", "L"},          {"Marlow1", "Y"}};
+        {"Lien1Chg", "L"},          {"Lien2Chg", "L"},          {"Marlow1", verification}};
     for (const auto& [name, value] : values)
         dm->RegTbl.FieldByName(name).SetAsString(value);
     dm->RegTbl.Post();
-    ASSERT_EQ(Column("A0000001", "TransType"), "PEND");
+    EXPECT_EQ(Column("A0000001", "TransType"), "PEND");
 
     TMainForm& window = Program->Window();
     // The clerk is logged on: the windows take input.
@@ -236,28 +240,39 @@ TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
         form.LogonBtn->click();
     });
     Link.PreAuthAnswers << true << true;
-    ASSERT_TRUE(window.RunLogon());
+    if (!window.RunLogon()) {
+        ADD_FAILURE() << "the logon failed";
+        return nullptr;
+    }
     auto open = [&] {
         dm->RegSelList = QStringList{"A0000001"};
         window.ShowRegEntryForm(false);
-        return qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+        return QPointer<TfrmRegEntry>(qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm)));
     };
     const int lien = int(TRegPage::Lien);
     QPointer<TfrmRegEntry> form = open();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
+    if (form.isNull()) {
+        ADD_FAILURE() << "the entry form did not open";
+        return nullptr;
+    }
+    EXPECT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
         << form->RegEntryPageControl->tabToolTip(lien).toStdString();
     form->StatusValGroupValChange(true);  // the other pages pass as well
     form->SendSingleClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(Column("A0000001", "TransStat"), "0P");
-    ASSERT_EQ(Column("A0000001", "TransactionStatus"), "P");
-    ASSERT_EQ(Column("A0000001", "TransType"), "REGT");
-    EXPECT_EQ(Column("A0000001", "Marlow1"), "Y");
-    ASSERT_TRUE(form.isNull()) << "the accepted deal left the list and the form closed";
+    EXPECT_EQ(Column("A0000001", "TransStat"), "0P");
+    EXPECT_EQ(Column("A0000001", "TransactionStatus"), "P");
+    EXPECT_EQ(Column("A0000001", "TransType"), "REGT");
+    EXPECT_EQ(Column("A0000001", "Marlow1"), verification);
+    EXPECT_TRUE(form.isNull()) << "the accepted deal left the list and the form closed";
+    return open();
+}
 
-    form = open();
+// Sent with the verification: reopened for the second step, its Lien page is still complete.
+TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
+    QPointer<TfrmRegEntry> form = SendPendingDealAndReopen("Y");
     ASSERT_NE(form, nullptr);
+    const int lien = int(TRegPage::Lien);
     EXPECT_TRUE(qobject_cast<QAbstractButton*>(form->Control("cbLienVer"))->isChecked());
     EXPECT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
         << form->RegEntryPageControl->tabToolTip(lien).toStdString();
@@ -265,63 +280,12 @@ TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
     QCoreApplication::processEvents();
 }
 
-// The same deal sent without the verification (a pending deal does not need it): reopened for
-// the second step, a registration, its Lien page asks for it by name.
+// Sent without the verification (a pending deal does not need it): the second step registers
+// the deal, so now the verification is wanted and the Lien page's warning names it.
 TEST_F(HostWiringTest, APendingDealSentWithoutLienholderVerificationAsksForItForTheSecondStep) {
-    StartHost();
-    TRegDataModule* dm = Startup->RegDataModule();
-    dm->RegTbl.Open();
-    dm->RegtTbl2.Open();
-    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 1);
-    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
-    dm->RegTbl.Edit();
-    const QList<std::pair<QString, QString>> values{
-        {"TransactionStatus", "N"}, {"VehVIN", GoodVin},       {"Own1LastName", "RIVERA"},
-        {"OwnAddress1", "12 ELM ST"}, {"OwnZIP", "00101"},     {"OwnCity", "ELMTOWN"},
-        {"OwnState", "QZ"},         {"NotaryDate", "20261201"}, {"LienNames", "N"},
-        {"Lien1Chg", "L"},          {"Lien2Chg", "L"},          {"Marlow1", "N"}};
-    for (const auto& [name, value] : values)
-        dm->RegTbl.FieldByName(name).SetAsString(value);
-    dm->RegTbl.Post();
-    ASSERT_EQ(Column("A0000001", "TransType"), "PEND");
-
-    TMainForm& window = Program->Window();
-    // The clerk is logged on: the windows take input.
-    auto logons = TModalCloser::Answer<TLoginForm>([shown = 0](TLoginForm& form) mutable {
-        if (shown++ > 0) {
-            form.CancelBtn->click();
-            return;
-        }
-        form.SetLoginCMF("CMF01");
-        form.SetLoginID("CLERK");
-        form.edtPassword->setText("PW1");
-        form.LogonBtn->click();
-    });
-    Link.PreAuthAnswers << true << true;
-    ASSERT_TRUE(window.RunLogon());
-    auto open = [&] {
-        dm->RegSelList = QStringList{"A0000001"};
-        window.ShowRegEntryForm(false);
-        return qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
-    };
+    QPointer<TfrmRegEntry> form = SendPendingDealAndReopen("N");
+    ASSERT_NE(form, nullptr);
     const int lien = int(TRegPage::Lien);
-    QPointer<TfrmRegEntry> form = open();
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
-        << form->RegEntryPageControl->tabToolTip(lien).toStdString();
-    form->StatusValGroupValChange(true);  // the other pages pass as well
-    form->SendSingleClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(Column("A0000001", "TransStat"), "0P");
-    ASSERT_EQ(Column("A0000001", "TransactionStatus"), "P");
-    ASSERT_EQ(Column("A0000001", "TransType"), "REGT");
-    EXPECT_EQ(Column("A0000001", "Marlow1"), "N");
-    ASSERT_TRUE(form.isNull()) << "the accepted deal left the list and the form closed";
-
-    form = open();
-    ASSERT_NE(form, nullptr);
-    // The second step registers the deal: now the verification is wanted, and the page's warning
-    // names it.
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(form->Control("cbLienVer"))->isChecked());
     EXPECT_FALSE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool());
     EXPECT_EQ(form->RegEntryPageControl->tabToolTip(lien).toStdString(), "Still to be keyed: Lienholder Verification");
