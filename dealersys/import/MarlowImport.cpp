@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "database/engine/DataSet.h"
 #include "database/engine/Database.h"
@@ -178,6 +179,10 @@ bool TMarlowImport::Execute() {
     }
     QByteArray data = in.readAll();
     in.close();
+    if (const auto why = TImportBounds::ContentRefusal(data)) {
+        LogError(*why + QStringLiteral("; the file is refused and kept, nothing of it was imported"));
+        return false;
+    }
 
     if (!Table) {
         LogError(QStringLiteral("Unable to open destination table: (none)"));

@@ -214,6 +214,30 @@ TEST_F(XMLScan, DealXmlPastTheBoundIsRefusedBeforeItIsParsed) {
         EXPECT_LT(peak.GrowthMB(), 8.0) << "nothing is parsed";
 }
 
+// A stylesheet that makes the result many times the deal file is stopped while the result is
+// built, with the size reason: the refusal costs little memory, not the whole result tree.
+TEST_F(XMLScan, ATransformationPastTheBoundIsStoppedWhileItIsBuilt) {
+    const QByteArray deal = "<Deal><F1>X1</F1><F2>SMITH</F2></Deal>\n";
+    const QByteArray xml = "<Deals>" + deal.repeated(12000) + "</Deals>";
+    const QString sheet = WriteFile(TempPath("multiply.xslt"),
+                                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                    "<xsl:template match=\"/\"><R>" +
+                                        QByteArray("<xsl:copy-of select=\"/\"/>").repeated(150) +
+                                        "</R></xsl:template></xsl:stylesheet>");
+    QString error;
+    TPeakMemory peak;
+    EXPECT_FALSE(TXMLImport::TransformXSLT(xml, sheet, &error).has_value());
+    EXPECT_EQ(error, "The transformed deal was refused: it is larger than 16 MB");
+    if (peak.CanMeasure()) {
+        std::printf("multiplying stylesheet: peak memory grew %.0f MB\n", peak.GrowthMB());
+        EXPECT_LT(peak.GrowthMB(), 400.0) << "stopped near its budget, not built whole";
+    }
+    // A result within the bound is built and handed back whole.
+    const auto fine = TXMLImport::TransformXSLT(xml, Fixture("dealimport/deal-map.xslt"), &error);
+    ASSERT_TRUE(fine.has_value()) << error.toStdString();
+    EXPECT_EQ(fine->count("SMITH"), 12000);
+}
+
 // Entity references read as if written out: nested, inside an element an entity brings, beside
 // text, thousands of them in one value (which libxml2 rebuilt with a copy per reference).
 TEST_F(XMLScan, EntityReferencesTranslateAsTheTextTheyStandFor) {
@@ -511,6 +535,22 @@ TEST_F(XMLRoute, LoggingCopiesOfAFailedFileMaskWhatCouldBeAnIdentifier) {
         }
         QFile::remove(ImportDir + "/d1.kpx");
     }
+}
+
+// A translator that hands back more than a translation may hold: the file is refused with that
+// reason in the import log and the run's one summary, and it stays for the clerk.
+TEST_F(XMLRoute, ATranslationPastTheBoundIsRefusedWithItsReason) {
+    WriteScrambled("d1.kpx", "\"K1\",\"HUGE\"\n");
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrNo);
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_TRUE(QFile::exists(ImportDir + "/d1.kpx"));
+    const QByteArray log = ReadAll(ImportDir + "/ImpError.log");
+    EXPECT_TRUE(log.contains("d1.kpx")) << log.toStdString();
+    EXPECT_TRUE(log.contains("The translated deal file was refused: it is larger than 16 MB")) << log.toStdString();
+    EXPECT_TRUE(Messages.Texts().join("|").contains("d1.kpx: The translated deal file was refused: it is larger than 16 MB"))
+        << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Count("QzRegt"), 0);
 }
 
 TEST_F(XMLRoute, LoggingCopiesOfAnImportedFileAreOwnerOnly) {
