@@ -179,10 +179,6 @@ bool TMarlowImport::Execute() {
     }
     QByteArray data = in.readAll();
     in.close();
-    if (const auto why = TImportBounds::ContentRefusal(data)) {
-        LogError(*why + QStringLiteral("; the file is refused and kept, nothing of it was imported"));
-        return false;
-    }
 
     if (!Table) {
         LogError(QStringLiteral("Unable to open destination table: (none)"));
@@ -220,6 +216,11 @@ bool TMarlowImport::ImportRecords(QByteArray& data) {
     if (Encrypted)
         TDealFileScrambler().Scramble(data, QFileInfo(ImportFileName).fileName(), CryptKeyUpper);
     qsizetype pos = reyRule ? 12 : 0;
+    // Read as it was written: damaged or random bytes are no deal file.
+    if (const auto why = TImportBounds::ContentRefusal(data.mid(pos))) {
+        LogError(*why + QStringLiteral("; the file is refused and kept, nothing of it was imported"));
+        return false;
+    }
     bool allPosted = true;
     QByteArray record;
     bool tooLong = false;

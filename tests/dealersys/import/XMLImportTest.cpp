@@ -375,7 +375,11 @@ TEST_F(XMLRoute, AFailedFetchFailsTheFileAndKeepsItUnchanged) {
     const QString path = WriteScrambled("bad.kpx", "\"K9\",\"BADFETCH\",\"V\"\n");
     const QByteArray before = ReadAll(path);
     EXPECT_TRUE(Run().isEmpty());
-    EXPECT_EQ(Messages.Texts(), (QStringList{"Error translating", "Import File Convert Error: " + ImportDir + "/bad.kpx"}));
+    // The run's one summary follows, naming the file with its reason.
+    ASSERT_EQ(Messages.Texts().size(), 3) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Messages.Texts().mid(0, 2), (QStringList{"Error translating", "Import File Convert Error: " + ImportDir + "/bad.kpx"}));
+    EXPECT_TRUE(Messages.Texts()[2].startsWith("0 deals imported; not imported:\rbad.kpx: Error translating"))
+        << Messages.Texts()[2].toStdString();
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(Count("QzRegt"), 0);
 }
@@ -441,7 +445,9 @@ TEST_F(XMLRoute, DealFilesPastTheBoundAreRefusedUnreadAndKept) {
                 QFileInfo(big).size() / 1048576.0);
     if (peak.CanMeasure())
         EXPECT_LT(grewMB, 32.0);
-    EXPECT_EQ(Messages.Texts(), QStringList{"Import File Convert Error: " + ImportDir + "/big.xml"});
+    ASSERT_EQ(Messages.Texts().size(), 2) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Import File Convert Error: " + ImportDir + "/big.xml");
+    EXPECT_TRUE(Messages.Texts()[1].contains("big.xml: ")) << Messages.Texts()[1].toStdString();
     EXPECT_EQ(QFileInfo(big).size(), 8 + 1000000 * deal.size() + 9) << "the file stays as it was";
     EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
                     .contains("big.xml")) << "the log names the file";
@@ -465,7 +471,9 @@ TEST_F(XMLRoute, DealFilesPastTheBoundAreRefusedUnreadAndKept) {
     EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
                     .contains(QRegularExpression("header.xml .*The deal file was refused: its deal lines with their "
                                                  "header's prefix come to more than 16 MB")));
-    EXPECT_EQ(Messages.Texts(), QStringList{"Import File Convert Error: " + ImportDir + "/header.xml"});
+    ASSERT_EQ(Messages.Texts().size(), 2) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Import File Convert Error: " + ImportDir + "/header.xml");
+    EXPECT_TRUE(Messages.Texts()[1].contains("header.xml: ")) << Messages.Texts()[1].toStdString();
 }
 
 // A file nested deeper than the import takes is refused for its depth, and kept.
