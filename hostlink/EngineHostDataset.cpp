@@ -7,6 +7,7 @@
 #include "database/crypto/InitEnc.h"
 #include "database/engine/DataSet.h"
 #include "database/engine/DatabaseError.h"
+#include "shell/MessageMask.h"
 
 namespace {
 QStringList DefaultEncryptFields(TDataSet& dataSet) {
@@ -35,6 +36,9 @@ void Store(TField* field, QStringView value) {
             field->SetAsDate(date);
         else
             field->Clear();
+    } else if (TMessageMask::IsMessageColumn(field->FieldName()) && TMessageMask::NeedsMask(value)) {
+        // The host's messages are kept without the owners' numbers they may quote.
+        field->SetAsString(TMessageMask::Mask(value));
     } else {
         field->SetAsString(value.toString());
     }

@@ -171,11 +171,14 @@ bool TPoReceiveRules::ValidateLine(const QString& quantityText, TTarget goingTo,
         return false;
     }
     quint16 count = 0;
-    // A range needs at least one item: a count below 1 fails here rather than in the stepping.
-    if (!ConvertNumericField(quantityText.trimmed(), count) || count < 1) {
+    // A range needs at least one item: a count below 1 fails here rather than in the stepping,
+    // and says so (0 is a number, the clerk only forgot the count).
+    const bool numericCount = ConvertNumericField(quantityText.trimmed(), count);
+    if (!numericCount || count < 1) {
         if (goingTo != toOther)
             return true;
-        message = QStringLiteral("The batch count must only contain numeric characters.");
+        message = numericCount ? QStringLiteral("The batch count must be at least 1.")
+                               : QStringLiteral("The batch count must only contain numeric characters.");
         focus = fcQuantity;
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include "platform/Process.h"
 
@@ -52,4 +54,103 @@ QString TPrinters::InputSlotOfBin(const QString& printer, int bin) {
         if (slot.Number == bin)
             return slot.Choice;
     return QString();
+}
+
+namespace {
+struct TClientAnswer {
+    bool Asked = false;
+    int ExitCode = -1;
+    QString Output, Error;
+};
+
+// The CUPS client's answer in the C locale, whose sentences the parsers read.
+TClientAnswer AskClient(const QStringList& args) {
+    TClientAnswer answer;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("lpstat"), args);
+    if (!process.waitForStarted(5000))
+        return answer;
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        return answer;
+    }
+    answer.Asked = process.exitStatus() == QProcess::NormalExit;
+    answer.ExitCode = process.exitCode();
+    answer.Output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    answer.Error = QString::fromLocal8Bit(process.readAllStandardError());
+    return answer;
+}
+
+// The reason line CUPS gives below a stopped or refusing queue ("\tRejecting Jobs").
+QString ReasonAfter(const QStringList& lines, qsizetype at) {
+    if (at + 1 < lines.size() && lines.at(at + 1).startsWith(QLatin1Char('\t')))
+        return lines.at(at + 1).trimmed();
+    return QString();
+}
+} // namespace
+
+QString TPrinters::ParseQueueProblem(const QString& printer, int exitCode, const QString& output, const QString& error) {
+    if (error.contains(QLatin1String("Invalid destination name")) || error.contains(QLatin1String("No destinations")))
+        return QStringLiteral("The printer %1 is not installed: nothing was printed.").arg(printer);
+    if (exitCode != 0)
+        return QStringLiteral("The printer %1 cannot be reached (%2): nothing was printed.")
+            .arg(printer, error.trimmed().isEmpty() ? QStringLiteral("the print service does not answer") : error.trimmed());
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    const auto why = [&lines](qsizetype at) {
+        const QString reason = ReasonAfter(lines, at);
+        return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+    };
+    // A queue that refuses jobs is told first: starting it alone would not print.
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QLatin1String(" not accepting requests")))
+            return QStringLiteral("The printer %1 does not accept jobs%2: nothing was printed.").arg(printer, why(i));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).startsWith(QLatin1String("printer ")) && lines.at(i).contains(QLatin1String(" disabled since")))
+            return QStringLiteral("The printer %1 is stopped%2: nothing was printed.").arg(printer, why(i));
+    return QString();
+}
+
+QString TPrinters::QueueProblem(const QString& printer) {
+    if (printer.isEmpty())
+        return QStringLiteral("No printer is installed: nothing was printed.");
+    const TClientAnswer answer = AskClient({QStringLiteral("-p"), printer, QStringLiteral("-a"), printer});
+    if (!answer.Asked)
+        return QString();
+    return ParseQueueProblem(printer, answer.ExitCode, answer.Output, answer.Error);
+}
+
+int TPrinters::ParseLastJobId(const QString& printer, const QString& listing) {
+    // "<queue>-<number>  <user>  <size>  <date>", one job a line.
+    const QRegularExpression job(QStringLiteral("^%1-(\\d+)\\s").arg(QRegularExpression::escape(printer)),
+                                 QRegularExpression::CaseInsensitiveOption);
+    int last = 0;
+    for (const QString& line : listing.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = job.match(line);
+        if (match.hasMatch())
+            last = qMax(last, match.captured(1).toInt());
+    }
+    return last;
+}
+
+int TPrinters::LastJobId(const QString& printer) {
+    const TClientAnswer answer = AskClient({QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), printer});
+    if (!answer.Asked || answer.ExitCode != 0)
+        return -1;
+    return ParseLastJobId(printer, answer.Output);
+}
+
+QString TPrinters::JobProblem(const QString& printer, int before) {
+    if (before < 0)
+        return QString();
+    const int after = LastJobId(printer);
+    if (after > before)
+        return QString();
+    // The queue may have been taken away or closed while the pages went out.
+    const QString queue = QueueProblem(printer);
+    return queue.isEmpty() ? QStringLiteral("The printer %1 did not take the job: nothing was printed.").arg(printer)
+                           : queue;
 }

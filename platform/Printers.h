@@ -26,4 +26,18 @@ public:
     // bin is 0 (the printer's own choice), the printer has no such tray or its options cannot
     // be read.
     static QString InputSlotOfBin(const QString& printer, int bin);
+
+    // What the CUPS client tells of a queue before a job goes to it ("lpstat -p -a" in the C
+    // locale): empty when it is there, enabled and accepting jobs, else the sentence for the
+    // clerk. Empty too when the client cannot be asked (no lpstat): Qt then prints as before.
+    static QString QueueProblem(const QString& printer);
+    // QueueProblem from the client's answer: its exit code, standard output and error.
+    static QString ParseQueueProblem(const QString& printer, int exitCode, const QString& output, const QString& error);
+    // The highest job number CUPS keeps for the queue ("lpstat -W all -o"): 0 when it has none,
+    // -1 when the client cannot be asked.
+    static int LastJobId(const QString& printer);
+    static int ParseLastJobId(const QString& printer, const QString& listing);
+    // After a print to printer whose last job number was before: empty when CUPS holds a newer
+    // job of the queue, else the sentence for the clerk (the job never reached the queue).
+    static QString JobProblem(const QString& printer, int before);
 };

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +66,30 @@ void TLogViewerForm::SetFileName(const QString& fileName) {
     LogViewMemo->setPlainText(text);
 }
 
+void TLogViewerForm::ShowNewestRun(const QString& runHeader) {
+    RunBlock = -1;
+    for (QTextBlock block = LogViewMemo->document()->lastBlock(); block.isValid(); block = block.previous())
+        if (block.text().contains(runHeader)) {
+            RunBlock = block.blockNumber();
+            break;
+        }
+    ScrollToRun();
+}
+
+void TLogViewerForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The scroll range is known only once the memo has its size.
+    ScrollToRun();
+}
+
+void TLogViewerForm::ScrollToRun() {
+    if (RunBlock < 0)
+        return;
+    QTextCursor at(LogViewMemo->document()->findBlockByNumber(RunBlock));
+    LogViewMemo->setTextCursor(at);
+    // Without wrapping, the memo scrolls by lines: the run's first line goes to the top.
+    LogViewMemo->verticalScrollBar()->setValue(RunBlock);
+}
 
 QString LogViewerFile(int kind, const TLogViewerContext& context) {
     const QString logs = AddBackslash(context.LogPath);
@@ -105,6 +131,8 @@ void ShowLogViewer(int kind, const TLogViewerContext& context) {
     TLogViewerForm viewer(context.Owner);
     viewer.SetFileName(file);
     viewer.setWindowTitle(LogViewerCaption(kind));
+    if (kind == 2)
+        viewer.ShowNewestRun(RebuildRunHeader);
     if (viewer.exec() == QDialog::Accepted) {
         QFile::remove(file);
         QFile::remove(companion);

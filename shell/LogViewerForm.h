@@ -16,14 +16,26 @@ public:
     QString FileName() const { return File; }
     // Loads the file into LogViewMemo.
     void SetFileName(const QString& fileName);
+    // Opens the view at the newest run of the log: the last line holding runHeader is the first
+    // line shown (the whole log stays to scroll back to). Nothing when no line holds it.
+    void ShowNewestRun(const QString& runHeader);
 
     QPlainTextEdit* LogViewMemo = nullptr;
     QPushButton* ExitBtn = nullptr;
     QPushButton* ClearBtn = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ScrollToRun();
+
     QString File;
+    int RunBlock = -1;
 };
+
+// The first line of each run in the Rebuild log, followed by what was rebuilt.
+inline const QString RebuildRunHeader = QStringLiteral("Rebuild All of ");
 
 // What ShowLogViewer needs of the program.
 struct TLogViewerContext {

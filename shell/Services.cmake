@@ -4,10 +4,12 @@ platewell_add_library(pw_shell
     ${CMAKE_CURRENT_SOURCE_DIR}/LocaleFormats.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ProfileIniFile.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/MarlowIniFile.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/SettingsFileCheck.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StringLibrary.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StringResources.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CodeTables.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Helpers.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/MessageMask.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Global.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DocTypeFile.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/LogFile.cpp

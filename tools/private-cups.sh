@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private CUPS scheduler with one PDF queue (Debian's cups-pdf backend), for the tests and the
 # demo: its own configuration, spool and socket under a folder, jobs written as PDF files into
-# <folder>/out, each named after its job number and title. Nothing of the machine's own CUPS is
+# <folder>/out, each named after its job number (job_<number>.pdf). Nothing of the machine's own CUPS is
 # touched; the one outside file is cups-pdf's per-queue configuration (/etc/cups/cups-pdf-<queue>.conf,
 # where the backend reads it), removed again by "stop" when it is still this scheduler's. A queue
 # name another running scheduler holds is refused: give each scheduler its own name.
@@ -106,7 +106,17 @@ if [[ -f "$queueconf" ]]; then
     fi
     rm -f "$queueconf"
 fi
-# Label 1: every file begins with its job number, so jobs of the same title never overwrite one another.
+# cups-pdf names a file after the job's title, which may come out with stray characters of the
+# backend's own settings (a piece of this folder's name): the file keeps only its job number.
+cat >"$root/conf/name-by-job.sh" <<'SCRIPT'
+#!/bin/sh
+file="$1"
+number="${file##*-job_}"
+[ "$number" != "$file" ] && mv -f "$file" "$(dirname "$file")/job_$number"
+exit 0
+SCRIPT
+chmod 755 "$root/conf" "$root/conf/name-by-job.sh"
+# Label 1: the backend adds the job number, so jobs of the same title never overwrite one another.
 if ! (set -o noclobber; cat >"$queueconf") 2>/dev/null <<CONF
 Out $root/out
 AnonDirName $root/out
@@ -114,6 +124,7 @@ Log $root/log
 Grp root
 LogType 1
 Label 1
+PostProcessing $root/conf/name-by-job.sh
 CONF
 then
     echo "queue $queue was just taken by another private CUPS" >&2

@@ -19,11 +19,19 @@ tools_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cleanup() {
     [[ -n "$host_pid" ]] && kill "$host_pid" 2>/dev/null || true
     [[ -n "$dms_pid" ]] && kill "$dms_pid" 2>/dev/null || true
-    [[ -n "$cups_dir" ]] && "$tools_dir/private-cups.sh" stop "$cups_dir" || true
+    # The demo's printer and its folder go with it.
+    [[ -n "$cups_dir" ]] && { "$tools_dir/private-cups.sh" stop "$cups_dir"; rm -rf "$cups_dir"; } || true
 }
 trap cleanup EXIT
 
 data_root="${PLATEWELL_DATA_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}"
+# The demo writes its settings into the station's data folder: one it may not write ends it here,
+# saying so (the program would say the same at its start).
+if ! mkdir -p "$data_root/Platewell" 2>/dev/null || [[ ! -w "$data_root/Platewell" ]]; then
+    echo "run-demo: cannot write the station's data folder $data_root/Platewell;" \
+        "start the demo as a user who may write there, or set PLATEWELL_DATA_ROOT to a folder you may write" >&2
+    exit 1
+fi
 if [[ -x "$bin/statehost" ]]; then
     seed=()
     [[ -f "$bin/statehost-seed.txt" ]] && seed=(--seed "$bin/statehost-seed.txt")
@@ -74,18 +82,24 @@ if [[ -n "$dms_pid" ]]; then
         done
     fi
     echo "Dealer-system simulator on 127.0.0.1 port $dms_port$([[ $written == 1 ]] && echo ", written into the station's KPX settings")"
-    if [[ "$dms_port" != 10224 ]]; then
-        echo "  (a KPX record made from now on starts at port 10224: set its Port Number to $dms_port)"
-    fi
+    echo "  (a KPX record made from now on starts at port $dms_port)"
 else
     echo "No dealer-system simulator for the demo (no free port from 10224 on)"
 fi
 
+# A settings write of the communications library that fails ends the demo with the reason.
+admin() {
+    if ! "$bin/hublinkadmin" "$@" >/dev/null; then
+        echo "run-demo: the communications library's settings could not be written (hublinkadmin $1 failed," \
+            "see above); the demo needs a data folder it may write (PLATEWELL_DATA_ROOT): $data_root" >&2
+        exit 1
+    fi
+}
 if [[ -x "$bin/hublinkadmin" ]]; then
-    "$bin/hublinkadmin" set Host/Address 127.0.0.1 >/dev/null
-    "$bin/hublinkadmin" set Host/Port "$port" >/dev/null
+    admin set Host/Address 127.0.0.1
+    admin set Host/Port "$port"
     password="$(tr -dc 'A-HJ-NP-Z2-9' </dev/urandom | head -c 8 || true)"
-    printf '%s\n' "$password" | "$bin/hublinkadmin" add-user --cmf DEMO01 --user DEMO --password-stdin >/dev/null
+    printf '%s\n' "$password" | admin add-user --cmf DEMO01 --user DEMO --password-stdin
     echo "Demo logon: customer number DEMO01, user id DEMO, password $password"
     echo "(a new station's company set-up: enter DEMO01 as its Marlow #)"
     # Yesterday's fees of the demo company, for an accounting posting to the simulator.
@@ -97,23 +111,36 @@ if [[ -x "$bin/hublinkadmin" ]]; then
         --description "Cash" >/dev/null || true
 fi
 
-# The program finds the lienholder service through its configuration (section APPLICATION).
-if [[ -n "$host_pid" ]]; then
-    config="$data_root/Platewell/PLCONFIG.INI"
-    url="http://127.0.0.1:$lien_port/LienHolder.asmx"
-    tmp="$config.tmp"
+# Sets one key of the program's configuration (section APPLICATION), keeping the others. The
+# program writes the file with CR LF line ends: they are kept, and a line is judged without its CR.
+set_config() {
+    local key="$1" value="$2" config="$data_root/Platewell/PLCONFIG.INI"
+    mkdir -p "$data_root/Platewell"
     if [[ -f "$config" ]]; then
-        awk -v url="$url" '
-            BEGIN { done = 0 }
-            /^\[/ { if (inapp && !done) { print "LienHolderServiceURL=" url; done = 1 }
-                    inapp = (toupper($0) == "[APPLICATION]") }
-            inapp && toupper($0) ~ /^LIENHOLDERSERVICEURL=/ { if (!done) { print "LienHolderServiceURL=" url; done = 1 }; next }
+        awk -v key="$key" -v value="$value" '
+            BEGIN { done = 0; eol = ""; pattern = "^" toupper(key) "=" }
+            { line = $0; if (sub(/\r$/, "", line)) eol = "\r" }
+            line ~ /^\[/ { if (inapp && !done) { print key "=" value eol; done = 1 }
+                           inapp = (toupper(line) == "[APPLICATION]") }
+            inapp && toupper(line) ~ pattern { if (!done) { print key "=" value eol; done = 1 }; next }
             { print }
-            END { if (!done) { if (!inapp) print "[APPLICATION]"; print "LienHolderServiceURL=" url } }
-        ' "$config" >"$tmp" && mv "$tmp" "$config"
+            END { if (!done) { if (!inapp) print "[APPLICATION]" eol; print key "=" value eol } }
+        ' "$config" >"$config.tmp" && mv "$config.tmp" "$config"
     else
-        printf '[APPLICATION]\nLienHolderServiceURL=%s\n' "$url" >"$config"
+        printf '[APPLICATION]\n%s=%s\n' "$key" "$value" >"$config"
     fi
+}
+
+# The program finds the lienholder service through its configuration.
+if [[ -n "$host_pid" ]]; then
+    set_config LienHolderServiceURL "http://127.0.0.1:$lien_port/LienHolder.asmx"
+fi
+# A KPX record made from now on (Options, company set-up) starts at this demo's simulator's
+# port; without a simulator it starts at the standard port again.
+if [[ -n "$dms_pid" ]]; then
+    set_config KpxPortNumber "$dms_port"
+else
+    set_config KpxPortNumber ""
 fi
 
 # A private CUPS with a PDF queue, so printing from the demo lands as PDF files in a folder. Queue

@@ -67,7 +67,15 @@ TfrmConfig::TfrmConfig(TCfgSetup& setup, const TPrinterSource* printers, QWidget
 
 void TfrmConfig::SelectDealType(int index) {
     FIndex = index;
-    fraReports1->SetConfig(index >= 0 && index < Setup.Configs().Count() ? &Setup.Configs().GetConfig(index) : nullptr);
+    TConfig* config = index >= 0 && index < Setup.Configs().Count() ? &Setup.Configs().GetConfig(index) : nullptr;
+    // A printer gone since the configuration was saved shows as the default printer, which Save
+    // then stores, instead of rows without printer, paper or copies.
+    if (config) {
+        const QStringList missing = Setup.FallBackToDefaultPrinter(*config);
+        if (!missing.isEmpty())
+            TMessages::Instance().MessageDlg(Setup.FallbackText(missing), TMsgKind::Warning, TMsgButtons::Ok);
+    }
+    fraReports1->SetConfig(config);
 }
 
 bool TfrmConfig::Save() {

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -139,10 +141,22 @@ void EnsureFolder(const QString& path) {
 } // namespace
 
 namespace {
-// The size the dialog was left at, for its next opening in this run.
-QSize& LastSize() {
-    static QSize size;
-    return size;
+// A page that scrolls when the dialog is smaller than it (a small screen), while the dialog
+// still asks for the page's whole size where there is room.
+class TPageScroll : public QScrollArea {
+public:
+    explicit TPageScroll(QWidget* page) {
+        setWidget(page);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+};
+
+// The size and place the dialog was left at, for its next opening in this run.
+QRect& LastGeometry() {
+    static QRect geometry;
+    return geometry;
 }
 } // namespace
 
@@ -198,7 +212,7 @@ TfrmOptionsMaint::TfrmOptionsMaint(const TOptionsServices& services, QWidget* pa
     FPages[pgDMVForms] = BuildDMVForms();
     for (int i = 0; i < pgCount; ++i) {
         FPageTitles[i] = QString::fromLatin1(PageTitles[i]);
-        pcOptions->addTab(FPages[i], FPageTitles[i]);
+        pcOptions->addTab(new TPageScroll(FPages[i]), FPageTitles[i]);
     }
     // Pages whose owner is not part of this program stay hidden for good.
     for (auto [page, provider] : HostedProviders())
@@ -1401,10 +1415,32 @@ void TfrmOptionsMaint::showEvent(QShowEvent* event) {
         tab.Printer->SetPrinterName(printer);
         tab.Paper->SetPaperBin(bin);
     }
-    // As wide and tall as it was left, never smaller than its boxes need (the lists filled above
-    // can widen them).
-    const QSize wanted = LastSize().isValid() ? LastSize() : size();
-    resize(wanted.expandedTo(minimumSizeHint()));
+    // As wide, tall and placed as it was left (at first as its pages want), never beyond the
+    // screen; a page that does not fit scrolls.
+    const QRect last = LastGeometry();
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // Kept and fitted with the window's frame; set without it.
+    const QSize frame = frameGeometry().size() - size();
+    const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+    const QRect fitted = FittedGeometry(last, last.isValid() ? last.size() : sizeHint() + frame,
+                                        minimumSizeHint() + frame, available,
+                                        frameGeometry().topLeft());
+    setGeometry(QRect(fitted.topLeft() + inset, fitted.size() - frame));
+}
+
+QRect TfrmOptionsMaint::FittedGeometry(const QRect& last, const QSize& wanted, const QSize& least,
+                                       const QRect& available, const QPoint& fallback) {
+    QSize size = wanted.expandedTo(least);
+    if (!available.isValid())
+        return QRect(last.isValid() ? last.topLeft() : fallback, size);
+    size = size.boundedTo(available.size());
+    QPoint at = last.isValid() ? last.topLeft()
+                               : available.topLeft() + QPoint((available.width() - size.width()) / 2,
+                                                              (available.height() - size.height()) / 2);
+    at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - size.width()));
+    at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - size.height()));
+    return QRect(at, size);
 }
 
 void TfrmOptionsMaint::StoreOnOk() {
@@ -1479,7 +1515,7 @@ void TfrmOptionsMaint::StoreOnOk() {
 }
 
 void TfrmOptionsMaint::done(int result) {
-    LastSize() = size();
+    LastGeometry() = frameGeometry();
     if (result == QDialog::Accepted) {
         TellDailyTime();
         FRemoteTC = BuildRemoteTC();

@@ -46,6 +46,10 @@ public:
 
     // What the clerk is told of a daily-run time the daily run will not keep (empty: kept).
     static QString DailyTimeNotice(const QTime& time);
+    // Where the dialog's frame goes: the size and place it was left at (last; invalid on the
+    // first opening: wanted, centred), at least least, moved and cut to fit within available.
+    static QRect FittedGeometry(const QRect& last, const QSize& wanted, const QSize& least, const QRect& available,
+                                const QPoint& fallback);
 
     // Pages, in order.
     enum TPage { pgGeneral, pgPrinter, pgStation, pgRemoteTC, pgKpx, pgRr, pgWebSuite, pgScanImage, pgDocTypes,

@@ -7,6 +7,7 @@
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainForm.h"
 #include "app/window/QuorCatalogueServices.h"
+#include "database/catalogue/GenTable.h"
 #include "app/window/Startup.h"
 #include "dealersys/accounting/AIAccounting.h"
 #include "database/modules/RegDataModule.h"
@@ -80,6 +81,10 @@ TOvernightUpkeepContext TDailyRunWiring::UpkeepContext() {
     };
     upkeep.FilePurgeDays = [&st] { return st.Settings().FilePurgeDays(); };
     upkeep.CloseTables = [&st] { CloseCompanyTables(st); };
+    upkeep.MakeFirstUseTable = [&st](const QString& folder, const QString& table) {
+        TQuorCatalogueServices catalogue(st.App(), st.Settings());
+        TGenTable(catalogue).MakeFirstUseTable(folder, table);
+    };
     upkeep.PurgeAcct = TAIAccounting::PurgeHook();
     upkeep.Progress = [] { QApplication::processEvents(); };
     return upkeep;

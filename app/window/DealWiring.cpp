@@ -35,6 +35,8 @@ std::unique_ptr<TdmdKWS> MakeWebSuiteModule(TStartup& startup) {
                                                           QStringLiteral("APPLICATION")).toString();
     installation.ProductServerPassword = ConfigIni().GetValue(QStringLiteral("KpxProductServerPassword"), itString,
                                                               QStringLiteral("APPLICATION")).toString();
+    installation.PortNumber = ConfigIni().GetValue(QStringLiteral("KpxPortNumber"), itString,
+                                                   QStringLiteral("APPLICATION")).toString();
     TInitEnc* enc = TInitEnc::Instance();
     return std::make_unique<TdmdKWS>(startup.App().BasePath(), enc ? &enc->EncBase() : nullptr, installation);
 }

@@ -1,6 +1,8 @@
 #include "app/window/MainForm.h"
 #include "registration/entry/frmRegEntry.h"
 #include "registration/recovery/frmRLst.h"
+#include "database/modules/ModuleDatabases.h"
+#include "hostlink/sender/Host.h"
 #include "registration/recovery/frmRecover.h"
 #include "registration/list/frmRegList.h"
 
@@ -762,13 +764,27 @@ void TMainForm::ShowTransactionList() {
 }
 
 void TMainForm::RecoverDeals(const QStringList& controls) {
+    QStringList papers;
     try {
+        // The deals whose host answer a send did not learn are offered, so one Transmit recovers them.
+        QStringList awaiting;
+        if (TRegDataModule* dm = Startup.RegDataModule(); dm && CurrentCompanyId() > 0) {
+            try {
+                awaiting = THost::AwaitingRecovery(dm->Databases().Company());
+            } catch (const std::exception&) {
+                // Without the company's tables nothing waits; the window opens empty.
+            }
+        }
         TfrmRecover dialog(this);
-        dialog.SetRecoverList(controls);
+        dialog.SetRecoverList(controls.isEmpty() ? awaiting : controls);
         dialog.exec();
+        papers = dialog.SettledAmong(awaiting);
     } catch (...) {
         TExceptionHandling::HandleCurrent(QStringLiteral("TMainForm"));
     }
+    // Those deals never had their papers: they come out as the send would have printed them.
+    if (!papers.isEmpty() && PrintRecoveredPapers)
+        PrintRecoveredPapers(papers);
     // A recovery changes the deals' statuses; the open list shows them as they now stand.
     if (auto* list = findChild<TfrmRegList*>())
         list->Reload();

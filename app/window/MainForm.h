@@ -149,7 +149,9 @@ public:
     // Tools > Transaction List... and Recover...: the host's list of the company's deals and the
     // recovery window (filled with the chosen control numbers); refused while a deal is open.
     void ShowTransactionList();
+    // Tools > Recover... (empty: the deals waiting for recovery are offered) or the transaction list's pick.
     void RecoverDeals(const QStringList& controls = {});
+
     // The daily run ("Daily Maintenance", modal) returning its result, 1 when it succeeded;
     // the daily timer calls it when the run is due.
     std::function<int()> DailyRun;
@@ -165,6 +167,9 @@ public:
     TLogoServices LogoRefreshServices() const;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
+    // Prints the papers of deals a recovery settled whose send never learnt the host's answer,
+    // as the offline sync prints those of the deals it settles.
+    std::function<void(const QStringList& controls)> PrintRecoveredPapers;
 
     // --- TLogonHost ----------------------------------------------------------------------------------
     void EnableFunctions(bool enabled) override;

@@ -11,6 +11,7 @@
 #include "database/engine/Query.h"
 #include "database/modules/RegDataModule.h"
 #include "hostlink/inquiry/InqHost.h"
+#include "database/modules/ModuleDatabases.h"
 #include "hostlink/sender/Host.h"
 #include "hostlink/sender/HostServices.h"
 #include "inventory/InvDM.h"
@@ -213,6 +214,24 @@ void TSenderWiring::SettleStoppedSends() {
 // After the first logon: what the start settled, and the temporary tags made for it sent if the
 // clerk wants them sent now (each from its own company).
 void TSenderWiring::TellStoppedSends() {
+    // Deals an earlier send left without a known answer are named too: they are not sent
+    // until a recovery has answered for them.
+    QStringList earlier;
+    if (TRegDataModule* dm = Startup.RegDataModule(); dm && Startup.App().Company().Id() > 0) {
+        try {
+            earlier = THost::AwaitingRecovery(dm->Databases().Company());
+        } catch (const std::exception& e) {
+            Startup.App().LogError(QStringLiteral("Deals waiting for recovery not looked up: ") +
+                                       QString::fromUtf8(e.what()),
+                                   QStringLiteral("THost"));
+        }
+        for (const TCompanyStops& c : FStopped)
+            if (c.CompanyId == Startup.App().Company().Id())
+                for (const QString& control : c.Settled.Recover)
+                    earlier.removeAll(control);
+    }
+    if (!earlier.isEmpty())
+        TMessages::Instance().MessageDlg(AwaitingRecoveryText.arg(Joined(earlier)), TMsgKind::Warning, TMsgButtons::Ok);
     if (FStopped.isEmpty())
         return;
     QStringList lines{QStringLiteral("The station stopped while it was sending deals to the host.")};

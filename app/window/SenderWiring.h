@@ -16,7 +16,8 @@ struct TRegEntryServices;
 //
 // At construction the replies a stopped send left are applied in every company (papers printed,
 // deals without a stored reply marked for recovery); after the first logon the clerk is told
-// what was settled and may send the temporary tags made for those deals.
+// what was settled and may send the temporary tags made for those deals, and which deals of the
+// current company still wait for a recovery from the host.
 class TSenderWiring {
 public:
     TSenderWiring(TStartup& startup, TMainForm& window);
@@ -36,6 +37,12 @@ public:
         THost::TStoppedSends Settled;
     };
     const QList<TCompanyStops>& StoppedSends() const { return FStopped; }
+
+    // Said after the first logon, with the control numbers of the current company's deals that
+    // an earlier send left waiting for recovery.
+    static inline const QString AwaitingRecoveryText = QStringLiteral(
+        "Deals %1: the host's answer to their last send is not known. They are not sent again until a recovery "
+        "from the host (Tools > Recover..., which offers them) has answered for them.");
 
 private:
     void SettleStoppedSends();

@@ -5,12 +5,14 @@
 #include "inventory/InvDM.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "database/catalogue/GenTable.h"
 #include "database/crypto/InitEnc.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/editors/TemDataModule.h"
+#include "database/engine/Database.h"
 #include "database/engine/StoredForm.h"
 #include "database/modules/EncDBMigrate.h"
 #include "database/modules/frmEncDBMigrate.h"
@@ -29,11 +31,13 @@
 #include "shell/Global.h"
 #include "shell/LocaleFormats.h"
 #include "shell/MarlowIniFile.h"
+#include "shell/SettingsFileCheck.h"
 #include "app/application/AppTerminate.h"
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "shell/forms/ControlError.h"
 #include "shell/forms/HoverHelp.h"
+#include "app/window/DamagedDatabases.h"
 #include "app/window/HublinkLogonLink.h"
 #include "app/window/LogonLoop.h"
 #include "app/window/QuorCatalogueServices.h"
@@ -63,6 +67,8 @@ bool TStartup::Run(const std::function<void()>& splash) {
         splash();
     CreateEncryption();
     SetModuleEnvironment();
+    if (!MendDamagedDatabases())
+        return false;
     if (!VerifyStation())
         return false;
     CreateAccounting();
@@ -79,12 +85,33 @@ bool TStartup::CreateApplication() {
         return false;
     }
     FSteps << QStringLiteral("Application");
+    CheckSettingsFile();
     FGlobal = std::make_unique<TGlobal>();
     FApp->InstallServices(*FGlobal);
     // Dates read and written as text by the tables follow the program's short date format.
     TStoredForm::SetDateTextFormat(TLocaleFormats::ShortDateFormat());
     FSteps << QStringLiteral("Settings");
     return true;
+}
+
+// Before the first setting is relied on: on a station that holds data, a lost or garbled
+// settings file is told, and an unreadable one kept aside, so the defaults are not taken in silence.
+void TStartup::CheckSettingsFile() {
+    const QString file = ConfigIni().IniFileName();
+    const TSettingsFileCheck::TResult result = TSettingsFileCheck::Judge(file);
+    if (result.State == TSettingsFileCheck::TState::Sound)
+        return;
+    // A station's first start has no settings yet.
+    if (!QFileInfo::exists(TDatabase::FilePathFor(FApp->DataPath())))
+        return;
+    QString keptAs;
+    // The store reads the file afresh each time: from now on it finds none and gives defaults.
+    if (result.State == TSettingsFileCheck::TState::Unreadable)
+        keptAs = TSettingsFileCheck::KeepAside(file);
+    const QString text = TSettingsFileCheck::Message(file, result, keptAs);
+    FApp->LogError(text, QStringLiteral("Settings"));
+    TMessages::Instance().MessageDlg(text, TMsgKind::Warning, TMsgButtons::Ok);
+    FSteps << QStringLiteral("SettingsReset");
 }
 
 void TStartup::LoadLibraries() {
@@ -162,6 +189,18 @@ void TStartup::SetModuleEnvironment() {
     QDir().mkpath(FApp->DataPath());
     QDir::setCurrent(FApp->DataPath());
     FSteps << QStringLiteral("ModuleEnvironment");
+}
+
+// Before anything reads the tables: a damaged database is told and mended, or the program ends
+// saying so.
+bool TStartup::MendDamagedDatabases() {
+    TDamagedDatabases databases(*FApp, *FGlobal);
+    if (!databases.Mend()) {
+        FSteps << QStringLiteral("DamagedDatabase");
+        return false;
+    }
+    FSteps << QStringLiteral("DatabasesSound");
+    return true;
 }
 
 bool TStartup::VerifyStation() {

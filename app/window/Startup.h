@@ -19,14 +19,16 @@ class THublinkLibrary;
 // the application object (folders, settings stores, previous-instance guard) and the settings
 // facade; the two string-resource libraries; the exception handler chosen by
 // EnhancedExceptionHandling; the encrypted-table set-up (keyed after EncKeyFailureText is
-// known); the data modules' environment; the station-data check and the encryption
+// known); the data modules' environment; the check of the station's databases (a damaged one
+// is told and mended, see TDamagedDatabases); the station-data check and the encryption
 // verification; the table catalogue (shared, then per company, then the one-time companion
 // migration); the central and template data modules; the communications library's terminal initialisation
 // and the host link's context.
 //
 // Run() answers false when the program must end: another copy runs, the data root cannot be
-// found, the station data was made on another machine (after the "StationData" box, however
-// it is closed) or the encryption verification failed. Services made before that are freed
+// found, a damaged database stays damaged (after saying so), the station data was made on
+// another machine (after the "StationData" box, however it is closed) or the encryption
+// verification failed. Services made before that are freed
 // with the object. User-interface thread only.
 class TStartup {
 public:
@@ -66,10 +68,12 @@ public:
 
 private:
     bool CreateApplication();
+    void CheckSettingsFile();
     void LoadLibraries();
     void InstallExceptionHandler();
     void CreateEncryption();
     void SetModuleEnvironment();
+    bool MendDamagedDatabases();
     bool VerifyStation();
     void CreateAccounting();
     void InstallAccounting();

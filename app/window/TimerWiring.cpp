@@ -37,11 +37,14 @@ QWidget* ActiveChild(TMainForm& window, TInfoList kind) {
 TTimerWiring::TTimerWiring(TStartup& startup, TMainForm& window) : Startup(startup), Window(window) {
     Window.DailyTimers().Services = DailyServices();
     Window.OfflineSync().Services = OfflineServices();
+    // A recovery that settles a send's unknown answer prints what the offline sync prints.
+    Window.PrintRecoveredPapers = [this](const QStringList& controls) { PrintOfflineReports(controls); };
 }
 
 TTimerWiring::~TTimerWiring() {
     Window.DailyTimers().Services = TDailyTimerServices();
     Window.OfflineSync().Services = TOfflineSyncServices();
+    Window.PrintRecoveredPapers = nullptr;
 }
 
 bool TTimerWiring::CommStatusShown() {

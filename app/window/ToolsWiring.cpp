@@ -14,7 +14,9 @@
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
+#include "app/window/QuorCatalogueServices.h"
 #include "app/window/Startup.h"
+#include "database/catalogue/GenTable.h"
 #include "database/modules/RegDataModule.h"
 #include "database/upkeep/TableRepair.h"
 #include "database/upkeep/frmRestoreBackup.h"
@@ -22,6 +24,7 @@
 #include "platform/Messages.h"
 #include "shell/Global.h"
 #include "shell/LogFile.h"
+#include "shell/LogViewerForm.h"
 #include "shell/forms/PasswordDlg.h"
 
 namespace {
@@ -131,11 +134,19 @@ void TToolsWiring::RestoreItemClick() {
     const QString file = PickOpen(&Window, QDir(company.CompanyPath()).filePath(QStringLiteral("Backup")));
     if (file.isEmpty())
         return;
+    // An older backup takes back every deal made since: the clerk reads which one and of when.
+    if (!TMessages::Instance().Confirm(TCompanyBackup::RestoreWarning(company.Name(), file) +
+                                       QStringLiteral(".\r\rContinue?")))
+        return;
     CloseTables();
     bool ok = false;
     try {
         TfrmRestoreBackup form({Startup.App().DataPath(), company.CompanyPath(), company.Name()}, &Window);
         form.setWindowTitle(QStringLiteral("Restore Progress Status"));
+        form.MakeFirstUseTable = [this](const QString& folder, const QString& table) {
+            TQuorCatalogueServices catalogue(Startup.App(), Startup.Settings());
+            TGenTable(catalogue).MakeFirstUseTable(folder, table);
+        };
         ok = form.DoRestore(file);
         if (ok)
             TMessages::Instance().MessageDlg(TCompanyBackup::RestoreSummary(company.Name(), file, form.RestoredEntries()),
@@ -170,7 +181,7 @@ void TToolsWiring::RebuildAllItemClick() {
     log.SetLogFileName(QStringLiteral("Rebuild.Log"));
     QString failure;
     try {
-        log.Write(QStringLiteral("Rebuild All of ") + Startup.App().Company().Name(), ltInformation);
+        log.Write(RebuildRunHeader + Startup.App().Company().Name(), ltInformation);
         QDir().mkpath(Startup.App().BaseDataPath());
         TTableRepair repair;
         repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) { log.Write(message, ltInformation); };

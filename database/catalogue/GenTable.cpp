@@ -92,6 +92,33 @@ void TGenTable::CreateMarlowTable(const QString& PathName, int TblType, bool Aut
         Services.PrimeAIPostTmpltDef(Folder(db));
 }
 
+TGenTable::TTableNeed TGenTable::TableNeed(bool companyFolder, const QString& tableName) {
+    const auto named = [&tableName](const QString& name) { return name.compare(tableName, Qt::CaseInsensitive) == 0; };
+    if (companyFolder) {
+        for (int type = ttReg; type <= ttQADebitFee; ++type) {
+            if (type >= ttBody && type <= ttMakeMap)
+                continue;
+            if (named(MarlowTableName(type)))
+                return type >= ttKpxAcctgIntrfc && type <= ttAIPostStatus ? TTableNeed::FirstUse : TTableNeed::Always;
+        }
+        return TTableNeed::None;
+    }
+    for (int type = ttCompany; type <= ttInvuList; ++type)
+        if (named(MarlowTableName(type)))
+            return TTableNeed::Always;
+    return named(TableNameOfFile(SuspenseRptFile)) ? TTableNeed::FirstUse : TTableNeed::None;
+}
+
+void TGenTable::MakeFirstUseTable(const QString& PathName, const QString& tableName) {
+    if (tableName.compare(TableNameOfFile(SuspenseRptFile), Qt::CaseInsensitive) == 0) {
+        CreateSuspenseRptTable(PathName);
+        return;
+    }
+    for (int type = ttKpxAcctgIntrfc; type <= ttAIPostStatus; ++type)
+        if (tableName.compare(MarlowTableName(type), Qt::CaseInsensitive) == 0)
+            CreateMarlowTable(PathName, type, false);
+}
+
 void TGenTable::CreateSuspenseRptTable(const QString& PathName) {
     TDatabase::Resolve(PathName).CreateTable(TMarlowLayouts::SuspenseRptLayout());
 }

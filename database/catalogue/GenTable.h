@@ -63,6 +63,17 @@ public:
     // Creates the ZIP or state-code table in PathName and fills it from its population file.
     void CreateReferenceTable(const QString& PathName, const QString& fileName);
 
+    // How the station relies on a table of the data folder or of a company folder: Always for
+    // the kinds every such folder holds from its creation, FirstUse for those it makes only
+    // when they are first needed (a company's accounting-interface tables, the data folder's
+    // suspense report), None for any other table. A backup made before a FirstUse table
+    // appeared lacks it.
+    enum class TTableNeed { Always, FirstUse, None };
+    static TTableNeed TableNeed(bool companyFolder, const QString& tableName);
+    // Makes a FirstUse table in PathName as its first use does (empty, or with its population
+    // and priming); any other name does nothing. Raises EDatabaseError.
+    void MakeFirstUseTable(const QString& PathName, const QString& tableName);
+
 private:
     // Reads the population file of a table and appends its rows.
     void Populate(TDatabase& db, const QString& tableName, QChar separator);

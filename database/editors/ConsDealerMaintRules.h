@@ -14,6 +14,7 @@ public:
 protected:
     QStringList RequiredFields() const override { return {"DealerName", "DealerNo", "CMFNo"}; }
     QString DeleteQuestion() const override { return QStringLiteral("Delete Dealer?"); }
+    QString InvalidFieldsNote(const TFieldValues& values) const override;
     void BeforeWrite(const TFieldValues& values, bool isNew) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "database/editors/DefTemplateStore.h"
 
+#include "database/crypto/TemplateCipher.h"
 #include "database/engine/Table.h"
 
 QString TDefTemplateStore::FieldNameOf(const QString& controlName) {
@@ -14,7 +15,9 @@ bool TDefTemplateStore::Find(const QString& field) {
 }
 
 QString TDefTemplateStore::Value(const QString& field) {
-    return Find(field) ? FDefaults.FieldByName(u"DefaultValue").AsString() : QString();
+    return Find(field) ? TTemplateCipher::FromStored(FieldNameOf(field),
+                                                     FDefaults.FieldByName(u"DefaultValue").AsString())
+                       : QString();
 }
 
 void TDefTemplateStore::Store(const QString& field, const QString& value) {
@@ -35,6 +38,7 @@ void TDefTemplateStore::Store(const QString& field, const QString& value) {
         FDefaults.FieldByName(u"TableName").SetAsString(RegTableName);
         FDefaults.FieldByName(u"FieldName").SetAsString(FieldNameOf(field));
     }
-    FDefaults.FieldByName(u"DefaultValue").SetAsString(trimmed);
+    TField& stored = FDefaults.FieldByName(u"DefaultValue");
+    stored.SetAsString(TTemplateCipher::ToStored(FieldNameOf(field), trimmed, stored.Size()));
     FDefaults.Post();
 }

@@ -61,7 +61,9 @@ TMaintSaveResult TMaintRules::Save(const TFieldValues& values, bool changed) {
     const bool wasNew = FNew;
     TMaintSaveResult result = msrUnchanged;
     if (!AllValid(values)) {
-        TMessages::Instance().MessageDlg(RequiredMessage, TMsgKind::Error, TMsgButtons::Ok);
+        const QString note = InvalidFieldsNote(values);
+        TMessages::Instance().MessageDlg(note.isEmpty() ? RequiredMessage : RequiredMessage + "\r\r" + note,
+                                         TMsgKind::Error, TMsgButtons::Ok);
         result = msrMissing;
     } else if (!CheckSave(values)) {
         result = msrRefused;

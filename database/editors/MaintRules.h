@@ -60,6 +60,8 @@ public:
 
 protected:
     virtual QStringList RequiredFields() const = 0;
+    // What the required-fields message adds about the fields that fail (empty: nothing).
+    virtual QString InvalidFieldsNote(const TFieldValues&) const { return QString(); }
     virtual QString DeleteQuestion() const = 0;
     // The editor's checks after the required fields; false (after its message) refuses.
     virtual bool CheckSave(const TFieldValues&) { return true; }

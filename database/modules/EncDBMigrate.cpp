@@ -1,12 +1,16 @@
 #include "database/modules/EncDBMigrate.h"
 #include "shell/Errors.h"
 #include "shell/LogFile.h"
+#include "shell/MessageMask.h"
 
 #include "database/crypto/EncBase.h"
 #include "database/crypto/EncTable.h"
 #include "database/crypto/InitEnc.h"
+#include "database/crypto/TemplateCipher.h"
+#include "database/engine/Connection.h"
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
+#include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "platform/Clock.h"
@@ -132,6 +136,136 @@ void TEncDBMigrate::MigrateFolder(const QString& folder) {
     TDatabase& db = TDatabase::ForFolder(folder);
     for (const QString& table : MigratedTables())
         MigrateTable(db, table);
+    MigrateTemplates(db);
+    MaskStoredMessages(db);
+}
+
+void TEncDBMigrate::WithoutTraces(TDatabase& db, const std::function<bool()>& write) {
+    TConnection& connection = db.Connection();
+    const bool secureDelete = db.SelectValue(QStringLiteral("PRAGMA secure_delete")).toInt() != 0;
+    auto restore = [&] {
+        try {
+            connection.Exec(secureDelete ? "PRAGMA secure_delete=ON" : "PRAGMA secure_delete=OFF");
+        } catch (const std::exception&) {
+        }
+    };
+    try {
+        // The clear values replaced here must not stay behind in freed space of the file,
+        connection.Exec("PRAGMA secure_delete=ON");
+        bool changed = false;
+        {
+            TTransaction transaction(db);
+            changed = write();
+            transaction.Commit();
+        }
+        // nor in the pages of the write-ahead log, nor in the older pages of the file.
+        if (changed)
+            connection.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+bool TEncDBMigrate::MigrateTemplates(TDatabase& db) {
+    const QString table = QStringLiteral("QzDefault");
+    if (!db.TableExists(table))
+        return true;
+    if (OnTable)
+        OnTable(db.Folder(), table);
+    Log(QStringLiteral("Start MigrateTemplateValuesForEncryption"));
+    Log(QStringLiteral("Table Path = ") + db.Folder());
+    Log(QStringLiteral("Table Name = ") + table);
+    bool done = false;
+    try {
+        int count = 0;
+        WithoutTraces(db, [&] {
+            TTable work;
+            work.SetDatabase(&db);
+            work.SetTableName(table);
+            work.Open();
+            TField& name = work.FieldByName(u"FieldName");
+            TField& value = work.FieldByName(u"DefaultValue");
+            for (work.First(); !work.Eof(); work.Next()) {
+                const QString plain = value.AsString();
+                if (plain.isEmpty() || !TTemplateCipher::IsEnciphered(name.AsString()) ||
+                    TEncBase::IsStoredForm(plain))
+                    continue;
+                work.Edit();
+                value.SetAsString(TTemplateCipher::ToStored(&EncBase, name.AsString(), plain, value.Size()));
+                work.Post();
+                ++count;
+            }
+            work.Close();
+            return count > 0;
+        });
+        Log(QStringLiteral("Template values enciphered = %1").arg(count));
+        done = true;
+    } catch (const std::exception& e) {
+        Log(Describe(e));
+    }
+    Log(QStringLiteral("End MigrateTemplateValuesForEncryption"));
+    return done;
+}
+
+bool TEncDBMigrate::MaskStoredMessages(TDatabase& db) {
+    // Only rows whose messages hold a run of digits long enough are read.
+    const QString longNumber = QStringLiteral("*") +
+                               QString(QStringLiteral("[0-9]")).repeated(TMessageMask::MinDigits) +
+                               QStringLiteral("*");
+    bool done = true;
+    for (const QString& table : MigratedTables()) {
+        if (!db.TableExists(table))
+            continue;
+        QStringList columns;
+        for (const TFieldDef& field : db.TableDefinition(table).Fields)
+            if (TMessageMask::IsMessageColumn(field.Name))
+                columns << field.Name;
+        if (columns.isEmpty())
+            continue;
+        try {
+            int count = 0;
+            WithoutTraces(db, [&] {
+                QStringList tests, quoted;
+                for (const QString& column : columns) {
+                    quoted << QStringLiteral("\"%1\"").arg(column);
+                    tests << QStringLiteral("\"%1\" GLOB :p").arg(column);
+                }
+                QList<std::pair<qint64, QStringList>> rows;
+                TQuery q;
+                q.SetDatabase(&db);
+                q.SetSQL(
+                    QStringLiteral("SELECT rowid AS RowKey, %1 FROM \"%2\" WHERE %3")
+                        .arg(quoted.join(QStringLiteral(", ")), table, tests.join(QStringLiteral(" OR "))));
+                q.SetParam(QStringLiteral("p"), longNumber);
+                q.ReadForward(QStringList{QStringLiteral("RowKey")} + columns, [&](const TQueryRow& row) {
+                    QStringList texts;
+                    for (int i = 1; i < row.Count(); ++i)
+                        texts << row.AsString(i);
+                    rows.append({row.AsString(0).toLongLong(), texts});
+                });
+                for (const auto& [key, texts] : rows) {
+                    for (int i = 0; i < columns.size(); ++i) {
+                        if (!TMessageMask::NeedsMask(texts[i]))
+                            continue;
+                        db.ExecSQL(QStringLiteral("UPDATE \"%1\" SET \"%2\" = :v WHERE rowid = :r")
+                                       .arg(table, columns[i]),
+                                   {{QStringLiteral("v"), TMessageMask::Mask(texts[i])},
+                                    {QStringLiteral("r"), key}});
+                        ++count;
+                    }
+                }
+                return count > 0;
+            });
+            if (count > 0)
+                Log(QStringLiteral("Host messages masked in %1 = %2").arg(table).arg(count));
+        } catch (const std::exception& e) {
+            Log(Describe(e));
+            done = false;
+        }
+    }
+    return done;
 }
 
 bool TEncDBMigrate::MigrateTable(TDatabase& db, const QString& table) {

@@ -17,6 +17,8 @@ class TEncBase;
 // error leaves the table as it was (no clear-text copy is kept). A table that fails is force-
 // repaired (when a repair is plugged in) and tried once more. Tables already converted are
 // looked at and skipped. Every step is logged; nothing is shown but the final validation box.
+// In each folder it also enciphers template values of enciphered columns and masks the owners'
+// numbers in host messages that older versions kept in clear.
 // Reads folders and EncDBUpdtVer through TModuleEnvironment.
 class TEncDBMigrate {
 public:
@@ -47,9 +49,20 @@ public:
 
     // Converts one table of a folder's database; false when it failed (logged).
     bool MigrateTable(TDatabase& db, const QString& table);
+    // Enciphers the template values of enciphered columns that a folder's QzDefault keeps in
+    // clear; false when it failed (logged, the table left as it was).
+    bool MigrateTemplates(TDatabase& db);
+    // Masks the owners' numbers that host messages (Msg1 to Msg10) kept by older versions
+    // quote in clear, in the migrated tables of a folder; false when it failed (logged, the
+    // tables left as they were).
+    bool MaskStoredMessages(TDatabase& db);
 
 private:
     void Log(const QString& text);
+    // Runs write in one transaction with freed space overwritten; when it changed something
+    // (returns true) the write-ahead log is folded back and emptied, so no replaced value stays
+    // on disk. Raises what write raises.
+    void WithoutTraces(TDatabase& db, const std::function<bool()>& write);
     void MigrateAll();
     void MigrateFolder(const QString& folder);
     bool ConvertTable(TDatabase& db, const QString& table);

@@ -1,5 +1,6 @@
 #include "database/modules/TemplateDefaults.h"
 
+#include "database/crypto/TemplateCipher.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Table.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -76,7 +77,7 @@ void GetTemplateDefaults(const QString& database, TDataSet& reg, TDataSet* compa
     TField& defaultValue = defaults.FieldByName(u"DefaultValue");
     for (defaults.First(); !defaults.Eof(); defaults.Next()) {
         const QString name = fieldName.AsString();
-        QString value = defaultValue.AsString();
+        QString value = TTemplateCipher::FromStored(name, defaultValue.AsString());
         if (TField* column = reg.FindField(name)) {
             if (onlyEmpty && !column->IsNull())
                 continue;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <zip.h>
 
+#include "database/catalogue/GenTable.h"
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/TableUpkeep.h"
@@ -18,6 +19,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PrivateFiles.h"
 #include "shell/Helpers.h"
+#include "shell/LocaleFormats.h"
 
 namespace {
 QString ZipOpenError(int code) {
@@ -290,7 +292,9 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
             OnProgress(0.5 * (k + 1) / items.size());
     }
 
-    // A database is taken only when it is sound and holds the tables the station has there.
+    // A database is taken only when it is sound and holds the tables the station cannot do
+    // without; those the station makes on first use are made again afterwards.
+    QList<QPair<QString, QString>> firstUse;  // (folder, table)
     for (int k = 0; k < extracted.size(); ++k) {
         const auto& [temp, target] = extracted[k];
         if (QFileInfo(target).fileName() != TDatabase::FileName())
@@ -301,11 +305,26 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
             throw EUpkeepError(QStringLiteral("The database %1 in the archive %2 is damaged; nothing was restored: %3")
                                    .arg(items[k].Entry, ZipName, check.Messages.join(QStringLiteral("; "))));
         const QString folder = QFileInfo(target).absolutePath();
+        QStringList live;
         if (QFileInfo::exists(target)) {
+            try {
+                live = TDatabase::ForFolder(folder).TableNames();
+            } catch (const EDatabaseError&) {
+                // A database too damaged to list its tables holds nothing the archive must match.
+            }
+        }
+        if (!live.isEmpty()) {
+            const bool company = items[k].Entry.contains(QLatin1Char('/'));
             QStringList missing;
-            for (const QString& table : TDatabase::ForFolder(folder).TableNames())
-                if (!tables->contains(table.toLower()))
+            for (const QString& table : live) {
+                if (tables->contains(table.toLower()))
+                    continue;
+                const TGenTable::TTableNeed need = TGenTable::TableNeed(company, table);
+                if (need == TGenTable::TTableNeed::Always)
                     missing.append(table);
+                else if (need == TGenTable::TTableNeed::FirstUse)
+                    firstUse.append({folder, table});
+            }
             if (!missing.isEmpty())
                 throw EUpkeepError(QStringLiteral("The database %1 in the archive %2 lacks the tables %3; nothing was restored")
                                        .arg(items[k].Entry, ZipName, missing.join(QStringLiteral(", "))));
@@ -316,12 +335,26 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
     struct TUndo {
         QString Target, Kept; // Kept empty: the target did not exist
         bool Database = false;
+        bool WholeFile = false; // a damaged database file moved aside with its journal files
     };
     QList<TUndo> done;
+    static const QStringList journals{QString(), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    auto moveFiles = [](const QString& from, const QString& to) {
+        for (const QString& suffix : journals)
+            if (QFileInfo::exists(from + suffix) &&
+                std::rename(QFile::encodeName(from + suffix).constData(), QFile::encodeName(to + suffix).constData()) != 0)
+                return false;
+        return true;
+    };
     auto undo = [&] {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
             try {
-                if (it->Database && !it->Kept.isEmpty())
+                if (it->WholeFile) {
+                    TDatabase::ForFolder(QFileInfo(it->Target).absolutePath()).Close();
+                    for (const QString& suffix : journals)
+                        QFile::remove(it->Target + suffix);
+                    moveFiles(it->Kept, it->Target);
+                } else if (it->Database && !it->Kept.isEmpty())
                     TTableUpkeep(TDatabase::ForFolder(QFileInfo(it->Target).absolutePath())).RestoreSnapshot(it->Kept);
                 else if (!it->Kept.isEmpty())
                     std::rename(QFile::encodeName(it->Kept).constData(), QFile::encodeName(it->Target).constData());
@@ -345,10 +378,38 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
             if (database) {
                 const bool existed = QFileInfo::exists(target);
                 TDatabase& db = TDatabase::ForFolder(folder);
-                if (existed)
-                    TTableUpkeep(db).Snapshot(kept);
-                done.append({target, existed ? kept : QString(), true});
-                TTableUpkeep(db).RestoreSnapshot(temp);
+                bool damaged = false;
+                if (existed) {
+                    try {
+                        TTableUpkeep(db).Snapshot(kept);
+                    } catch (const EDatabaseError&) {
+                        damaged = true;
+                    }
+                }
+                if (!damaged) {
+                    done.append({target, existed ? kept : QString(), true});
+                    try {
+                        TTableUpkeep(db).RestoreSnapshot(temp);
+                    } catch (const EDatabaseError&) {
+                        if (!existed)
+                            throw;
+                        done.removeLast();
+                        damaged = true;
+                    }
+                }
+                if (damaged) {
+                    // SQLite cannot copy into or out of a damaged database: the damaged file goes
+                    // aside whole, with its journal files, and the archive's takes its name.
+                    const QString aside = kept + QStringLiteral("-file");
+                    db.Close();
+                    if (!moveFiles(target, aside)) {
+                        moveFiles(aside, target);
+                        throw EUpkeepError(QStringLiteral("Unable to replace ") + target);
+                    }
+                    done.append({target, aside, true, true});
+                    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+                        throw EUpkeepError(QStringLiteral("Unable to replace ") + target);
+                }
             } else {
                 // The old file is kept by a second link (a copy where links fail) and the new one
                 // renamed over it, so the target never goes missing, even when the process dies.
@@ -371,6 +432,14 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
     Restored.clear();
     for (const TItem& item : items)
         Restored.append(item.Entry);
+    if (MakeFirstUseTable)
+        for (const auto& [folder, table] : firstUse) {
+            try {
+                MakeFirstUseTable(folder, table);
+            } catch (const std::exception&) {
+                // The archive is in place; the station makes the table when it first needs it.
+            }
+        }
     return true;
 }
 
@@ -388,4 +457,33 @@ QString TCompanyBackup::RestoreSummary(const QString& companyName, const QString
     if (!folders.isEmpty())
         text += QStringLiteral(" put back in ") + folders.join(QStringLiteral(", "));
     return text + QLatin1Char('.');
+}
+
+QDateTime TCompanyBackup::ArchiveTime(const QString& ZipName) {
+    int code = 0;
+    TZip zip;
+    zip.Handle = zip_open(QFile::encodeName(ZipName).constData(), ZIP_RDONLY, &code);
+    if (!zip.Handle)
+        return {};
+    QDateTime newest;
+    const zip_int64_t n = zip_get_num_entries(zip.Handle, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.Handle, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_MTIME))
+            continue;
+        const QDateTime made = QDateTime::fromSecsSinceEpoch(qint64(st.mtime));
+        if (!newest.isValid() || made > newest)
+            newest = made;
+    }
+    return newest;
+}
+
+QString TCompanyBackup::RestoreWarning(const QString& companyName, const QString& ZipName) {
+    QDateTime made = ArchiveTime(ZipName);
+    if (!made.isValid())
+        made = QFileInfo(ZipName).lastModified();
+    return QStringLiteral("%1 of %2: restoring it puts %3 back as it was then, and every deal or other change "
+                          "made since is lost")
+        .arg(QFileInfo(ZipName).fileName(), TLocaleFormats::DateTimeToStr(made), companyName);
 }

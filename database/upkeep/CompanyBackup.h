@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,8 +22,10 @@ struct TBackupFolders {
 // a drive or a folder other than those three is refused, and nothing is restored; so is an
 // archive whose declared sizes do not fit in the free space. The archive is extracted to the
 // owner-only work folder first, an entry that outgrows its declared size stopping the restore;
-// a database must pass the integrity check and hold every table the station's database there
-// holds. Only then each database takes the snapshot's content in one step and each other file
+// a database must pass the integrity check and hold every table of the station's database there
+// that the station cannot do without (TGenTable::TableNeed Always). A table the station makes on
+// first use that the archive's database lacks (it came later than the backup) is made again,
+// empty, after the restore. Only then each database takes the snapshot's content in one step and each other file
 // replaces its target by a rename; should one of these fail, the ones done are put back.
 // Work files live in the work folder (the archive too, until it is finished), so a crash leaves
 // nothing beside the archive and the next start removes them.
@@ -40,6 +43,9 @@ public:
     // Progress of the work (0..1): while the archive is written and per restored entry. Lets the
     // caller's window paint.
     std::function<void(double done)> OnProgress;
+    // Makes a table the station makes on first use, in a restored folder whose archive lacked it
+    // (TGenTable::MakeFirstUseTable); unset: the table waits for its first use.
+    std::function<void(const QString& folder, const QString& table)> MakeFirstUseTable;
     // Restore puts back only the company folder (and its Printer folder); the shared data folder's
     // files in the archive are left alone, so the other companies' state is not rolled back.
     bool CompanyOnly = false;
@@ -58,6 +64,11 @@ public:
     // What a restore did, for the clerk: the company, the archive, how many files and which
     // folders ("the data folder", "Company 1", "Company 1/Printer").
     static QString RestoreSummary(const QString& companyName, const QString& ZipName, const QStringList& entries);
+    // When the archive was made: the time of its newest entry; invalid when it cannot be read.
+    static QDateTime ArchiveTime(const QString& ZipName);
+    // The one line a clerk reads before an archive replaces the company's data: which backup, of
+    // when, and that what was entered or changed since is lost.
+    static QString RestoreWarning(const QString& companyName, const QString& ZipName);
 
 private:
     // Where an entry goes, or empty when the entry is refused.

@@ -163,13 +163,23 @@ void TMarlowDataUpdater::ExecuteUpdate(const TTableUpdateEvent& thisEvent) {
     THublinkLibrary& hl = Hublink ? *Hublink : THublinkLibrary::Instance();
     const QString location = Location();
     SourceFileLocation = Ini->ReadString(Url, location, location == u"PROD" ? ProdAddress : TestAddress).trimmed();
-    if (SourceFileLocation.isEmpty())
+    // Every run leaves a line, so the log shows whether the update ran and what it found.
+    if (SourceFileLocation.isEmpty()) {
+        Write(QStringLiteral("Table data updates: no %1 address of the file service is set; nothing to fetch.").arg(location),
+              mtCustom);
         return;
+    }
+    Write(QStringLiteral("Table data updates: checking %1 (%2).").arg(SourceFileLocation, location), mtCustom);
     FetchDescription(location);
     SourceFileLocation = Ini->ReadString(Url, location, SourceFileLocation).trimmed();
 
     QList<TPrepared> prepared;
-    for (const QString& type : FileTypes()) {
+    const QStringList types = FileTypes();
+    if (types.isEmpty())
+        Write(QStringLiteral("Table data updates: no table is described in %1; nothing to fetch.")
+                  .arg(QDir::toNativeSeparators(Ini->FileName())),
+              mtCustom);
+    for (const QString& type : types) {
         try {
             const QString sourcePath = Ini->ReadString(type, QStringLiteral("SourceFilePath"), SourceFileLocation).trimmed();
             const QString sourceName = Ini->ReadString(type, QStringLiteral("SourceFileName")).trimmed();
@@ -192,8 +202,12 @@ void TMarlowDataUpdater::ExecuteUpdate(const TTableUpdateEvent& thisEvent) {
                 } else if (QFileInfo::exists(local)) {
                     path = local;
                 }
-                if (path.isEmpty())
+                if (path.isEmpty()) {
+                    // A lienholder file is never fetched: without one at its place there is nothing to say.
+                    if (type != u"Lienholders")
+                        Write(QStringLiteral("Nothing was fetched for the ") + type + QStringLiteral(" table."), mtCustom);
                     continue;
+                }
                 TPrepared p{type, path, {}};
                 p.Info.FFileDateTimeString = remoteText;
                 p.Info.FBypassFieldName =

@@ -22,6 +22,7 @@ void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c
         // The shared data folder in the morning archive holds the other companies' flags and the
         // shared tables as they were before the run: only the failed company goes back.
         backup.CompanyOnly = true;
+        backup.MakeFirstUseTable = c.MakeFirstUseTable;
         if (c.Progress)
             backup.OnProgress = [c](double) { c.Progress(); };
         return backup.DoRestore(zip);

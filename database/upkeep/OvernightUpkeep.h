@@ -15,6 +15,9 @@ struct TOvernightUpkeepContext {
     std::function<TPurgeSettings()> Purge;
     std::function<int()> FilePurgeDays;
     std::function<void()> CloseTables;       // before a backup
+    // Makes a table the morning archive lacked because the station made it later (a table made
+    // on first use, TGenTable::MakeFirstUseTable).
+    std::function<void(const QString& folder, const QString& table)> MakeFirstUseTable;
     std::function<void(const QString& companyFolder)> PurgeAcct;
     // Called while archives are written and restored and between deals of the data maintenance;
     // the window lets pending events run.

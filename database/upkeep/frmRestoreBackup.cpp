@@ -61,6 +61,7 @@ bool TfrmRestoreBackup::DoRestore(const QString& ZipName) {
     Restored.clear();
     return Run([&] {
         TCompanyBackup backup(Folders);
+        backup.MakeFirstUseTable = MakeFirstUseTable;
         const bool ok = backup.DoRestore(ZipName);
         Restored = backup.RestoredEntries();
         return ok;

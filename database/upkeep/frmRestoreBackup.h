@@ -17,6 +17,8 @@ public:
 
     // Closes the data modules' tables before a backup (see TCompanyBackup::CloseSession).
     std::function<void()> CloseSession;
+    // Makes the tables the archive lacked because they came later (see TCompanyBackup).
+    std::function<void(const QString& folder, const QString& table)> MakeFirstUseTable;
 
     bool DoBackup(const QString& ZipName);
     bool DoRestore(const QString& ZipName);

@@ -342,7 +342,8 @@ bool TAIAcctgTrans::GeneratePosting() {
         EnableOK(true);
         ErrorBox(text);
     }
-    LogError(message + unable);
+    // The library's message is a sentence of its own: one blank keeps the two apart in the log.
+    LogError(message.trimmed().isEmpty() ? unable : message.trimmed() + " " + unable);
     if (Type == "KPX")
         UpdateKpxPostingStatus(CompleteDate, QString(), message, false);
     else

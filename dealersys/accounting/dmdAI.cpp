@@ -53,7 +53,7 @@ TdmdAI::TdmdAI() : Databases(TModuleDatabases::Acquire()) {
         ds.FieldByName("ProductName").SetAsString("Marlow");
         ds.FieldByName("ProductServerName").SetAsString(ProductServerName());
         ds.FieldByName("ProductServerPassword").SetAsString(ProductServerPassword());
-        ds.FieldByName("PortNumber").SetAsString("10224");
+        ds.FieldByName("PortNumber").SetAsString(NewRecordPort());
         ds.FieldByName("PostingOption").SetAsString("S");
         ds.FieldByName("PostingTrigger").SetAsString("O");
         ds.FieldByName("FileVersion").SetAsString(FileVersionText);
@@ -132,6 +132,11 @@ const TEncBase& TdmdAI::Cipher() {
 
 QString TdmdAI::ProductServerName() {
     return ConfigIni().GetValue("KpxProductServerName", itString, QString(), QString()).toString().trimmed();
+}
+
+QString TdmdAI::NewRecordPort() {
+    const QString port = ConfigIni().GetValue("KpxPortNumber", itString, QString(), QString()).toString().trimmed();
+    return port.isEmpty() ? DefaultPort : port.left(10);
 }
 
 QString TdmdAI::ProductServerPassword() {

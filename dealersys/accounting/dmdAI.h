@@ -104,6 +104,10 @@ public:
     // KpxProductServerPassword; a password found there in clear is stored enciphered).
     static QString ProductServerName();
     static QString ProductServerPassword();
+    // The port of a new KPX record: CONFIG.INI KpxPortNumber when the installation set one (a
+    // demo station points it at its own dealer-system simulator), else DefaultPort.
+    static QString NewRecordPort();
+    static inline const QString DefaultPort = QStringLiteral("10224");
     // The station's field cipher (the installed encrypted-table set-up's, else one keyed with
     // this machine's key).
     static const TEncBase& Cipher();

@@ -39,8 +39,13 @@ QString TfrmAINewPostRequest::ParseDate(const QString& text, bool& ok) {
     ok = true;
     if (text.isEmpty() || text.at(0).isSpace())
         return QString();
+    // Typed with separators, or as the digits alone (mmddyyyy or mmddyy) as the other date
+    // boxes take them.
     static const QRegularExpression shape("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2}|\\d{4})$");
-    const auto m = shape.match(text.trimmed());
+    static const QRegularExpression digits("^(\\d{2})(\\d{2})(\\d{4}|\\d{2})$");
+    auto m = shape.match(text.trimmed());
+    if (!m.hasMatch())
+        m = digits.match(text.trimmed());
     if (!m.hasMatch()) {
         ok = false;
         return QString();

@@ -6,6 +6,7 @@
 #include "database/catalogue/ImportBounds.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
+#include "database/crypto/TemplateCipher.h"
 #include "database/engine/Database.h"
 #include "database/engine/Query.h"
 #include "database/engine/Table.h"
@@ -155,7 +156,9 @@ void TImportXLS::ApplyTemplate(const QStringList& controls, int templateId) {
     q.SetParam(QStringLiteral("id"), templateId);
     q.Open();
     for (q.First(); !q.Eof(); q.Next())
-        values << std::pair{Str(q, "FieldName"), Str(q, "DefaultValue").section(QLatin1Char('|'), 0, 0)};
+        values << std::pair{Str(q, "FieldName"),
+                            TTemplateCipher::FromStored(Str(q, "FieldName"), Str(q, "DefaultValue"))
+                                .section(QLatin1Char('|'), 0, 0)};
     q.Close();
     if (values.isEmpty())
         return;

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <QHash>
@@ -23,12 +24,13 @@
 #include <libxslt/xsltutils.h>
 
 #include "database/crypto/DealFileScrambler.h"
+#include "database/crypto/InitEnc.h"
 #include "database/engine/DataSet.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportSelection.h"
 #include "dealersys/import/MarlowImport.h"
-#include "external/Tessel/TesselApi.h"
 #include "dealersys/import/dlgImportXML.h"
+#include "external/Tessel/TesselApi.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Messages.h"
 #include "platform/PrivateFiles.h"
@@ -344,9 +346,19 @@ void TXMLImport::KeepLoggingCopy(const QString& name, const QByteArray& content,
 }
 
 std::optional<QStringList> TXMLImport::OwnerIdentifiers(const QByteArray& result) {
-    static const QStringList columns{QStringLiteral("Own1ID"), QStringLiteral("Own2Id"), QStringLiteral("Lease1Id"),
-                                     QStringLiteral("Lease2Id")};
+    // Every column the deal tables keep enciphered: owners' numbers, licences, dates, amounts.
+    static const QStringList columns = [] {
+        QStringList names;
+        for (const QStringList* family : {&TInitEnc::RegistrationFields(), &TInitEnc::CompanionFields()})
+            for (const QString& entry : *family)
+                names << TInitEnc::EntryName(entry);
+        return names;
+    }();
     QStringList values;
+    auto add = [&values](const QString& value) {
+        if (value.size() >= 3 && !values.contains(value))
+            values << value;
+    };
     TQuietXml quiet;
     xmlTextReaderPtr reader =
         xmlReaderForMemory(result.constData(), int(result.size()), "result.xml", nullptr, XML_PARSE_NONET);
@@ -364,8 +376,10 @@ std::optional<QStringList> TXMLImport::OwnerIdentifiers(const QByteArray& result
         } else if (inIdentifier && (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA)) {
             const QString value =
                 QString::fromUtf8(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader))).trimmed();
-            if (value.size() >= 3 && !values.contains(value))
-                values << value;
+            // As delivered, and as the import stores it (punctuation removed).
+            add(value);
+            add(RemoveShortSet(value));
+            add(RemoveLongSet(value));
         }
     }
     xmlFreeTextReader(reader);
@@ -378,8 +392,13 @@ std::optional<QStringList> TXMLImport::OwnerIdentifiers(const QByteArray& result
 
 QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool markup) {
     QByteArray out = content;
-    bool inTag = false;
-    qsizetype start = -1;  // the word being read
+    // Text, attribute values, comments, CDATA sections and processing instructions: every word
+    // of three or more letters and digits that holds a digit. Names inside a tag: every run of
+    // three or more digits, so an identifier in broken markup is not left readable either.
+    enum class TWhere { Text, Tag, Quoted, Comment, CData, Instruction };
+    TWhere where = TWhere::Text;
+    char quote = 0;
+    qsizetype start = -1; // the word or digit run being read
     bool digit = false;
     auto endWord = [&](qsizetype end) {
         if (start >= 0 && digit && end - start >= 3)
@@ -387,14 +406,59 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
         start = -1;
         digit = false;
     };
+    auto at = [&](qsizetype i, const char* text) { return out.mid(i, qsizetype(std::strlen(text))) == text; };
     for (qsizetype i = 0; i < out.size(); ++i) {
         const char c = out.at(i);
-        if (markup && (c == '<' || (inTag && c == '>'))) {
-            endWord(i);
-            inTag = c == '<';
-            continue;
+        if (markup) {
+            if (where == TWhere::Text && c == '<') {
+                endWord(i);
+                if (at(i, "<!--")) {
+                    where = TWhere::Comment;
+                    i += 3;
+                } else if (at(i, "<![CDATA[")) {
+                    where = TWhere::CData;
+                    i += 8;
+                } else if (at(i, "<?")) {
+                    where = TWhere::Instruction;
+                    i += 1;
+                } else {
+                    where = TWhere::Tag;
+                }
+                continue;
+            }
+            const char* close = where == TWhere::Comment       ? "-->"
+                                : where == TWhere::CData       ? "]]>"
+                                : where == TWhere::Instruction ? "?>"
+                                                               : nullptr;
+            if (close && at(i, close)) {
+                endWord(i);
+                where = TWhere::Text;
+                i += qsizetype(std::strlen(close)) - 1;
+                continue;
+            }
+            if (where == TWhere::Tag) {
+                const bool isDigit = c >= '0' && c <= '9';
+                if (!isDigit)
+                    endWord(i);
+                if (c == '>') {
+                    where = TWhere::Text;
+                } else if (c == '"' || c == '\'') {
+                    where = TWhere::Quoted;
+                    quote = c;
+                } else if (isDigit) {
+                    if (start < 0)
+                        start = i;
+                    digit = true;
+                }
+                continue;
+            }
+            if (where == TWhere::Quoted && c == quote) {
+                endWord(i);
+                where = TWhere::Tag;
+                continue;
+            }
         }
-        if (inTag || !IsWordChar(c)) {
+        if (!IsWordChar(c)) {
             endWord(i);
             continue;
         }

@@ -71,13 +71,16 @@ public:
                                                   QString* error = nullptr, const QString& readFolder = {});
     // Scans an XSLT result and posts one row per REGT element; false when it is not XML.
     bool ScanXML(const QByteArray& xml, QString* error = nullptr);
-    // The owner identifiers (Own1ID, Own2Id, Lease1Id, Lease2Id values of three characters and
-    // more) of a transformation result; the logging copies show them as asterisks. Nothing when
-    // the result is not well-formed XML (its identifiers cannot all be known).
+    // The values (of three characters and more) of every column the deal tables keep
+    // enciphered, in a transformation result, as delivered and as stored; the logging copies
+    // show them as asterisks. Nothing when the result is not well-formed XML (its values cannot
+    // all be known).
     static std::optional<QStringList> OwnerIdentifiers(const QByteArray& result);
     // A logging copy whose owner identifiers are not known: every run of three or more letters
-    // and digits that holds a digit becomes asterisks; in XML (markup) only text outside the
-    // tags is masked, so the copy still shows the file's structure.
+    // and digits that holds a digit becomes asterisks. In XML (markup) that holds for text,
+    // attribute values, comments, CDATA sections and processing instructions, while element and
+    // attribute names only lose runs of three or more digits, so the copy still shows the
+    // file's structure.
     static QByteArray MaskPossibleIdentifiers(const QByteArray& content, bool markup);
     // Removes every character of the short or long punctuation set.
     static QString RemoveShortSet(const QString& value);

@@ -73,8 +73,10 @@ void TdmdKWS::EnsureConnectionRow() {
     if (db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM KpxWebSuite")).toInt() > 0)
         return;
     db.ExecSQL(QStringLiteral("INSERT INTO KpxWebSuite (Enabled, TimeOut, ProductName, PortNumber, ProductServerName, "
-                              "ProductServerPassword) VALUES (0, 30, 'Marlow', '10224', :n, :p)"),
-               {{QStringLiteral("n"), Installation.ProductServerName},
+                              "ProductServerPassword) VALUES (0, 30, 'Marlow', :port, :n, :p)"),
+               {{QStringLiteral("port"), Installation.PortNumber.trimmed().isEmpty() ? QStringLiteral("10224")
+                                                                                   : Installation.PortNumber.trimmed()},
+                {QStringLiteral("n"), Installation.ProductServerName},
                 {QStringLiteral("p"), Encrypt(Installation.ProductServerPassword)}});
 }
 

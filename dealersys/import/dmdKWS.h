@@ -18,6 +18,8 @@ public:
     struct TInstallation {
         QString ProductServerName;
         QString ProductServerPassword;
+        // Empty: the record's standard port.
+        QString PortNumber;
     };
 
     // basePath: the base folder; cipher: the field cipher (nullptr keeps passwords as given).

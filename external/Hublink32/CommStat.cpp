@@ -1,6 +1,8 @@
 #include "external/Hublink32/CommStat.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
@@ -30,10 +32,15 @@ TCommStat::TCommStat(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowSta
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(FStatus);
-    resize(260, 70);
+    resize(340, 70);
 }
 
-void TCommStat::SetStatus(const QString& text) { FStatus->setText(text); }
+void TCommStat::SetStatus(const QString& text) {
+    if (FStatus->text() == text)
+        return;
+    FStatus->setText(text);
+    emit StatusChanged(text);
+}
 
 QString TCommStat::Status() const { return FStatus->text(); }
 
@@ -43,8 +50,27 @@ void TCommStat::ShowStatus(const QString& text) {
     if (!Window())
         Window() = new TCommStat;
     Window()->SetStatus(text);
+    const bool shown = Window()->isVisible();
     Window()->show();
-    // Painted before the caller blocks on the link, without running the caller's events.
+    // A paint reaches the screen only once the window system has shown the window: a new window
+    // waits for that briefly (the clerk's input, sockets and timers wait), so it can be painted
+    // while the caller blocks on the link.
+    if (!shown && Window()->windowHandle()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!Window()->windowHandle()->isExposed() && waited.elapsed() < ExposeWaitMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                                QEventLoop::X11ExcludeTimers,
+                                            10);
+    }
+    Window()->repaint();
+}
+
+void TCommStat::UpdateStatus(const QString& text) {
+    if (!WidgetThread() || !Window() || !Window()->isVisible())
+        return;
+    Window()->SetStatus(text);
+    Window()->raise();
     Window()->repaint();
 }
 

@@ -18,7 +18,14 @@ public:
     // The one status window of the process: shown with text, or hidden and freed.
     static void ShowStatus(const QString& text);
     static void HideStatus();
+    // Shows text in the window when it is on screen (nothing otherwise), raised and painted at once.
+    static void UpdateStatus(const QString& text);
     static TCommStat* Current();
+    static constexpr int ExposeWaitMs = 200;
+
+signals:
+    // The shown text changed (the window may be painted before the caller's events run).
+    void StatusChanged(const QString& text);
 
 private:
     QLabel* FStatus = nullptr;

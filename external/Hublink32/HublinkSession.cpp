@@ -1,10 +1,12 @@
 #include "external/Hublink32/HublinkSession.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
 #include <openssl/rand.h>
 
+#include "external/Hublink32/CommStat.h"
 #include "external/Hublink32/HublinkFrame.h"
 #include "external/Hublink32/HublinkUsers.h"
 
@@ -175,7 +177,21 @@ quint8 THublinkSession::HostSendReceive(const QByteArray& request, QByteArray& r
         return 9;
     }
     QByteArray payload;
-    switch (THublinkFrame::ReadFrom(Host, payload, settings.ReplyTimeoutMs())) {
+    // While the host is silent the status window counts down the time it is given, so the
+    // clerk sees the station waits for the state and is not hung.
+    QDeadlineTimer deadline(settings.ReplyTimeoutMs());
+    const QString shown = TCommStat::Current() ? TCommStat::Current()->Status() : QString();
+    bool counted = false;
+    while (Host.IsOpen() && !deadline.hasExpired() &&
+           !Host.WaitForData(int(qMin<qint64>(deadline.remainingTime(), WaitStepMs)))) {
+        if (!Host.IsOpen() || deadline.hasExpired())
+            break;
+        TCommStat::UpdateStatus(WaitingText.arg((deadline.remainingTime() + 999) / 1000));
+        counted = true;
+    }
+    if (counted)
+        TCommStat::UpdateStatus(shown);
+    switch (THublinkFrame::ReadFrom(Host, payload, int(qMax<qint64>(0, deadline.remainingTime())))) {
     case THublinkFrame::Read:
         break;
     case THublinkFrame::TimedOut:

@@ -37,6 +37,9 @@ public:
     quint8 HostSendReceive(const QByteArray& request, QByteArray& reply, const QString& sessionCode, const QString& tag);
     void HostClose();
     bool IsHostOpen() const;
+    // Shown in the status window, with the seconds left, while the host has not answered.
+    static inline const QString WaitingText = QStringLiteral("Waiting for the state host to answer: %1 s left");
+    static constexpr int WaitStepMs = 1000;
 
     bool SocketOpen(const QString& address, const QString& port);
     bool SocketWrite(const QByteArray& bytes);

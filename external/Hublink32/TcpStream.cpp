@@ -123,6 +123,13 @@ bool TTcpStream::ReadUntil(const QByteArray& delimiter, QByteArray& out, int tim
     }
 }
 
+bool TTcpStream::WaitForData(int timeoutMs) {
+    if (!Pending.isEmpty())
+        return true;
+    Fill(timeoutMs);
+    return !Pending.isEmpty();
+}
+
 bool TTcpStream::ReadExact(qsizetype count, QByteArray& out, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (Pending.size() < count) {

@@ -22,6 +22,9 @@ public:
     bool ReadUntil(const QByteArray& delimiter, QByteArray& out, int timeoutMs);
     // Reads exactly count bytes.
     bool ReadExact(qsizetype count, QByteArray& out, int timeoutMs);
+    // True once bytes wait to be read (buffered or arrived within timeoutMs); false on time-out
+    // or when the connection failed.
+    bool WaitForData(int timeoutMs);
     // True when the peer closed or the last read failed for another reason than time.
     bool PeerClosed() const { return Closed; }
     QString ErrorText() const { return Error; }

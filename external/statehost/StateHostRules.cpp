@@ -447,6 +447,21 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     // The date the host processed the deal: the station's completed-deals report goes by it.
     row.SetText("MultiDate", Day().toString("yyyyMMdd"));
     row.SetText("Section9", Section9Of(row, *fees, Day()));
+    // Each audit of documents the deal handed in costs its audit fee (the QA process fee).
+    const QString key = DealKey(row.GetText("CompanyCode"), row.GetText("Control"));
+    int handIns = 0;
+    if (const auto deal = Deals.constFind(key); deal != Deals.constEnd())
+        handIns = deal->HandIns;
+    else if (const auto documents = Unregistered.constFind(key); documents != Unregistered.constEnd())
+        handIns = documents->HandIns;
+    row.SetText("LeaseMail", handIns > 0 ? QString::number(qMin(AuditFeeCents * handIns, 9999)) : QString());
+    // A temporary tag is its own plate: the number on its card stock (the certificate) and the
+    // expiry its registration lines give, not the plate and expiry of the deal it came from.
+    if (code == "X") {
+        if (row.GetText("Plate").trimmed().isEmpty())
+            row.SetText("Plate", row.GetText("Warranty").trimmed());
+        row.SetText("PlateExpDate", Day().addDays(30).toString("yyyyMMdd"));
+    }
     const QChar state = type == "PEND" || type == "PNDR" ? 'P' : 'R';
     row.SetText("TransStat", QString("0") + state);
     KeepPending = true;

@@ -23,7 +23,9 @@
 //        table (TTL title, REG registration, TMP temporary tag; zero fees left out), then "@",
 //        the registration lines of a temporary tag (plate/tag code X) joined by "|" (a line
 //        holding "|" in double quotes), "@"; a new registration (N, REGT) adds its QA review
-//        fee "QAQ|<debit yyyymmdd>|<audit yyyymmdd>|A|<cents>@".
+//        fee "QAQ|<debit yyyymmdd>|<audit yyyymmdd>|A|<cents>@". A deal that handed documents in
+//        is charged the audit fee for each bundle: LeaseMail (the QA process fee, cents) is
+//        AuditFeeCents times the bundles (at most 9999), empty without documents.
 //        Example: "TTL|33.00;REG|45.00@@QAQ|20261217|20261217|A|300@".
 //        A registration answered "host not available" ("2", but not "2R": scripted) is queued
 //        as the host's offline queue: the RCVR of its control number processes it then, keeps
@@ -90,6 +92,8 @@
 // rules answer again.
 class TStateHostRules {
 public:
+    // The fee of one audit of a deal's documents ($5.00), as the station tells the clerk.
+    static constexpr int AuditFeeCents = 500;
     // Close: the link is closed without an answer.
     enum TKind { Reply, ErrorText, Drop, Garbage, Silent, Close };
     struct TAnswer {

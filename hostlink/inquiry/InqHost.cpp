@@ -11,6 +11,7 @@
 #include "hostlink/HostLink.h"
 #include "hostlink/inquiry/InquiryServices.h"
 #include "hostlink/inquiry/InquiryToRegistration.h"
+#include "shell/MessageMask.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool SendInquiryRow(TTable& tbl) {
     }
     if (result == 2) {
         tbl.Edit();
-        tbl.FieldByName("Msg1").SetAsString(errText);
+        tbl.FieldByName("Msg1").SetAsString(TMessageMask::Mask(errText));
         tbl.Post();
     }
     return false;

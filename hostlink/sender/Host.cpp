@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "database/catalogue/RecordCopy.h"
+#include "database/engine/Database.h"
 #include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -17,14 +18,12 @@
 #include "hostlink/sender/HostServices.h"
 #include "hostlink/sender/PrepareRow.h"
 #include "platform/Messages.h"
+#include "shell/MessageMask.h"
 #include "shell/QuorTypes.h"
 
 namespace {
 
-bool Running = false;      // a SendToHost or SendDocumentToHost is under way
-bool FollowUpOpen = false;  // the running send's own backout / temporary-tag follow-ups may start
-bool OpenFailed = false;    // the last send found the link closed
-bool StoredPapersFailed = false;  // printing the papers of stored replies failed
+bool LastRunOpenFailed = false;  // the last transmission's link did not open
 THost::TStepHook StepHook;
 
 void Step(THost::TStep step, const QString& control) {
@@ -103,14 +102,6 @@ private:
     bool Set = false;
 };
 
-class TRunning {
-public:
-    TRunning() : Was(Running) { Running = true; }
-    ~TRunning() { Running = Was; }
-
-private:
-    bool Was;
-};
 
 TPrepareContext PrepareContext() {
     const TModuleEnvironment& env = TModuleEnvironment::Current();
@@ -184,16 +175,53 @@ private:
 
 } // namespace
 
-// The steps of one SendToHost call.
-struct THostSend {
+// One run of the sender: a transmission with all its follow-ups (backouts, temporary-tag
+// refreshes, the tags held back for their parents), the start's settling of stopped sends, the
+// recovery window taking the reply tables, or a document exchange. One runs at a time; what a
+// run learns is kept here and told once, at its end.
+struct TSendRun {
     TRegDataModule& dm = Dm();
+    QStringList AwaitRecovery;  // deals of the run whose host answer is not known
+    bool PapersFailed = false;  // printing the papers of stored replies failed
+
+    TSendRun() { Current() = this; }
+    ~TSendRun() { Current() = nullptr; }
+    TSendRun(const TSendRun&) = delete;
+    TSendRun& operator=(const TSendRun&) = delete;
+    static TSendRun*& Current() {
+        static TSendRun* run = nullptr;
+        return run;
+    }
+
+    // One link session over the list (it may grow), its replies applied, then its follow-ups.
+    bool Transmit(QStringList& list);
+    void Backout(QStringList& list);
+    QStringList ApplyStoredReplies(QStringList* tempTags);
+    // The reply tables emptied for this run; the replies a stopped send left are applied first.
+    QStringList ApplyThenClear(QStringList* tempTags = nullptr);
+    void TellAwaiting(TBusyCursor* cursor = nullptr);
+};
+
+// The steps of one link session of a run.
+struct THostSend {
+    TSendRun& Run;
+    TRegDataModule& dm = Run.dm;
     QStringList& List;
     QStringList BackoutList, RefreshList;
-    QStringList AwaitRecovery;  // deals of this call whose host answer is not known
+    QStringList& AwaitRecovery = Run.AwaitRecovery;
+    // Temporary tags whose parent is answered in this session: sent once the parent's answer is
+    // applied, since the tag's own check and data depend on it.
+    QStringList HeldForParent;
+    QStringList Answered;      // deals of this session with a reply waiting to be applied
+    QStringList PrintedBefore;  // offline tags sent again: their tag was printed when they went offline
+    bool Stopped = false;       // the host closed or took a deal into reserve: nothing more goes
     int Processed = 0;
     bool BackoutAccepted = false;
     bool PrintFailed = false;
-    explicit THostSend(QStringList& list) : List(list) {}
+    THostSend(TSendRun& run, QStringList& list) : Run(run), List(list) {}
+
+    bool WaitsForParent(qsizetype index);
+    void SendHeldTags(bool& result);
 
     bool PassesChecks();
     QString SendDeal();
@@ -213,7 +241,7 @@ struct THostSend {
     void RefreshTempTags();
 };
 
-bool THost::IsSending() { return Running; }
+bool THost::IsSending() { return TSendRun::Current() != nullptr; }
 
 void THost::SetStepHook(TStepHook hook) { StepHook = std::move(hook); }
 
@@ -228,6 +256,21 @@ void THost::MarkForRecovery(TDataSet& deal) {
     });
 }
 
+QStringList THost::AwaitingRecovery(TDatabase& company) {
+    QStringList controls;
+    if (!company.TableExists(QStringLiteral("QzRegt")))
+        return controls;
+    TQuery q;
+    q.SetDatabase(&company);
+    q.SetSQL(QStringLiteral("SELECT Control FROM QzRegt WHERE %1 = :mark AND Control IS NOT NULL ORDER BY rowid")
+                 .arg(MarkColumn));
+    q.SetParam(QStringLiteral("mark"), RecoverMark);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        controls << q.FieldByName(u"Control").AsString();
+    return controls;
+}
+
 void THost::ReleaseRecoveryMark(TDataSet& deal) {
     if (!IsMarkedForRecovery(deal))
         return;
@@ -238,7 +281,7 @@ void THost::ReleaseRecoveryMark(TDataSet& deal) {
     });
 }
 
-bool THost::LastOpenFailed() { return OpenFailed; }
+bool THost::LastOpenFailed() { return LastRunOpenFailed; }
 
 QStringList& THost::RejectionReasons() {
     static QStringList reasons;
@@ -380,7 +423,8 @@ QString THostSend::SendDeal() {
             for (TDataSet* ds : std::initializer_list<TDataSet*>{&dm.RegCommTbl2, &dm.RegCommTbl})
                 if (ds->State() != TDataSetState::Browse)
                     ds->Cancel();  // a reply that could not be stored
-            unknown = result == 2   ? errText
+            // The host's error text may quote an owner's number: kept and logged masked.
+            unknown = result == 2   ? TMessageMask::Mask(errText)
                       : result == 3 ? QStringLiteral("No reply from the host in time")
                                     : QStringLiteral("The host link failed after the deal was sent");
         }
@@ -427,7 +471,8 @@ QString THostSend::SendDeal() {
         } else if (result == 2) {
             // Refused on this side before anything left (a value that cannot travel).
             const int width = reg.FieldByName(u"Msg1").Size();
-            SetText(reg, "Msg1", width > 0 ? errText.left(width) : errText);
+            const QString text = TMessageMask::Mask(errText);
+            SetText(reg, "Msg1", width > 0 ? text.left(width) : text);
             if (sr)
                 TPrepareRow::RestorePlates(build.Row());
             SetMark(reg, QString());
@@ -541,7 +586,8 @@ void THostSend::PrintReports(TBusyCursor& cursor) {
             s.PrintReport(hrPullTicket, HostRules::ReportSelection(hrPullTicket), false);
         s.PrintReport(hrRegDecal, HostRules::ReportSelection(hrRegDecal), false);
         s.PrintReport(hrRegNoDecal, HostRules::ReportSelection(hrRegNoDecal), false);
-        s.PrintReport(hrTempTag, HostRules::ReportSelection(hrTempTag), false);
+        // A tag sent again from offline had its tag printed when it went offline.
+        s.PrintReport(hrTempTag, HostRules::Without(HostRules::ReportSelection(hrTempTag), PrintedBefore), false);
         if (s.PrintAfterUpdate2)
             s.PrintAfterUpdate2(true);
         s.PrintReport(hrCoverSheet, HostRules::ReportSelection(hrCoverSheet), false);
@@ -779,11 +825,17 @@ void THostSend::PrintStored() {
     dm.RegCommTbl2.Refresh();
     TBusyCursor cursor;
     PrintReplies(true, cursor);
-    StoredPapersFailed = StoredPapersFailed || PrintFailed;
+    Run.PapersFailed = Run.PapersFailed || PrintFailed;
 }
 
 QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
-    TRegDataModule& dm = Dm();
+    if (TSendRun* run = TSendRun::Current())
+        return run->ApplyStoredReplies(tempTags);
+    TSendRun run;
+    return run.ApplyStoredReplies(tempTags);
+}
+
+QStringList TSendRun::ApplyStoredReplies(QStringList* tempTags) {
     QStringList settled;
     EnsureOpen(dm.RegTbl);
     EnsureOpen(dm.RegCommTbl);
@@ -798,7 +850,7 @@ QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
     QStringList tags;
     QStringList& made = tempTags ? *tempTags : tags;
     const qsizetype listed = made.size();
-    THostSend send(made);
+    THostSend send(*this, made);
     send.PrintStored();
     for (const QString& control : marked) {
         if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
@@ -821,8 +873,8 @@ QStringList THost::ApplyStoredReplies(QStringList* tempTags) {
         }
         // The host may have accepted it; only a recovery can tell.
         dm.RegTbl.Edit();
-        SetMark(dm.RegTbl, RecoverMark);
-        SetText(dm.RegTbl, "Msg1", RecoverText);
+        SetMark(dm.RegTbl, THost::RecoverMark);
+        SetText(dm.RegTbl, "Msg1", THost::RecoverText);
         dm.RegTbl.Post();
         LogError(QStringLiteral("Deal %1 was with the host when the station stopped; marked for recovery").arg(control));
         settled << control;
@@ -846,13 +898,12 @@ void THostSend::FlagWaitingTags(qsizetype from) {
 
 THost::TStoppedSends THost::SettleStoppedSends() {
     TStoppedSends result;
-    if (Running)
+    if (TSendRun::Current())
         return result;
-    TRunning running;
-    TRegDataModule& dm = Dm();
-    StoredPapersFailed = false;
-    const QStringList settled = ApplyStoredReplies(&result.TempTags);
-    result.PapersFailed = StoredPapersFailed;
+    TSendRun run;
+    TRegDataModule& dm = run.dm;
+    const QStringList settled = run.ApplyStoredReplies(&result.TempTags);
+    result.PapersFailed = run.PapersFailed;
     for (const QString& control : settled)
         (dm.RegTbl.Locate(QStringLiteral("Control"), control) && Mark(dm.RegTbl) == RecoverMark ? result.Recover
                                                                                                  : result.Applied)
@@ -860,26 +911,35 @@ THost::TStoppedSends THost::SettleStoppedSends() {
     return result;
 }
 
-namespace {
-// The reply tables emptied for the running send or document request; the replies a stopped send
-// left are applied first (an error there leaves both tables as they are). The deals settled;
-// the temporary tags made for them are appended to tempTags.
-QStringList ApplyThenClear(TRegDataModule& dm, QStringList* tempTags = nullptr) {
-    const QStringList settled = THost::ApplyStoredReplies(tempTags);
+// The deals settled; the temporary tags made for them are appended to tempTags. An error while
+// applying leaves both tables as they are.
+QStringList TSendRun::ApplyThenClear(QStringList* tempTags) {
+    const QStringList settled = ApplyStoredReplies(tempTags);
     EnsureOpen(dm.RegCommTbl);
     EnsureOpen(dm.RegCommTbl2);
     dm.ClearCommTbl(dm.RegCommTbl);
     dm.ClearCommTbl(dm.RegCommTbl2);
     return settled;
 }
-} // namespace
 
 bool THost::ClearReplyTables() {
-    if (Running)
+    if (TSendRun::Current())
         return false;
-    TRunning running;
-    ApplyThenClear(Dm());
+    TSendRun run;
+    run.ApplyThenClear();
     return true;
+}
+
+void TSendRun::TellAwaiting(TBusyCursor* cursor) {
+    if (AwaitRecovery.isEmpty())
+        return;
+    if (cursor)
+        cursor->Pause();
+    TMessages::Instance().MessageDlg(THost::AwaitRecoveryText + QStringLiteral("\r\n") + AwaitRecovery.join(u", "),
+                                     TMsgKind::Warning, TMsgButtons::Ok);
+    if (cursor)
+        cursor->Resume();
+    AwaitRecovery.clear();
 }
 
 void THostSend::RefreshTempTags() {
@@ -888,35 +948,63 @@ void THostSend::RefreshTempTags() {
     tags.removeDuplicates();
     tags.sort();
     if (!tags.isEmpty())
-        THost::SendToHost(tags);
+        Run.Transmit(tags);
+}
+
+// A temporary tag whose parent is answered in this session, or comes later in the list, waits
+// for the parent's answer to be applied: until then the parent's row still shows its letter
+// from before the send.
+bool THostSend::WaitsForParent(qsizetype index) {
+    TEncTable& reg = dm.RegTbl;
+    if (Text(reg, "PlateTagCode") != u"X")
+        return false;
+    const QString parent = Text(reg, "RegCertFee").mid(2).trimmed();
+    if (parent.isEmpty() || parent == List[index])
+        return false;
+    return Answered.contains(parent) || List.indexOf(parent, index + 1) > index;
+}
+
+// The held tags go in a session of their own, now that their parents' answers are applied. A
+// tag still offline whose parent is offline again waits for the parent's next send.
+void THostSend::SendHeldTags(bool& result) {
+    QStringList tags;
+    for (const QString& tag : HeldForParent) {
+        if (!LocateExact(dm.RegTbl, tag))
+            continue;
+        const QString parent = Text(dm.RegTbl, "RegCertFee").mid(2).trimmed();
+        if (In(Text(dm.RegTbl, "TransactionStatus"), {"F", "E"}) && LocateExact(dm.RegTempTagTbl, parent) &&
+            In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"F", "E"})) {
+            LogError(QStringLiteral("Temporary tag %1 not sent: its deal %2 is still offline").arg(tag, parent));
+            continue;
+        }
+        tags << tag;
+    }
+    dm.RegTempTagTbl.Close();
+    if (!tags.isEmpty())
+        result = Run.Transmit(tags) || result;
 }
 
 bool THost::SendToHost(QStringList& list) {
-    if (Running && !FollowUpOpen) {
+    if (TSendRun::Current()) {
         TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
         return false;
     }
-    const bool followUp = Running;
-    FollowUpOpen = false;
-    TRunning running;
+    TSendRun run;
     TBusyCursor cursor;
-    THostSend send(list);
-    TRegDataModule& dm = send.dm;
+    const bool result = run.Transmit(list);
+    run.TellAwaiting(&cursor);
+    return result;
+}
+
+bool TSendRun::Transmit(QStringList& list) {
+    TBusyCursor cursor;
+    THostSend send(*this, list);
     // Replies a stopped send left are applied before anything is sent; the deals they settle
     // are not sent again in this call, the temporary tags made for them are.
-    const QStringList settled = ApplyThenClear(dm, &list);
+    const QStringList settled = ApplyThenClear(&list);
 
-    // The clerk is told once, at the end, which deals of this send wait for recovery.
-    const auto tellAwaiting = [&send, &cursor] {
-        if (send.AwaitRecovery.isEmpty())
-            return;
-        cursor.Pause();
-        TMessages::Instance().MessageDlg(AwaitRecoveryText + QStringLiteral("\r\n") + send.AwaitRecovery.join(u", "),
-                                         TMsgKind::Warning, TMsgButtons::Ok);
-        cursor.Resume();
-    };
     const int opened = HostOpen(TModuleEnvironment::Current().CurrentMarlowCode(), false);
-    OpenFailed = opened != 0;
+    LastRunOpenFailed = opened != 0;
     QString lastStatus;
     bool result = false;
     try {
@@ -928,8 +1016,8 @@ bool THost::SendToHost(QStringList& list) {
                 if (!LocateExact(dm.RegTbl, list[i]))
                     continue;
                 if (settled.contains(list[i])) {
-                    if (IsMarkedForRecovery())
-                        AddOnce(send.AwaitRecovery, list[i]);
+                    if (THost::IsMarkedForRecovery())
+                        AddOnce(AwaitRecovery, list[i]);
                     continue;
                 }
                 if (TakenByHost(dm.RegTbl)) {
@@ -937,8 +1025,12 @@ bool THost::SendToHost(QStringList& list) {
                                  .arg(list[i], Text(dm.RegTbl, "TransactionStatus")));
                     continue;
                 }
-                if (IsMarkedForRecovery()) {
-                    AddOnce(send.AwaitRecovery, list[i]);
+                if (THost::IsMarkedForRecovery()) {
+                    AddOnce(AwaitRecovery, list[i]);
+                    continue;
+                }
+                if (send.WaitsForParent(i)) {
+                    AddOnce(send.HeldForParent, list[i]);
                     continue;
                 }
                 if (!send.PassesChecks())
@@ -948,11 +1040,16 @@ bool THost::SendToHost(QStringList& list) {
                                       Text(reg, "TransactionStatus").compare(u"P", Qt::CaseInsensitive) != 0 &&
                                       Text(reg, "PlateTagCode").compare(u"X", Qt::CaseInsensitive) != 0 &&
                                       Text(reg, "UnUsed").compare(u"ERROR", Qt::CaseInsensitive) == 0;
+                if (Text(reg, "PlateTagCode") == u"X" && In(Text(reg, "TransactionStatus"), {"F", "E"}))
+                    AddOnce(send.PrintedBefore, list[i]);
                 const QString status = send.SendDeal();
+                AddOnce(send.Answered, list[i]);
                 lastStatus = status;
-                if (status == u"A" || status == u"2R")
+                if (status == u"A" || status == u"2R") {
+                    send.Stopped = true;
                     break;
-                if (status == u"2" && IsTempTagClass()) {
+                }
+                if (status == u"2" && THost::IsTempTagClass()) {
                     if (send.OfflineBranch(errorTag))
                         ++send.Processed;
                 } else if (status == u"0" || status == u"1R") {
@@ -968,8 +1065,6 @@ bool THost::SendToHost(QStringList& list) {
         TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
         cursor.Resume();
         send.ProcessSendReplies(false, cursor);
-        FollowUpOpen = followUp;
-        tellAwaiting();
         return false;
     }
     dm.RegTempTagTbl.Close();
@@ -980,26 +1075,35 @@ bool THost::SendToHost(QStringList& list) {
         send.ProcessSendReplies(send.Processed > 0, cursor);
         result = send.Processed > 0 || send.BackoutAccepted;
     }
-    FollowUpOpen = true;
     if (!send.BackoutList.isEmpty())
-        BackoutDeal(send.BackoutList);
+        Backout(send.BackoutList);
     if (!send.RefreshList.isEmpty())
         send.RefreshTempTags();
-    FollowUpOpen = followUp;
 
     if (lastStatus == u"2" || lastStatus == u"A") {
         cursor.Pause();
         ShowHostStatusMessage(lastStatus);
         if (Text(dm.RegTbl, "PlateTagCode") == u"X" && !dm.IsReplacementTempTag)
-            TMessages::Instance().MessageDlg(DmvDownTempTagText, TMsgKind::Information, TMsgButtons::Ok);
+            TMessages::Instance().MessageDlg(THost::DmvDownTempTagText, TMsgKind::Information, TMsgButtons::Ok);
         cursor.Resume();
     }
-    tellAwaiting();
+    // The parents' answers are applied: their tags go now.
+    if (opened == 0 && !send.Stopped && !send.HeldForParent.isEmpty())
+        send.SendHeldTags(result);
     return result;
 }
 
 void THost::BackoutDeal(QStringList& list) {
-    TRegDataModule& dm = Dm();
+    if (TSendRun::Current()) {
+        TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
+        return;
+    }
+    TSendRun run;
+    run.Backout(list);
+    run.TellAwaiting();
+}
+
+void TSendRun::Backout(QStringList& list) {
     EnsureOpen(dm.RegTbl);
     for (const QString& control : list) {
         if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
@@ -1009,7 +1113,7 @@ void THost::BackoutDeal(QStringList& list) {
         dm.RegTbl.Post();
     }
     const QStringList sent = list;
-    SendToHost(list);
+    Transmit(list);
     for (const QString& control : sent) {
         if (!dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
@@ -1159,15 +1263,15 @@ TDocumentAnswer DocumentExchange(TRegDataModule& dm, const QString& control, con
 } // namespace
 
 QString THost::SendDocumentToHost(const QString& controlNum, const QString& inquiryKey) {
-    if (Running) {
+    if (TSendRun::Current()) {
         TMessages::Instance().MessageDlg(BusyText, TMsgKind::Information, TMsgButtons::Ok);
         return {};
     }
-    TRunning running;
-    TRegDataModule& dm = Dm();
+    TSendRun run;
+    TRegDataModule& dm = run.dm;
     const QString control = Text(dm.RegTbl, "Control");
     // Applying stored replies moves RegTbl (and may change this deal): it is read afterwards.
-    ApplyThenClear(dm);
+    run.ApplyThenClear();
     const bool submission = inquiryKey != u"DocsStatus" && inquiryKey != u"CancelDocs";
     if (submission && LocateExact(dm.RegTbl, control) &&
         Text(dm.RegTbl, DocumentsMarkColumn.toLatin1().constData()) == DocumentsSentMark) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+class TDatabase;
 class TDataSet;
 class TRegDataModule;
 
@@ -28,8 +29,12 @@ class TRegDataModule;
 // link lost after the request left, a reply that could not be stored); the clerk is told
 // which deals of a send wait for recovery. A deal the host already took (completed T, or
 // pending P after its accepted first step) is never sent again.
-// One send runs at a time: a send started while one runs is refused (false, nothing sent),
-// except the backout and temporary-tag follow-ups the running send starts itself.
+// A temporary tag whose parent deal is answered in the same send goes after the parent's answer
+// is applied (in a link session of its own), so it is checked against, and made from, the
+// parent as the host left it; a tag sent again from offline is not printed again.
+// One run (a send with its own backout, temporary-tag and held-tag follow-ups, a document
+// request, the start's settling, the recovery's taking of the reply tables) is under way at a
+// time: one started while another runs is refused (false, nothing sent).
 // User-interface thread only; pending events are processed after each deal.
 class THost {
 public:
@@ -61,6 +66,10 @@ public:
     // host holds no accepted copy). A row in browse state is put in edit and posted; a row being
     // edited is left in edit for its caller to post.
     static void MarkForRecovery(TDataSet& deal);
+    // The control numbers of the company's deals marked for recovery, in stored order.
+    static QStringList AwaitingRecovery(TDatabase& company);
+    // Shown beside such a deal's status.
+    static inline const QString AwaitingRecoveryWord = QStringLiteral("AWAITING RECOVERY");
     static void ReleaseRecoveryMark(TDataSet& deal);
     // Empties the reply tables for another use (a recovery run): the replies a stopped send left
     // are applied first, so none is lost. Refused (false, nothing emptied) while a send runs, as
@@ -117,4 +126,5 @@ public:
 
 private:
     friend struct THostSend;
+    friend struct TSendRun;
 };

@@ -141,4 +141,20 @@ THostReportSelection ReportSelection(THostReport kind) {
     return s;
 }
 
+THostReportSelection Without(THostReportSelection selection, const QStringList& controls) {
+    if (controls.isEmpty())
+        return selection;
+    QStringList names;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QString name = QStringLiteral("without%1").arg(i);
+        names << u':' + name;
+        selection.Params.insert(name, controls[i]);
+    }
+    const QString order = QStringLiteral(" ORDER BY ");
+    const qsizetype at = selection.Sql.lastIndexOf(order);
+    const QString where = QStringLiteral(" AND Control NOT IN (%1)").arg(names.join(u", "));
+    selection.Sql.insert(at < 0 ? selection.Sql.size() : at, where);
+    return selection;
+}
+
 } // namespace HostRules

@@ -50,5 +50,7 @@ QDate ReadNotaryDate(const QString& text);
 
 // The rows of a report kind in the reply table QzRegtCm, sorted by TradeAmount, Sticker, Control.
 THostReportSelection ReportSelection(THostReport kind);
+// The selection without the rows of the given control numbers (bound as values).
+THostReportSelection Without(THostReportSelection selection, const QStringList& controls);
 
 } // namespace HostRules

@@ -526,7 +526,7 @@ void TfrmPoMain::FocusChanged(QWidget* old, QWidget* now) {
         else if (old == edLevelMax || old == edLevelPack)
             LeaveLevelMax(now);
         else if (old == cbReceivePoNumber)
-            LeaveReceivePoNumber();
+            LeaveReceivePoNumber(now);
         // Entering a serial or the quantity refreshes the line's controls ("Close PO Line" among them).
         if ((now == BegSerial || now == EndSerial || now == ReceiptQuantity) && FActivated &&
             ShowingPage() == pgReceive)
@@ -872,10 +872,15 @@ void TfrmPoMain::ReceivePoNumberChange() {
     RefreshReceiveSend();
 }
 
-void TfrmPoMain::LeaveReceivePoNumber() {
+void TfrmPoMain::LeaveReceivePoNumber(QWidget* target) {
     if (ShowingPage() != pgReceive)
         return;
+    // The selection opens when the clerk moves on into the page, not when the focus goes to
+    // the tool bar: there it would swallow the click on Exit or Transmit and hold the clerk.
+    const bool intoPage = !target || Within(target, Pages->widget(pgReceive));
     if (ReceiveRules.PlaceholderChosen() && !ReceiveRules.OrderHasLines()) {
+        if (!intoPage)
+            return;
         RefreshReceiveControls();
         ReceiveAddItemClick();
     } else if (cbReceivePoNumber->currentIndex() < 0 && cbReceivePoNumber->count() > 0) {

@@ -92,7 +92,8 @@ public:
     QPushButton *btnMarkMissing, *btnReceiveAdd, *btnReceiveOk, *btnReceiveCancel, *btnReceiveDelete;
     void ReceivePoExecute();
     void ReceivePoNumberChange();
-    void LeaveReceivePoNumber();
+    // target: where the focus goes (nullptr: within the page).
+    void LeaveReceivePoNumber(QWidget* target = nullptr);
     void ReceiveSendExecute();
     void ReceiveExitExecute();
     void ReceiveAddItemClick();

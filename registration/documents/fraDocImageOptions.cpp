@@ -248,6 +248,9 @@ void TfraDocImageOptions::bbTestScanClick() {
             Scanner->SetMode(mode);
             break;
         }
+    // A device keeps its source from one opening to the next: the test's feeder is given back,
+    // or every later Scan would read the feeder of a flatbed.
+    const QString source = Scanner->Source();
     if (Scanner->SupportsDuplex() && Scanner->DuplexSelected() != cbScanBothSide->isChecked())
         Scanner->SelectFeeder(cbScanBothSide->isChecked());
     if (Scanner->SupportsFeeder() && !Scanner->FeederSelected())
@@ -256,6 +259,8 @@ void TfraDocImageOptions::bbTestScanClick() {
     int pageDpi = dpi;
     const TSaneScanner::TScanResult result = Scanner->ScanPage(page, pageDpi);
     Scanner->Cancel();
+    if (!source.isEmpty() && Scanner->Source() != source)
+        Scanner->SetSource(source);
     PreviewScene->clear();
     if (result != TSaneScanner::srPage) {
         TMessages::Instance().MessageDlg(result == TSaneScanner::srNoMoreDocuments ? QStringLiteral("No document in the feeder")

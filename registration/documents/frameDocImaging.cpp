@@ -856,8 +856,11 @@ void TframeDocImaging::bbScanClick() {
     TSaneScanner scanner;
     if (aDocImageSetting.fNAME.isEmpty() || !scanner.Open(aDocImageSetting.fNAME)) {
         Inform(QStringLiteral("Scanner settings are different than connected scanner.\r\nPlease update scanner options"));
-        TfrmDocImageOptions options(this);
-        options.exec();
+        {
+            // The options' test scan keeps the device open: the window goes before it is opened here.
+            TfrmDocImageOptions options(this);
+            options.exec();
+        }
         ReadScannerSettings();
         if (aDocImageSetting.fNAME.isEmpty() || !scanner.Open(aDocImageSetting.fNAME)) {
             Inform(QStringLiteral("No scanning device connected"));
@@ -869,10 +872,10 @@ void TframeDocImaging::bbScanClick() {
     QString failure;
     QList<QImage> scanned;
     const int limit = Limits().MaxDimension;
+    // The source stays the device's own (or the scanner dialog's): a flatbed gives one page a
+    // press, and only a feeder is read until it says it is empty. Both sides need the feeder.
     if (scanner.SupportsDuplex() && scanner.DuplexSelected() != aDocImageSetting.fDUPLEXSCAN)
         scanner.SelectFeeder(aDocImageSetting.fDUPLEXSCAN);
-    if (scanner.SupportsFeeder() && !scanner.FeederSelected())
-        scanner.SelectFeeder(aDocImageSetting.fDUPLEXSCAN && scanner.SupportsDuplex());
     scanner.SetMode(QStringLiteral("Color"));
     scanner.SetOption(QStringLiteral("depth"), QStringLiteral("8"));
     bool go = true;
@@ -881,6 +884,7 @@ void TframeDocImaging::bbScanClick() {
     if (go) {
         TWorking working(Working);
         scanner.SetResolution(dpi);
+        // Read after the scanner dialog, where the clerk may have chosen another source.
         const bool feeder = scanner.FeederSelected();
         for (;;) {
             QImage page;

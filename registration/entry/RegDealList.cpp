@@ -133,9 +133,10 @@ void TRegDealList::OpenCurrent() {
     Host.ShowDeal();
 }
 
-void TRegDealList::MarkItems(const QIcon& mark) {
+void TRegDealList::MarkItems(const QIcon& mark, const QStringList& awaitingRecovery) {
     for (int i = 0; i < List.count(); ++i) {
         const QChar letter(List.itemData(i).toInt());
-        List.setItemIcon(i, RegEntryRules::HasCheckMark(letter) ? mark : QIcon());
+        const bool sendable = RegEntryRules::HasCheckMark(letter) && !awaitingRecovery.contains(List.itemText(i));
+        List.setItemIcon(i, sendable ? mark : QIcon());
     }
 }

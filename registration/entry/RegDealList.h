@@ -16,7 +16,8 @@ public:
     // Writes the open deal's controls to its rows, which stand on the deal, and posts them;
     // false with why.
     virtual bool WriteDeal(QString& error) = 0;
-    // A save failed: the form follows the clerk's changes again.
+    // A save failed and its writes were rolled back: the form keeps what was keyed as unsaved
+    // and follows the clerk's changes again.
     virtual void SaveFailed() = 0;
     // A save went through: the deal rows have changed.
     virtual void DealSaved() = 0;
@@ -60,7 +61,7 @@ public:
     // shown), passing over deals whose rows have gone.
     void OpenCurrent();
     // The mark on the deals that can be sent, none on the others.
-    void MarkItems(const QIcon& mark);
+    void MarkItems(const QIcon& mark, const QStringList& awaitingRecovery = {});
     static void TellGone(const QString& control);
 
 private:

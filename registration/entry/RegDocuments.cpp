@@ -88,7 +88,7 @@ void TRegDocuments::UpdateDocumentStatus(int status) {
     const QString text = TRegDataModule::GetTransactionStatusString(Form.RegFields.TransactionStatus);
     auto showStatus = [&](int value) {
         Form.RegFields.DocStatus = value;
-        Form.StatusLabel->setText(text + QStringLiteral(" - DOCS ") + StatusWord(value));
+        Form.StatusLabel->setText(text + QStringLiteral(" - DOCS ") + StatusWord(value) + Form.RecoveryNote());
     };
     auto statusButton = [docsStatus] {
         if (docsStatus) {
@@ -245,8 +245,10 @@ void TRegDocuments::ActionSubmitDocsExecute() {
         else
             SubmitDocuments();
     }
+    // Only saved documents not handed in yet can be submitted: once the host has them (review,
+    // approved, rejected) the button stays off.
     if (submit)
-        submit->setEnabled(true);
+        submit->setEnabled(Form.RegFields.DocStatus == 1);
 }
 
 void TRegDocuments::SubmitDocuments() {

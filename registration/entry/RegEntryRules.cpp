@@ -50,7 +50,7 @@ int CountReadyToSend(const QList<TListed>& list, bool stationFnI, bool& missing)
             missing = true;
             continue;
         }
-        if (IsSendable(item.Letter, stationFnI))
+        if (IsSendable(item.Letter, stationFnI) && !item.AwaitsRecovery)
             ++ready;
     }
     return ready;

@@ -25,8 +25,10 @@ bool HasCheckMark(QChar letter);
 struct TListed {
     QString Control;
     QChar Letter;
+    bool AwaitsRecovery = false;  // the host's answer is not known: not sent until recovered
 };
-// The number of sendable deals; missing is set when a listed control number is empty.
+// The number of sendable deals (one waiting for recovery is not); missing is set when a listed
+// control number is empty.
 int CountReadyToSend(const QList<TListed>& list, bool stationFnI, bool& missing);
 QString ReadyText(int ready);
 

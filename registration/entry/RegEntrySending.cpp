@@ -26,9 +26,10 @@ const TRegEntryServices& Services() {
 
 void TRegEntrySending::CountReady() {
     QList<RegEntryRules::TListed> listed;
+    const QStringList awaiting = Form.AwaitingRecovery();
     for (int i = 0; i < Form.ControlCombo->count(); ++i)
-        listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i),
-                                         QChar(Form.ControlCombo->itemData(i).toInt())};
+        listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i), QChar(Form.ControlCombo->itemData(i).toInt()),
+                                         awaiting.contains(Form.ControlCombo->itemText(i))};
     bool missing = false;
     const bool fni = Services().FniStation();
     Form.ReadyToSend = RegEntryRules::CountReadyToSend(listed, fni, missing);

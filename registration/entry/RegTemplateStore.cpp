@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "database/crypto/TemplateCipher.h"
 #include "database/engine/Field.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/RegDataModule.h"
@@ -33,7 +34,8 @@ void TRegTemplateStore::Store(int id, const QString& column, const QString& valu
         defaults.FieldByName(u"TableName").SetAsString(QStringLiteral("QZREGT.DB"));
         defaults.FieldByName(u"FieldName").SetAsString(column);
     }
-    defaults.FieldByName(u"DefaultValue").SetAsString(value);
+    TField& stored = defaults.FieldByName(u"DefaultValue");
+    stored.SetAsString(TTemplateCipher::ToStored(column, value, stored.Size()));
     defaults.Post();
 }
 

@@ -24,6 +24,8 @@
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEnableRules.h"
 #include "registration/entry/RegEntryControls.h"
+#include "database/modules/ModuleDatabases.h"
+#include "hostlink/sender/Host.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegEntryServices.h"
@@ -85,12 +87,22 @@ QLineEdit* LineEditOf(QWidget* control) {
 // Group of a page in the master group's order: Owner, Vehicle, Lessee, Plate, Lien, Renewal.
 int GroupIndex(TRegGroup group) { return int(group) - 1; }
 
-const char* const ToolActions[][2] = {
-    {"actNew", "&New"},         {"actTransmit", "&Transmit"},     {"actSubmitDocs", "Submit Docs"},
-    {"actDocsStatus", "Docs Status"}, {"actSendToOstrel", "Send To Ostrel"}, {"actRemove", "&Remove"},
-    {"actDelete", "&Delete"},   {"actDMVForms", "DMV Forms"},     {"actType", "T&ype"},
-    {"actSave", "&Save"},       {"actTempTag", "Temp Tag"},       {"actPrint", "&Print"},
-    {"actExit", "E&xit"},       {"actLinks", "Links"},
+// Name, caption and hint (short part for the button, long part for the hover help).
+const char* const ToolActions[][3] = {
+    {"actNew", "&New", "New|Create a new deal"},
+    {"actTransmit", "&Transmit", "Send|Send the current deal, or all ready deals, to the state host"},
+    {"actSubmitDocs", "Submit Docs", "Submit Docs|Submit the deal's scanned documents for review"},
+    {"actDocsStatus", "Docs Status", "Docs Status|Ask for the review status of the deal's documents"},
+    {"actSendToOstrel", "Send To Ostrel", "Send To Ostrel|Send the deal to the online deal service"},
+    {"actRemove", "&Remove", "Remove from list|Take the current deal off the editing list; the deal is kept"},
+    {"actDelete", "&Delete", "You will be asked to verify|Delete the current deal"},
+    {"actDMVForms", "DMV Forms", "DMV Forms|Print the state forms of the current deal"},
+    {"actType", "T&ype", "Type|Change the deal type of the current deal"},
+    {"actSave", "&Save", "Save as Template|Save the entries of the current deal as a default template"},
+    {"actTempTag", "Temp Tag", "Temp Tag|Issue a temporary tag for the current deal"},
+    {"actPrint", "&Print", "Print|Print the reports of the current deal"},
+    {"actExit", "E&xit", "Close|Save the open deal and close this window"},
+    {"actLinks", "Links", "Links|View links"},
 };
 
 } // namespace
@@ -142,9 +154,10 @@ void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
     ToolBar = new TMarlowToolBar(this);
     ToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
     layout->addWidget(ToolBar);
-    for (const auto& [name, caption] : ToolActions) {
+    for (const auto& [name, caption, hint] : ToolActions) {
         QAction* action = ToolBar->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(QString::fromLatin1(hint));
         action->setEnabled(false);
         Actions[QString::fromLatin1(name)] = action;
     }
@@ -862,7 +875,12 @@ bool TfrmRegEntry::WriteDeal(QString& error) {
     return false;
 }
 
-void TfrmRegEntry::SaveFailed() { SetValidationEnabled(true); }
+void TfrmRegEntry::SaveFailed() {
+    // The rows went back to what they held; the form keeps what was keyed, so the next save
+    // writes all of it again.
+    RegLoader.RevertSave();
+    SetValidationEnabled(true);
+}
 
 void TfrmRegEntry::DealSaved() { TellDealsChanged(); }
 
@@ -903,7 +921,7 @@ void TfrmRegEntry::ShowDeal() {
     SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
     StatusValGroup->InitValidation();
-    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    StatusLabel->setText(StatusLineText());
     if (IsOpenLetter()) {
         // The plate series belongs to a renewal with a replacement plate only.
         auto* series = static_cast<TMapComboBox*>(Control("cbPlateSeries"));
@@ -929,8 +947,27 @@ void TfrmRegEntry::ShowDeal() {
 }
 
 void TfrmRegEntry::MarkListItems() {
-    // Deals that can be sent carry a check mark in the edit list.
-    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    // Deals that can be sent carry a check mark in the edit list; one waiting for recovery cannot.
+    DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton), AwaitingRecovery());
+}
+
+QStringList TfrmRegEntry::AwaitingRecovery() const {
+    // Without a company's tables no deal can wait.
+    try {
+        return THost::AwaitingRecovery(DataModule().Databases().Company());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString TfrmRegEntry::StatusLineText() const {
+    return RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus) +
+           RecoveryNote();
+}
+
+QString TfrmRegEntry::RecoveryNote() const {
+    return Field(THost::MarkColumn) == THost::RecoverMark ? QStringLiteral(" - ") + THost::AwaitingRecoveryWord
+                                                          : QString();
 }
 
 void TfrmRegEntry::FormActivate() {
@@ -947,7 +984,7 @@ void TfrmRegEntry::FormDeactivate() {
 void TfrmRegEntry::RefreshStatus() {
     ControlCombo->setMaxVisibleItems(qMin(20, qMax(1, ControlCombo->count())));
     CountReadyToSend();
-    StatusLabel->setText(RegEntryRules::StatusText(RegFields.TransactionStatus, RegFields.PlateTagCode, RegFields.DocStatus));
+    StatusLabel->setText(StatusLineText());
     ShowMessages();
     BuildFeeList();
 }

@@ -342,6 +342,12 @@ private:
     void SaveStorage();
     void LoadStorage();
     void MarkListItems();
+    // The status line: the deal's status, its documents and whether it waits for recovery.
+    QString StatusLineText() const;
+    // " - AWAITING RECOVERY" while the open deal waits for a recovery from the host, else empty.
+    QString RecoveryNote() const;
+    // The control numbers of the company's deals waiting for a recovery from the host.
+    QStringList AwaitingRecovery() const;
 
     // --- the form's flags (read through the accessors above) ---
     TRegFields RegFields;

@@ -8,6 +8,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/RegCalcFields.h"
 #include "database/modules/RegDataModule.h"
+#include "hostlink/sender/Host.h"
 #include "platform/Clock.h"
 #include "registration/list/RegListRules.h"
 
@@ -17,9 +18,10 @@ namespace {
 const char* const ReadColumns[] = {"TransactionStatus", "Control",    "Fee4",         "TradeVIN",     "Plate",
                                    "Sticker",           "UnUsed",     "VehVIN",       "VehRecallInd", "NotaryDate",
                                    "EmisInsExpDate",    "PlateTagCode", "EFTAmount",  "LeaseMail",    "Own1Type",
-                                   "Own1LastName",      "Own1FirstName", "LeaseNameType", "LeaseName", "LeaseFirstName"};
+                                   "Own1LastName",      "Own1FirstName", "LeaseNameType", "LeaseName", "LeaseFirstName",
+                                   "Marlow3"};
 enum { rdStatus, rdControl, rdFee4, rdTradeVIN, rdPlate, rdSticker, rdUnUsed, rdVehVIN, rdRecall, rdNotary, rdProcess,
-       rdTagCode, rdEft, rdLeaseMail, rdOwnType, rdLast, rdFirst, rdLeaseType, rdLease, rdLeaseFirst, rdCount };
+       rdTagCode, rdEft, rdLeaseMail, rdOwnType, rdLast, rdFirst, rdLeaseType, rdLease, rdLeaseFirst, rdMark, rdCount };
 static_assert(rdCount == int(sizeof(ReadColumns) / sizeof(ReadColumns[0])));
 
 // Writes cells into room already made in the list's text block.
@@ -123,6 +125,7 @@ void TRegListModel::Reload() {
                 FEnds.reserve(rows * Kept);
                 FPurchaseDay.reserve(rows);
                 FUnusedNull.reserve(rows);
+                FAwaitsRecovery.reserve(rows);
             }
 
             TCodeTexts statusTexts(&TRegDataModule::GetTransactionStatusString);
@@ -208,6 +211,7 @@ void TRegListModel::Reload() {
                 chunk.Used = size_t(out.At);
                 FPurchaseDay.push_back(day);
                 FUnusedNull.push_back(null[rdUnUsed] ? 1 : 0);
+                FAwaitsRecovery.push_back(value(rdMark) == THost::RecoverMark ? 1 : 0);
                 ++FRows;
             });
         }
@@ -227,6 +231,7 @@ void TRegListModel::DropRows() {
     std::vector<quint32>().swap(FEnds);
     std::vector<qint64>().swap(FPurchaseDay);
     std::vector<char>().swap(FUnusedNull);
+    std::vector<char>().swap(FAwaitsRecovery);
     std::vector<int>().swap(FDays);
     FRows = 0;
 }
@@ -452,8 +457,13 @@ int TRegListModel::RowOf(const QString& control) const {
 QVariant TRegListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= FRows)
         return {};
+    // A deal whose host answer is not known says so beside its status; the rules read the plain status.
+    const bool awaits = index.column() == colStatus && FAwaitsRecovery[size_t(index.row())];
     if (role == Qt::DisplayRole)
-        return Text(index.row(), index.column());
+        return awaits ? Text(index.row(), index.column()) + QStringLiteral(" - ") + THost::AwaitingRecoveryWord
+                      : QVariant(Text(index.row(), index.column()));
+    if (role == Qt::ToolTipRole && awaits)
+        return THost::RecoverText;
     if (role == Qt::BackgroundRole) {
         const size_t r = size_t(index.row());
         const QStringView unused = Cell(r, colUnused);

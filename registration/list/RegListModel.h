@@ -100,6 +100,7 @@ private:
     std::vector<quint32> FEnds;        // where each kept cell ends in its block, row after row
     std::vector<qint64> FPurchaseDay;  // Julian day of the purchase date, NoDate without one
     std::vector<char> FUnusedNull;
+    std::vector<char> FAwaitsRecovery;  // marked for recovery from the host
     std::vector<int> FDays;            // Days Remaining, NoDays without a purchase date
     int FRows = 0;
     static constexpr qint64 NoDate = std::numeric_limits<qint64>::min();

@@ -74,6 +74,7 @@ TfrmRecover::TfrmRecover(QWidget* parent) : TValForm(parent) {
     RcvrGrid->setColumnWidth(0, 110);
     RcvrGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     RcvrGrid->setItemDelegateForColumn(0, new TControlDelegate(this, RcvrGrid));
+    RcvrGrid->installEventFilter(this);
     layout->addWidget(RcvrGrid);
     resize(520, 360);
 
@@ -117,6 +118,18 @@ bool TfrmRecover::FilterChar(QChar& ch) {
 }
 
 bool TfrmRecover::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == RcvrGrid && RcvrGrid->isEnabled()) {
+        // A control number typed while no box is open (the grid has the keys) starts a new row
+        // with it, as New would.
+        auto* key = static_cast<QKeyEvent*>(event);
+        QChar ch = key->text().size() == 1 ? key->text().at(0) : QChar();
+        if (ch.unicode() > 32 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && FilterChar(ch)) {
+            NewRow();
+            if (auto* line = RcvrGrid->viewport()->findChild<QLineEdit*>())
+                line->insert(QString(ch));
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -256,6 +269,20 @@ void TfrmRecover::actTransmitExecute() {
     RcvrGrid->setEnabled(true);
     actTransmit->setEnabled(true);
     actExit->setEnabled(true);
+}
+
+QStringList TfrmRecover::SettledAmong(const QStringList& controls) {
+    QStringList settled;
+    if (!RcvrTbl.Active())
+        return settled;
+    for (RcvrTbl.First(); !RcvrTbl.Eof(); RcvrTbl.Next()) {
+        const QString control = RcvrTbl.FieldByName(u"Control").AsString().trimmed();
+        const QString letter = RcvrTbl.FieldByName(u"TransactionStatus").AsString().trimmed();
+        if (controls.contains(control) && RcvrTbl.FieldByName(u"TransStat").AsString().startsWith(u'0') &&
+            (letter == u"P" || letter == u"T"))
+            settled << control;
+    }
+    return settled;
 }
 
 void TfrmRecover::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,9 @@ public:
     // Asks the host for every unsent row (tag 1 on actTransmit: unattended).
     void actTransmitExecute();
     void NewRow();
+    // Of the given deals, those the last Transmit recovered pending or completed (their rows
+    // answered accepted), in row order.
+    QStringList SettledAmong(const QStringList& controls);
     void DeleteRow();
 
     TEncTable RcvrTbl, RcvrTbl2, RegTbl, RegTbl2;

@@ -86,6 +86,19 @@ bool TReportPrinter::PrintOn(const TReportPages& pages, QPrinter& printer, int c
     const bool printerCopies = printer.supportsMultipleCopies() && printer.outputFormat() == QPrinter::NativeFormat;
     printer.setCopyCount(printerCopies ? qMax(1, copies) : 1);
     const int runs = printerCopies ? 1 : qMax(1, copies);
+    // Qt hands the job to CUPS and answers success whatever CUPS did with it: the queue is
+    // asked before, and whether it holds the job after.
+    const bool queued = printer.outputFormat() == QPrinter::NativeFormat;
+    int lastJob = -1;
+    if (queued) {
+        const QString problem = TPrinters::QueueProblem(printer.printerName());
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return false;
+        }
+        lastJob = TPrinters::LastJobId(printer.printerName());
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -104,12 +117,31 @@ bool TReportPrinter::PrintOn(const TReportPages& pages, QPrinter& printer, int c
             pages.PaintPage(i, painter, scale);
         }
     }
-    return painter.end();
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("The printer could not finish the job.");
+        return false;
+    }
+    if (queued) {
+        const QString problem = TPrinters::JobProblem(printer.printerName(), lastJob);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TReportPrinter::Print(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error) {
     QPrinter printer(QPrinter::HighResolution);
     ApplySettings(printer, settings);
+    // Qt turns a printer it does not know into a PDF file without a name.
+    if (settings.OutputFileName.isEmpty() && printer.outputFormat() != QPrinter::NativeFormat) {
+        if (error)
+            *error = QStringLiteral("The printer %1 is not installed: nothing was printed.").arg(ResolvePrinterName(settings));
+        return false;
+    }
     if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
         if (error)
             *error = QStringLiteral("No printer is installed.");

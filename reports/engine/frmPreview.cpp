@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,6 +77,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(OwnerFor(parent), Qt::Window
         b->setCheckable(true);
     PrintSetup = AddButton(QStringLiteral("PrintSetup"), QStringLiteral("Printer setup"), QStyle::SP_FileDialogDetailedView);
     Print = AddButton(QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    Print->setIcon(PrinterIcon());
     Print->setText(QStringLiteral("Print"));
     lblCopies = new QLabel(QStringLiteral("&Copies"));
     lblCopies->setObjectName(QStringLiteral("lblCopies"));
@@ -151,6 +153,32 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(OwnerFor(parent), Qt::Window
 }
 
 TfrmPreview::~TfrmPreview() = default;
+
+// The style has no printer among its pictures (its save picture is a floppy disk): the
+// desktop's printer icon, else a small printer drawn here.
+QIcon TfrmPreview::PrinterIcon() {
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));
+    if (!themed.isNull())
+        return themed;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10));  // the sheet going in
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 2, 2);  // the body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 19, 16, 10));  // the printed sheet
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 26), QPointF(19, 26));
+    p.setBrush(QColor(90, 200, 90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(23, 14, 3, 3));
+    return QIcon(pixmap);
+}
 
 QToolButton* TfrmPreview::AddButton(const QString& name, const QString& hint, int icon) {
     auto* button = new QToolButton;

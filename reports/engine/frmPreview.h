@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     bool PrintReport();
 
     static QStringList SaveFilters();
+    // The picture of the Print button: a printer.
+    static QIcon PrinterIcon();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -149,7 +149,8 @@ void TrptRegDecal::BandBeforePrint(bool&) {
     Year->Caption = f("VehYear");
     Make->Caption = f("VehMake");
     BodyStyle->Caption = f("VehBody");
-    Model->Caption = f("TradeToName").left(6);
+    // The whole model: its cell holds the column's width, and a model cut short names another one.
+    Model->Caption = f("TradeToName").trimmed();
     if (TransferRelated() && f("PlateExpDate").trimmed().isEmpty())
         PlateExpiration->Caption = QStringLiteral("PERMANENT");
     else

@@ -144,6 +144,45 @@ void TCfgSetup::LoadSpecs() {
 
 void TCfgSetup::ReloadSpecs() { LoadSpecs(); }
 
+QStringList TCfgSetup::FallBackToDefaultPrinter(TConfig& config) const {
+    QStringList missing;
+    for (int i = 0; i < config.Choices.Count(); ++i) {
+        TChoiceItem& choice = config.Choices.GetChoice(i);
+        if (choice.Printer.trimmed().isEmpty()) {
+            // No printer chosen: the default, as a load gives it.
+            if (!FDefPrinter.isEmpty()) {
+                choice.Printer = FDefPrinter;
+                choice.PaperBin = FDefPaperBin;
+            }
+            continue;
+        }
+        bool installed = false;
+        for (int p = 0; FPrinters && p < FPrinters->Count() && !installed; ++p)
+            installed = FPrinters->GetPrinter(p)->Name.compare(choice.Printer, Qt::CaseInsensitive) == 0;
+        if (installed)
+            continue;
+        if (!missing.contains(choice.Printer, Qt::CaseInsensitive))
+            missing << choice.Printer;
+        if (FDefPrinter.isEmpty())
+            continue;
+        choice.Printer = FDefPrinter;
+        choice.PaperBin = FDefPaperBin;
+    }
+    return missing;
+}
+
+QString TCfgSetup::FallbackText(const QStringList& missing) const {
+    QStringList quoted;
+    for (const QString& name : missing)
+        quoted << QStringLiteral("\"%1\"").arg(name);
+    const QString names = quoted.join(QStringLiteral(", "));
+    const QString what = missing.size() == 1 ? QStringLiteral("The printer %1 of the DMV forms configuration is not installed")
+                                             : QStringLiteral("The printers %1 of the DMV forms configuration are not installed");
+    if (FDefPrinter.isEmpty())
+        return what.arg(names) + QStringLiteral(", and this station has no printer.");
+    return what.arg(names) + QStringLiteral(": the forms go to the station's default printer \"%1\" instead.").arg(FDefPrinter);
+}
+
 bool TCfgSetup::DbgFlag() const { return FIni->ReadBool(Cfg, QStringLiteral("DMVDebug"), false); }
 bool TCfgSetup::AcroFlag() const {
     return !FAcroForcedOff && FIni->ReadBool(Cfg, QStringLiteral("UseAcrobat"), true);

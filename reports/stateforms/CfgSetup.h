@@ -92,6 +92,14 @@ public:
     // Makes the output folder owner-only; false when it cannot be made.
     bool EnsureRptPath() const;
 
+    // A printer the configuration names that is not installed (a queue made anew since) gives
+    // way to the station's default printer and its first bin, copies kept. Answers the names
+    // replaced, each once; none when every printer is installed. With no printer installed
+    // nothing is replaced and the names are still answered.
+    QStringList FallBackToDefaultPrinter(TConfig& config) const;
+    // What the clerk is told of those names.
+    QString FallbackText(const QStringList& missing) const;
+
 private:
     void LoadSpecs();
     void FindPrinters();

@@ -3,6 +3,7 @@
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncQuery.h"
 #include "database/engine/Field.h"
+#include "platform/Messages.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "reports/stateforms/HostInfo.h"
 #include "reports/stateforms/StateFormsServices.h"
@@ -55,6 +56,16 @@ QString ReadColumn(const QString& dbn, const QString& src, const QString& fld, c
 }
 }  // namespace
 
+QString TDmvPrint::NoDealTypeText(const QString& control, const QString& column) {
+    return QStringLiteral("Deal %1 has no deal type (its %2 is empty): no DMV forms were printed.").arg(control, column);
+}
+
+QString TDmvPrint::NoFormsText(const QString& control, const QString& key) {
+    return QStringLiteral("No DMV forms are set for this kind of deal (deal type \"%1\"): none were printed for deal %2. "
+                          "The forms of each deal type are chosen in the Report Configuration Screen.")
+        .arg(key, control);
+}
+
 TDmvPrint::TDmvPrint(TCfgSetup* setup) : m_setup(setup ? setup : TCfgSetup::Instance()) {}
 
 QString TDmvPrint::ReadDealField(const QString& dbn, const QString& src, const QString& fld, const QString& ctl) {
@@ -72,8 +83,11 @@ void TDmvPrint::PrintOverride(const TConfig& config, bool override) {
 }
 
 void TDmvPrint::PrintDmvForms(const QString& cmpy, const QString& regt, const QString& ctrl, int seldealscnt) {
-    if (!m_setup)
+    if (!m_setup) {
+        TMessages::Instance().MessageDlg(QStringLiteral("The DMV forms are not set up at this station: none were printed."),
+                                         TMsgKind::Error, TMsgButtons::Ok);
         return;
+    }
     TStateFormsServices& services = TStateFormsServices::Instance();
     THostInfo host;
     host.CompanyCMF = services.CompanyCMF();
@@ -84,15 +98,36 @@ void TDmvPrint::PrintDmvForms(const QString& cmpy, const QString& regt, const QS
     host.QuerySRC = regt;
     host.QueryTBLS = services.TblsPath();
     host.Control = ctrl;
+    if (ctrl.isEmpty())
+        return;
     const QString key = GetDealKey(regt, ctrl);
-    if (ctrl.isEmpty() || key.isEmpty())
+    // The clerk pressed DMV Forms: a deal that gets none is told why.
+    if (key.isEmpty()) {
+        TMessages::Instance().MessageDlg(NoDealTypeText(ctrl, m_setup->DealKey()), TMsgKind::Information,
+                                         TMsgButtons::Ok);
         return;
-    const TConfig* match = nullptr;
-    for (int i = 0; i < m_setup->Configs().Count() && !match; ++i)
+    }
+    const TConfig* found = nullptr;
+    for (int i = 0; i < m_setup->Configs().Count() && !found; ++i)
         if (m_setup->Configs().GetConfig(i).DealType.Key().compare(key, Qt::CaseInsensitive) == 0)
-            match = &m_setup->Configs().GetConfig(i);
-    if (!match)
+            found = &m_setup->Configs().GetConfig(i);
+    if (!found) {
+        TMessages::Instance().MessageDlg(NoFormsText(ctrl, key), TMsgKind::Information, TMsgButtons::Ok);
         return;
+    }
+    // The press works on its own copy: a printer gone since the configuration was saved gives way
+    // to the default printer for this press, and the clerk is told each time until it is mended.
+    TConfig own;
+    own.DealType.Copy(found->DealType);
+    own.Choices.Copy(found->Choices);
+    const TConfig* match = &own;
+    QStringList missing = m_setup->FallBackToDefaultPrinter(own);
+    if (bOverrideFlg)
+        for (const QString& name : m_setup->FallBackToDefaultPrinter(m_DefConfig))
+            if (!missing.contains(name, Qt::CaseInsensitive))
+                missing << name;
+    if (!missing.isEmpty())
+        TMessages::Instance().MessageDlg(m_setup->FallbackText(missing), TMsgKind::Warning, TMsgButtons::Ok);
     host.DealType.SetKey(key);
     host.DealType.SetText(match->DealType.Text());
 

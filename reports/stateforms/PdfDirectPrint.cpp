@@ -9,6 +9,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/Messages.h"
+#include "platform/Printers.h"
 #include "reports/engine/ReportPrinter.h"
 #include "reports/stateforms/frmViewer.h"
 #include "viewhub/PdfDocument.h"
@@ -88,8 +89,21 @@ bool TPdfDirectPrint::PrintPdfDirect(const QString& pdf, const TPrtInfo& prn) {
             msg.MessageDlg(QStringLiteral("Unable to set printer setting"), TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
+        // Qt answers success whatever CUPS did with the job: the queue is asked before and after.
+        const bool queued = printer.outputFormat() == QPrinter::NativeFormat;
+        const QString queue = queued ? TPrinters::QueueProblem(printer.printerName()) : QString();
+        if (!queue.isEmpty()) {
+            msg.MessageDlg(queue, TMsgKind::Error, TMsgButtons::Ok);
+            return false;
+        }
+        const int lastJob = queued ? TPrinters::LastJobId(printer.printerName()) : -1;
         if (!TPdfPrintJob::Print(doc, printer, error, true)) {
             msg.MessageDlg(QStringLiteral("Unable to print the PDF document."), TMsgKind::Error, TMsgButtons::Ok);
+            return false;
+        }
+        const QString job = queued ? TPrinters::JobProblem(printer.printerName(), lastJob) : QString();
+        if (!job.isEmpty()) {
+            msg.MessageDlg(job, TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
     } catch (const std::exception& e) {

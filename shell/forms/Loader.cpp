@@ -219,6 +219,7 @@ bool TLoader::ReadLoadedValues(std::vector<QString>& texts) {
 bool TLoader::Load() {
     FLastError.clear();
     FState = lsLoading;
+    FBeforeSave.clear();
     if (OnBeforeLoad)
         OnBeforeLoad(this);
     CheckItemData();
@@ -253,6 +254,9 @@ bool TLoader::Load() {
 bool TLoader::Save() {
     FLastError.clear();
     FState = lsSaving;
+    FBeforeSave.assign(size_t(FControls.Count()), QString());
+    for (int i = 0; i < FControls.Count(); ++i)
+        FBeforeSave[size_t(i)] = FControls.Items(i)->OriValue();
     if (OnBeforeSave)
         OnBeforeSave(this);
     QString error;
@@ -319,6 +323,15 @@ bool TLoader::Save() {
     }
     FState = lsSaved;
     return true;
+}
+
+void TLoader::RevertSave() {
+    if (FBeforeSave.size() != size_t(FControls.Count()))
+        return;
+    for (int i = 0; i < FControls.Count(); ++i)
+        FControls.Items(i)->SetOriValue(FBeforeSave[size_t(i)]);
+    FBeforeSave.clear();
+    FState = lsLoaded;
 }
 
 bool TLoader::SaveValue(const QString& aField, const QString& aValue) {

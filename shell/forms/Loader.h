@@ -49,6 +49,9 @@ public:
 
     bool Load();
     bool Save();
+    // The last Save's posts did not last (the transaction they went out in was rolled back):
+    // the values loaded before it are taken back, so the next Save writes its changes again.
+    void RevertSave();
     // Shows aValue in the control of every item bound to aField; the record is not touched.
     bool SaveValue(const QString& aField, const QString& aValue);
 
@@ -85,6 +88,8 @@ private:
         int Index = -1;
     };
     std::vector<TItemData> FItemData;
+    // Each item's loaded value as it was when the last Save began.
+    std::vector<QString> FBeforeSave;
     quint64 FStamp = 0, FStampExt = 0;
     bool FRecordBeforePost = false;
     TLoaderState FState = lsIdle;

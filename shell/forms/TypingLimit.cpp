@@ -1,7 +1,10 @@
 #include "shell/forms/TypingLimit.h"
 
 #include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
+
+#include "platform/Messages.h"
 
 TTypingLimit::TTypingLimit(QLineEdit* edit, int maxLength, bool upperCase)
     : QValidator(edit), FEdit(edit), FMaxLength(maxLength), FUpperCase(upperCase), FUpperCaseLoaded(upperCase) {
@@ -74,6 +77,10 @@ QValidator::State TTypingLimit::validate(QString& input, int& pos) const {
     if (typed && FMaxLength > 0 && head + taken.size() + tail > FMaxLength &&
         head + taken.size() + tail > before.size()) {
         const qsizetype room = std::max<qsizetype>(0, FMaxLength - head - tail);
+        // Typing stops at the limit without a word; text brought in at once (a paste, a drop)
+        // that does not fit is cut, and the clerk is told.
+        if (incoming.size() > 1)
+            TellCut();
         if (room == 0)
             return Invalid;
         taken.truncate(room);
@@ -85,4 +92,19 @@ QValidator::State TTypingLimit::validate(QString& input, int& pos) const {
         pos = int(std::min<qsizetype>(pos, head + taken.size()));
     input = result;
     return Acceptable;
+}
+
+QString TTypingLimit::CutText() const {
+    return QStringLiteral("The text brought in was cut to fit: this box takes at most %1 characters.").arg(FMaxLength);
+}
+
+void TTypingLimit::TellCut() const {
+    // The edit may ask more than once about one change: one message for it.
+    if (FCutTold)
+        return;
+    FCutTold = true;
+    QTimer::singleShot(0, this, [this] {
+        FCutTold = false;
+        TMessages::Instance().MessageDlg(CutText(), TMsgKind::Information, TMsgButtons::Ok);
+    });
 }

@@ -8,8 +8,8 @@ class QLineEdit;
 // The typing rules of a one-line edit (or an editable combo box's edit), judged on the whole new
 // text so that paste and drop obey them as typing does:
 // - at most MaxLength characters: what a change brings in is cut to the room left (a paste
-//   keeps its head, and the edit shows what was kept), a change of which nothing fits is
-//   refused; deleting from an over-long value is allowed;
+//   keeps its head, and the edit shows what was kept, and a message says it was cut), a change
+//   of which nothing fits is refused; deleting from an over-long value is allowed;
 // - only characters the character rule accepts may come in (the change is refused otherwise);
 // - line breaks never come in: a run of them inside pasted text becomes one blank, at its ends
 //   it is dropped;
@@ -47,12 +47,17 @@ public:
     static QChar UpperOf(QChar c);
 
     State validate(QString& input, int& pos) const override;
+    // What the clerk is told when text brought in at once (pasted, dropped) was cut.
+    QString CutText() const;
 
 private:
+    void TellCut() const;
+
     QPointer<QLineEdit> FEdit;
     int FMaxLength;
     bool FUpperCase;
     bool FUpperCaseLoaded;
     TCharRule FCharRule;
     QString FAccepted; // the text before the change being judged
+    mutable bool FCutTold = false; // a cut is being told
 };

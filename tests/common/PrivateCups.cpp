@@ -75,10 +75,11 @@ QStringList TPrivateCups::WaitForJobs(int count, int timeoutMs) const {
     do {
         files.clear();
         const QFileInfoList found =
-            QDir(Root + QStringLiteral("/out")).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+            QDir(Root + QStringLiteral("/out")).entryInfoList({QStringLiteral("job_*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
         for (const QFileInfo& info : found)
             files << info.absoluteFilePath();
-        // cups-pdf writes the file in place: a job is complete once its PDF ends with %%EOF.
+        // cups-pdf writes the file under its title and the queue's post-processing renames it to
+        // job_<number>.pdf: only renamed files count, a file under its title may still move.
         bool complete = files.size() >= count;
         for (const QString& file : files) {
             QFile f(file);

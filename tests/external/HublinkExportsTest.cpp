@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QDir>
 #include <QFile>
@@ -165,6 +167,33 @@ TEST_F(HublinkExportsTest, LinkFaultsGiveTheirResults) {
         Lib.MarlowHostClose();
         Host.Stop();
     }
+}
+
+// While the host keeps silent the status window counts down the seconds it is still given,
+// painted as it goes (the caller's thread is blocked), and shows the link again after.
+TEST_F(HublinkExportsTest, TheStatusWindowCountsDownWhileTheHostIsSilent) {
+    ASSERT_TRUE(Logon());
+    Settings.SetValue("Host/ReplyTimeoutSeconds", 3);
+    StartHost({"--fault", "silent"});
+    ASSERT_EQ(Lib.MarlowHostOpen(false, "CLERK", "QZ"), 0);
+    QWidget* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "TCommStat") == 0)
+            window = widget;
+    ASSERT_NE(window, nullptr);
+    auto* status = window->findChild<QLabel*>("lblStatus");
+    ASSERT_NE(status, nullptr);
+    const QString connected = status->text();
+    QSignalSpy shown(window, SIGNAL(StatusChanged(QString)));
+    ASSERT_TRUE(shown.isValid());
+    QByteArray reply;
+    EXPECT_EQ(Send("QZ04$COMP1%", reply), 3);
+    QStringList texts;
+    for (const QList<QVariant>& signal : shown)
+        texts << signal.value(0).toString();
+    EXPECT_EQ(texts, (QStringList{"Waiting for the state host to answer: 2 s left",
+                                  "Waiting for the state host to answer: 1 s left", connected}));
+    EXPECT_EQ(status->text(), connected);
 }
 
 TEST_F(HublinkExportsTest, FilesAndLogosComeOnlyFromTheServedFolder) {

@@ -497,6 +497,34 @@ TEST(StateHostRules, AcceptedRegistrationsAnswerTheirFeesAndTemporaryLinesInSect
     }
 }
 
+// A temporary tag is answered as its own plate (its certificate, its 30 days); a registration
+// keeps the plate and expiry it was sent with.
+TEST(StateHostRules, ATemporaryTagIsAnsweredWithItsOwnNumberAndExpiry) {
+    const struct {
+        const char* Behaviour;
+        const char* TagCode;
+        const char* Plate;
+        const char* Expected;
+        const char* ExpiresOn;
+    } cases[] = {
+        {"TagTakesItsCertificate", "X", "", "55501234", "20270116"},
+        {"TagKeepsAPlateItWasSentWith", "X", "T5550123", "T5550123", "20270116"},
+        {"RegistrationKeepsItsPlate", "N", "ABC1234", "ABC1234", "20281231"},
+    };
+    for (const auto& c : cases) {
+        TStateHostRules rules(QDate(2026, 12, 17));
+        const QByteArray request =
+            Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "REGT"},
+                             {"Control", "55501234"}, {"VehVIN", GoodVin}, {"PlateTagCode", c.TagCode},
+                             {"Plate", c.Plate}, {"PlateExpDate", "20281231"}, {"Warranty", "55501234"},
+                             {"VehYear", "2019"}, {"Own1LastName", "DOE"}});
+        const TMapHostRow reply = Reply(rules.Answer(request), rtTitle);
+        EXPECT_EQ(reply.GetText("TransStat"), "0R") << c.Behaviour;
+        EXPECT_EQ(reply.GetText("Plate"), c.Expected) << c.Behaviour;
+        EXPECT_EQ(reply.GetText("PlateExpDate"), c.ExpiresOn) << c.Behaviour;
+    }
+}
+
 TEST(StateHostRules, StoreKeepsDealsAndDocumentStatusesAcrossARestart) {
     QTemporaryDir dir;
     const QString store = dir.filePath("deals.json");

@@ -574,6 +574,48 @@ TEST_F(PoFormsTest, ThePlaceholderOpensTheSelectionAndItsLinesCanGo) {
     EXPECT_EQ(CompanyDb().RowCount("NivaPos"), 0);
 }
 
+// Stock received without an order and reported: the placeholder is chosen again with no line.
+// Going from the order list to the tool bar (the click on Exit) opens no selection, so Exit
+// leaves the page; moving on into the page still offers the selection.
+TEST_F(PoFormsTest, AfterAReportedReceiptWithoutAnOrderExitLeavesThePage) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    ASSERT_EQ(w.cbReceivePoNumber->currentText(), "99999999");
+    int selections = 0;
+    Dialogs = TModalCloser::Answer<QDialog>([&](QDialog& dialog) {
+        ++selections;
+        if (auto* combo = dialog.findChild<QComboBox*>("cbAddInventorySeries"))
+            combo->setCurrentIndex(combo->findText("TWO LETTER PLATE"));
+        dialog.done(QDialog::Accepted);
+    });
+    w.LeaveReceivePoNumber(w.BegSerial);
+    ASSERT_EQ(selections, 1);
+    w.SetBegSerial("AB2000");
+    w.SetEndSerial("AB2004");
+    w.SetReceiptQuantity("5");
+    w.ReceiveOkClick();
+    w.ReceiveSendExecute();
+    ASSERT_EQ(w.PoMessagesListBox->count(), 1);
+    EXPECT_EQ(w.PoMessagesListBox->item(0)->text(), "Receipt of purchase order 99999999 reported to the Marlow Host.");
+    ASSERT_EQ(w.cbReceivePoNumber->currentText(), "99999999");
+    ASSERT_EQ(CompanyDb().RowCount("NivaPos"), 0);
+
+    QWidget* exitButton = w.ReceiveBar->widgetForAction(w.actReceivePoExit);
+    ASSERT_NE(exitButton, nullptr);
+    emit qApp->focusChanged(w.cbReceivePoNumber, exitButton);
+    EXPECT_EQ(selections, 1) << "the focus went to the tool bar, not into the page";
+    w.actReceivePoExit->trigger();
+    EXPECT_EQ(w.ShowingPage(), TfrmPoMain::pgNone);
+    EXPECT_EQ(w.windowTitle(), "Purchase Order");
+
+    Messages.QueueAnswer(mrNo);
+    w.ReceivePoExecute();
+    emit qApp->focusChanged(w.cbReceivePoNumber, w.dbgReceiveLines);
+    EXPECT_EQ(selections, 2) << "moving on into the page offers the selection";
+}
+
 TEST_F(PoFormsTest, ViewPrintPreviewsTheChosenOrderAndAnUnknownOnePrintsNothing) {
     Insert(CompanyDb(), "NivaPos", {{"IvPoNumber", 4711}, {"IvPoOrderDate", "20261203"}, {"IvTagCode", "TL2"},
                                     {"IvDescription", "TWO LETTER PLATE"}, {"IvCount", 10}});

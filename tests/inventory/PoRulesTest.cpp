@@ -243,6 +243,8 @@ TEST_F(PoRulesTest, ReceiveLineChecks) {
         {"a count that is no number", "TWO LETTER PLATE", "TL2", "AB1000", "AB1009", "1O", false,
          "The batch count must only contain numeric characters.", TPoReceiveRules::fcQuantity},
         {"serials with a count of 0", "TWO LETTER PLATE", "TL2", "AB1000", "AB1000", "0", false,
+         "The batch count must be at least 1.", TPoReceiveRules::fcQuantity},
+        {"serials with no count", "TWO LETTER PLATE", "TL2", "AB1000", "AB1009", "", false,
          "The batch count must only contain numeric characters.", TPoReceiveRules::fcQuantity},
         {"touching a series of the same tag code", "TWO LETTER PLATE", "TL2", "AB1015", "AB1020", "6", false,
          "Using the beginning serial and ending serial specified, duplicate inventory would be generated.  Inventory not added.",

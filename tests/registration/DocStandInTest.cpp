@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 // The deal documents through the stand-ins: the document-image service (libGatewire.so), the PDF
 // viewer library, SANE's test backend and an outside progress program; the Documents page of an
 // open entry form.
@@ -37,6 +38,7 @@
 #include "registration/entry/RegDocuments.h"
 #include "registration/documents/frameDocImaging.h"
 #include "registration/documents/fraDocImageOptions.h"
+#include "registration/documents/frmDocImageOptions.h"
 #include "shell/Global.h"
 #include "shell/ProfileIniFile.h"
 
@@ -655,6 +657,7 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
     EXPECT_TRUE(Messages.Texts().last().contains("submitted successfully."))
         << Messages.Texts().last().toStdString();
     EXPECT_EQ(Column("O0000001", "VehRecallInd"), "2");
+    EXPECT_FALSE(submit->isEnabled()) << "the host has the documents under review";
     QAction* status = form.Actions["actDocsStatus"];
     ASSERT_TRUE(status->isVisible() && status->isEnabled());
     status->trigger();
@@ -669,12 +672,27 @@ TEST_F(TDocsAtTheHost, AOneStepDealGetsItsDocumentsApprovedAndIsThenSentAndCompl
     EXPECT_EQ(Column("O0000001", "TransStat"), "0R");
     EXPECT_EQ(Column("O0000001", "TransactionStatus"), "T");
     EXPECT_EQ(Column("O0000001", "VehRecallInd"), "3");
+    // The audit fee the clerk was told of is among the deal's fees.
+    EXPECT_EQ(Column("O0000001", "LeaseMail"), "500");
+    delete Form.data();
+    TfrmRegEntry& done = Open({"O0000001"});
+    QStringList fees;
+    for (int i = 0; i < done.lbFees->count(); ++i)
+        fees << done.lbFees->item(i)->text();
+    EXPECT_EQ(fees.filter(QRegularExpression("^QA PROCESS FEE +\\$5\\.00$")).size(), 1)
+        << fees.join(" / ").toStdString();
 }
 
 // --- scanning through SANE's test backend ----------------------------------------------------------
 
 class TSaneTest : public TDocsStandIn {
 protected:
+    // The test device keeps its source for the whole process: a test starts it on its flatbed.
+    static void StartOnTheFlatbed() {
+        TSaneScanner scanner;
+        ASSERT_TRUE(scanner.Open("test:0")) << scanner.ErrorText().toStdString();
+        ASSERT_TRUE(scanner.SetSource("Flatbed"));
+    }
     void SetUp() override {
         TDocsStandIn::SetUp();
         const QString config = TempPath("sane");
@@ -781,15 +799,60 @@ TEST_F(TSaneTest, ChoosingAnotherScannerKeepsThePlaceAndQualityOfTheOneNoLongerC
     EXPECT_EQ(ini.ReadString("SCANNER", "QUALITY"), "1");
 }
 
-TEST_F(TSaneTest, ScanAddsTheFeedersPagesToTheStrip) {
+// One press of Scan: a flatbed gives one page, the feeder (chosen in the scanner dialog) every
+// page it holds until it says it is empty.
+TEST_F(TSaneTest, ScanTakesOnePageFromTheFlatbedAndEveryPageFromTheFeeder) {
     TProfileIniFile ini(Program + "DOCIMAGESCAN.INI");
     ini.WriteString("SCANNER", "NAME", "test:0");
     ini.WriteString("SCANNER", "INSERTIMAGEPLACE", "4");
+    StartOnTheFlatbed();
     OpenDeal("D0000014");
     Frame().bbScanClick();
-    EXPECT_EQ(Frame().Pages->Count(), 10) << Messages.Texts().join("|").toStdString();
-    EXPECT_EQ(Frame().SelectedIndex(), 0);
+    EXPECT_EQ(Frame().Pages->Count(), 1) << Messages.Texts().join("|").toStdString();
+    Frame().bbScanClick();
+    EXPECT_EQ(Frame().Pages->Count(), 2) << "each press one page";
     EXPECT_EQ(Frame().FScannedImgDPI, 200);
+
+    ini.WriteString("SCANNER", "SHOWSCANNERDIALOG", "1");
+    auto chooseFeeder = TModalCloser::AnswerNext<QDialog>([](QDialog& dialog) {
+        for (QComboBox* box : dialog.findChildren<QComboBox*>()) {
+            const int feeder = box->findText("Automatic Document Feeder");
+            if (feeder >= 0)
+                box->setCurrentIndex(feeder);
+        }
+        dialog.accept();
+    });
+    Frame().bbScanClick();
+    EXPECT_EQ(chooseFeeder->Closed, 1);
+    EXPECT_EQ(Frame().Pages->Count(), 12) << "the feeder's ten pages";
+    EXPECT_EQ(Frame().SelectedIndex(), 0);
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+}
+
+// The first Scan opens the options; the scanner chosen and tested there (the test reads its
+// feeder) is saved as the window shows it and scans at once, one page from its flatbed.
+TEST_F(TSaneTest, TheScannerSavedInTheOptionsScansRightAway) {
+    StartOnTheFlatbed();
+    OpenDeal("D0000016");
+    auto answer = TModalCloser::AnswerNext<TfrmDocImageOptions>([](TfrmDocImageOptions& options) {
+        TfraDocImageOptions& frame = *options.fraDocImageOptions1;
+        frame.cbScannerList->setCurrentIndex(frame.cbScannerList->findText("test:0"));
+        frame.cbScannerListChange();
+        frame.ComboBoxResolution->setCurrentIndex(frame.ComboBoxResolution->findText("300 DPI"));
+        frame.ComboBoxQuality->setCurrentIndex(frame.ComboBoxQuality->findText("90"));
+        frame.bbTestScanClick();
+        options.fraDocImageOptions1btnSaveScanSettingClick();
+    });
+    Frame().bbScanClick();
+    EXPECT_EQ(answer->Closed, 1);
+    ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Scanner settings are different than connected scanner.\r\nPlease update scanner options");
+    TProfileIniFile ini(Program + "DOCIMAGESCAN.INI");
+    EXPECT_EQ(ini.ReadString("SCANNER", "NAME"), "test:0");
+    EXPECT_EQ(ini.ReadString("SCANNER", "DPI"), "1") << "300 DPI is the second resolution";
+    EXPECT_EQ(ini.ReadString("SCANNER", "QUALITY"), "2") << "90 is the third quality";
+    EXPECT_EQ(Frame().Pages->Count(), 1);
+    EXPECT_EQ(Frame().FScannedImgDPI, 300);
 }
 
 TEST_F(TSaneTest, ScanWithoutAConfiguredScannerAsksForTheOptions) {

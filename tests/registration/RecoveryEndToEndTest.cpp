@@ -133,6 +133,9 @@ TEST_F(SendThenRecoverTest, AnUncertainAnswerIsSettledByAskingTheHost) {
         form.SetRecoverList(controls);
         form.actTransmit->setData(1);
         form.actTransmitExecute();
+        // The deals whose papers never came out: the completed ones; C0003 the host never took.
+        EXPECT_EQ(form.SettledAmong(controls), (QStringList{"C0001", "C0002", "C0004", "C0005"}));
+        EXPECT_EQ(form.SettledAmong({"C0002"}), QStringList{"C0002"});
     }
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
     for (const QString& c : {"C0001", "C0002", "C0004", "C0005"}) {

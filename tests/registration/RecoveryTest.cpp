@@ -3,7 +3,9 @@
 #include <QQueue>
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -458,6 +460,23 @@ TEST_F(RecoverFormTest, RecoverListRowsGetDefaultsAndDeleteTakesTheCompanion) {
     EXPECT_FALSE(form.RcvrTbl.Locate("Control", "A0000002"));
     EXPECT_FALSE(form.RcvrTbl2.Locate("Control", "A0000002"));
     EXPECT_TRUE(form.RcvrTbl2.Locate("Control", "A0000001"));
+}
+
+// A number typed while the grid has the keys (no box open yet) is not lost: it starts a row.
+TEST_F(RecoverFormTest, ANumberTypedBeforeABoxIsOpenStartsARow) {
+    TfrmRecover form;
+    form.show();
+    form.RcvrGrid->setFocus();
+    QTest::keyClick(form.RcvrGrid, Qt::Key_C);
+    ASSERT_EQ(form.RcvrGrid->rowCount(), 1);
+    auto* editor = form.RcvrGrid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1234567");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the box commits after the key
+    EXPECT_EQ(form.RcvrGrid->item(0, 0)->text(), "C1234567");
+    EXPECT_TRUE(form.RcvrTbl.Locate("Control", "C1234567"));
+    form.reject();
 }
 
 TEST_F(RecoverFormTest, RowWithoutControlIsRefused) {

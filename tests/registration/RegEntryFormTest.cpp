@@ -6,10 +6,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "RegEntryFixture.h"
 #include "registration/entry/RegEntryControls.h"
 #include "shell/forms/DateMaskEdit.h"
+#include "shell/forms/HoverHelp.h"
 #include "database/crypto/EncBase.h"
 #include "shell/forms/ValControlItem.h"
 
@@ -847,3 +850,28 @@ TEST_F(TRegEntryTest, ANewCompanyOwnerIsOfferedToTheOwnerTableOnceAndAKnownOneBr
 }
 
 } // namespace
+
+// Pointing at a tool button shows what that button does, not its caption again.
+TEST_F(TRegEntryForm, EachToolButtonsHoverHelpSaysWhatItDoes) {
+    TfrmRegEntry& form = OpenShown(TRegPage::Owner);
+    auto* bar = form.findChild<QToolBar*>("RegEntryToolBar");
+    ASSERT_NE(bar, nullptr);
+    QStringList helps;
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button || !action->isVisible())
+            continue;
+        action->setEnabled(true);  // the popup describes enabled buttons only
+        THoverHelp::Instance().SwitchHover(&form, button, true);
+        const QString help = THoverHelp::Instance().HelpText();
+        const QString caption = action->text().remove('&');
+        EXPECT_FALSE(help.isEmpty()) << caption.toStdString();
+        EXPECT_NE(help, caption) << caption.toStdString();
+        EXPECT_FALSE(helps.contains(help)) << help.toStdString();
+        helps << help;
+        if (action->objectName() == "actRemove")
+            EXPECT_EQ(help, "Take the current deal off the editing list; the deal is kept");
+    }
+    THoverHelp::Instance().SwitchHover(nullptr, nullptr, false);
+    EXPECT_GE(helps.size(), 10);
+}

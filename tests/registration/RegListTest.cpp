@@ -1,3 +1,4 @@
+#include "hostlink/sender/Host.h"
 #include <QLineEdit>
 #include <QApplication>
 #include <QTest>
@@ -275,6 +276,19 @@ TEST_F(RegListTest, ModelShowsCalculatedColumnsColoursAndDays) {
     list.SetUseAsReport(true);
     EXPECT_EQ(m.rowCount(), 2);
     EXPECT_TRUE(list.RegToolBar()->isHidden());
+}
+
+// A deal whose host answer is not known says so beside its status (its rules read the plain status).
+TEST_F(RegListTest, ADealWaitingForRecoveryIsShownSo) {
+    Deal("N0000001", {{"TransactionStatus", "N"}, {THost::MarkColumn, THost::RecoverMark}});
+    Deal("N0000002", {{"TransactionStatus", "N"}});
+    TfrmRegList& list = Open();
+    TRegListModel& m = *list.Model();
+    const int waiting = m.RowOf("N0000001"), plain = m.RowOf("N0000002");
+    EXPECT_EQ(m.data(m.index(waiting, TRegListModel::colStatus)).toString(), "IPEND - AWAITING RECOVERY");
+    EXPECT_EQ(m.data(m.index(waiting, TRegListModel::colStatus), Qt::ToolTipRole).toString(), THost::RecoverText);
+    EXPECT_EQ(m.Text(waiting, TRegListModel::colStatus), "IPEND");
+    EXPECT_EQ(m.data(m.index(plain, TRegListModel::colStatus)).toString(), "IPEND");
 }
 
 TEST_F(RegListTest, SortByDaysPutsEmptiesLastBothWays) {

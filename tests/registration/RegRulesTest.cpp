@@ -65,6 +65,8 @@ TEST(ReadyCount, SendableLettersDependOnTheStationAndMissingNumbersAreReported) 
     EXPECT_EQ(CountReadyToSend(list.mid(0, 4), true, missing), 2);  // R is not sendable at F&I
     EXPECT_FALSE(missing);
     EXPECT_EQ(ReadyText(2), "2 ready to transmit");
+    // A deal waiting for recovery from the host is not sent, so not ready.
+    EXPECT_EQ(CountReadyToSend({{"A1", u'N', true}, {"A2", u'R'}}, false, missing), 1);
     // A backout counts but has no check mark; R has one.
     EXPECT_FALSE(HasCheckMark(u'X'));
     EXPECT_TRUE(HasCheckMark(u'R'));

@@ -5,7 +5,12 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include "RegEntryFixture.h"
+#include "database/engine/Connection.h"
+#include "shell/forms/CurrencyEdit.h"
+#include "shell/forms/DateMaskEdit.h"
 #include "registration/entry/RegSendRules.h"
 #include "registration/entry/frmRegNew.h"
 #include "shell/QuorTypes.h"
@@ -434,6 +439,46 @@ TEST_F(TRegSendForm, TheProposedNumberSkipsNumbersInUseAndCancelStaysFree) {
     TfrmRegNew d(Module());
     EXPECT_TRUE(d.ControlNumberBox->text().isEmpty());
     EXPECT_EQ(Column("N0000042", "TransactionStatus"), "T");
+}
+
+// A save whose commit fails (a disk that filled) is rolled back; the form still holds what was
+// keyed, the retry stores all of it, and the host gets the deal only from a row that holds it.
+TEST_F(TRegSendForm, ASaveThatFailedIsStoredWholeByTheRetryBeforeTheDealIsSent) {
+    Deal("A0000001", {{"TransactionStatus", "O"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.StatusValGroupValChange(true);
+    std::map<std::string, std::string> atSend;
+    Services.SendToHost = [this, &atSend](QStringList& list) {
+        Sent << list;
+        for (const char* column : {"OwnAddress1", "OwnZIP", "VehYear", "Cost", "NotaryDate"})
+            atSend[column] = Column("A0000001", column).toStdString();
+        return true;
+    };
+    TRegEntryServices::Set(Services);
+    Edit("edOwnResAddr1")->setText("12 ELM ST");
+    Edit("edOwnResZip")->setText("00101");
+    Edit("edVehYear")->setText("2021");
+    qobject_cast<TCurrencyEdit*>(form.Control("ceSalesPrice"))->SetAsString("1250000");
+    ASSERT_TRUE(qobject_cast<TDateMaskEdit*>(form.Control("deNotaryDate"))->SetAsMarlowString("20261201"));
+
+    // Every commit on the company's database fails, as a full disk makes it fail.
+    sqlite3* handle = Module().RegTbl.Database()->Connection().Handle();
+    sqlite3_commit_hook(handle, [](void*) { return 1; }, nullptr);
+    Messages.Clear();
+    form.SendSingleClick();
+    sqlite3_commit_hook(handle, nullptr, nullptr);
+    EXPECT_TRUE(Sent.isEmpty());
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("The deal could not be saved.")) << Messages.Texts()[0].toStdString();
+    EXPECT_EQ(Column("A0000001", "OwnAddress1"), "");
+    EXPECT_EQ(Edit("edOwnResAddr1")->text(), "12 ELM ST");
+
+    // Space again: the same form, nothing keyed anew.
+    form.SendSingleClick();
+    ASSERT_EQ(Sent.size(), 1);
+    const std::map<std::string, std::string> keyed{{"OwnAddress1", "12 ELM ST"}, {"OwnZIP", "00101"}, {"VehYear", "2021"},
+                                       {"Cost", "1250000"}, {"NotaryDate", "20261201"}};
+    EXPECT_EQ(atSend, keyed);
 }
 
 } // namespace

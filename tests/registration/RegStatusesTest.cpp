@@ -97,4 +97,32 @@ TEST_F(TRegStatuses, AnInStateTemporaryTagIsReadyByItsLetterAndItsRefusalStaysIn
     EXPECT_EQ(Column("T0000001", "Msg1"), "Owner Address should be Out-of-State.");
 }
 
+// A send whose answer was cut off leaves the deal waiting for recovery: the form says so beside
+// its status, does not count it ready nor tick it in the edit list, also when it opens again.
+TEST_F(TRegStatuses, ADealWaitingForRecoveryIsShownSoAndNotCountedReady) {
+    Deal("O0000002", {{"TransactionStatus", "O"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
+                      {"VehVIN", GoodVin}, {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                      {"NotaryDate", "20241101"}, {"OwnNames", "1"}, {"Own1Type", "I"}, {"Own1LastName", "LEE"},
+                      {"OwnAddress1", "12 HARBOR LN"}, {"OwnZIP", "00101"}, {"OwnCity", "ELMTOWN"}, {"OwnState", "QZ"}});
+    Host.Stop();
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(ScriptArgs(TempPath("cut.txt"), "O0000002#1 !CUT\n")));
+    TfrmRegEntry& form = Open({"O0000002"});
+    form.StatusValGroupValChange(true);
+    ASSERT_EQ(form.ReadyToGoLabel->text(), "1 ready to transmit");
+    ASSERT_FALSE(form.ControlCombo->itemIcon(0).isNull());
+    Messages.Clear();
+    Transmit(form);
+    ASSERT_EQ(Column("O0000002", THost::MarkColumn), THost::RecoverMark) << Messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(form.ReadyToGoLabel->text(), "0 ready to transmit");
+    EXPECT_TRUE(form.StatusLabel->text().endsWith(" - AWAITING RECOVERY")) << form.StatusLabel->text().toStdString();
+    EXPECT_TRUE(form.ControlCombo->itemIcon(0).isNull());
+
+    DisconnectEntryFromHost();
+    ASSERT_NO_FATAL_FAILURE(ConnectEntryToHost());
+    TRegEntryServices::Set(Services);
+    TfrmRegEntry& again = Open({"O0000002"});
+    EXPECT_EQ(again.ReadyToGoLabel->text(), "0 ready to transmit");
+    EXPECT_TRUE(again.StatusLabel->text().endsWith(" - AWAITING RECOVERY")) << again.StatusLabel->text().toStdString();
+}
+
 } // namespace

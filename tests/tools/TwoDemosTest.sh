@@ -2,10 +2,12 @@
 # Two demos started side by side (tools/run-demo.sh with a stand-in for the program, which waits
 # until told to quit) keep apart what they start:
 #   ports     each its own dealer-system simulator port, written into its own station's KPX
-#             settings; stopping one leaves the other's simulator running
+#             settings and named in its configuration for KPX records made later; stopping one
+#             leaves the other's simulator running
 #   printers  each its own queue, scheduler and output folder; a queue name in use is refused;
-#             jobs of one title never overwrite each other; stopping one leaves the other's queue
-#             printing into its own folder (exits 77, skipped, where no private CUPS can start)
+#             jobs of one title never overwrite each other; stopping one removes its folder and
+#             leaves the other's queue printing into its own folder (exits 77, skipped, where no
+#             private CUPS can start)
 # usage: TwoDemosTest.sh <source dir> <bin dir> ports|printers
 set -euo pipefail
 src="$(cd "$1" && pwd)"
@@ -97,6 +99,9 @@ if [[ "$part" == ports ]]; then
             fail "demo $d: web-suite row is $(kpx "$d" BASE KpxWebSuite), not port $port"
         [[ "$(kpx "$d" "Company 2" KpxAcctgIntrfc)" == "10.1.2.3:10224" ]] ||
             fail "demo $d: a record pointing at another machine was changed"
+        # A KPX record made after the start (Options) takes the port from the configuration.
+        grep -qE "^KpxPortNumber=$port"$'\r'"?\$" "$work/$d/data/Platewell/PLCONFIG.INI" ||
+            fail "demo $d: new KPX records do not start at port $port: $(cat "$work/$d/data/Platewell/PLCONFIG.INI")"
     done
     stop_demo a
     answers "$port_a" && fail "demo a's simulator still answers after its stop"
@@ -141,7 +146,8 @@ arrived() {
     local out="$1/out" count="$2" n
     for _ in $(seq 600); do
         n=0
-        for f in "$out"/*.pdf; do
+        # Only files the queue's post-processing has renamed: one under its title may still move.
+        for f in "$out"/job_*.pdf; do
             [[ -f "$f" ]] && tail -c 32 "$f" | grep -q '%%EOF' && n=$((n + 1))
         done
         [[ $n -ge $count ]] && { [[ $n -eq $count ]] || fail "$out holds $n files, not $count"; return 0; }
@@ -158,9 +164,10 @@ arrived "$folder_b" 1
 stop_demo a
 [[ -e "/etc/cups/cups-pdf-$queue_a.conf" ]] && fail "demo a's queue file is left after its stop"
 grep -qxF "Out $folder_b/out" "/etc/cups/cups-pdf-$queue_b.conf" || fail "stopping demo a touched queue $queue_b"
+[[ -e "$folder_a" ]] && fail "demo a's print folder $folder_a is left after its stop"
 print "$queue_b" "$folder_b"
 arrived "$folder_b" 2
-arrived "$folder_a" 2
 stop_demo b
 [[ -e "/etc/cups/cups-pdf-$queue_b.conf" ]] && fail "demo b's queue file is left after its stop"
+[[ -e "$folder_b" ]] && fail "demo b's print folder $folder_b is left after its stop"
 echo "PASS: queues $queue_a and $queue_b print into their own folders"

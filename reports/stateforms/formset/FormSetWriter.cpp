@@ -228,13 +228,16 @@ bool TFormSetWriter::Write(const QString& programFolder, QString* error) {
         return false;
     }
     const std::vector<TForm> forms{Uta(), Reg101(), Odo7(), Sot2()};
-    const std::vector<std::pair<QString, QString>> deals{{"N", "New Vehicle"},     {"S", "Used Vehicle"},
-                                                         {"L", "Lease"},           {"LS", "Lease Used"},
-                                                         {"X", "Temporary Tag"}};
-    // Which forms each deal type prints unless the user changes it (UTA only on request).
+    // The deal types are the plate tag codes a deal carries (DealKey=PlateTagCode), each named
+    // for the kind of deal the code stands for.
+    const std::vector<std::pair<QString, QString>> deals{{"N", "New Issue"},      {"S", "Renewal"},
+                                                         {"L", "Title Only"},     {"LS", "Salvage Title"},
+                                                         {"X", "Temporary Tag"},  {"T", "Transfer"}};
+    // Which forms (UTA, REG-101, ODO-7, SOT-2) each deal type prints unless the user changes it
+    // (UTA only on request).
     const std::vector<std::vector<bool>> selected{
-        {false, true, true, false}, {false, true, true, true}, {false, true, false, false},
-        {false, true, true, false}, {false, false, false, false}};
+        {false, true, true, false}, {false, true, false, false}, {false, false, true, true},
+        {false, true, true, false}, {false, false, false, false}, {false, true, false, true}};
 
     QStringList ini{"[Configuration]", "DMVDebug=0", "UseAcrobat=0", "DealKey=PlateTagCode"};
     QStringList dealTypes{"DealKey,DealText"};

@@ -7,6 +7,8 @@
 #include "app/options/frmConfig.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "reports/stateforms/fraList.h"
+#include "reports/stateforms/fraPrinter.h"
+#include <QSpinBox>
 #include "reports/stateforms/formset/FormSetWriter.h"
 
 namespace {
@@ -77,6 +79,42 @@ TEST_F(ConfigScreenTest, CancelAndTheCloseBoxReload) {
         EXPECT_EQ(Selected(0), first) << how;
         EXPECT_EQ(Selected(1), second) << how;
     }
+}
+
+// The print queue named in the configuration is gone (a queue made anew since): each deal type
+// shows the station's default printer in place of it, says so once, keeps the copies, and Save
+// stores the default printer instead of rows without printer, paper or copies.
+TEST_F(ConfigScreenTest, APrinterNoLongerInstalledShowsAsTheDefaultAndIsSavedSo) {
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < Setup->Configs().GetConfig(c).Choices.Count(); ++j) {
+            TChoiceItem& choice = Setup->Configs().GetConfig(c).Choices.GetChoice(j);
+            choice.Printer = QStringLiteral("PLATEWELL_PDF_%1").arg(100 + c);
+            choice.Copies = 2;
+        }
+    ASSERT_TRUE(Setup->Configs().SaveToFile(Setup->DealConfigsFile()));
+    Setup->ReloadSpecs();
+    {
+        TfrmConfig screen(*Setup, &Printers);
+        EXPECT_EQ(Messages.Texts(), QStringList{Setup->FallbackText({"PLATEWELL_PDF_100"})});
+        TfraPrinter* row = screen.fraReports1->fraList1->GetFrame(0);
+        EXPECT_EQ(row->cbxPrinter->currentText(), "Front Desk");
+        EXPECT_EQ(row->cbxPaper->currentText(), "Tray 1");
+        EXPECT_EQ(row->seCopies->value(), 2);
+        screen.cbxDealType->setCurrentIndex(1);
+        EXPECT_EQ(Messages.Texts().size(), 2);
+        EXPECT_TRUE(Messages.Texts().value(1).contains("\"PLATEWELL_PDF_101\"")) << Messages.Texts().value(1).toStdString();
+        screen.cbxDealType->setCurrentIndex(0);
+        EXPECT_EQ(Messages.Texts().size(), 2) << "told once per deal type";
+        screen.cmdSave->click();
+    }
+    Setup->ReloadSpecs();
+    for (int c = 0; c < 2; ++c)
+        for (int j = 0; j < Setup->Configs().GetConfig(c).Choices.Count(); ++j) {
+            const TChoiceItem& choice = Setup->Configs().GetConfig(c).Choices.GetChoice(j);
+            EXPECT_EQ(choice.Printer, "Front Desk") << c << "/" << j;
+            EXPECT_EQ(choice.PaperBin, "Tray 1") << c << "/" << j;
+            EXPECT_EQ(choice.Copies, 2) << c << "/" << j;
+        }
 }
 
 TEST(ConfigScreenLayoutTest, ButtonsAroundTheMiddle) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -344,19 +345,64 @@ TEST_F(OptionsDialogTest, GetDealsStaysAsItWasWhenTheImportIsNotChanged) {
     EXPECT_FALSE(Settings->FnIImport());
 }
 
-// Options opens again at the size it was left at, and never smaller than its boxes need.
+// Options opens again at the size and place it was left at, within the screen (its pages
+// scroll where the screen is too small for them).
 TEST_F(OptionsDialogTest, ReopensAtTheSizeItWasLeft) {
-    QSize left;
+    QRect left;
+    QRect screen;
     {
         auto dialog = Open();
-        left = dialog->size() + QSize(120, 60);
-        dialog->resize(left);
+        screen = dialog->screen()->availableGeometry();
+        // Its pages scroll: it fits on a screen smaller than they are.
+        EXPECT_LE(dialog->minimumSizeHint().width(), screen.width());
+        EXPECT_LE(dialog->minimumSizeHint().height(), screen.height());
+        // Left at the bottom right corner of the screen, its frame within it.
+        const QSize frame = dialog->frameGeometry().size() - dialog->size();
+        const QPoint inset = dialog->geometry().topLeft() - dialog->frameGeometry().topLeft();
+        const QSize size = (dialog->minimumSizeHint() + QSize(120, 60)).boundedTo(screen.size() - frame);
+        left = QRect(screen.topLeft() + inset +
+                         QPoint(screen.width() - frame.width() - size.width(), screen.height() - frame.height() - size.height()),
+                     size);
+        dialog->setGeometry(left);
+        dialog->btnCancel->click();
+    }
+    {
+        auto dialog = Open();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->size(), left.size());
+        EXPECT_EQ(dialog->geometry().topLeft(), left.topLeft());
+        EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+        // Left much wider and further out than the screen: it comes back on the screen.
+        dialog->setGeometry(QRect(screen.right() - 50, screen.top() - 40, screen.width() * 2, dialog->height()));
         dialog->btnCancel->click();
     }
     auto dialog = Open();
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog->size(), left);
-    EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+        << dialog->frameGeometry().x() << "," << dialog->frameGeometry().width();
+}
+
+// Where it reopens: the place and size it was left at, moved and cut to stay on the screen.
+TEST(OptionsGeometryTest, ReopensWhereItWasLeftWithinTheScreen) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize least(600, 400);
+    const struct {
+        const char* Name;
+        QRect Last;
+        QSize Wanted;
+        QRect Expected;
+    } cases[] = {
+        {"first opening: centred", QRect(), QSize(760, 520), QRect(132, 124, 760, 520)},
+        {"left where it was", QRect(50, 40, 700, 500), QSize(), QRect(50, 40, 700, 500)},
+        {"never smaller than its boxes", QRect(50, 40, 300, 200), QSize(), QRect(50, 40, 600, 400)},
+        {"wider than the screen is cut", QRect(0, 0, 1900, 900), QSize(), QRect(0, 0, 1024, 768)},
+        {"hanging off the right is moved back", QRect(900, 600, 700, 500), QSize(), QRect(324, 268, 700, 500)},
+        {"above and left of the screen is moved in", QRect(-300, -50, 700, 500), QSize(), QRect(0, 0, 700, 500)},
+    };
+    for (const auto& c : cases) {
+        const QSize wanted = c.Last.isValid() ? c.Last.size() : c.Wanted;
+        EXPECT_EQ(TfrmOptionsMaint::FittedGeometry(c.Last, wanted, least, screen, QPoint()), c.Expected) << c.Name;
+    }
 }
 
 TEST_F(OptionsDialogTest, TestPrinterStoresTheTagMarginsEvenOnCancel) {

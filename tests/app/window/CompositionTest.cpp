@@ -650,6 +650,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(ViewMessages),
             HOOK(LogoServices),
             HOOK(AfterFirstLogon),
+            HOOK(PrintRecoveredPapers),
         }});
     }
     for (const auto& [member, page] : {std::pair{"ScanImage", &options.ScanImage}, std::pair{"KpxAccounting", &options.KpxAccounting},
@@ -672,6 +673,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(Purge),
             HOOK(FilePurgeDays),
             HOOK(CloseTables),
+            HOOK(MakeFirstUseTable),
             HOOK(PurgeAcct),
             HOOK(Progress),
             HOOK(OnDeal),

@@ -265,6 +265,70 @@ TEST_F(HostWiringTest, ADealAcceptedAsPendingKeepsItsLienholderVerification) {
     QCoreApplication::processEvents();
 }
 
+// The same deal sent without the verification (a pending deal does not need it): reopened for
+// the second step, a registration, its Lien page asks for it by name.
+TEST_F(HostWiringTest, APendingDealSentWithoutLienholderVerificationAsksForItForTheSecondStep) {
+    StartHost();
+    TRegDataModule* dm = Startup->RegDataModule();
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 1);
+    ASSERT_TRUE(dm->RegTbl.Locate("Control", "A0000001"));
+    dm->RegTbl.Edit();
+    const QList<std::pair<QString, QString>> values{
+        {"TransactionStatus", "N"}, {"VehVIN", GoodVin},       {"Own1LastName", "RIVERA"},
+        {"OwnAddress1", "12 ELM ST"}, {"OwnZIP", "00101"},     {"OwnCity", "ELMTOWN"},
+        {"OwnState", "QZ"},         {"NotaryDate", "20261201"}, {"LienNames", "N"},
+        {"Lien1Chg", "L"},          {"Lien2Chg", "L"},          {"Marlow1", "N"}};
+    for (const auto& [name, value] : values)
+        dm->RegTbl.FieldByName(name).SetAsString(value);
+    dm->RegTbl.Post();
+    ASSERT_EQ(Column("A0000001", "TransType"), "PEND");
+
+    TMainForm& window = Program->Window();
+    // The clerk is logged on: the windows take input.
+    auto logons = TModalCloser::Answer<TLoginForm>([shown = 0](TLoginForm& form) mutable {
+        if (shown++ > 0) {
+            form.CancelBtn->click();
+            return;
+        }
+        form.SetLoginCMF("CMF01");
+        form.SetLoginID("CLERK");
+        form.edtPassword->setText("PW1");
+        form.LogonBtn->click();
+    });
+    Link.PreAuthAnswers << true << true;
+    ASSERT_TRUE(window.RunLogon());
+    auto open = [&] {
+        dm->RegSelList = QStringList{"A0000001"};
+        window.ShowRegEntryForm(false);
+        return qobject_cast<TfrmRegEntry*>(window.ChildWindows().Window(ilRegEntryForm));
+    };
+    const int lien = int(TRegPage::Lien);
+    QPointer<TfrmRegEntry> form = open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool())
+        << form->RegEntryPageControl->tabToolTip(lien).toStdString();
+    form->StatusValGroupValChange(true);  // the other pages pass as well
+    form->SendSingleClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Column("A0000001", "TransStat"), "0P");
+    ASSERT_EQ(Column("A0000001", "TransactionStatus"), "P");
+    ASSERT_EQ(Column("A0000001", "TransType"), "REGT");
+    EXPECT_EQ(Column("A0000001", "Marlow1"), "N");
+    ASSERT_TRUE(form.isNull()) << "the accepted deal left the list and the form closed";
+
+    form = open();
+    ASSERT_NE(form, nullptr);
+    // The second step registers the deal: now the verification is wanted, and the page's warning
+    // names it.
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(form->Control("cbLienVer"))->isChecked());
+    EXPECT_FALSE(form->RegEntryPageControl->tabBar()->tabData(lien).toBool());
+    EXPECT_EQ(form->RegEntryPageControl->tabToolTip(lien).toStdString(), "Still to be keyed: Lienholder Verification");
+    form->Actions["actExit"]->trigger();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 namespace {
@@ -384,6 +448,31 @@ TEST_F(StoppedSendStartTest, TheNextStartSettlesEveryCompanyAndOffersTheTemporar
     EXPECT_EQ(Column(tag, "Msg1"), "");
     EXPECT_TRUE(shown.filter("wait in the registration list").isEmpty()) << shown.join(" | ").toStdString();
     EXPECT_EQ(Startup->App().Company().Id(), 1);
+}
+
+// A deal an earlier send left waiting for recovery is named after the next start's logon, with
+// where to recover it; the deals of another company are not.
+TEST_F(StoppedSendStartTest, DealsWaitingForRecoveryAreNamedAfterTheLogon) {
+    StartHost();
+    TDatabase::ForFolder(Startup->App().DataPath())
+        .ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (2, 'CMF02', 'MOTORS 2')");
+    TEditorServices::Current().CreateCompanyTables(Startup->App().CompanyFolder(2));
+    TDatabase::ForFolder(Startup->App().CompanyFolder(2))
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('B0000009', 'O', 'RECOVER')");
+    TEditorServices::Current().MakeCompanyCurrent(1);
+    TDatabase::ForFolder(Startup->App().CompanyFolder(1))
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('A0000008', 'O', 'RECOVER')");
+    TDatabase::ForFolder(Startup->App().CompanyFolder(1))
+        .ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('A0000009', 'N', 'RECOVER')");
+    Startup->Settings().SetActiveCompanyId(1);
+
+    Restart();
+    Startup->Settings().SetDidWelcome(Startup->Settings().QuorVersion());
+    Messages.Clear();
+    ASSERT_TRUE(Program->Window().AfterFirstLogon);
+    Program->Window().AfterFirstLogon();
+    EXPECT_EQ(Messages.Texts().value(0), TSenderWiring::AwaitingRecoveryText.arg("A0000008, A0000009"))
+        << Messages.Texts().join(" | ").toStdString();
 }
 
 // Each document-status answer brings its own rejection reasons: a deal rejected after another

@@ -42,7 +42,7 @@ TEST_F(StartupTest, FreshStationRunsEveryStepInOrderAndCreatesTheTables) {
     EXPECT_TRUE(splashAfterLibraries);
     EXPECT_EQ(startup.Steps(),
               (QStringList{"Application", "Settings", "StringLibraries", "ExceptionHandler", "Encryption",
-                           "ModuleEnvironment", "StationData", "EncryptionVerified", "Accounting", "Tables",
+                           "ModuleEnvironment", "DatabasesSound", "StationData", "EncryptionVerified", "Accounting", "Tables",
                            "DataModules", "Terminal"}));
     // The marker was stored enciphered with this machine's key.
     QString plain;

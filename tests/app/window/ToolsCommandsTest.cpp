@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTableWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include "database/editors/EditorServices.h"
 #include "database/engine/Database.h"
 #include "database/modules/RegDataModule.h"
+#include "dealersys/accounting/dmdAI.h"
 #include "database/modules/RegRecord.h"
 #include "external/Gatewire/GatewireDocStore.h"
 #include "external/Gatewire/GatewireSettings.h"
@@ -149,6 +151,34 @@ TEST_F(ToolsCommandsTest, TheOpenRegistrationListShowsWhatARecoverySettled) {
     ASSERT_EQ(list->Model()->rowCount(), 1);
     EXPECT_NE(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), before.toStdString());
     EXPECT_EQ(list->Model()->Text(0, TRegListModel::colStatus).toStdString(), "PEND");
+}
+
+// Tools > Recover... offers the deals a send left waiting for recovery, so one Transmit
+// recovers them; the ones that come back pending or completed get their papers then.
+TEST_F(ToolsCommandsTest, RecoverOffersTheDealsWaitingForRecoveryAndPrintsTheirPapers) {
+    const QString company = MakeCompany();
+    TDatabase& db = TDatabase::ForFolder(company);
+    db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('W0000001', 'O', 'RECOVER')");
+    db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus, Marlow3) VALUES ('W0000002', 'N', 'RECOVER')");
+    db.ExecSQL("INSERT INTO QzRegt (Control, TransactionStatus) VALUES ('R0000003', 'O')");
+    QStringList printed;
+    Window->PrintRecoveredPapers = [&](const QStringList& controls) { printed << controls; };
+    QStringList offered;
+    auto closer = TModalCloser::Answer<TfrmRecover>(
+        [&](TfrmRecover& form) {
+            for (int r = 0; r < form.RcvrGrid->rowCount(); ++r)
+                offered << form.RcvrGrid->item(r, 0)->text();
+            // What a Transmit leaves: the first came back complete, the second rejected.
+            db.ExecSQL("UPDATE QzRegtCm SET TransStat = '0R', TransactionStatus = 'T' WHERE Control = 'W0000001'");
+            db.ExecSQL("UPDATE QzRegtCm SET TransStat = '1', Msg10 = 'Failure: NOT FOUND' WHERE Control = 'W0000002'");
+            form.RcvrTbl.Refresh();
+            form.reject();
+        },
+        TModalCloser::Once);
+    Window->Action(MainActions::Recover)->trigger();
+    ASSERT_EQ(closer->Closed, 1);
+    EXPECT_EQ(offered, (QStringList{"W0000001", "W0000002"}));
+    EXPECT_EQ(printed, QStringList{"W0000001"});
 }
 
 TEST_F(ToolsCommandsTest, BackupRestoreAndRebuildNeedTheMainWindowAlone) {
@@ -438,14 +468,20 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
         << "the backup names its file: " << Messages.Texts().join("; ").toStdString();
     CloseModalsLater();
     Messages.Clear();
+    Messages.QueueAnswer(mrYes);
     auto answer = TModalCloser::AnswerNext<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
     tools.RestoreItemClick();
-    // The restore says what it put back and from which file.
+    // Before anything is replaced the clerk reads which backup, of when; afterwards what it put
+    // back and from which file.
     const QStringList texts = Messages.Texts();
-    ASSERT_EQ(texts.size(), 1) << texts.join("; ").toStdString();
-    EXPECT_TRUE(texts[0].startsWith("MOTORS 1 restored from " + archive + ": ")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains("file(s) put back in ")) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].contains(QFileInfo(company).fileName())) << texts[0].toStdString();
+    ASSERT_EQ(texts.size(), 2) << texts.join("; ").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("round.zip of ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith(": restoring it puts MOTORS 1 back as it was then, and every deal or other change "
+                                  "made since is lost.\r\rContinue?"))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("MOTORS 1 restored from " + archive + ": ")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains("file(s) put back in ")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QFileInfo(company).fileName())) << texts[1].toStdString();
 
     QString shown;
     answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& viewer) {
@@ -456,4 +492,48 @@ TEST_F(ToolsCommandsTest, TheRestoreLogIsWhereViewLogsReadsIt) {
     Window->Action(MainActions::ViewLogRestore)->trigger();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     EXPECT_TRUE(shown.contains("round.zip")) << shown.toStdString();
+}
+
+// The station's own backup from before the accounting interface's tables appeared (they are
+// made at the start of its next session) restores; the deals of the backup come back, the
+// tables are made again as their first use makes them. Answering No to the warning restores nothing.
+TEST_F(ToolsCommandsTest, ABackupFromBeforeTheAccountingTablesRestoresAndNoTouchesNothing) {
+    const QString company = MakeCompany();
+    TToolsWiring tools(*Startup, *Window);
+    const QString archive = company + "/Backup/20261225post.zip";
+    TDatabase& db = TDatabase::ForFolder(company);
+    for (const char* table : {"AIPostStatus", "AIPostTmpltDef", "AIPostTmpltDtl", "AIPostTmpltHdr"})
+        db.DropTable(table);
+    db.ExecSQL("INSERT INTO QzRegt (Control) VALUES ('00000001'), ('00000002')");
+    auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.selectFile(archive);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    CloseModalsLater();
+    Window->Action(MainActions::Backup)->trigger();
+    ASSERT_TRUE(QFile::exists(archive)) << Messages.Texts().join("; ").toStdString();
+    // The next session's start makes the accounting tables; a deal is made after the backup.
+    Startup->AI()->OpenTables();
+    Startup->AI()->CloseTables();
+    ASSERT_TRUE(db.TableExists("AIPostTmpltDef"));
+    db.ExecSQL("INSERT INTO QzRegt (Control) VALUES ('00000003')");
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrNo);
+    auto code = TModalCloser::Answer<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
+    CloseModalsLater();
+    tools.RestoreItemClick();
+    EXPECT_EQ(db.RowCount("QzRegt"), 3) << "No: nothing is restored";
+    EXPECT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
+
+    Messages.Clear();
+    Messages.QueueAnswer(mrYes);
+    CloseModalsLater();
+    tools.RestoreItemClick();
+    ASSERT_EQ(Messages.Texts().size(), 2) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(Messages.Texts()[1].startsWith("MOTORS 1 restored from " + archive)) << Messages.Texts()[1].toStdString();
+    EXPECT_EQ(db.RowCount("QzRegt"), 2);
+    for (const char* table : {"AIPostStatus", "AIPostTmpltDef", "AIPostTmpltDtl", "AIPostTmpltHdr"})
+        EXPECT_TRUE(db.TableExists(table)) << table;
+    EXPECT_EQ(db.RowCount("AIPostStatus"), 0);
 }

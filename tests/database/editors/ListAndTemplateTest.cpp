@@ -1,4 +1,6 @@
 #include "EditorsFixture.h"
+#include "common/AtRest.h"
+#include "database/crypto/EncBase.h"
 
 #include "database/editors/DefTemplateStore.h"
 #include "database/editors/MaintViewRules.h"
@@ -121,6 +123,23 @@ TEST_F(ListAndTemplateTest, DefaultValuesAreStoredTrimmedAndRemovedWhenCleared) 
     EXPECT_EQ(CompanyDb().RowCount("QzDefault"), 0);
     store.Store("Fee1", "");
     EXPECT_EQ(CompanyDb().RowCount("QzDefault"), 0) << "clearing a field without a row writes nothing";
+}
+
+// The default-values editor keeps an owner's number enciphered, as the deal table does, and
+// shows it in clear.
+TEST_F(ListAndTemplateTest, DefaultValuesOfEncipheredColumnsAreStoredEnciphered) {
+    TTemDataModule tem;
+    TDefTemplateStore store(tem.DefaultsTbl);
+    store.TemplateId = 2;
+    store.Store("Own1ID", "987654321");
+    store.Store("Own3DL_X", "D7654321");
+    store.Store("OwnCity", "ELMTOWN");
+    EXPECT_EQ(store.Value("own1id"), "987654321");
+    EXPECT_EQ(store.Value("Own3DL"), "D7654321");
+    EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), {"987654321", "D7654321"}), "");
+    EXPECT_EQ(CompanyDb().RowCount("QzDefault", "FieldName = 'OwnCity' AND DefaultValue = 'ELMTOWN'"), 1);
+    EXPECT_TRUE(TEncBase::IsStoredForm(
+        CompanyDb().SelectValue("SELECT DefaultValue FROM QzDefault WHERE FieldName = 'Own1ID'").toString()));
 }
 
 TEST_F(ListAndTemplateTest, TheTemplateModuleGuardsTheStandardTemplateAndNumbersNewOnes) {

@@ -56,6 +56,14 @@ TEST_F(MasterRulesTest, ConsolidatedDealerNeedsACmfNumberOfExactlyEightCharacter
     const TFieldValues seven{{"DealerName", "NORTH"}, {"DealerNo", "1234567"}, {"CMFNo", "D1"}};
     EXPECT_FALSE(rules.FieldValid("DealerNo", "1234567"));
     EXPECT_EQ(rules.Save(seven, true), msrMissing);
+    // Every box is filled: the message names the box that is wrong and the length it wants.
+    EXPECT_EQ(Messages.Texts().value(0), TMaintRules::RequiredMessage +
+                                              "\r\rCMF Number: exactly 8 characters needed, 7 entered.");
+    Messages.Clear();
+    EXPECT_EQ(rules.Save({{"DealerName", ""}, {"DealerNo", ""}, {"CMFNo", "D1"}}, true), msrMissing);
+    EXPECT_EQ(Messages.Texts().value(0), TMaintRules::RequiredMessage +
+                                              "\r\rDealer Name: required.\rCMF Number: exactly 8 characters needed, 0 entered.");
+    EXPECT_EQ(CompanyDb().RowCount("QzCnsdlr"), 0);
     TFieldValues eight = seven;
     eight["DealerNo"] = "12345678";
     EXPECT_EQ(rules.Save(eight, true), msrSaved);

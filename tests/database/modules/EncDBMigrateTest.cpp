@@ -1,10 +1,12 @@
-#include <QFileInfo>
-#include "ModulesFixture.h"
-#include "database/crypto/EncTable.h"
 #include "database/modules/EncDBMigrate.h"
+#include "ModulesFixture.h"
+#include "common/AtRest.h"
+#include "database/crypto/EncTable.h"
+#include "database/modules/TemplateDefaults.h"
 #include "platform/Clock.h"
 #include "shell/LocaleFormats.h"
 #include "shell/LogFile.h"
+#include <QFileInfo>
 
 #include <QFile>
 #include <sqlite3.h>
@@ -207,6 +209,82 @@ TEST_F(EncDBMigrateTest, OldMigrationLogsAreRemoved) {
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_TRUE(QFile::exists(young));
     EXPECT_TRUE(QFile::exists(Migrate.LogFile()));
+}
+
+// Templates saved by older versions keep the owners' numbers in clear: the next start enciphers
+// those values (and only those) where they lie, leaves no clear copy in the database file or
+// its log, and a deal made from the template still gets the numbers in clear.
+TEST_F(EncDBMigrateTest, TemplateValuesOfEncipheredColumnsAreEncipheredOnTheNextStart) {
+    const QList<std::pair<QString, QString>> values = {{"Own1ID", "987654321"},    {"Own2Id", "123456789"},
+                                                       {"Lease1Id", "555443333"},  {"OwnSupp1", "D7654321"},
+                                                       {"Own3CustNo", "C3000003"}, {"OwnCity", "ELMTOWN"},
+                                                       {"VehMake", "FORD"}};
+    const QStringList secrets{"987654321", "123456789", "555443333", "D7654321", "C3000003"};
+    for (const auto& [field, value] : values)
+        Insert(
+            CompanyDb(), "QzDefault",
+            {{"TemplateId", "2"}, {"TableName", "QZREGT.DB"}, {"FieldName", field}, {"DefaultValue", value}});
+    ASSERT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), secrets), secrets.join(',').toStdString())
+        << "the old station's state";
+
+    Migrate.VerifyMigration = true;
+    Migrate.MigrateTableForEncryption();
+    EXPECT_TRUE(Migrate.IsItValidDB());
+    EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), secrets), "");
+    const QStringList fields = RawColumn(CompanyPath, "QzDefault", "FieldName");
+    const QStringList raw = RawColumn(CompanyPath, "QzDefault", "DefaultValue");
+    ASSERT_EQ(raw.size(), values.size());
+    for (int i = 0; i < raw.size(); ++i)
+        EXPECT_EQ(TEncBase::IsStoredForm(raw[i]), i < 5)
+            << qPrintable(fields[i]) << " " << qPrintable(raw[i]);
+    EXPECT_TRUE(LogText().contains("Template values enciphered = 5")) << qPrintable(LogText());
+
+    TRegDataModule& dm = NewDeal("A0000001");
+    dm.RegTbl.Edit();
+    dm.RegtTbl2.Edit();
+    GetTemplateDefaults(CompanyPath, dm.RegTbl, &dm.RegtTbl2, false, 2);
+    EXPECT_EQ(dm.RegTbl.FieldByName(u"Own1ID").AsString(), "987654321");
+    EXPECT_EQ(dm.RegTbl.FieldByName(u"Own2ID").AsString(), "123456789");
+    EXPECT_EQ(dm.RegTbl.FieldByName(u"Lease1Id").AsString(), "555443333");
+    EXPECT_EQ(dm.RegTbl.FieldByName(u"OwnSupp1").AsString(), "D7654321");
+    EXPECT_EQ(dm.RegTbl.FieldByName(u"VehMake").AsString(), "FORD");
+    EXPECT_EQ(dm.RegtTbl2.FieldByName(u"Own_misc1").AsString(), "|C3000003|||");
+    dm.RegTbl.Cancel();
+    dm.RegtTbl2.Cancel();
+
+    // The next start finds them enciphered and writes nothing.
+    TEncDBMigrate again{Init.EncBase()};
+    again.SetLogFolder(TempPath("logs2"));
+    again.MigrateTableForEncryption();
+    EXPECT_EQ(RawColumn(CompanyPath, "QzDefault", "DefaultValue"), raw);
+    QFile log(again.LogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Template values enciphered = 0"));
+}
+
+// Host messages that older versions kept as the host sent them lose the owners' numbers they
+// quote on the next start; the clerk still reads the rest of each message.
+TEST_F(EncDBMigrateTest, HostMessagesKeptInClearAreMaskedOnTheNextStart) {
+    Insert(CompanyDb(), "QzRegt",
+           {{"Control", "A0000001"},
+            {"Msg1", "OWNER 123456780 NOT ON FILE"},
+            {"Msg2", "0123 VIN NOT ON FILE"},
+            {"Msg10", "SSN 900112222"}});
+    Insert(CompanyDb(), "QzRegt", {{"Control", "A0000002"}, {"Msg1", "DEAL A0000002 EXPIRES 20261225"}});
+    Insert(CompanyDb(), "QzRegtCm", {{"Control", "A0000001"}, {"Msg1", "OWNER 123456780 NOT ON FILE"}});
+    Insert(CompanyDb(), "QzInq", {{"Reference", "R1"}, {"Msg1", "CUSTOMER 100200301 NOT ON FILE"}});
+    const QStringList numbers{"123456780", "900112222", "100200301"};
+    ASSERT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), numbers), numbers.join(',').toStdString());
+
+    Migrate.MigrateTableForEncryption();
+    EXPECT_EQ(AtRest::InClear(AtRest::DatabaseBytes(CompanyPath), numbers), "");
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Msg1"),
+              (QStringList{"OWNER *****6780 NOT ON FILE", "DEAL A0000002 EXPIRES 20261225"}));
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Msg2"), (QStringList{"0123 VIN NOT ON FILE", ""}));
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegt", "Msg10"), (QStringList{"SSN *****2222", ""}));
+    EXPECT_EQ(RawColumn(CompanyPath, "QzRegtCm", "Msg1"), QStringList{"OWNER *****6780 NOT ON FILE"});
+    EXPECT_EQ(RawColumn(CompanyPath, "QzInq", "Msg1"), QStringList{"CUSTOMER *****0301 NOT ON FILE"});
+    EXPECT_TRUE(LogText().contains("Host messages masked in QzRegt = 2")) << qPrintable(LogText());
 }
 
 } // namespace

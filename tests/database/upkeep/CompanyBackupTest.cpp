@@ -277,3 +277,99 @@ TEST_F(TCompanyBackupTest, MissingArchiveRaisesAndTheFormHidesAgain) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.Meter->value(), 0);
 }
+
+// A station makes some tables only when they are first used (a company's accounting-interface
+// tables, the data folder's suspense report): every backup taken before one appeared still
+// restores, and the table is made again afterwards, empty, as its first use makes it. A table
+// the station cannot do without that the archive lacks is the one refusal.
+TEST_F(TCompanyBackupTest, ABackupTakenBeforeATableMadeOnFirstUseStillRestores) {
+    const struct {
+        const char* Table;
+        bool InCompany;
+    } cases[] = {{"KpxAcctgIntrfc", true}, {"RrAcctgIntrfc", true}, {"AIPostTmpltDef", true}, {"AIPostTmpltHdr", true},
+                 {"AIPostTmpltDtl", true}, {"AIPostStatus", true},  {"QzSuspenseRpt", false}};
+    Populate();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Table);
+        const QString folder = c.InCompany ? CompanyFolder() : DataFolder();
+        TDatabase& db = TDatabase::ForFolder(folder);
+        db.DropTable(c.Table);
+        ASSERT_TRUE(TCompanyBackup(Folders()).DoBackup(Zip()));
+        // After the backup: the table's first use, and deals that the restore takes back.
+        Fill(folder, OwnerDef(c.Table), 3);
+        TDatabase::ForFolder(CompanyFolder()).ExecSQL("DELETE FROM QzRegt WHERE Id > 10");
+
+        QStringList made;
+        TCompanyBackup restore(Folders());
+        restore.MakeFirstUseTable = [&](const QString& where, const QString& table) {
+            made << QDir(where).dirName() + ":" + table;
+            TDatabase::ForFolder(where).CreateTable(OwnerDef(table));
+        };
+        ASSERT_NO_THROW(restore.DoRestore(Zip()));
+        EXPECT_EQ(TDatabase::ForFolder(CompanyFolder()).RowCount("QzRegt"), 30);
+        EXPECT_EQ(made, QStringList{QDir(folder).dirName() + ":" + c.Table});
+        ASSERT_TRUE(TDatabase::ForFolder(folder).TableExists(c.Table));
+        EXPECT_EQ(TDatabase::ForFolder(folder).RowCount(c.Table), 0);
+    }
+}
+
+TEST_F(TCompanyBackupTest, AnArchiveLackingATableTheStationNeedsIsRefusedAndRestoresNothing) {
+    Populate();
+    ASSERT_TRUE(TCompanyBackup(Folders()).DoBackup(Zip()));
+    // A table every company holds from its creation, and one of the station's own scratch tables.
+    Fill(CompanyFolder(), OwnerDef("QzRegtCm"), 2);
+    Fill(CompanyFolder(), OwnerDef("Scratch"), 2);
+    TDatabase::ForFolder(CompanyFolder()).ExecSQL("DELETE FROM QzRegt WHERE Id > 10");
+    try {
+        TCompanyBackup(Folders()).DoRestore(Zip());
+        ADD_FAILURE() << "restored";
+    } catch (const EUpkeepError& e) {
+        EXPECT_TRUE(e.Message().contains("lacks the tables QzRegtCm; nothing was restored")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(TDatabase::ForFolder(CompanyFolder()).RowCount("QzRegt"), 10);
+}
+
+namespace {
+// Damage as a crash or a bad disk leaves it: the file cut to half its size, or one 4 KB page
+// of it overwritten with zeros (the database closed).
+void CutInHalf(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.resize(f.size() / 2));
+}
+void ZeroPage(const QString& file, int page) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), qint64(page + 1) * 4096);
+    f.seek(qint64(page) * 4096);
+    f.write(QByteArray(4096, '\0'));
+}
+}  // namespace
+
+// A restore is what mends a database too damaged to rebuild: the damaged file is replaced.
+TEST_F(TCompanyBackupTest, ABackupRestoresOverADamagedDatabase) {
+    for (int damage = 0; damage < 2; ++damage) {
+        SCOPED_TRACE(damage == 0 ? "cut in half" : "first pages zeroed");
+        Populate();
+        Fill(CompanyFolder(), OwnerDef("QzRegtPg"), 2000);
+        ASSERT_TRUE(TCompanyBackup(Folders()).DoBackup(Zip()));
+        TDatabase::ForFolder(CompanyFolder()).ExecSQL("DELETE FROM QzRegt WHERE Id > 10");
+        TDatabase::ForFolder(CompanyFolder()).Close();
+        const QString file = TDatabase::FilePathFor(CompanyFolder());
+        if (damage == 0)
+            CutInHalf(file);
+        else
+            ZeroPage(file, 1);
+        ASSERT_NE(TTableUpkeep::CheckFileAt(file).ErrorLevel, 0);
+
+        TCompanyBackup restore(Folders());
+        restore.CompanyOnly = true;
+        ASSERT_NO_THROW(restore.DoRestore(Zip()));
+        EXPECT_EQ(TTableUpkeep::CheckFileAt(file).ErrorLevel, 0);
+        EXPECT_EQ(TDatabase::ForFolder(CompanyFolder()).RowCount("QzRegt"), 30);
+        // The next round starts from a new station.
+        for (const QString& f : Released())
+            TDatabase::Release(f);
+        QDir(DataFolder()).removeRecursively();
+        QDir().mkpath(CompanyFolder());
+    }
+}

@@ -59,8 +59,10 @@ protected:
         Table.SetDatabaseName(DataFolder());
         Table.SetTableName("QzCodes");
     }
-    void Run(bool withTable) {
+    // overrideTimes: every file is fetched, whatever its time (as the daily run asks).
+    void Run(bool withTable, bool overrideTimes = false) {
         TMarlowDataUpdater u(ProgramFolder());
+        u.OverrideFileDateTimeComparison = overrideTimes;
         u.StateIdentifier = "QZ";
         u.Hublink = &Hublink;
         u.LogFile = &Log;
@@ -138,4 +140,35 @@ TEST_F(TMarlowDataUpdaterTest, TargetsOutsideTheProgramAndTableFoldersAreRefused
     EXPECT_FALSE(QFile::exists(TempPath("elsewhere/Codes.txt")));
     EXPECT_EQ(Rows(), "");
     EXPECT_TRUE(ReadText(Log.FullLogPath()).contains("refused"));
+}
+
+// Whatever the run finds, the daily log says that the update ran and what came of it.
+TEST_F(TMarlowDataUpdaterTest, EveryRunLeavesItsLineInTheLog) {
+    const struct {
+        const char* Behaviour;
+        const char* LocalIni;   // MarlowFiles.ini of the station
+        bool ServeFile;         // the file service holds Codes.txt
+        bool ServeDescription;  // the file service holds the description
+        const char* Line;
+    } cases[] = {
+        {"no_address_set", "[URL]\r\n", true, true, "Table data updates: no TEST address of the file service is set; nothing to fetch."},
+        {"nothing_described", "[URL]\r\nTEST=files/\r\n", true, false, "Table data updates: no table is described in "},
+        {"file_not_fetched", "[URL]\r\nTEST=files/\r\n", false, true, "Nothing was fetched for the Codes table."},
+        {"installed", "[URL]\r\nTEST=files/\r\n", true, true, "Table data updates: checking files/ (TEST)."},
+    };
+    CreateCodes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        QFile::remove(Log.FullLogPath());
+        QFile::remove(ProgramFolder() + "/MarlowFiles.ini");
+        WriteText(ProgramFolder() + "/MarlowFiles.ini", c.LocalIni);
+        QFile::remove(Served() + "/files/QZ_MarlowFiles.ini");
+        QFile::remove(Served() + "/files/Codes.txt");
+        if (c.ServeDescription)
+            WriteText(Served() + "/files/QZ_MarlowFiles.ini", Description);
+        if (c.ServeFile)
+            WriteText(Served() + "/files/Codes.txt", "AAAAlpha     \r\n");
+        Run(true, true);
+        EXPECT_TRUE(ReadText(Log.FullLogPath()).contains(c.Line)) << ReadText(Log.FullLogPath()).toStdString();
+    }
 }

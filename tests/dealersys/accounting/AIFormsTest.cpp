@@ -88,7 +88,10 @@ TEST(NewPostRequestTest, Dates) {
         const char* Date;
     } cases[] = {{"12/16/2026", true, "12/16/2026"}, {"1/2/26", true, "01/02/1926"}, {"1/2/20", true, "01/02/1920"},
                  {"3/4/19", true, "03/04/2019"},     {" ", true, ""},               {"", true, ""},
-                 {"13/01/2026", false, ""},          {"tomorrow", false, ""}};
+                 {"13/01/2026", false, ""},          {"tomorrow", false, ""},
+                 // The digits alone, as typed into the other date boxes.
+                 {"12252026", true, "12/25/2026"},   {"030419", true, "03/04/2019"},
+                 {"13252026", false, ""},            {"1225202", false, ""}};
     for (const auto& c : cases) {
         bool ok = false;
         EXPECT_EQ(TfrmAINewPostRequest::ParseDate(c.Text, ok), c.Date) << c.Text;

@@ -267,6 +267,12 @@ TEST_F(PostingTest, GenerationResults) {
         ASSERT_EQ(Messages.Texts().size(), 1) << c.Result;
         EXPECT_TRUE(Messages.Texts()[0].startsWith(c.BoxStart)) << Messages.Texts()[0].toStdString();
         EXPECT_TRUE(Messages.Texts()[0].endsWith("Unable to generate posting transaction for Company Harbor Motors"));
+        // The log keeps the library's sentence and the station's apart.
+        EXPECT_TRUE(ReadAll(DataRoot() + "/AI.Error.log")
+                        .contains((THublinkPosting::ForcedMessage(c.Result).trimmed() +
+                                   " Unable to generate posting transaction for Company Harbor Motors")
+                                      .toLatin1()))
+            << ReadAll(DataRoot() + "/AI.Error.log").toStdString();
     }
 }
 

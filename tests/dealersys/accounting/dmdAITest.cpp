@@ -168,6 +168,18 @@ TEST_F(DmdAITest, NewKpxRecordDefaults) {
     EXPECT_EQ(t.FieldByName("ProductServerPassword").AsString(), "");
 }
 
+// An installation that names its dealer system's port (the demo names its simulator's) gives it
+// to every new KPX record.
+TEST_F(DmdAITest, ANewKpxRecordTakesThePortTheInstallationNames) {
+    ConfigIni().SetValue("KpxPortNumber", "10231", QString(), itString);
+    AI->OpenKpxAcctgIntrfc();
+    TTable& t = AI->tblKpxAcctgIntrfc;
+    t.Append();
+    EXPECT_EQ(t.FieldByName("PortNumber").AsString(), "10231");
+    t.Post();
+    EXPECT_EQ(Stored(ttKpxAcctgIntrfc, "PortNumber").toString(), "10231");
+}
+
 TEST_F(DmdAITest, PasswordsAreNeverStoredInClear) {
     ConfigIni().SetValue("KpxProductServerName", "PRODSRV", QString(), itString);
     ConfigIni().SetValue("KpxProductServerPassword", "A1B2C3D4E5", QString(), itString);

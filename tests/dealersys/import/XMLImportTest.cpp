@@ -68,11 +68,23 @@ TEST(LoggingMask, MasksEveryWordThatCouldBeAnIdentifier) {
         bool Markup;
         QByteArray Out;
     } cases[] = {
-        {"delimited", "K1,SMITH,D1234567,987654321,1FTEX1EP5FKD00001\n", false, "K1,SMITH,********,*********,*****************\n"},
+        {"delimited", "K1,SMITH,D1234567,987654321,1FTEX1EP5FKD00001\n", false,
+         "K1,SMITH,********,*********,*****************\n"},
         {"shortAndLetters", "A1,ROE,AB,12\r\n", false, "A1,ROE,AB,12\r\n"},
-        {"xmlKeepsTags", "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>D1234567</Own1ID><F2>SMITH</F2></Deal>", true,
+        {"xmlKeepsTags",
+         "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>D1234567</Own1ID><F2>SMITH</F2></Deal>", true,
          "<?xml version=\"1.0\"?>\n<Deal Line=\"2\"><Own1ID>********</Own1ID><F2>SMITH</F2></Deal>"},
         {"xmlWithoutMarkupMode", "<Own1ID>X123</Own1ID>", false, "<******>****</******>"},
+        {"attributeValues", "<Deal Own1ID=\"987654321\" DL='D1234567' Line=\"2\"/>", true,
+         "<Deal Own1ID=\"*********\" DL='********' Line=\"2\"/>"},
+        {"comment", "<Deal><!-- owner 987654321, licence D1234567 --></Deal>", true,
+         "<Deal><!-- owner *********, licence ******** --></Deal>"},
+        {"processingInstruction", "<?owner id=987654321?><Deal/>", true, "<?owner id=*********?><Deal/>"},
+        {"cdata", "<F3><![CDATA[987654321 <x> D1234567]]></F3>", true,
+         "<F3><![CDATA[********* <x> ********]]></F3>"},
+        {"brokenTagKeepsNamesLosesDigits", "<Own1ID 987654321 F12>x</Own1ID>", true,
+         "<Own1ID ********* F12>x</Own1ID>"},
+        {"unclosedComment", "<Deal><!-- 987654321", true, "<Deal><!-- *********"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TXMLImport::MaskPossibleIdentifiers(c.In, c.Markup), c.Out) << c.Name;
@@ -426,6 +438,36 @@ TEST_F(XMLRoute, LoggingCopiesMaskTheOwnerIdentifiers) {
             EXPECT_FALSE(copy.contains(id)) << name << " shows " << id;
     }
     EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,********,*********\nK2,ROE,********,\n"));
+}
+
+// Every column the deal tables keep enciphered is masked in the copies of an imported file, not
+// only the customer numbers: licences, the insurance date, the second owner's number.
+TEST_F(XMLRoute, LoggingCopiesMaskEveryEncipheredColumn) {
+    Config.ImportXMLLogging = true;
+    Config.ImportXSLTFile = WriteFile(
+        TempPath("enc.xslt"),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
+        "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of "
+        "select=\"F2\"/></Own1LastName>"
+        "<OwnSupp1><xsl:value-of select=\"F3\"/></OwnSupp1><OwnSupp2><xsl:value-of select=\"F4\"/></OwnSupp2>"
+        "<InsEffDate><xsl:value-of select=\"F5\"/></InsEffDate><Own2Id><xsl:value-of select=\"F6\"/></Own2Id>"
+        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+    Reinstall();
+    WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"L1234567\",\"P7654321\",\"12252026\",\"123456789\"\n");
+    EXPECT_EQ(Run(), QStringList{"K1"});
+    const auto stored = Rows("QzRegt", {"OwnSupp1", "OwnSupp2", "InsEffDate", "Own2ID"})["K1"];
+    EXPECT_EQ(stored["OwnSupp1"], "L1234567");
+    EXPECT_EQ(stored["OwnSupp2"], "P7654321");
+    EXPECT_EQ(stored["InsEffDate"], "12252026");
+    EXPECT_EQ(stored["Own2ID"], "123456789");
+    const QString logging = ImportDir + "/Logging/";
+    for (const char* name : {"d1.kpx", "d1.xml", "d1XSLT.xml"}) {
+        const QByteArray copy = ReadAll(logging + name);
+        EXPECT_TRUE(copy.contains("SMITH")) << name;
+        for (const char* value : {"L1234567", "P7654321", "12252026", "123456789"})
+            EXPECT_FALSE(copy.contains(value)) << name << " shows " << value;
+    }
 }
 
 // A deal file past the bound (about 45 MB, 1,000,000 deals) is refused before it is read, with

@@ -566,6 +566,56 @@ TEST_F(HostKill, RepliesAppliedAtTheNextStartPrintTheirPapersAndFlagTheirTempora
     }
 }
 
+// The station dies after the host answered an offline deal sent again, before its offline tag
+// went: the next start and the clerk's next send take the tag to the host once, with no error
+// box about a missing parent, and the deal is not sent again.
+TEST_F(HostKill, KilledBetweenAnOfflineDealAndItsTagSendsTheTagOnceLater) {
+    const struct {
+        const char* Behaviour;
+        THost::TStep Step;
+    } cases[] = {
+        {"the deal's answer stored, not applied", THost::stSaved},
+        {"the deal's answer applied, the tag not sent", THost::stApplied},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Behaviour);
+        StartKillableHost("K0001#1 TransStat=2\nK0001T#1 TransStat=2\n");
+        Printed.clear();
+        Messages.Clear();
+        Deal("K0001", {{"TransactionStatus", "N"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                       {"Warranty", "K0001T"}});
+        QStringList offline{"K0001"};
+        THost::SendToHost(offline);
+        ASSERT_EQ(offline.size(), 2);
+        const QString tag = offline[1];
+        ASSERT_EQ(Col("K0001", "TransactionStatus"), "F");
+        ASSERT_EQ(Col(tag, "TransactionStatus"), "E");
+        Printed.clear();
+
+        ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(k.Step), {"K0001"}));
+        EXPECT_EQ(Sends("K0001"), 2);
+        EXPECT_EQ(TagSends("K0001"), 1) << "only while the host was down";
+
+        THost::SettleStoppedSends();
+        QStringList offered;
+        for (const QString& c : QStringList{"K0001", tag})
+            if (QString("CEFNORVWX").contains(Col(c, "TransactionStatus")))
+                offered << c;
+        Send(offered);
+        EXPECT_EQ(Col("K0001", "TransactionStatus"), "P");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+        EXPECT_EQ(Sends("K0001"), 2);
+        EXPECT_EQ(TagSends("K0001"), 2);
+        EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured"));
+        EXPECT_TRUE(PrintedOf(hrTempTag).isEmpty()) << "printed when it went offline";
+
+        WipeDealTables();
+        Process.kill();
+        Process.waitForFinished(3000);
+        QFile::remove(LogPath);
+    }
+}
+
 // A send finds a temporary tag a stopped send's reply made: it goes in the same call.
 TEST_F(HostKill, ASendTakesTheTemporaryTagOfAStoredReplyAlong) {
     StartKillableHost("");

@@ -310,6 +310,79 @@ TEST_F(HostSend, TemporaryTagMeetingHostDownGoesOfflineAndIsAcceptedLater) {
     EXPECT_EQ(Col("C0009", "TransactionStatus"), "T");
 }
 
+// A two-step deal carrying a temporary tag meets the host down: it goes offline (F), its tag is
+// made, printed and goes offline too (E). Once the host is back, the clerk sends the deal (alone,
+// with its tag, or the tag first): the deal's answer is applied before the tag goes, so the tag
+// is not refused as a tag without parent; each goes once, the tag gets the deal's tag fee and
+// is not printed a second time.
+TEST_F(HostSend, OfflineTemporaryTagGoesAfterItsParentOnceTheHostIsBack) {
+    const struct {
+        const char* Behaviour;
+        QString Deal;
+        QStringList Sent;  // "TAG" stands for the tag's control number
+    } cases[] = {
+        {"the deal alone", "C0001", {"C0001"}},
+        {"the deal, then its tag", "C0002", {"C0002", "TAG"}},
+        {"the tag, then its deal", "C0003", {"TAG", "C0003"}},
+    };
+    QString script;
+    for (const auto& c : cases)
+        script += QString("%1#1 TransStat=2\n%1T#1 TransStat=2\n").arg(c.Deal);
+    StartHost(script);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        Printed.clear();
+        Messages.Clear();
+        Deal(c.Deal, {{"TransactionStatus", "N"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                      {"Warranty", c.Deal + "T"}});
+        QStringList first{c.Deal};
+        EXPECT_TRUE(THost::SendToHost(first));
+        ASSERT_EQ(first.size(), 2);
+        const QString tag = first[1];
+        EXPECT_EQ(Col(c.Deal, "TransactionStatus"), "F");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
+        EXPECT_EQ(Col(tag, "RegCertFee"), "N@" + c.Deal);
+        EXPECT_EQ(PrintedOf(hrTempTag), QStringList{tag});
+        EXPECT_TRUE(Messages.Texts().contains(THost::DmvDownTempTagText));
+
+        Printed.clear();
+        Messages.Clear();
+        const int parentSends = Sends(c.Deal), tagSends = TagSends(c.Deal);
+        QStringList again;
+        for (const QString& control : c.Sent)
+            again << (control == "TAG" ? tag : control);
+        EXPECT_TRUE(Send(again));
+        EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured"))
+            << Messages.Texts().join("|").toStdString();
+        EXPECT_EQ(Col(c.Deal, "TransactionStatus"), "P");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+        EXPECT_EQ(Sends(c.Deal) - parentSends, 1);
+        EXPECT_EQ(TagSends(c.Deal) - tagSends, 1);
+        EXPECT_EQ(Taken(tag), 1);
+        EXPECT_FALSE(Col(tag, "Section9").isEmpty());
+        EXPECT_TRUE(PrintedOf(hrTempTag).isEmpty()) << "printed when it went offline";
+        EXPECT_EQ(PrintedOf(hrPullTicket), QStringList{c.Deal});
+    }
+}
+
+// While the host is still down the offline tag of an offline deal is not sent without it.
+TEST_F(HostSend, OfflineTagWaitsWhileItsParentStaysOffline) {
+    StartHost("C0001#2 TransStat=2\nC0001T#2 TransStat=2\n");
+    Deal("C0001", {{"TransactionStatus", "N"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                   {"Warranty", "C0001T"}});
+    QStringList first{"C0001"};
+    THost::SendToHost(first);
+    ASSERT_EQ(first.size(), 2);
+    const QString tag = first[1];
+    Messages.Clear();
+    const int tagSends = TagSends("C0001");
+    EXPECT_TRUE(Send({"C0001", tag}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "F");
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
+    EXPECT_EQ(TagSends("C0001"), tagSends);
+    EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured"));
+}
+
 TEST_F(HostSend, ChecksSkipOnlyTheFailingDeal) {
     StartHost();
     Deal("C0001", {{"NotaryDate", "20241118"}});                       // documents not approved

@@ -103,6 +103,18 @@ protected:
         return n;
     }
 
+    // How often the temporary tag of a parent deal was sent (its record links it "N@" + parent;
+    // the parent's own record names the tag too).
+    int TagSends(const QString& parent) const {
+        QFile f(HostLogPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        int n = 0;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            n += line.startsWith("SEND ") && line.contains(("N@" + parent).toLatin1());
+        return n;
+    }
+
     // A ready one-step title-and-registration deal (O/REGT) of an in-state owner.
     void Deal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
         TRegDataModule& dm = Module();

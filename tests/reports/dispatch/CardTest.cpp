@@ -103,6 +103,8 @@ const TLabelCase LabelCases[] = {
     {"VehicleTypeCodes", {{"VehType", "X"}}, {"\nX\n"}, {}},
     {"ExecutiveDirectorWhenGiven", {{"Own1TimeAddress2", "M. ASHCOMBE"}}, {"M. ASHCOMBE", "EXECUTIVE DIRECTOR"}, {}},
     {"NoExecutiveDirectorWhenNull", {}, {}, {"EXECUTIVE DIRECTOR"}},
+    {"TheWholeModel", {{"TradeToName", "MODEL 3"}}, {"\nMODEL 3\n"}, {}},
+    {"ALongModelWhole", {{"TradeToName", "GRAND CHEROKEE L"}}, {"\nGRAND CHEROKEE L\n"}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TCardLabels, ::testing::ValuesIn(LabelCases),

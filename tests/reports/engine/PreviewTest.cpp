@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
@@ -62,6 +63,18 @@ TEST_F(PreviewTest, OpensOnPageOneZoomedToWidthWithPageCountInCaption) {
     EXPECT_TRUE(window.findChild<QToolButton*>("ZoomToWidth")->isChecked());
     EXPECT_EQ(window.findChild<QSpinBox*>("seZoom")->value(), window.Zoom());
     EXPECT_NE(window.Zoom(), 100) << "a 900-pixel window is not exactly one letter page wide";
+}
+
+// The Print button shows a printer, not the floppy disk of Save.
+TEST_F(PreviewTest, ThePrintButtonShowsAPrinterNotTheSavePicture) {
+    TfrmPreview window;
+    Open(window);
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QImage print = picture(window.findChild<QToolButton*>("Print")->icon());
+    ASSERT_FALSE(print.isNull());
+    EXPECT_EQ(print, picture(TfrmPreview::PrinterIcon()));
+    for (QStyle::StandardPixmap save : {QStyle::SP_DialogSaveButton, QStyle::SP_DriveFDIcon})
+        EXPECT_NE(print, picture(window.style()->standardIcon(save))) << int(save);
 }
 
 TEST_F(PreviewTest, NavigationButtonsStayWithinThePages) {

@@ -97,7 +97,10 @@ TEST_F(PrintRunTest, DealKeyMatchesItsFirstTwoCharactersWithoutRegardToCase) {
         const char* Name;
         const char* Key;
         bool Prints;
-    } cases[] = {{"three characters, lower case", "lsx", true}, {"no configuration", "QQ", false}, {"empty", "", false}};
+        QString Told;
+    } cases[] = {{"three characters, lower case", "lsx", true, {}},
+                 {"no configuration", "QQ", false, TDmvPrint::NoFormsText("000123", "QQ")},
+                 {"empty", "", false, TDmvPrint::NoDealTypeText("000123", "LeaseName")}};
     for (const TCase& c : cases) {
         QDir(DataRoot()).removeRecursively();
         SetDeal({{"LeaseName", c.Key}});
@@ -109,8 +112,8 @@ TEST_F(PrintRunTest, DealKeyMatchesItsFirstTwoCharactersWithoutRegardToCase) {
         print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
         EXPECT_EQ(QFile::exists(Output("000123", "ODO7")), c.Prints) << c.Name;
         EXPECT_EQ(QFile::exists(DataRoot() + "/LOGS/DMVForms.log"), c.Prints) << c.Name;
-        if (!c.Prints)
-            EXPECT_TRUE(Messages.Texts().isEmpty()) << c.Name;
+        // A deal that gets no forms says why; nothing else is shown.
+        EXPECT_EQ(Messages.Texts(), c.Prints ? QStringList() : QStringList{c.Told}) << c.Name;
         Messages.Clear();
     }
 }
@@ -245,17 +248,66 @@ TEST_F(PrintRunTest, MissingReportFieldsSkipOnlyThatForm) {
     EXPECT_TRUE(Logged().contains("RptDef File Missing: " + Setup->SrcPath() + "REG101.rptd"));
 }
 
-TEST_F(PrintRunTest, UnknownPrinterStopsEveryRouteIncludingTheViewer) {
+// A printer the configuration names that is no longer installed (a print queue made anew)
+// gives way to the station's default printer for the press, and the clerk is told so; the stored
+// configuration keeps its printer until the clerk changes it.
+TEST_F(PrintRunTest, APrinterNoLongerInstalledGivesWayToTheDefaultAndSaysSo) {
     SetIni("");
     MakeSetup();
+    for (int j = 0; j < 4; ++j)
+        Choice(0, j).Direct = true;
     Choice(0, 1).Printer = "Ghost";
+    Choice(0, 1).Copies = 2;
     Choice(0, 2).Selected = false;
     TDmvPrint print;
     print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
-    // The print dialog's rows say so once when they are laid over the configuration.
-    EXPECT_EQ(Messages.Texts(), (QStringList{"Invalid printer selection:\rGhost", "No such printer: Ghost"}));
-    EXPECT_TRUE(QFile::exists(Output("000123", "REG101")));
+    EXPECT_EQ(Messages.Texts(), QStringList{Setup->FallbackText({"Ghost"})});
+    EXPECT_TRUE(Messages.Texts().value(0).contains("\"Ghost\"") && Messages.Texts().value(0).contains("\"Fiction Printer\""))
+        << Messages.Texts().value(0).toStdString();
+    ASSERT_EQ(Jobs.size(), 1);
+    EXPECT_EQ(Jobs[0].PrtName, "Fiction Printer");
+    EXPECT_EQ(Jobs[0].BinName, "Tray 1");
+    EXPECT_EQ(Jobs[0].Copies, 2);
+    EXPECT_EQ(Choice(0, 1).Printer, "Ghost");
+
+    // With no printer at all the form still stops at the missing printer, said once more.
+    Printers.Names.clear();
+    Printers.Current.clear();
+    MakeSetup();
+    Choice(0, 1).Printer = "Ghost";
+    Choice(0, 2).Selected = false;
+    Messages.Clear();
+    Jobs.clear();
+    TDmvPrint again;
+    again.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
     EXPECT_TRUE(Jobs.isEmpty());
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    EXPECT_TRUE(Messages.Texts()[0].endsWith("this station has no printer.")) << Messages.Texts()[0].toStdString();
+    EXPECT_TRUE(Messages.Texts().contains("No such printer: Ghost")) << Messages.Texts().join("|").toStdString();
+}
+
+// The shipped form set names each deal type for the kind of deal its plate tag code stands for,
+// and a deal whose code has no forms is told so.
+TEST_F(PrintRunTest, EachKindOfDealGetsTheFormsOfItsOwnKind) {
+    SetIni("");
+    MakeSetup();
+    const struct {
+        const char* Code;
+        const char* Kind;
+    } kinds[] = {{"N", "New Issue"},     {"S", "Renewal"},        {"L", "Title Only"},
+                 {"LS", "Salvage Title"}, {"X", "Temporary Tag"}, {"T", "Transfer"}};
+    ASSERT_EQ(Setup->Configs().Count(), int(std::size(kinds)));
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_EQ(Setup->DealTypes().GetDeal(int(i)).Key(), kinds[i].Code);
+        EXPECT_EQ(Setup->DealTypes().GetDeal(int(i)).Text(), kinds[i].Kind) << kinds[i].Code;
+        EXPECT_EQ(Setup->Configs().GetConfig(int(i)).DealType.Key(), kinds[i].Code);
+    }
+    SetDeal({{"PlateTagCode", "SR"}});
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    EXPECT_EQ(Messages.Texts(), QStringList{TDmvPrint::NoFormsText("000123", "SR")});
+    EXPECT_TRUE(Jobs.isEmpty());
+    EXPECT_TRUE(Messages.Texts().value(0).startsWith("No DMV forms are set for this kind of deal"));
 }
 
 TEST_F(PrintRunTest, NamesThatAreNoPlainFileNamesEndTheForm) {

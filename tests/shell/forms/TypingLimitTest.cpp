@@ -89,6 +89,40 @@ TEST_P(EntryRulesTest, JudgeWhatComesInWhicheverWayItComes) {
 INSTANTIATE_TEST_SUITE_P(Cases, EntryRulesTest, ::testing::ValuesIn(EntryCases),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
 
+// Typing stops at the limit without a word; a paste that is cut says so, once.
+TEST_F(TypingLimitTest, APasteThatIsCutSaysSoOnce) {
+    QLineEdit edit;
+    TTypingLimit* limit = TTypingLimit::Apply(&edit, 45, true);
+    edit.show();
+    Type(&edit, QString(50, QLatin1Char('a')));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QString(45, QLatin1Char('A')));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
+
+    edit.clear();
+    QApplication::clipboard()->setText(QString(5000, QLatin1Char('x')));
+    edit.paste();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QString(45, QLatin1Char('X')));
+    ASSERT_EQ(Messages.Texts(), QStringList{limit->CutText()});
+    EXPECT_EQ(limit->CutText(), "The text brought in was cut to fit: this box takes at most 45 characters.");
+
+    // A paste that fits says nothing; one into a full box is cut to nothing and says so.
+    Messages.Clear();
+    edit.clear();
+    QApplication::clipboard()->setText("ACME");
+    edit.paste();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Messages.Texts().isEmpty());
+    edit.setText(QString(45, QLatin1Char('B')));
+    edit.end(false);
+    QApplication::clipboard()->setText("MORE");
+    edit.paste();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.text(), QString(45, QLatin1Char('B')));
+    EXPECT_EQ(Messages.Texts(), QStringList{limit->CutText()});
+}
+
 TEST_F(TypingLimitTest, ValuesTheProgramLoadsAreNeverRefusedNorCut) {
     QLineEdit edit;
     TTypingLimit* limit = TTypingLimit::Apply(&edit, 4, true);

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QThread>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -303,6 +305,32 @@ TEST_F(ViewerTest, ExitKeepsAndClearDeletes) {
     answer = TModalCloser::AnswerNext<TLogViewerForm>([](TLogViewerForm&) {});
     ShowLogViewer(2, Context());
     EXPECT_EQ(Messages.Texts(), QStringList{"No log information available"});
+}
+
+// The Rebuild log grows with every run: the viewer opens at the newest run's first line, with
+// the older runs still above it.
+TEST_F(ViewerTest, RebuildLogOpensAtTheNewestRun) {
+    QDir().mkpath(TempPath("logs"));
+    QByteArray log;
+    for (int run = 1; run <= 3; ++run) {
+        log += "12/25/2026 8:0" + QByteArray::number(run) + ":00 AM  I  " + RebuildRunHeader.toLatin1() + "MOTORS " +
+               QByteArray::number(run) + "\r\n";
+        for (int line = 0; line < 120; ++line)
+            log += "12/25/2026 8:00:00 AM  I  VERIFYING TABLE            :QzRegt" + QByteArray::number(line) + "\r\n";
+    }
+    WriteFile(TempPath("logs/Rebuild.Log"), log);
+    QString top, cursorLine;
+    int scrolled = -1;
+    auto answer = TModalCloser::AnswerNext<TLogViewerForm>([&](TLogViewerForm& f) {
+        top = f.LogViewMemo->cursorForPosition(QPoint(2, 2)).block().text();
+        cursorLine = f.LogViewMemo->textCursor().block().text();
+        scrolled = f.LogViewMemo->verticalScrollBar()->value();
+        f.ExitBtn->click();
+    });
+    ShowLogViewer(2, Context());
+    EXPECT_TRUE(top.endsWith(RebuildRunHeader + "MOTORS 3")) << top.toStdString();
+    EXPECT_TRUE(cursorLine.endsWith(RebuildRunHeader + "MOTORS 3")) << cursorLine.toStdString();
+    EXPECT_EQ(scrolled, 2 * 121);
 }
 
 // Lines still waiting in the log's companion file (not yet merged) are shown with the log, and

@@ -1,0 +1,46 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TCustomQuorApplication;
+class TGlobal;
+class QWidget;
+
+// The start-up's look at the station's own databases (the data folder's and each company
+// folder's) before anything reads them. A damaged one is named to the clerk with its file and
+// the reason, and the station offers what can mend it: Rebuild (the table repair of Rebuild
+// All, written to the Rebuild log) and, for a company, Restore of the newest of its backups
+// that restores (after the support-access code). Until the databases are sound or the clerk
+// closes, the choice comes back with what the last attempt found. User-interface thread only.
+class TDamagedDatabases {
+public:
+    struct TDamage {
+        QString Folder;      // the database's folder
+        QString File;        // its file
+        QString Name;        // "the data folder" or "Company 1 (MOTORS ONE)"
+        QString CompanyName; // empty for the data folder
+        bool Company = false;
+        QStringList Reasons; // what the integrity check found
+    };
+
+    TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings);
+
+    // The damaged databases, the data folder's first, then the companies' in folder order.
+    QList<TDamage> Find() const;
+    // Asks and mends until nothing is damaged (true) or the clerk closes the program (false,
+    // after saying what stays damaged).
+    bool Mend();
+
+    // The backups of a company folder (its Backup folder), newest first.
+    static QStringList Backups(const QString& companyFolder);
+
+private:
+    QString Text(const TDamage& damage, const QString& lastAttempt) const;
+    // Each returns what the clerk is told afterwards.
+    QString Rebuild(const TDamage& damage);
+    QString Restore(const TDamage& damage);
+
+    TCustomQuorApplication& App;
+    TGlobal& Settings;
+};

@@ -1,0 +1,44 @@
+#include "app/window/frmDamagedDatabase.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("frmDamagedDatabase"));
+    setWindowTitle(QStringLiteral("Damaged database"));
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop);
+    lblText = new QLabel(text, this);
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setWordWrap(true);
+    lblText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblText->setMinimumWidth(520);
+    btnRebuild = new QPushButton(QStringLiteral("&Rebuild"), this);
+    btnRebuild->setObjectName(QStringLiteral("btnRebuild"));
+    btnRestore = new QPushButton(QStringLiteral("R&estore from backup"), this);
+    btnRestore->setObjectName(QStringLiteral("btnRestore"));
+    btnRestore->setEnabled(canRestore);
+    btnClose = new QPushButton(QStringLiteral("&Close the program"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    connect(btnRebuild, &QPushButton::clicked, this, [this] { done(chRebuild); });
+    connect(btnRestore, &QPushButton::clicked, this, [this] { done(chRestore); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(chClose); });
+    btnRebuild->setDefault(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(lblText, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnRebuild);
+    buttons->addWidget(btnRestore);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+}

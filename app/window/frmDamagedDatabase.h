@@ -1,0 +1,21 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// "Damaged database": tells the clerk which database of the station is damaged and offers what
+// can mend it before the station starts. The dialog ends with one of its results; Restore is
+// only offered when the caller has a backup to put back.
+class TfrmDamagedDatabase : public QDialog {
+    Q_OBJECT
+public:
+    enum TChoice { chClose = 0, chRebuild = 1, chRestore = 2 };
+
+    explicit TfrmDamagedDatabase(const QString& text, bool canRestore, QWidget* parent = nullptr);
+
+    QLabel* lblText;
+    QPushButton* btnRebuild;
+    QPushButton* btnRestore;
+    QPushButton* btnClose;
+};

@@ -1,0 +1,320 @@
+// A station that comes back damaged: its company database cut in half or with a page of zeros,
+// its settings file lost or garbled. The start tells the clerk what is wrong and offers what
+// mends it; no box opens under the splash.
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+#include "StationFixture.h"
+#include "app/application/Company.h"
+#include "app/application/CustomQuorApplication.h"
+#include "app/window/DamagedDatabases.h"
+#include "app/window/QuorCatalogueServices.h"
+#include "app/window/Startup.h"
+#include "app/window/StartupSplash.h"
+#include "app/window/frmDamagedDatabase.h"
+#include "common/ModalCloser.h"
+#include "database/editors/CompMaintRules.h"
+#include "database/engine/TableUpkeep.h"
+#include "database/upkeep/CompanyBackup.h"
+#include "shell/Global.h"
+#include "shell/forms/PasswordDlg.h"
+
+namespace {
+constexpr int DealsInBackup = 400;
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first page of a table's rows past its first few (the database closed).
+int LeafPageOf(const QString& file, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    QList<int> pages;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        pages.append(sqlite3_column_int(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return pages.size() > 4 ? pages[pages.size() / 2] : -1;
+}
+
+class DamagedStationTest : public TStationTest {
+protected:
+    // A day's station: company 1 with its deals, a backup of them in the company's Backup
+    // folder written by the program's own backup, then more deals; the program closed.
+    void SetUpStation() {
+        TStartup first(&Link);
+        ASSERT_TRUE(first.Run());
+        DataPath = first.App().DataPath();
+        TDatabase::ForFolder(DataPath).ExecSQL(
+            "INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (1, 'CMF01', 'MOTORS 1')");
+        {
+            TQuorCatalogueServices catalogue(first.App(), first.Settings());
+            TCompMaintRules::CreateCompanyTables(catalogue, DataPath + "Company 1");
+        }
+        first.App().Company().SetId(1);
+        first.Settings().SetActiveCompanyId(1);
+        Company = first.App().Company().CompanyPath();
+        ASSERT_FALSE(Company.isEmpty());
+        TDatabase& db = TDatabase::ForFolder(Company);
+        for (int i = 1; i <= DealsInBackup + 100; ++i) {
+            if (i == DealsInBackup + 1)
+                ASSERT_TRUE(TCompanyBackup({DataPath, Company, "MOTORS 1"}).DoBackup(Backup()));
+            db.ExecSQL(QStringLiteral("INSERT INTO QzRegt (Control, Own1LastName) VALUES ('%1', '%2')")
+                           .arg(i, 8, 10, QLatin1Char('0'))
+                           .arg(QString(60, QLatin1Char('A' + i % 26))));
+        }
+        first.Shutdown();
+        for (const QString& folder : {Company, DataPath})
+            TDatabase::ForFolder(folder).Close();
+        ReleasePrevInstanceLocks();
+        File = TDatabase::FilePathFor(Company);
+    }
+    QString Backup() const { return Company + "/Backup/20261224post.zip"; }
+    void CutInHalf() {
+        QFile f(File);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    void ZeroPage(int page) {
+        ASSERT_GT(page, 0);
+        QFile f(File);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(page - 1) * 4096);
+        f.write(QByteArray(4096, '\0'));
+    }
+    qint64 Deals() { return TDatabase::ForFolder(Company).RowCount("QzRegt"); }
+
+    QString Company, DataPath, File;
+};
+} // namespace
+
+TEST_F(DamagedStationTest, ClosingLeavesTheDatabaseAndSaysWhyTheProgramEnds) {
+    SetUpStation();
+    CutInHalf();
+    const QByteArray damaged = Read(File);
+    QString told;
+    bool canRestore = false;
+    auto answer = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        canRestore = form.btnRestore->isEnabled();
+        form.btnClose->click();
+    });
+    TStartup startup(&Link);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_TRUE(told.contains("The database of Company 1 (MOTORS 1) is damaged:\n" + File))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("malformed")) << told.toStdString();
+    EXPECT_TRUE(told.contains("the newest is 20261224post.zip of ")) << told.toStdString();
+    EXPECT_TRUE(canRestore);
+    EXPECT_EQ(Messages.Texts(), QStringList{"The program ends: the database of Company 1 (MOTORS 1) (" +
+                                            File + ") is damaged."});
+    EXPECT_TRUE(startup.Steps().contains("DamagedDatabase"));
+    EXPECT_FALSE(startup.Steps().contains("EncryptionVerified")) << "nothing reads the damaged tables";
+    EXPECT_EQ(Read(File), damaged);
+}
+
+enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage };
+
+struct TDamageCase {
+    const char* Behaviour;
+    TDamage Damage;
+    bool RebuildMends; // the table repair can mend it (else only a restore can)
+};
+
+class DamageMendedTest : public DamagedStationTest, public ::testing::WithParamInterface<TDamageCase> {
+protected:
+    void Damage() {
+        const int page = LeafPageOf(File, "QzRegt");
+        switch (GetParam().Damage) {
+        case TDamage::CutInHalf:
+            CutInHalf();
+            break;
+        case TDamage::PageOfZeros:
+            ZeroPage(page);
+            break;
+        case TDamage::JunkInAPage: {
+            // Part of the rows of one page overwritten; the page itself can still be walked.
+            QFile f(File);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(qint64(page - 1) * 4096 + 2048);
+            f.write(QByteArray(256, char(0x5A)));
+            break;
+        }
+        }
+        ASSERT_NE(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
+    }
+};
+
+// Restore from the newest backup that restores, after the support code, brings the station up
+// with the backup's deals, whatever the damage.
+TEST_P(DamageMendedTest, RestoreOfTheNewestBackupBringsTheStationBack) {
+    SetUpStation();
+    // A newer archive that does not restore is passed over for the next one.
+    const QString broken = Company + "/Backup/20261225pre.zip";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK not an archive");
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    }
+    Damage();
+    int asked = 0;
+    auto choose = TModalCloser::Answer<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        ++asked;
+        form.btnRestore->click();
+    });
+    int codes = 0;
+    auto code = TModalCloser::Answer<TPasswordDlg>([&](TPasswordDlg& dlg) {
+        ++codes;
+        dlg.accept();
+    });
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run()) << Messages.Texts().join("; ").toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(codes, 1);
+    EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
+    EXPECT_EQ(Deals(), DealsInBackup);
+    ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("MOTORS 1 restored from " + Backup() + ": "))
+        << Messages.Texts()[0].toStdString();
+    EXPECT_TRUE(Messages.Texts()[0].contains("\nNewer backups that did not restore:\n20261225pre.zip: "))
+        << Messages.Texts()[0].toStdString();
+    EXPECT_TRUE(startup.Steps().contains("EncryptionVerified"));
+}
+
+// Rebuild is offered first; what it cannot mend it says, and the choice comes back.
+TEST_P(DamageMendedTest, RebuildMendsWhatItCanAndSaysWhatItCannot) {
+    SetUpStation();
+    Damage();
+    QStringList told;
+    auto choose = TModalCloser::Answer<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told << form.lblText->text();
+        if (told.size() == 1)
+            form.btnRebuild->click();
+        else
+            form.btnClose->click();
+    });
+    TStartup startup(&Link);
+    const bool started = startup.Run();
+    const QString rebuildLog = QString::fromLatin1(Read(startup.App().LogPath() + "Rebuild.Log"));
+    EXPECT_TRUE(rebuildLog.contains("Rebuild All of Company 1 (MOTORS 1)")) << rebuildLog.toStdString();
+    if (started) {
+        // The rows of the damaged page are lost; the others are kept.
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
+        EXPECT_GT(Deals(), DealsInBackup / 2);
+        EXPECT_TRUE(Messages.Texts().contains(
+            "Rebuild repaired the database of Company 1 (MOTORS 1); the Rebuild log tells what was done."))
+            << Messages.Texts().join("; ").toStdString();
+    } else {
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_TRUE(told[1].startsWith("Rebuild could not mend the database of Company 1 (MOTORS 1): "))
+            << told[1].toStdString();
+        EXPECT_TRUE(rebuildLog.contains("Rebuild All failed: ")) << rebuildLog.toStdString();
+    }
+    EXPECT_EQ(started, GetParam().RebuildMends)
+        << told.join("\n---\n").toStdString() << rebuildLog.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamageMendedTest,
+                         ::testing::Values(TDamageCase{"CutInHalf", TDamage::CutInHalf, false},
+                                           TDamageCase{"PageOfZeros", TDamage::PageOfZeros, false},
+                                           TDamageCase{"JunkInAPage", TDamage::JunkInAPage, true}),
+                         [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// --- the settings file -------------------------------------------------------------------------
+
+struct TSettingsCase {
+    const char* Behaviour;
+    bool Remove;      // else the file is overwritten with Content
+    const char* Told; // start of the text the clerk reads
+    bool KeptAside;
+};
+
+class SettingsFileLostTest : public DamagedStationTest,
+                             public ::testing::WithParamInterface<TSettingsCase> {};
+
+TEST_P(SettingsFileLostTest, TheClerkIsToldAndAnUnreadableFileIsKeptAside) {
+    SetUpStation();
+    const QString ini = ConfigIni().IniFileName();
+    ConfigIni().SetValue("BackupDir", "/srv/backups/", "APPLICATION", itString);
+    QByteArray garbled = "[APPLICATION\r\n";
+    QRandomGenerator random(69);
+    for (int i = 0; i < 3000; ++i)
+        garbled += char(random.bounded(256));
+    if (GetParam().Remove)
+        QFile::remove(ini);
+    else {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(garbled);
+    }
+    FreeIniStores();
+
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    const QString told = Messages.Texts()[0];
+    EXPECT_TRUE(told.startsWith(QString::fromLatin1(GetParam().Told) + ini)) << told.toStdString();
+    EXPECT_TRUE(told.contains("The station starts from its default settings")) << told.toStdString();
+    EXPECT_TRUE(startup.Settings().BackupDir().isEmpty() ||
+                !startup.Settings().BackupDir().startsWith("/srv"));
+    const QStringList aside =
+        QDir(QFileInfo(ini).absolutePath()).entryList({"PLCONFIG.INI.unreadable-*"}, QDir::Files);
+    if (GetParam().KeptAside) {
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(Read(QFileInfo(ini).absolutePath() + "/" + aside[0]), garbled);
+        EXPECT_TRUE(told.contains("was kept as " + QFileInfo(ini).absolutePath() + "/" + aside[0]))
+            << told.toStdString();
+        EXPECT_FALSE(Read(ini).contains(garbled.mid(20, 200)));
+    } else {
+        EXPECT_TRUE(aside.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lost, SettingsFileLostTest,
+    ::testing::Values(TSettingsCase{"Missing", true, "The station's settings file ", false},
+                      TSettingsCase{"Garbled", false, "The station's settings file ", true}),
+    [](const auto& info) { return std::string(info.param.Behaviour); });
+
+TEST_F(DamagedStationTest, AFreshStationStartsWithoutSettingsInSilence) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    EXPECT_FALSE(startup.Steps().contains("SettingsReset"));
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
+}
+
+// --- the splash ----------------------------------------------------------------------------------
+
+TEST_F(DamagedStationTest, AModalWindowTakesTheSplashDown) {
+    TStartupSplash splash;
+    splash.Show(0, ProgramFolder());
+    ASSERT_NE(splash.Window(), nullptr);
+    ASSERT_TRUE(splash.Window()->isVisible());
+    QDialog plain; // a window that is not modal leaves it
+    plain.show();
+    EXPECT_TRUE(splash.Window()->isVisible());
+    plain.hide();
+    bool splashUp = true;
+    auto answer = TModalCloser::AnswerNext<QDialog>([&](QDialog& box) {
+        splashUp = splash.Window()->isVisible();
+        box.accept();
+    });
+    QDialog box;
+    box.setWindowTitle("Release upgrade failed");
+    box.exec();
+    EXPECT_FALSE(splashUp) << "the box was under the splash";
+    splash.Close();
+    EXPECT_EQ(splash.Window(), nullptr);
+}
