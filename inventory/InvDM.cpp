@@ -627,9 +627,11 @@ int TInvDM::FindDetailId(const QString& serial, const QString& tagCode, QChar& s
         return -1;
     int id = 0;
     ForRows(CompanyDb(),
-            QStringLiteral("SELECT d.DetailIdCode, d.IvStat FROM QzIvMaster m JOIN QzIvDetail d ON d.IvMasterID = "
-                           "m.MasterIdCode AND d.IvSerial = :s WHERE m.IvTagCode = :c ORDER BY m.MasterIdCode, "
-                           "d.DetailIdCode LIMIT 1"),
+            // The item by its series' index: ordered by the join's columns, SQLite would walk
+            // every item of the series in row order to spare itself a sort.
+            QStringLiteral("SELECT DetailIdCode, IvStat FROM QzIvDetail WHERE IvSerial = :s AND IvMasterID IN "
+                           "(SELECT MasterIdCode FROM QzIvMaster WHERE IvTagCode = :c) ORDER BY IvMasterID, "
+                           "DetailIdCode LIMIT 1"),
             {{"s", serial}, {"c", tagCode}}, [&](TQuery& q) {
                 id = int(q.FieldByName("DetailIdCode").AsInteger());
                 const QString st = q.FieldByName("IvStat").AsString();
@@ -984,7 +986,26 @@ void TInvDM::SetNivaPosTmpInsertGuard(bool on) {
     NivaPosTmpTbl.Events.AfterInsert = on ? TDataSetEvent([](TDataSet& ds) { ds.Cancel(); }) : TDataSetEvent();
 }
 
+TInvDM::TBatch::TBatch(TInvDM* module) : Module(module) {
+    if (Module)
+        ++Module->Batches;
+}
+
+TInvDM::TBatch::~TBatch() {
+    if (!Module || --Module->Batches > 0 || !Module->ChangedInBatch)
+        return;
+    Module->ChangedInBatch = false;
+    try {
+        Module->TablesChanged();
+    } catch (...) {
+    }
+}
+
 void TInvDM::TablesChanged() {
+    if (Batches > 0) {
+        ChangedInBatch = true;
+        return;
+    }
     for (TTable* t : {&InvMasterTbl, &InvDetailTbl})
         if (t->Active() && t->State() == TDataSetState::Browse)
             t->Refresh();

@@ -177,6 +177,18 @@ public:
 
     // Reads every open table again (after changes made by SQL) and tells the lists.
     void TablesChanged();
+    // While one lives, TablesChanged is held back and runs once when the last one ends: a run
+    // that changes items deal by deal reads the tables again once, not once per item.
+    class TBatch {
+    public:
+        explicit TBatch(TInvDM* module);
+        ~TBatch();
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+
+    private:
+        TInvDM* Module;
+    };
 
     bool PreSynced = false;
 
@@ -187,6 +199,8 @@ signals:
     void PosTableChanged(bool hasRows);
 
 private:
+    int Batches = 0;
+    bool ChangedInBatch = false;
     struct TItem;
     bool ReadItem(int itemId, TItem& item);
     bool Reserve(const QString& masterSql, const QVariantMap& params, QString& serial, QString& tagCode,

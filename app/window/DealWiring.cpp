@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+#include <memory>
+
 #include "app/application/Company.h"
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/MainActions.h"
@@ -173,6 +175,12 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     };
     list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
     list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+    // One driver, with its settings read once, for a pass over the imported deals.
+    list.NewDealFinisher = [] {
+        auto driver = std::make_shared<TfGetDeals>();
+        return TRegImportServices::TDealFinisher{[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },
+                                                 [driver](TDataSet& reg) { driver->ImportTransType(reg); }};
+    };
     TRegImportServices::Set(list);
     // TGlobal::KpxWebsuite answers from the web-suite module.
     TGlobalEnvironment environment = startup.Settings().Environment();

@@ -9,6 +9,67 @@ std::optional<QString> TImportBounds::ValueBreach(TFieldType type, const QString
         .arg(MemoChars);
 }
 
+std::optional<QString> TImportBounds::ValueRefusal(const TField& field, const QString& value) {
+    if (field.DataType() == TFieldType::Alpha && field.Size() > 0 && value.size() > field.Size())
+        return QStringLiteral("%1 holds %2 characters, more than its %3").arg(field.FieldName()).arg(value.size()).arg(field.Size());
+    if (field.DataType() == TFieldType::Alpha && MoneyColumn(field.FieldName())) {
+        const QString amount = value.trimmed();
+        bool ok = amount.isEmpty();
+        if (!ok) {
+            ok = true;
+            for (qsizetype i = 0; i < amount.size() && ok; ++i)
+                ok = (amount[i].unicode() >= '0' && amount[i].unicode() <= '9') || (i == 0 && amount[i] == u'-' && amount.size() > 1);
+        }
+        if (!ok)
+            return QStringLiteral("%1 holds \"%2\", not a whole number of cents").arg(field.FieldName(), value.left(20));
+    }
+    return std::nullopt;
+}
+
+bool TImportBounds::MoneyColumn(QStringView name) {
+    // What the desk keys and shows as amounts: sales price, trade-in amount, out-of-state tax credit.
+    for (const char16_t* money : {u"Cost", u"LuxuryTax", u"DockTax"})
+        if (name.compare(QStringView(money), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+std::optional<QString> TImportBounds::ControlRefusal(const QString& control) {
+    const QString trimmed = control.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("the control number is empty");
+    for (const QChar c : trimmed)
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return QStringLiteral("the control number holds a character a control number cannot have (0x%1)")
+                .arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    return std::nullopt;
+}
+
+std::optional<QString> TImportBounds::ContentRefusal(const QByteArray& content) {
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const auto c = static_cast<unsigned char>(content[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != 0x1A) || c == 0x7F)
+            return QStringLiteral("the file holds the byte 0x%1 at offset %2, which no deal record holds: it does not "
+                                  "read as deal records")
+                .arg(c, 2, 16, QLatin1Char('0'))
+                .arg(i);
+    }
+    return std::nullopt;
+}
+
+void TImportBounds::MarkRefused(TDataSet& row, const QString& reason) {
+    if (TField* mark = row.FindField(RefusalColumn))
+        mark->SetAsString(RefusalMark + reason);
+}
+
+std::optional<QString> TImportBounds::RefusalOf(TDataSet& row) {
+    const TField* mark = row.FindField(RefusalColumn);
+    const QString text = mark ? mark->AsString() : QString();
+    if (!text.startsWith(RefusalMark))
+        return std::nullopt;
+    return text.mid(RefusalMark.size());
+}
+
 namespace {
 std::optional<QString> FirstBreach(TDataSet& row, const std::vector<int>& fields, bool all) {
     const int count = all ? row.FieldCount() : int(fields.size());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -23,6 +24,29 @@ public:
     static std::optional<QString> StoredBreach(TDataSet& row);
     // The same for one value of a field of this type; name: the field's name for the reason.
     static std::optional<QString> ValueBreach(TFieldType type, const QString& name, qsizetype length);
+
+    // Why field cannot hold value as it is: Alpha text longer than the column's width (which
+    // the engine would cut), or text in a money column that is no whole number of cents (which
+    // the desk would read as nothing); nothing when it can.
+    static std::optional<QString> ValueRefusal(const TField& field, const QString& value);
+    // The columns of a deal that hold money as a whole number of cents.
+    static bool MoneyColumn(QStringView name);
+    // Why a deal cannot carry this control number (empty, or a character other than the
+    // printable ASCII letters, digits and signs); nothing when it can.
+    static std::optional<QString> ControlRefusal(const QString& control);
+    // Why the content of a deal file does not read as the text records of a dealer system (a
+    // control byte other than tab, line feed, form feed, carriage return and the end-of-file
+    // mark, as random or damaged bytes have); nothing when it may.
+    static std::optional<QString> ContentRefusal(const QByteArray& content);
+
+    // A row kept in an import table that may not be imported carries its reason in this column,
+    // after RefusalMark.
+    static inline const QString RefusalColumn = QStringLiteral("Msg10");
+    static inline const QString RefusalMark = QStringLiteral("REFUSED: ");
+    // Marks the current row (Edit or Insert state) refused for reason; the reason of a row that
+    // carries one, else nothing.
+    static void MarkRefused(TDataSet& row, const QString& reason);
+    static std::optional<QString> RefusalOf(TDataSet& row);
 };
 
 // The refusal of a row that breaks the import bound.

@@ -475,9 +475,12 @@ void TfGetDeals::DeleteFiles(const QStringList& files, const QStringList& failed
 
 bool TfGetDeals::PrepareCopy(TDataSet& import, TDataSet& reg, bool& replace) {
     replace = false;
-    if (IsNull(import, "Control"))
-        return false;
     const QString control = Str(import, "Control");
+    // Never a deal without a usable control number: the clerk is told, not left to find junk.
+    if (const auto why = TImportBounds::ControlRefusal(control)) {
+        TImportRun::Refused(QStringLiteral("A deal"), *why + QStringLiteral("; it is not imported"));
+        return false;
+    }
     if (!KnownControls) {
         // One pass over the table instead of a search of the whole table for every deal.
         KnownControls.emplace();

@@ -6,8 +6,10 @@
 class QProgressDialog;
 
 // One Get Deals run, as the clerk sees it: what the run has to say about single deals (a VIN
-// the decoder could not decode) goes to the import log ("ImpError.log" in the import folder),
-// never to a box per deal, and the run ends with one summary that offers to open that log.
+// the decoder could not decode, a deal or file refused) goes to the import log ("ImpError.log"
+// in the import folder), never to a box per deal, and the run ends with one summary that names
+// what was refused and offers to show that log in the program's log viewer. Lines the
+// importers of the run (plug-ins among them) append to that log count as refusals too.
 // Runs nest: a run started while another is active joins it, and only the outermost one
 // sums up. Without an active run a deal's warning is shown as a box.
 class TImportRun {
@@ -25,12 +27,22 @@ public:
     // The deal's VIN could not be decoded, for reason: one log line per deal and reason.
     static void VinNotDecoded(const QString& control, const QString& vin, const QString& reason);
     int UndecodedVins() const;
+    // A deal or file (subject) that was not imported, for reason: a log line and a summary line.
+    static void Refused(const QString& subject, const QString& reason);
+    // The summary lines of what was refused so far ("subject: reason").
+    QStringList Refusals() const;
 
     // The outermost run's one message at its end ("2,000 deals imported, 2,000 with a VIN the
     // decoder does not know: see the import log"), asking whether to open the log; nothing
     // when no deal had anything to say. Joined runs show nothing.
     void Finish(int imported);
     static QString SummaryText(int imported, int undecoded);
+    // The summary with the refusals named (at most MaxNamed, the rest counted).
+    static QString SummaryText(int imported, int undecoded, const QStringList& refusals);
+    static constexpr int MaxNamed = 25;
+
+    // The import log in the program's log viewer (its Clear Log deletes the file).
+    static void ShowLog(const QString& path);
 
 private:
     void Log(const QString& message);
@@ -39,6 +51,8 @@ private:
     QString Path;
     QSet<QString> Undecoded;  // control numbers
     QSet<QString> Logged;     // control number and reason of each line written
+    QStringList RefusedLines; // summary lines of refusals told through Refused
+    qint64 LogStart = -1;     // size of the log when the run began (-1: no log then)
     bool Finished = false;
 };
 

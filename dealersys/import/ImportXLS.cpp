@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/catalogue/MarlowTableType.h"
 #include "database/crypto/EncTable.h"
 #include "database/crypto/TemplateCipher.h"
@@ -71,6 +72,45 @@ TImportXLS::TDates TImportXLS::ExpirationDates(const QString& issueDate) {
 
 TImportXLS::TImportXLS(const QString& companyFolder) : Company(companyFolder) {}
 
+TImportXLS::~TImportXLS() = default;
+
+void TImportXLS::Reset() {
+    Import.reset();
+    Reg.reset();
+    Known.reset();
+}
+
+TEncTable& TImportXLS::ImportTable() {
+    if (!Import) {
+        Import = std::make_unique<TEncTable>();
+        OpenImport(*Import, Db());
+    }
+    return *Import;
+}
+
+TEncTable& TImportXLS::RegTable() {
+    if (!Reg) {
+        Reg = std::make_unique<TEncTable>();
+        Reg->SetDatabase(&Db());
+        Reg->SetTableName(MarlowTableName(ttReg));
+        Reg->Open();
+    }
+    return *Reg;
+}
+
+bool TImportXLS::MayExist(const QString& control) {
+    if (!Known) {
+        Known.emplace();
+        TQuery q;
+        q.SetDatabase(&Db());
+        q.SetSQL(QStringLiteral("SELECT UPPER(Control) AS C FROM %1").arg(MarlowTableName(ttReg)));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            Known->insert(q.Fields(0).AsString());
+    }
+    return Known->contains(control.toUpper());
+}
+
 QStringList TImportXLS::RowTexts(const QStringList& columns) {
     TEncTable import;
     import.SetDatabase(&Db());
@@ -122,8 +162,7 @@ void TImportXLS::ApplyTemplate(const QStringList& controls, int templateId) {
     q.Close();
     if (values.isEmpty())
         return;
-    TEncTable import;
-    OpenImport(import, Db());
+    TEncTable& import = ImportTable();
     TTransaction tx(*import.Database());
     for (const QString& control : controls) {
         if (!import.Locate(QStringLiteral("Control"), control))
@@ -138,8 +177,7 @@ void TImportXLS::ApplyTemplate(const QStringList& controls, int templateId) {
 }
 
 void TImportXLS::DeleteControls(const QStringList& controls) {
-    TEncTable import;
-    OpenImport(import, Db());
+    TEncTable& import = ImportTable();
     TTransaction tx(*import.Database());
     for (const QString& control : controls)
         while (import.Locate(QStringLiteral("Control"), control))
@@ -147,16 +185,39 @@ void TImportXLS::DeleteControls(const QStringList& controls) {
     tx.Commit();
 }
 
+std::optional<QString> TImportXLS::Refusal(TDataSet& import) {
+    if (auto marked = TImportBounds::RefusalOf(import))
+        return marked;
+    for (int i = 0; i < import.FieldCount(); ++i) {
+        TField& field = import.Fields(i);
+        if (TImportBounds::MoneyColumn(field.FieldName()))
+            if (auto why = TImportBounds::ValueRefusal(field, field.AsString()))
+                return why;
+    }
+    return std::nullopt;
+}
+
 bool TImportXLS::CopyControl(const QString& control) {
-    TEncTable import;
-    OpenImport(import, Db());
+    try {
+        return Copy(control);
+    } catch (...) {
+        // The tables are opened afresh for the next row, out of whatever state this one left.
+        Reset();
+        throw;
+    }
+}
+
+bool TImportXLS::Copy(const QString& control) {
+    TEncTable& import = ImportTable();
     if (!import.Locate(QStringLiteral("Control"), control))
         return false;
-    TEncTable reg;
-    reg.SetDatabase(&Db());
-    reg.SetTableName(MarlowTableName(ttReg));
-    reg.Open();
-    const bool exists = reg.Locate(QStringLiteral("Control"), control, loCaseInsensitive);
+    if (const auto why = Refusal(import)) {
+        TImportRun::Refused(QStringLiteral("Deal %1").arg(control),
+                            *why + QStringLiteral("; the row stays in the import table"));
+        return false;
+    }
+    TEncTable& reg = RegTable();
+    const bool exists = MayExist(control) && reg.Locate(QStringLiteral("Control"), control, loCaseInsensitive);
     if (exists) {
         const QString status = Str(reg, "TransactionStatus").left(1);
         if (status != QLatin1String("I") && status != QLatin1String("J")) {
@@ -208,6 +269,8 @@ bool TImportXLS::CopyControl(const QString& control) {
         if (dates.Valid && services.InvGet && services.InvUpdate &&
             !services.InvGet(dates.StickerCode, sticker, itemId, false)) {
             Set(reg, "Sticker", sticker);
+            // The decal's type travels with it, so that its release finds the item again.
+            Set(reg, "TradeAmount", dates.StickerCode);
             services.InvUpdate(QStringLiteral("V"), sticker, dates.StickerCode, now, control, QString());
         }
         const QString plateType = Str(reg, "PlateType");
@@ -222,6 +285,7 @@ bool TImportXLS::CopyControl(const QString& control) {
                 import.Delete();
             tx.Commit();
             copied = true;
+            Known->insert(control.toUpper());
         } else {
             reg.Cancel();
         }

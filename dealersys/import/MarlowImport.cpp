@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "database/engine/DataSet.h"
 #include "database/engine/Database.h"
@@ -215,6 +216,11 @@ bool TMarlowImport::ImportRecords(QByteArray& data) {
     if (Encrypted)
         TDealFileScrambler().Scramble(data, QFileInfo(ImportFileName).fileName(), CryptKeyUpper);
     qsizetype pos = reyRule ? 12 : 0;
+    // Read as it was written: damaged or random bytes are no deal file.
+    if (const auto why = TImportBounds::ContentRefusal(data.mid(pos))) {
+        LogError(*why + QStringLiteral("; the file is refused and kept, nothing of it was imported"));
+        return false;
+    }
     bool allPosted = true;
     QByteArray record;
     bool tooLong = false;

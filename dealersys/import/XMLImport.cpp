@@ -12,8 +12,10 @@
 
 #include <QHash>
 #include <algorithm>
-#include <libxml/parser.h>
 #include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/xmlmemory.h>
+#include <malloc.h>
 #include <libxml/xmlreader.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -183,6 +185,78 @@ void ExpandReferences(TParent* parent, xmlDocPtr doc) {
     }
     JoinTexts(parent);
 }
+
+// What libxml2 allocates while one transformation runs, counted, and the transformation stopped
+// once that passes its budget: the result is built whole as a tree before it can be measured,
+// and a stylesheet can make it many times the size of the deal file. The allocator stays the C
+// library's (the hooks only count), so memory passes freely between counted and uncounted code.
+class TTransformBudget {
+public:
+    // A tree takes several times the bytes of its text: this much is a result far past the bound.
+    static constexpr qint64 Bytes = 8 * TXMLImport::MaxDealFileBytes;
+
+    explicit TTransformBudget(xsltTransformContextPtr context) {
+        if (Active || xmlMemGet(&Free, &Malloc, &Realloc, &Strdup) != 0)
+            return;
+        Context = context;
+        Used = 0;
+        Exceeded = false;
+        Active = this;
+        xmlMemSetup(CountedFree, CountedMalloc, CountedRealloc, CountedStrdup);
+    }
+    ~TTransformBudget() {
+        if (Active != this)
+            return;
+        xmlMemSetup(Free, Malloc, Realloc, Strdup);
+        Active = nullptr;
+    }
+    TTransformBudget(const TTransformBudget&) = delete;
+    TTransformBudget& operator=(const TTransformBudget&) = delete;
+
+    bool Stopped() const { return Exceeded; }
+
+private:
+    static void Count(qint64 bytes) {
+        Active->Used += bytes;
+        if (Active->Used > Bytes && !Active->Exceeded) {
+            Active->Exceeded = true;
+            Active->Context->state = XSLT_STATE_STOPPED;
+        }
+    }
+    static void* CountedMalloc(size_t size) {
+        void* p = Active->Malloc(size);
+        if (p)
+            Count(qint64(malloc_usable_size(p)));
+        return p;
+    }
+    static void* CountedRealloc(void* old, size_t size) {
+        const qint64 before = old ? qint64(malloc_usable_size(old)) : 0;
+        void* p = Active->Realloc(old, size);
+        if (p)
+            Count(qint64(malloc_usable_size(p)) - before);
+        return p;
+    }
+    static void CountedFree(void* p) {
+        if (p)
+            Active->Used -= qint64(malloc_usable_size(p));
+        Active->Free(p);
+    }
+    static char* CountedStrdup(const char* text) {
+        char* p = Active->Strdup(text);
+        if (p)
+            Count(qint64(malloc_usable_size(p)));
+        return p;
+    }
+
+    static inline TTransformBudget* Active = nullptr;
+    xmlFreeFunc Free = nullptr;
+    xmlMallocFunc Malloc = nullptr;
+    xmlReallocFunc Realloc = nullptr;
+    xmlStrdupFunc Strdup = nullptr;
+    xsltTransformContextPtr Context = nullptr;
+    qint64 Used = 0;
+    bool Exceeded = false;
+};
 
 // The folder a stylesheet's document() may read from, for the running transformation.
 thread_local QString ReadFolder;
@@ -643,8 +717,13 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
         xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
         xsltTransformContextPtr ctxt = xsltNewTransformContext(sheet, doc);
         xmlDocPtr out = nullptr;
+        bool tooLarge = false;
         if (ctxt && xsltSetCtxtSecurityPrefs(prefs, ctxt) == 0) {
-            out = xsltApplyStylesheetUser(sheet, doc, nullptr, nullptr, nullptr, ctxt);
+            {
+                TTransformBudget budget(ctxt);
+                out = xsltApplyStylesheetUser(sheet, doc, nullptr, nullptr, nullptr, ctxt);
+                tooLarge = budget.Stopped();
+            }
             if (out && ctxt->state != XSLT_STATE_OK) {
                 xmlFreeDoc(out);
                 out = nullptr;
@@ -658,7 +737,6 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
             xmlFree(buffer);
             xmlFreeDoc(out);
         }
-        bool tooLarge = false;
         if (result && result->size() > MaxExpandedBytes) {
             result.reset();
             tooLarge = true;

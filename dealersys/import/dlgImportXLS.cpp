@@ -1,15 +1,23 @@
 #include "dealersys/import/dlgImportXLS.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
+#include "database/engine/Transaction.h"
 #include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/ImportRun.h"
 #include "dealersys/import/ImportSelection.h"
+#include "inventory/InvDM.h"
+#include "platform/Messages.h"
 
 TdlgImportXLS::TdlgImportXLS(const QString& companyFolder, const QStringList& columns, QWidget* parent)
     : QDialog(parent), Rules(companyFolder), Columns(columns) {
@@ -73,21 +81,42 @@ void TdlgImportXLS::ImportSelected() {
         }
     if (controls.isEmpty())
         return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor {
+        ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
     Rules.ApplyTemplate(controls, Rules.TemplateId(TemplateBox->currentText()));
-    QStringList copied;
-    for (const QString& control : controls)
-        if (Rules.CopyControl(control))
-            copied << control;
-    for (QTreeWidgetItem* item : selected) {
-        if (item->text(3) != QLatin1String("Pending"))
-            continue;
-        if (copied.contains(item->text(0))) {
+    TImportProgress progress(windowTitle(), int(controls.size()));
+    // The stock is read again once at the end, not after every plate and sticker.
+    TInvDM::TBatch batch(TInvDM::Instance());
+    // Deals are committed a hundred at a time: each is still undone alone when it fails (a
+    // savepoint), and a run of thousands does not wait for the disk once per deal.
+    std::optional<TTransaction> chunk;
+    for (qsizetype i = 0; i < selected.size(); ++i) {
+        QTreeWidgetItem* item = selected[i];
+        const QString control = item->text(0);
+        progress.Step(QStringLiteral("Importing"), int(i + 1));
+        if (!chunk)
+            chunk.emplace(Rules.Database());
+        bool copied = false;
+        try {
+            copied = Rules.CopyControl(control);
+        } catch (const std::exception& e) {
+            TImportRun::Refused(QStringLiteral("Deal %1").arg(control), QString::fromUtf8(e.what()));
+        }
+        if (copied) {
             item->setText(3, QStringLiteral("Successful"));
-            Controls << item->text(0);
+            Controls << control;
         } else {
             item->setText(3, QStringLiteral("Failed"));
         }
+        if ((i + 1) % 100 == 0) {
+            chunk->Commit();
+            chunk.reset();
+        }
     }
+    if (chunk)
+        chunk->Commit();
 }
 
 void TdlgImportXLS::DeleteSelected() {
@@ -107,6 +136,15 @@ QStringList TdlgImportXLS::ExecuteImportXLS(const QString& companyFolder, const 
                                             const QString& selectionColumns) {
     TdlgImportXLS dialog(companyFolder, selectionColumns.split(QLatin1Char(',')));
     dialog.Fill();
+    if (dialog.List()->topLevelItemCount() == 0) {
+        // An empty list tells the clerk nothing: why there is nothing to import is said instead.
+        const QString dir = TDealImportServices::Current().CurrentConfig().ImportDir;
+        TMessages::Instance().MessageDlg(
+            QStringLiteral("No spreadsheet deals to import: no workbook (*.xlsx) was found in %1.")
+                .arg(dir.isEmpty() ? QStringLiteral("the import folder") : QDir::toNativeSeparators(dir)),
+            TMsgKind::Information, TMsgButtons::Ok);
+        return {};
+    }
     dialog.exec();
     return dialog.ControlList();
 }

@@ -91,6 +91,14 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
         QStringList stored;
         try {
             TTransaction tx(*import.Database());
+            // A deal the sheet brings again replaces the row an earlier sheet left (refused ones
+            // among them), so that the mended row is the one imported.
+            for (qsizetype r = 1; r < rows->size(); ++r)
+                if (const QString control = rows->at(r).value(controlColumn).trimmed(); !control.isEmpty())
+                    import.Database()->ExecSQL(
+                        QStringLiteral("DELETE FROM %1 WHERE Control = :c AND MsgInd = 'XLSC'").arg(MarlowTableName(ttRegImport)),
+                        {{QStringLiteral("c"), control}});
+            import.Refresh();
             for (qsizetype r = 1; r < rows->size(); ++r) {
                 const TXlsxSheetReader::TRow& cells = rows->at(r);
                 const QString control = cells.value(controlColumn).trimmed();
@@ -99,11 +107,23 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
                         LogError(book, QStringLiteral("Row %1 has no control number and is not imported").arg(r + 1));
                     continue;
                 }
+                if (const auto why = TImportBounds::ControlRefusal(control)) {
+                    LogError(book, QStringLiteral("Row %1: %2; the row is not imported").arg(r + 1).arg(*why));
+                    continue;
+                }
                 import.Append();
+                // A value its column cannot hold is not cut or stored as it is: the row is kept
+                // with its reason, and the spreadsheet import refuses it.
+                std::optional<QString> refusal;
                 for (auto it = cells.begin(); it != cells.end(); ++it)
-                    if (TField* f = fields.value(it.key()))
+                    if (TField* f = fields.value(it.key())) {
+                        if (!refusal)
+                            refusal = TImportBounds::ValueRefusal(*f, *it);
                         f->SetAsString(*it);
+                    }
                 CompleteDeal(import, procType);
+                if (refusal)
+                    TImportBounds::MarkRefused(import, *refusal);
                 import.FieldByName(QStringLiteral("MsgInd")).SetAsString(QStringLiteral("XLSC"));
                 import.Post();
                 stored << import.FieldByName(QStringLiteral("Control")).AsString();

@@ -270,6 +270,13 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         }
         data = in.readAll();
     }
+    // Damaged or random bytes are no deal file: refused whole, kept, nothing imported.
+    if (const auto why = TImportBounds::ContentRefusal(data)) {
+        const QString text = *why + QStringLiteral("; the file is refused and kept, nothing of it was imported");
+        LogImportError(file, text);
+        Log(QStringLiteral("Import refused: ") + text, true);
+        return false;
+    }
     // One transaction per file, one savepoint per record inside it: a record that raises is
     // undone whole, the records before it are kept, and a file costs one commit.
     std::optional<TTransaction> fileTransaction;
@@ -284,6 +291,7 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         while (!reader.AtEnd()) {
             const QByteArray record = reader.Next();
             ++number;
+            FRecordNo = number;
             if (number > FDefinition.Header.HeaderNo && !record.isEmpty())
                 ImportRecord(record);
         }
@@ -416,6 +424,17 @@ void TMarlowImport::PostRecord() {
         Fail(QStringLiteral("Warning: Before Post Event Failed."), QStringLiteral("Before Post Event Failed."));
         return;
     }
+    // A deal is found by its control number: a record without a usable one is not imported,
+    // and the file stays for it.
+    if (const TField* control = FTable->FindField(u"Control"))
+        if (const auto why = TImportBounds::ControlRefusal(control->AsString())) {
+            FTable->Cancel();
+            const QString text = QStringLiteral("Record %1: %2; the record is not imported, the file is kept").arg(FRecordNo).arg(*why);
+            LogImportError(FImportFileName, text);
+            Log(text, true);
+            MarkValueLost();
+            return;
+        }
     FTable->Post();
     bool copy = true;
     if (OnAfterPost)

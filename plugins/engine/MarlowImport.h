@@ -25,7 +25,10 @@ namespace CUImport {
 // posted before it stay imported. A value beyond its column's bound (TImportBounds, enforced on
 // the staging table) refuses the whole file instead: every record of it is undone, the reason
 // goes to "ImpError.log" beside it and it stays. A file with a value that could not be stored
-// (MarkValueLost) is kept too, its records imported. Refused records (mapping false, existing
+// (MarkValueLost) is kept too, its records imported, and so is one with a record whose control
+// number is empty or holds characters a control number cannot have (that record is not
+// imported). A file holding bytes no deal record holds is refused whole, kept, with its reason
+// in "ImpError.log". Refused records (mapping false, existing
 // registration kept) do not fail the file. Messages go through the TMessages given; nothing
 // escapes the run but std::bad_alloc.
 class TMarlowImport {
@@ -140,6 +143,7 @@ private:
     QStringList FFailed;
     QStringList FIncomplete;
     bool FValueLost = false;
+    int FRecordNo = 0;
 };
 
 } // namespace CUImport

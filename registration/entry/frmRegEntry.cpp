@@ -10,6 +10,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "database/modules/TableDataSet.h"
+#include "inventory/InvDM.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegDocuments.h"
@@ -58,6 +59,8 @@
 #include <QSet>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
+#include <optional>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -1475,14 +1478,49 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
 }
 
 void TfrmRegEntry::ReleaseUnsentInventory() {
-    for (int i = 0; i < ControlCombo->count(); ++i) {
+    const int count = ControlCombo->count();
+    // Thousands of imported deals take a while: the clerk sees how far it is.
+    std::unique_ptr<QProgressDialog> progress;
+    if (count > 200) {
+        progress = std::make_unique<QProgressDialog>(QString(), QString(), 0, count, this);
+        progress->setWindowTitle(windowTitle());
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(500);
+    }
+    // The stock is read again once at the end, and the deals are written a hundred at a time
+    // (each still alone when it fails), not waiting for the disk once per deal.
+    TInvDM* inventory = TInvDM::Instance();
+    TInvDM::TBatch batch(inventory);
+    // Only where the deals and the stock are one database (one connection) can they share a
+    // transaction; else each writes alone, as it always did.
+    TDatabase* db = Dm.RegTbl.Database();
+    const bool together = db && (!inventory || &inventory->CompanyDb() == db);
+    std::optional<TTransaction> chunk;
+    for (int i = 0; i < count; ++i) {
+        if (progress && i % 20 == 0) {
+            progress->setLabelText(QStringLiteral("Returning the stock of %1 of %2 Deal(s)").arg(i + 1).arg(count));
+            progress->setValue(i);
+        }
+        if (!chunk && together)
+            chunk.emplace(*db);
         try {
+            std::optional<TTransaction> deal;
+            if (together)
+                deal.emplace(*db);
             if (LocateDeal(ControlCombo->itemText(i)))
                 ReleaseInventoryOfRow();
+            if (deal)
+                deal->Commit();
         } catch (const std::exception& e) {
             TMessages::Instance().MessageDlg(e.what(), TMsgKind::Error, TMsgButtons::Ok);
         }
+        if (chunk && (i + 1) % 100 == 0) {
+            chunk->Commit();
+            chunk.reset();
+        }
     }
+    if (chunk)
+        chunk->Commit();
 }
 
 void TfrmRegEntry::ReturnDealToNotReady() {

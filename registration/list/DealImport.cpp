@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -72,7 +74,7 @@ bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& contro
     return false;
 }
 
-QStringList TDealImport::GetDeals() {
+QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>& openDeals) {
     const TRegImportServices& s = TRegImportServices::Current();
     const QString ext = Get(s.ImportExt).trimmed().toUpper();
     const TMode mode = ModeOf(ext, Get(s.ImportOrvinType).trimmed(), Get(s.ImportXSLTFile).trimmed());
@@ -112,8 +114,11 @@ QStringList TDealImport::GetDeals() {
         }
     }
     (void)spreadsheet;
-    if (controls.isEmpty())
+    if (controls.isEmpty()) {
+        // Refusals are told also when nothing came in.
+        run.Finish(0);
         return {};
+    }
     Dm.RegSelList = controls;
     Dm.RegSelStatus.clear();
     StampImportedDeals(controls);
@@ -126,6 +131,9 @@ QStringList TDealImport::GetDeals() {
                                    : QString();
         Dm.RegSelStatus << (letter.isEmpty() ? 0 : int(letter.at(0).unicode()));
     }
+    // The deals are on screen before the one summary: nothing opens after the clerk answers it.
+    if (openDeals)
+        openDeals(controls);
     run.Finish(int(controls.size()));
     return controls;
 }
@@ -148,9 +156,17 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
     if (!Dm.RegtTbl2.Active())
         Dm.RegtTbl2.Open();
     TImportProgress progress(QStringLiteral("Get Deals"), int(controls.size()));
+    std::optional<TTransaction> chunk;
     int n = 0;
     for (const QString& control : controls) {
         progress.Step(QStringLiteral("Stamping"), ++n);
+        if (!chunk)
+            chunk.emplace(*Dm.RegTbl.Database());
+        if (n % 100 == 0) {
+            chunk->Commit();
+            chunk.reset();
+            chunk.emplace(*Dm.RegTbl.Database());
+        }
         if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
         TTransaction transaction(*Dm.RegTbl.Database());
@@ -169,22 +185,37 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
         Dm.RegTbl.Post();
         transaction.Commit();
     }
+    if (chunk)
+        chunk->Commit();
 }
 
 void TDealImport::DecodeImportedVins(const QStringList& controls) {
     const TRegImportServices& s = TRegImportServices::Current();
+    TRegImportServices::TDealFinisher finish{s.SetVINExplosion, s.ImportTransType};
+    if (s.NewDealFinisher)
+        finish = s.NewDealFinisher();
     TImportProgress progress(QStringLiteral("Get Deals"), int(controls.size()));
+    std::optional<TTransaction> chunk;
     int n = 0;
     for (const QString& control : controls) {
         progress.Step(QStringLiteral("Decoding the VIN of"), ++n);
+        // A hundred deals a commit: each post stays whole, the disk is not waited for per deal.
+        if (!chunk && Dm.RegTbl.Database())
+            chunk.emplace(*Dm.RegTbl.Database());
+        if (n % 100 == 0 && chunk) {
+            chunk->Commit();
+            chunk.reset();
+        }
         if (!Dm.RegTbl.Locate(QStringLiteral("Control"), control))
             continue;
-        if (s.SetVINExplosion && Dm.RegTbl.FieldByName(u"VehVIN").AsString().size() == 17) {
+        if (finish.SetVINExplosion && Dm.RegTbl.FieldByName(u"VehVIN").AsString().size() == 17) {
             Dm.RegTbl.Edit();
-            s.SetVINExplosion(Dm.RegTbl);
+            finish.SetVINExplosion(Dm.RegTbl);
             Dm.RegTbl.Post();
         }
-        if (s.ImportTransType)
-            s.ImportTransType(Dm.RegTbl);
+        if (finish.ImportTransType)
+            finish.ImportTransType(Dm.RegTbl);
     }
+    if (chunk)
+        chunk->Commit();
 }

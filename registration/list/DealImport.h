@@ -27,6 +27,13 @@ struct TRegImportServices {
     std::function<void(const QString& companyPath, const QString& columns)> ImportXls;
     std::function<void(TDataSet& reg)> SetVINExplosion;
     std::function<void(TDataSet& reg)> ImportTransType;
+    // The same two steps made once for a pass over the imported deals, so that the settings
+    // they read are read once a pass, not twice a deal. Optional: without it each deal calls
+    // SetVINExplosion and ImportTransType.
+    struct TDealFinisher {
+        std::function<void(TDataSet& reg)> SetVINExplosion, ImportTransType;
+    };
+    std::function<TDealFinisher()> NewDealFinisher;
 
     static const TRegImportServices& Current();
     static void Set(const TRegImportServices& services);
@@ -43,8 +50,9 @@ public:
     static TMode ModeOf(const QString& importExt, const QString& orvinType, const QString& xsltFile);
 
     // The imported control numbers (empty when nothing came in); RegSelList is replaced by
-    // them when there are any.
-    QStringList GetDeals();
+    // them when there are any, and openDeals, when given, opens them before the run's one
+    // summary is shown.
+    QStringList GetDeals(const std::function<void(const QStringList&)>& openDeals = {});
     // The plug-in call; false when the library could not be used (the reason was shown).
     bool LoadImportPlugin(const QString& extension, QStringList& controls);
     void StampImportedDeals(const QStringList& controls);

@@ -803,15 +803,22 @@ void TfrmRegList::StateForms(bool reportBar) {
 
 void TfrmRegList::actGetDealsExecute() {
     TDealImport import(Dm, hLib);
+    bool opened = false;
+    auto open = [this, &opened](const QStringList&) {
+        Reload();
+        tvRegiList->clearSelection();
+        opened = true;
+        OpenSelectedDeals();
+        // The entry form takes its deals when it is first activated: that happens now, before
+        // the summary, so that no window appears once the clerk has answered it.
+        QCoreApplication::processEvents();
+    };
     QStringList controls;
     try {
-        controls = import.GetDeals();
+        controls = import.GetDeals(open);
     } catch (const EDatabaseError& e) {
         TMessages::Instance().MessageDlg(e.Message(), TMsgKind::Error, TMsgButtons::Ok);
     }
-    Reload();
-    if (controls.isEmpty())
-        return;
-    tvRegiList->clearSelection();
-    OpenSelectedDeals();
+    if (!opened)
+        Reload();
 }

@@ -424,6 +424,51 @@ TEST_F(ImportEngine, RefusedRecordsAreReportedAndTheFileStillGoes) {
                                              "Before Post Event Failed."}));
 }
 
+// Damaged bytes are no deal file, scrambled or clear: nothing of it is imported (never junk deals
+// named by control characters), it stays in the folder and the reason goes to the import log.
+TEST_F(ImportEngine, ADamagedFileIsRefusedWholeAndKept) {
+    QByteArray junk;
+    quint32 seed = 65;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        junk += char((seed >> 16) & 0xFF);
+    }
+    for (const char* ext : {"ALL", "GEN"}) {
+        SCOPED_TRACE(ext);
+        const QString name = QStringLiteral("DEALS.%1").arg(QLatin1String(ext));
+        WriteImportFile(name, junk);
+        const TImportRun run = Run(ext);
+        EXPECT_TRUE(run.Controls.isEmpty());
+        EXPECT_TRUE(ControlsIn("QzRegt").isEmpty());
+        EXPECT_TRUE(ImportFolderFiles().contains(name));
+        EXPECT_EQ(ReadAll(ImportDir + "/" + name), junk) << "kept as delivered";
+        const QByteArray log = ReadAll(ImportDir + "/ImpError.log");
+        EXPECT_TRUE(log.contains(name.toLatin1() + " ")) << log.toStdString();
+        EXPECT_TRUE(log.contains("which no deal record holds: it does not read as deal records; the file is refused "
+                                 "and kept, nothing of it was imported"))
+            << log.toStdString();
+        QFile::remove(ImportDir + "/" + name);
+    }
+}
+
+// A record whose control number is empty or holds a character no control number has is not
+// imported (named in the import log); the records beside it are, and the file is kept for it.
+TEST_F(ImportEngine, RecordsWithoutAUsableControlNumberAreLeftOutAndTheFileKept) {
+    QByteArray data = ReadAll(Fixture("deals/GEN/DEALS01.GEN"));
+    data.replace("\"GN100002\"", "\"\"");
+    data.replace("\"GN100003\"", "\"GN1\xE9" "0003\"");
+    WriteImportFile("BADCTL.GEN", data);
+    const TImportRun run = Run("GEN");
+    EXPECT_EQ(run.Controls, QStringList{"GN100001"});
+    EXPECT_EQ(ControlsIn("QzRegt"), QStringList{"GN100001"});
+    EXPECT_TRUE(ImportFolderFiles().contains("BADCTL.GEN"));
+    const QByteArray log = ReadAll(ImportDir + "/ImpError.log");
+    EXPECT_TRUE(log.contains("Record 3: the control number is empty; the record is not imported, the file is kept"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Record 4: the control number holds a character a control number cannot have (0xe9)"))
+        << log.toStdString();
+}
+
 TEST_F(ImportEngine, ArgImportsOnlyThePickedFileAndCancelImportsNothing) {
     const QString picked = CopyFixture("ARG", "DEAL0412.ARG");
     CopyFixture("ARG", "DEAL0412.ARG", "OTHER.ARG");

@@ -1181,8 +1181,16 @@ TEST_F(GetDealsTest, ALongImportShowsProgressLogsEachUnknownVinAndSumsUpOnce) {
     Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
     TRegImportServices::Set(Import);
     TfrmRegList& list = Open();
+    // The entry form is opened before the summary: nothing appears after the clerk answers it.
+    int boxesBeforeTheForm = -1;
+    Services.ShowRegEntryForm = [this, &boxesBeforeTheForm](bool) { boxesBeforeTheForm = int(Messages.Texts().size()); };
+    TRegListServices::Set(Services);
     Messages.QueueAnswer(mrNo);
     list.actGetDealsExecute();
+    const qsizetype summary = Messages.Texts().indexOf(Messages.Texts().filter("deals imported").value(0));
+    ASSERT_GE(summary, 0) << Messages.Texts().join(" | ").toStdString();
+    ASSERT_GE(boxesBeforeTheForm, 0) << "the form was opened";
+    EXPECT_LE(boxesBeforeTheForm, summary) << "the summary comes after the form";
     EXPECT_EQ(Module().RegSelList, controls);
     const QStringList texts = Messages.Texts().filter("VIN");
     ASSERT_EQ(texts.size(), 1) << Messages.Texts().join(" | ").toStdString();

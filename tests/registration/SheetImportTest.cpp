@@ -108,6 +108,11 @@ protected:
                 Shown << dialog.List()->topLevelItem(i)->text(3);
         });
         TDealImportServices deals;
+        deals.Config = [this] {
+            TDealImportConfig config;
+            config.ImportDir = ImportDir;
+            return config;
+        };
         deals.InvGet = [this](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
             return Inv->InvGet(tagCode, serial, itemId, presearch);
         };
@@ -148,6 +153,93 @@ TEST_F(SheetImportStock, RowsWithoutAPlateLeaveNoDealAndGiveTheirDecalBack) {
     Shown.clear();
     EXPECT_TRUE(TDealImport(Module(), library).GetDeals().isEmpty());
     EXPECT_EQ(CompanyDb().RowCount("QzRegt"), 0);
+}
+
+// The whole road of unsent spreadsheet deals: the dialog takes a plate and a decal for each, Get
+// Deals opens them, and the entry form closed untouched gives both back, so that stock and deals
+// agree: no deal keeps an item the stock shows available, no item stays reserved to a deal
+// that no longer names it.
+TEST_F(SheetImportStock, ClosingTheFormGivesBackThePlateAndTheDecalOfEveryImportedDeal) {
+    AddSeries(1, "P", "RP3", 1000001, 3);
+    AddSeries(16, "Y", "Y28", 7000001, 3);
+    Workbook({"Control", "Own1Type", "Own1LastName", "VehVIN", "PlateType", "PlateIssueDate"},
+             {{"300011", "I", "NORTH", "1FTBW3XM5GKA00001", "RP3", "20261201"},
+              {"300012", "I", "SOUTH", "1FTBW3XM5GKA00002", "RP3", "20261201"},
+              {"300013", "I", "EAST", "1FTBW3XM5GKA00003", "RP3", "20261201"}});
+    Shown.clear();
+    TImportPlugin library;
+    const QStringList controls = TDealImport(Module(), library).GetDeals();
+    ASSERT_EQ(controls, (QStringList{"300011", "300012", "300013"})) << Messages.Texts().join("|").toStdString();
+    for (const QString& control : controls) {
+        const QString plate = Column(control, "Plate"), sticker = Column(control, "Sticker");
+        EXPECT_EQ(ItemStatus(plate), "V") << control.toStdString();
+        EXPECT_EQ(ItemField(plate, "IvControlID"), control);
+        EXPECT_EQ(ItemStatus(sticker), "V") << control.toStdString();
+        EXPECT_EQ(ItemField(sticker, "IvControlID"), control);
+        EXPECT_EQ(Column(control, "TradeAmount"), "Y28") << "the decal's type is kept with it";
+    }
+
+    TfrmRegEntry& form = Open(controls);
+    form.close();
+    for (const QString& control : controls) {
+        EXPECT_EQ(Column(control, "Plate"), "") << control.toStdString();
+        EXPECT_EQ(Column(control, "PlateType"), "") << control.toStdString();
+        EXPECT_EQ(Column(control, "Sticker"), "") << control.toStdString();
+        EXPECT_EQ(Column(control, "TradeAmount"), "") << control.toStdString();
+    }
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat <> 'A'").toInt(), 0)
+        << "every plate and decal is back in stock";
+}
+
+// Rows whose value their column cannot hold (letters in a money column, a name longer than its
+// column) are refused: they stay in the import table as "Failed" with nothing cut or stored as
+// it is, take no plate or decal, and the one summary names each with its reason. An empty VIN
+// is the clerk's to key later: that deal is imported.
+TEST_F(SheetImportStock, RowsAColumnCannotHoldAreRefusedNamedAndKept) {
+    AddSeries(1, "P", "RP3", 1000001, 5);
+    AddSeries(16, "Y", "Y28", 7000001, 5);
+    const QString longName = QString(200, u'L');
+    Workbook({"Control", "Own1Type", "Own1LastName", "VehVIN", "PlateType", "PlateIssueDate", "Cost"},
+             {{"300021", "I", "NORTH", "1FTBW3XM5GKA00001", "RP3", "20261201", "1255000"},
+              {"300022", "I", "SOUTH", "1FTBW3XM5GKA00002", "RP3", "20261201", "12A50.0O"},
+              {"300023", "I", longName, "1FTBW3XM5GKA00003", "RP3", "20261201", ""},
+              {"300024", "I", "WEST", "", "RP3", "20261201", ""}});
+    Shown.clear();
+    Messages.QueueAnswer(mrNo);  // the summary's offer to show the log
+    TImportPlugin library;
+    const QStringList controls = TDealImport(Module(), library).GetDeals();
+    EXPECT_EQ(controls, (QStringList{"300021", "300024"}));
+    EXPECT_EQ(Shown, (QStringList{"Successful", "Failed", "Failed", "Successful"}));
+    EXPECT_EQ(Column("300021", "Cost"), "1255000");
+    EXPECT_EQ(Column("300024", "VehVIN"), "");
+    for (const char* refused : {"300022", "300023"})
+        EXPECT_EQ(Column(refused, "TransactionStatus"), "<missing>") << refused;
+    EXPECT_EQ(CompanyDb().RowCount("QzRegImport"), 2) << "the refused rows stay in the import table";
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat = 'V'").toInt(), 4)
+        << "only the two imported deals hold a plate and a decal";
+    const QString summary = Messages.Texts().join("|");
+    EXPECT_TRUE(summary.contains("Deal 300022: Cost holds \"12A50.0O\", not a whole number of cents; the row stays in "
+                                 "the import table"))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Deal 300023: Own1LastName holds 200 characters, more than its 45"))
+        << summary.toStdString();
+    EXPECT_EQ(Messages.Texts().filter("not imported").size(), 1) << "one summary";
+    QFile logFile(ImportDir + "/ImpError.log");
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray log = logFile.readAll();
+    EXPECT_TRUE(log.contains("Deal 300022: Cost holds")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Deal 300023: Own1LastName holds 200 characters")) << log.toStdString();
+}
+
+// Get Deals of the spreadsheet road with no workbook and no waiting row says so instead of
+// opening an empty dialog.
+TEST_F(SheetImportStock, NoWorkbookIsSaidSo) {
+    TModalCloser::CloseLater(2000);
+    TImportPlugin library;
+    EXPECT_TRUE(TDealImport(Module(), library).GetDeals().isEmpty());
+    EXPECT_TRUE(Messages.Texts().contains(
+        QStringLiteral("No spreadsheet deals to import: no workbook (*.xlsx) was found in %1.").arg(ImportDir)))
+        << Messages.Texts().join("|").toStdString();
 }
 
 } // namespace

@@ -307,6 +307,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(ImportXls),
             HOOK(SetVINExplosion),
             HOOK(ImportTransType),
+            HOOK(NewDealFinisher),
         }});
     }
     {

@@ -6,7 +6,11 @@
 #include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportRun.h"
+#include "common/ModalCloser.h"
 #include "platform/ShellOpen.h"
+#include "shell/LogViewerForm.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "database/crypto/EncTable.h"
 #include "DealImportFixture.h"
 
@@ -136,10 +140,16 @@ TEST_F(GetDealsRun, UndecodedVinsGoToTheImportLogAndOneSummary) {
         deals += "\"A" + QByteArray::number(i) + "\",\"I\",\"SMITH\",\"\",\"1HGCM82603A0043" +
                  QByteArray::number(10 + i) + "\",\"\"\n";
     WriteFile(ImportDir + "/a.tst", deals);
+    // No desktop opener is asked: the program's own log viewer shows the log.
     QStringList opened;
     const TShellOpen::TOpener previous = TShellOpen::InstallOpener([&opened](const QUrl& url) {
         opened << url.toLocalFile();
-        return true;
+        return false;
+    });
+    QStringList viewed;
+    auto viewer = TModalCloser::AnswerNext<TLogViewerForm>([&viewed](TLogViewerForm& form) {
+        viewed << form.FileName() << form.LogViewMemo->toPlainText();
+        form.ExitBtn->click();
     });
     Messages.QueueAnswer(mrYes);
     EXPECT_EQ(Run().size(), 30);
@@ -150,7 +160,12 @@ TEST_F(GetDealsRun, UndecodedVinsGoToTheImportLogAndOneSummary) {
         "30 deals imported, 30 with a VIN the decoder does not know: see the import log"))
         << Messages.Shown()[0].Text.toStdString();
     EXPECT_EQ(Messages.Shown()[0].Buttons, TMsgButtons::YesNo);
-    EXPECT_EQ(opened, QStringList{log}) << "Yes opens the log";
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(viewed.size(), 2) << "Yes shows the log in the viewer";
+    EXPECT_EQ(viewed[0], log);
+    EXPECT_TRUE(viewed[1].contains("Deal A30, VIN 1HGCM82603A004340: VIN pattern not found"));
+    EXPECT_TRUE(QFile::exists(log)) << "Exit keeps the log";
+    EXPECT_FALSE(Messages.Texts().join("|").contains("could not be opened"));
     const QStringList lines = QString::fromLatin1(ReadAll(log)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 30);
     EXPECT_TRUE(lines[0].endsWith("Deal A1, VIN 1HGCM82603A004311: VIN pattern not found")) << lines[0].toStdString();

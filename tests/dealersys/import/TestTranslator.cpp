@@ -1,6 +1,7 @@
 // A small deal-file translator for the tests: each line of the input becomes a <Deal> element
 // whose children F1, F2, ... hold the comma-separated fields. The definition file must exist.
-// An input holding "BADFETCH" fails the fetch of the result.
+// An input holding "BADFETCH" fails the fetch of the result; one holding "HUGE" is translated
+// into a deal whose first field holds 17 M characters (more than a translation may hand back).
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -73,6 +74,9 @@ extern "C" __attribute__((visibility("default"))) int32_t TesselRun(int32_t mode
         xml += "</Deal>";
     }
     xml += "</Deals>";
+    if (Narrow(Input).find("HUGE") != std::string::npos)
+        xml = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Deals><Deal><F1>" + std::string(17 * 1024 * 1024, 'x') +
+              "</F1></Deal></Deals>";
     Result = Wide(xml);
     Ran = true;
     return 0;

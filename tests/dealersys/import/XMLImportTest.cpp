@@ -226,6 +226,30 @@ TEST_F(XMLScan, DealXmlPastTheBoundIsRefusedBeforeItIsParsed) {
         EXPECT_LT(peak.GrowthMB(), 8.0) << "nothing is parsed";
 }
 
+// A stylesheet that makes the result many times the deal file is stopped while the result is
+// built, with the size reason: the refusal costs little memory, not the whole result tree.
+TEST_F(XMLScan, ATransformationPastTheBoundIsStoppedWhileItIsBuilt) {
+    const QByteArray deal = "<Deal><F1>X1</F1><F2>SMITH</F2></Deal>\n";
+    const QByteArray xml = "<Deals>" + deal.repeated(12000) + "</Deals>";
+    const QString sheet = WriteFile(TempPath("multiply.xslt"),
+                                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                    "<xsl:template match=\"/\"><R>" +
+                                        QByteArray("<xsl:copy-of select=\"/\"/>").repeated(150) +
+                                        "</R></xsl:template></xsl:stylesheet>");
+    QString error;
+    TPeakMemory peak;
+    EXPECT_FALSE(TXMLImport::TransformXSLT(xml, sheet, &error).has_value());
+    EXPECT_EQ(error, "The transformed deal was refused: it is larger than 16 MB");
+    if (peak.CanMeasure()) {
+        std::printf("multiplying stylesheet: peak memory grew %.0f MB\n", peak.GrowthMB());
+        EXPECT_LT(peak.GrowthMB(), 400.0) << "stopped near its budget, not built whole";
+    }
+    // A result within the bound is built and handed back whole.
+    const auto fine = TXMLImport::TransformXSLT(xml, Fixture("dealimport/deal-map.xslt"), &error);
+    ASSERT_TRUE(fine.has_value()) << error.toStdString();
+    EXPECT_EQ(fine->count("SMITH"), 12000);
+}
+
 // Entity references read as if written out: nested, inside an element an entity brings, beside
 // text, thousands of them in one value (which libxml2 rebuilt with a copy per reference).
 TEST_F(XMLScan, EntityReferencesTranslateAsTheTextTheyStandFor) {
@@ -363,7 +387,11 @@ TEST_F(XMLRoute, AFailedFetchFailsTheFileAndKeepsItUnchanged) {
     const QString path = WriteScrambled("bad.kpx", "\"K9\",\"BADFETCH\",\"V\"\n");
     const QByteArray before = ReadAll(path);
     EXPECT_TRUE(Run().isEmpty());
-    EXPECT_EQ(Messages.Texts(), (QStringList{"Error translating", "Import File Convert Error: " + ImportDir + "/bad.kpx"}));
+    // The run's one summary follows, naming the file with its reason.
+    ASSERT_EQ(Messages.Texts().size(), 3) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Messages.Texts().mid(0, 2), (QStringList{"Error translating", "Import File Convert Error: " + ImportDir + "/bad.kpx"}));
+    EXPECT_TRUE(Messages.Texts()[2].startsWith("0 deals imported; not imported:\rbad.kpx: Error translating"))
+        << Messages.Texts()[2].toStdString();
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(Count("QzRegt"), 0);
 }
@@ -459,7 +487,9 @@ TEST_F(XMLRoute, DealFilesPastTheBoundAreRefusedUnreadAndKept) {
                 QFileInfo(big).size() / 1048576.0);
     if (peak.CanMeasure())
         EXPECT_LT(grewMB, 32.0);
-    EXPECT_EQ(Messages.Texts(), QStringList{"Import File Convert Error: " + ImportDir + "/big.xml"});
+    ASSERT_EQ(Messages.Texts().size(), 2) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Import File Convert Error: " + ImportDir + "/big.xml");
+    EXPECT_TRUE(Messages.Texts()[1].contains("big.xml: ")) << Messages.Texts()[1].toStdString();
     EXPECT_EQ(QFileInfo(big).size(), 8 + 1000000 * deal.size() + 9) << "the file stays as it was";
     EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
                     .contains("big.xml")) << "the log names the file";
@@ -483,7 +513,9 @@ TEST_F(XMLRoute, DealFilesPastTheBoundAreRefusedUnreadAndKept) {
     EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"))
                     .contains(QRegularExpression("header.xml .*The deal file was refused: its deal lines with their "
                                                  "header's prefix come to more than 16 MB")));
-    EXPECT_EQ(Messages.Texts(), QStringList{"Import File Convert Error: " + ImportDir + "/header.xml"});
+    ASSERT_EQ(Messages.Texts().size(), 2) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Import File Convert Error: " + ImportDir + "/header.xml");
+    EXPECT_TRUE(Messages.Texts()[1].contains("header.xml: ")) << Messages.Texts()[1].toStdString();
 }
 
 // A file nested deeper than the import takes is refused for its depth, and kept.
@@ -553,6 +585,22 @@ TEST_F(XMLRoute, LoggingCopiesOfAFailedFileMaskWhatCouldBeAnIdentifier) {
         }
         QFile::remove(ImportDir + "/d1.kpx");
     }
+}
+
+// A translator that hands back more than a translation may hold: the file is refused with that
+// reason in the import log and the run's one summary, and it stays for the clerk.
+TEST_F(XMLRoute, ATranslationPastTheBoundIsRefusedWithItsReason) {
+    WriteScrambled("d1.kpx", "\"K1\",\"HUGE\"\n");
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrNo);
+    EXPECT_TRUE(Run().isEmpty());
+    EXPECT_TRUE(QFile::exists(ImportDir + "/d1.kpx"));
+    const QByteArray log = ReadAll(ImportDir + "/ImpError.log");
+    EXPECT_TRUE(log.contains("d1.kpx")) << log.toStdString();
+    EXPECT_TRUE(log.contains("The translated deal file was refused: it is larger than 16 MB")) << log.toStdString();
+    EXPECT_TRUE(Messages.Texts().join("|").contains("d1.kpx: The translated deal file was refused: it is larger than 16 MB"))
+        << Messages.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Count("QzRegt"), 0);
 }
 
 TEST_F(XMLRoute, LoggingCopiesOfAnImportedFileAreOwnerOnly) {

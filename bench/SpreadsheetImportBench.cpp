@@ -1,0 +1,328 @@
+// The spreadsheet road at a dealer's month-end size, offscreen: the "Import Registration"
+// dialog's Import of 2,000 spreadsheet rows (template, copy, VIN decoding, a plate and a sticker
+// from stock for each), the registration list's pass over the 2,000 imported deals that follows
+// (stamping, VIN decoding, default import transaction type) and the entry form's close over them
+// (the open deal saved, every unsent deal's plate and decal back to stock). Absolute targets.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <iostream>
+#include <memory>
+
+#include "BenchPairs.h"
+#include "common/LayoutTables.h"
+#include "database/catalogue/MarlowLayouts.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "database/crypto/InitEnc.h"
+#include "database/editors/EditorServices.h"
+#include "database/engine/Database.h"
+#include "database/engine/Transaction.h"
+#include "database/modules/ModuleEnvironment.h"
+#include "database/modules/RegDataModule.h"
+#include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/GetDeals.h"
+#include "dealersys/import/dlgImportXLS.h"
+#include "inventory/InvDM.h"
+#include "inventory/InvServices.h"
+#include "platform/Messages.h"
+#include "platform/PlatformFolders.h"
+#include "plugins/engine/ImportPlugin.h"
+#include "registration/entry/RegEntryServices.h"
+#include "registration/entry/frmRegEntry.h"
+#include "registration/list/DealImport.h"
+#include "shell/CodeTables.h"
+#include "shell/Global.h"
+#include "shell/StringResources.h"
+
+namespace {
+
+constexpr int Rows = 2000;
+const char* const Vin = "1HGCM82633A004352";
+
+QString ControlOf(int i) { return QStringLiteral("X%1").arg(i, 7, 10, QLatin1Char('0')); }
+
+struct TStation {
+    QTemporaryDir Dir;
+    TModuleEnvironment Env;
+    TInitEnc Init{QStringLiteral("A1B2C3D4E5F60718")};
+    QString CompanyPath;
+    TModuleHandle Edition = 0, Common = 0;
+    std::unique_ptr<TGlobal> Settings;
+    std::unique_ptr<TInvDM> Inventory;
+    std::unique_ptr<TRegDataModule> Dm;
+    TImportPlugin Plugin;
+
+    TStation() {
+        qputenv("PLATEWELL_DATA_ROOT", Dir.path().toLocal8Bit());
+        Env.DataPath = Dir.path() + "/DATA";
+        Env.TblsPath = Dir.path() + "/TBLS";
+        Env.BasePath = Dir.path() + "/DATA/BASE";
+        CompanyPath = Env.CompanyFolder(1);
+        Env.CompanyPath = [this] { return CompanyPath; };
+        Env.CompanyId = [] { return 1; };
+        Env.MarlowCode = [] { return QStringLiteral("MC000001"); };
+        Env.DMVLicense = [] { return QStringLiteral("D12345"); };
+        Env.UserId = [] { return QStringLiteral("CLERK1"); };
+        Env.CommVer = [] { return QStringLiteral("V5000"); };
+        Env.RegProcType = [] { return 1; };
+        TModuleEnvironment::Set(Env);
+        TInitEnc::Install(&Init);
+        TInvServices::Set(TInvServices());
+        CreateLayoutTables(Env.DataPath, {ttCompany, ttOwner, ttLien, ttDealer, ttInsco, ttInvSel, ttInvMask});
+        CreateLayoutTables(CompanyPath,
+                           {ttReg, ttReg2, ttRegComm, ttReg2Comm, ttRegImport, ttInquiry, ttInqReg, ttInqArchive,
+                            ttDefaultTemplates, ttDefaults, ttConsDealer, ttQADebitFee, ttIvMaster, ttIvDetail,
+                            ttStations, ttNivaPos, ttNivaPosWip, ttNivaInvPos, ttNivaPosTmp, ttNivaInvxList,
+                            ttInvPoComm});
+        CreateLayoutTables(Env.TblsPath, {ttMake, ttBody});
+        TDatabase::ForFolder(Env.TblsPath).CreateTable(TMarlowLayouts::ZipCodesLayout());
+        TDatabase& data = TDatabase::ForFolder(Env.DataPath);
+        data.ExecSQL("INSERT INTO QzIvSelect (IvSelectIdCode, IvTagType, IvTagCode, IvDescription, IvBeginTemplate, "
+                     "IvEndTemplate) VALUES (1, 'P', 'RP3', 'REGULAR PLATE', 'aaa9999', 'zzz9999'), "
+                     "(3, 'Y', 'Y27', 'YEAR DECAL 2027', '9999999', '9999999')");
+        TDatabase& company = TDatabase::ForFolder(CompanyPath);
+        company.ExecSQL("INSERT INTO QzDfTmpl (Id, Description) VALUES (1, 'Standard')");
+        company.ExecSQL("INSERT INTO QzDefault (TemplateId, FieldName, DefaultValue) VALUES (1, 'VehColor', 'RED')");
+        company.ExecSQL("INSERT INTO QzStations (Name, IvSecurityCode, IvTerminalId) VALUES ('Main', 'SEC00001', "
+                        "'TERM0001')");
+
+        Settings = std::make_unique<TGlobal>();
+        Settings->SetImportExt(QStringLiteral("XLS"));
+        Settings->SetImportDir(Dir.path() + "/deals");
+        Settings->SetFileImpDefaultImportTransType(QStringLiteral("N"));
+        Inventory = std::make_unique<TInvDM>();
+        Inventory->OpenTables();
+        Inventory->OpenPosTables();
+        Inventory->UpdateInvTables("AAA0001", "AAA2500", QString(), "RP3", 2500);
+        Inventory->UpdateInvTables("0000001", "0002500", QString(), "Y27", 2500);
+
+        const QString bin = TPlatformFolders::ProgramFolder() + "/../bin";
+        Edition = LoadStringLibrary(bin, "PlatewellSr.DLL");
+        Common = LoadStringLibrary(bin, "MarlowCOMST.DLL");
+        TEditorServices editor;
+        editor.CodeTable = [this](const QString& table, int flag, bool mapList) {
+            return ReadCodeTable(Edition, Common, table, flag, mapList);
+        };
+        TEditorServices::Set(editor);
+        WireAsTheProgram();
+        Dm = std::make_unique<TRegDataModule>();
+    }
+
+    ~TStation() {
+        Dm.reset();
+        Inventory.reset();
+        TRegEntryServices::Set(TRegEntryServices());
+        TRegImportServices::Set(TRegImportServices());
+        TDealImportServices::Set(TDealImportServices());
+        TEditorServices::Set(TEditorServices());
+        TInitEnc::Install(nullptr);
+        for (const QString& folder : {Env.DataPath, CompanyPath, Env.TblsPath})
+            TDatabase::Release(folder);
+    }
+
+    // The hooks as the program fills them (app/window/DealWiring.cpp): settings read afresh,
+    // the inventory data module, a decoder that knows the deals' VIN.
+    void WireAsTheProgram() {
+        TGlobal* s = Settings.get();
+        TDealImportServices imports;
+        imports.Config = [s] {
+            TDealImportConfig c;
+            c.ImportDir = s->ImportDir();
+            c.ImportExt = s->ImportExt();
+            c.ImportOrvinType = s->ImportOrvinType();
+            c.ImportXMLFile = s->ImportXMLFile();
+            c.ImportXSLTFile = s->ImportXSLTFile();
+            c.ImportXMLLogging = s->ImportXMLLogging();
+            c.ImportDialogSetting = s->ImportDialogSetting();
+            c.ImportRetainDeals = s->ImportRetainDeals();
+            c.ImportDialogSelection = s->ImportDialogSelection();
+            c.FileImpDefaultImportTransType = s->FileImpDefaultImportTransType();
+            c.DirectImpDefaultImportTransType = s->DirectImpDefaultImportTransType();
+            c.ProgramFolder = TPlatformFolders::ProgramFolder();
+            c.ImportOrigin = s->GetRoyaltyCalcFlag(c.ImportExt);
+            c.StateCodeforOrvin = s->StateCodeforOrvin();
+            c.DirectImpDefaultImportBy = s->DirectImpDefaultImportBy();
+            c.TemplateOption = s->TemplateOption();
+            c.LastTemplateUsed = s->LAstTemplateUSed();
+            return c;
+        };
+        imports.DecodeVin = [](const QString& vin, TVinAnswer& answer) {
+            answer = TVinAnswer();
+            answer.CompletelyValid = vin == QLatin1String(Vin);
+            answer.Make = QStringLiteral("HOND");
+            answer.Body = QStringLiteral("4D");
+            answer.Year = QStringLiteral("2003");
+            answer.Model = QStringLiteral("ACCORD");
+            answer.VehType = QStringLiteral("P");
+            return true;
+        };
+        imports.InvGet = [](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
+            return TInvDM::Instance()->InvGet(tagCode, serial, itemId, presearch);
+        };
+        imports.InvUpdate = [](const QString& status, const QString& serial, const QString& tagCode,
+                               const QDateTime& when, const QString& control, const QString& reason) {
+            return TInvDM::Instance()->InvUpdate(status, serial, tagCode, when, control, reason);
+        };
+        TDealImportServices::Set(imports);
+
+        TRegImportServices list;
+        list.ImportExt = [s] { return s->ImportExt(); };
+        list.ImportOrvinType = [s] { return s->ImportOrvinType(); };
+        list.ImportXSLTFile = [s] { return s->ImportXSLTFile(); };
+        list.ImportDir = [s] { return s->ImportDir(); };
+        list.ImportLastTemplateId = [s] { return s->ImportLastTemplateId(); };
+        list.ImportDialogSelection = [s] { return s->ImportDialogSelection(); };
+        list.RegProcType = [s] { return s->RegProcType(); };
+        list.RoyaltyCalcFlag = [s](const QString& ext) { return s->GetRoyaltyCalcFlag(ext); };
+        list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
+        list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+        list.NewDealFinisher = [] {
+            auto driver = std::make_shared<TfGetDeals>();
+            return TRegImportServices::TDealFinisher{[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },
+                                                     [driver](TDataSet& reg) { driver->ImportTransType(reg); }};
+        };
+        TRegImportServices::Set(list);
+
+        TRegEntryServices entry;
+        entry.InqPrint = [] { return 2; };
+        entry.SetInqPrint = [](int) {};
+        entry.GetNameInquiry = [](TInqRec&) { return false; };
+        entry.CompanyType = [] { return QStringLiteral("D"); };
+        entry.NewVinDecoder = [] {
+            return TRegEntryServices::TVinDecoder([](const QString& vin, TVinAnswer& answer, bool) {
+                if (vin != QLatin1String(Vin))
+                    return false;
+                answer.CompletelyValid = true;
+                answer.Make = QStringLiteral("HOND");
+                answer.Body = QStringLiteral("4D");
+                answer.Year = QStringLiteral("2003");
+                answer.Model = QStringLiteral("ACCORD");
+                return true;
+            });
+        };
+        TRegEntryServices::Set(entry);
+    }
+
+    // The state before the dialog's Import: 2,000 spreadsheet rows, no registration, every
+    // plate and sticker available.
+    void FreshRows() {
+        TDatabase& db = TDatabase::ForFolder(CompanyPath);
+        TTransaction tx(db);
+        db.ExecSQL("DELETE FROM QzRegt");
+        db.ExecSQL("DELETE FROM QzRegt2");
+        db.ExecSQL("DELETE FROM QzRegImport");
+        db.ExecSQL("UPDATE QzIvDetail SET IvStat = 'A', IvControlID = NULL");
+        db.ExecSQL("UPDATE QzIvMaster SET IvAvailable = IvCount, IvUnassigned = 0, IvAssigned = 0");
+        db.ExecSQL(QStringLiteral(
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO QzRegImport (Control, MsgInd, TransactionStatus, TransType, PlateIssueDate, "
+                       "PlateType, Own1Type, Own1FirstName, Own1LastName, OwnNames, OwnAddress1, OwnCity, OwnState, "
+                       "OwnZIP, VehVIN, VehicleStatus, Cost) SELECT 'X' || substr('0000000' || n.i, -7), 'XLSC', 'I', "
+                       "'PEND', '20260615', 'RP3', 'I', 'MARGARET', 'FERRIDAY', '1', '41 ORCHARD HILL RD', "
+                       "'BRAMWELL', 'QZ', '04117', '%2', 'N', '2899500' FROM n")
+                       .arg(Rows - 1)
+                       .arg(QLatin1String(Vin)));
+        tx.Commit();
+        Inventory->TablesChanged();
+    }
+
+    // The dialog's Import of every listed row; the copied control numbers.
+    QStringList DialogImport() {
+        TdlgImportXLS dialog(CompanyPath, QStringLiteral("Control,Own1Type,Own1LastName,Own1FirstName,TEMP,Own2LastName,VehVIN")
+                                              .split(u','));
+        dialog.Fill();
+        dialog.List()->selectAll();
+        dialog.ImportSelected();
+        return dialog.ControlList();
+    }
+
+    // The registration list's pass after the dialog's Exit.
+    void PassAfterExit(const QStringList& controls) {
+        TDealImport import(*Dm, Plugin);
+        Dm->RegSelList = controls;
+        import.StampImportedDeals(controls);
+        import.DecodeImportedVins(controls);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    TScriptedMessages messages;
+    TMessages::Install(&messages);
+    int result = 0;
+    {
+        TStation station;
+        QStringList copied;
+        TBenchPairs pairs;
+        pairs.Add(TBenchPairs::Absolute(
+            "spreadsheet import of 2,000 rows", 2000,
+            [&] {
+                copied = station.DialogImport();
+                if (copied.size() != Rows)
+                    result = 1;
+            },
+            [&] { station.FreshRows(); }));
+        pairs.Add(TBenchPairs::Absolute(
+            "spreadsheet import: the pass after Exit over 2,000 imported deals", 2000,
+            [&] { station.PassAfterExit(copied); },
+            [&] {
+                station.FreshRows();
+                copied = station.DialogImport();
+            }));
+        std::unique_ptr<TfrmRegEntry> form;
+        // What the close did, checked before the next repetition: every plate and sticker back.
+        bool closed = false;
+        auto reserved = [&station] {
+            return TDatabase::ForFolder(station.CompanyPath)
+                .SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat <> 'A'")
+                .toInt();
+        };
+        auto checkClose = [&] {
+            if (closed && reserved() != 0) {
+                std::cerr << reserved() << " items still reserved after the entry form's close\n";
+                result = 1;
+            }
+            closed = false;
+        };
+        pairs.Add(TBenchPairs::Absolute(
+            "spreadsheet import: the entry form's close after 2,000 imported deals", 1000,
+            [&] {
+                form->close();
+                form.reset();
+                closed = true;
+            },
+            [&] {
+                checkClose();
+                form.reset();
+                station.FreshRows();
+                copied = station.DialogImport();
+                station.PassAfterExit(copied);
+                station.Dm->RegSelList = copied;
+                station.Dm->RegSelStatus.clear();
+                for (int i = 0; i < copied.size(); ++i)
+                    station.Dm->RegSelStatus << int(u'I');
+                form = std::make_unique<TfrmRegEntry>(*station.Dm);
+                form->FormActivate();
+            }));
+        const int run = pairs.Run(argc, argv);
+        if (run != 0)
+            result = run;
+        checkClose();
+        if (copied.size() != Rows) {
+            std::cerr << copied.size() << " rows copied\n";
+            result = 1;
+        }
+    }
+    TMessages::Install(nullptr);
+    if (!messages.Shown().isEmpty()) {
+        std::cerr << messages.Shown().size() << " message boxes shown, the first: "
+                  << messages.Shown().first().Text.toStdString() << '\n';
+        result = 1;
+    }
+    return result;
+}
