@@ -15,6 +15,28 @@
 #include "app/window/rptDummyTempTagPTM.h"
 #include "platform/TerminationSignal.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+namespace {
+// The session's end leaves as the close box does. A dialog or box open at that moment runs a loop
+// of its own that the main window's close cannot end, and the program would stay on without a
+// window: it is cancelled first, then the main window closes (saving what is open).
+void EndForTermination(QWidget& window) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, &window, [&window] { EndForTermination(window); });
+        return;
+    }
+    if (window.close())
+        QCoreApplication::quit();
+}
+} // namespace
+
 TComposition::TComposition(TStartup& startup) {
     FWindow = std::make_unique<TMainForm>(startup);
     TMainForm& window = *FWindow;
@@ -30,7 +52,7 @@ TComposition::TComposition(TStartup& startup) {
     FSender = std::make_unique<TSenderWiring>(startup, window);
     FTempTagCard = std::make_unique<TrptDummyTempTagPTM>();
     FTermination = std::make_unique<TTerminationSignal>();
-    QObject::connect(FTermination.get(), &TTerminationSignal::Received, &window, [&window] { window.close(); });
+    QObject::connect(FTermination.get(), &TTerminationSignal::Received, &window, [&window] { EndForTermination(window); });
 }
 
 TComposition::~TComposition() {

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QDialog>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -1238,6 +1239,23 @@ TEST_F(CompositionWiringTest, TheHintPanelFollowsTheFocusInTheActiveWindow) {
 namespace {
 // The desktop ending the session (SIGTERM) closes the program the way its close box does: the
 // deal keyed in the entry form is saved first.
+namespace {
+// Counts the events of one type a watched object receives.
+class TEventProbe : public QObject {
+public:
+    TEventProbe(QEvent::Type type, std::function<void()> seen) : Type(type), Seen(std::move(seen)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == Type)
+            Seen();
+        return false;
+    }
+
+private:
+    QEvent::Type Type;
+    std::function<void()> Seen;
+};
+} // namespace
+
 TEST_F(CompositionWiringTest, TheSessionsEndSavesTheOpenDealAndClosesTheProgram) {
     TMainForm& window = Program->Window();
     TRegDataModule* dm = Startup->RegDataModule();
@@ -1262,6 +1280,28 @@ TEST_F(CompositionWiringTest, TheSessionsEndSavesTheOpenDealAndClosesTheProgram)
     deal.Open();
     ASSERT_TRUE(deal.Locate("Control", "A0000001"));
     EXPECT_EQ(deal.FieldByName("Own1FirstName").AsString(), "ANN") << "the deal was saved";
+}
+
+// The session ends while a dialog is up (the company set-up, a box): the dialog is cancelled and
+// then the main window is closed; the program never stays on behind a dialog without a window.
+TEST_F(CompositionWiringTest, TheSessionsEndWhileADialogIsOpenCancelsItAndClosesTheProgram) {
+    TMainForm& window = Program->Window();
+    int closes = 0;
+    TEventProbe probe(QEvent::Close, [&closes] { ++closes; });
+    window.installEventFilter(&probe);
+    QDialog dialog(&window);
+    dialog.setWindowTitle("Company Maintenance");
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    // Ends the dialog's loop should the session's end not do it, so that the test cannot hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &dialog, [&dialog] { dialog.done(99); });
+    guard.start(5000);
+    EXPECT_EQ(dialog.exec(), int(QDialog::Rejected)) << "the session's end cancelled the dialog";
+    for (int i = 0; i < 20 && closes == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(closes, 1) << "the main window was closed after the dialog";
+    window.removeEventFilter(&probe);
 }
 
 TEST_F(CompositionWiringTest, ApplyToAllFromTheListAsksOnceForThePressAndOnceAgainForTheNext) {
