@@ -1006,7 +1006,9 @@ QString StoredFirstName(TStartup& startup, const QString& column = QStringLitera
 // the form's own close does, and the form is gone afterwards.
 class WayOutTest : public MainWindowWiringTest {
 protected:
-    void ExpectTheDealSavedBy(const std::function<void(TMainForm&)>& road) {
+    // The program shown with one deal open in the entry form, its first owner's name keyed as
+    // ANN and not saved yet; then runs what the test does with it.
+    void WithADealKeyed(const std::function<void(TStartup&, TMainForm&, TfrmRegEntry&)>& then) {
         TStartup startup(&Link);
         ASSERT_TRUE(startup.Run());
         TMainForm window(startup);
@@ -1019,12 +1021,18 @@ protected:
         TRegDataModule* dm = AddDeals(startup, {"A0000001"});
         ASSERT_NE(dm, nullptr);
         dm->RegSelList = QStringList{"A0000001"};
-        ASSERT_NE(KeyFirstName(window, "ANN"), nullptr);
-        road(window);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_EQ(StoredFirstName(startup), "ANN") << "the deal was saved";
-        EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form closed";
+        TfrmRegEntry* form = KeyFirstName(window, "ANN");
+        ASSERT_NE(form, nullptr);
+        then(startup, window, *form);
+    }
+    void ExpectTheDealSavedBy(const std::function<void(TMainForm&)>& road) {
+        WithADealKeyed([&road](TStartup& startup, TMainForm& window, TfrmRegEntry&) {
+            road(window);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(StoredFirstName(startup), "ANN") << "the deal was saved";
+            EXPECT_FALSE(window.InfoList().Contains(ilRegEntryForm)) << "the entry form closed";
+        });
     }
 };
 
@@ -1051,42 +1059,30 @@ TEST_F(WayOutTest, LogonAsNewUserSavesTheOpenDeal) {
 
 // A deal that cannot be saved is not dropped by closing the program: the clerk hears why and
 // chooses between keeping it on screen (the program stays) and leaving without it.
-TEST_F(MainWindowWiringTest, ADealThatCannotBeSavedKeepsTheProgramUntilTheClerkLetsItGo) {
-    TStartup startup(&Link);
-    ASSERT_TRUE(startup.Run());
-    TMainForm window(startup);
-    TMainServices services(startup, window);
-    MakeFirstCompanyCurrent(startup);
-    window.CompanyEditor = [](QWidget*) {};
-    CancelLogons();
-    window.show();
-    QCoreApplication::processEvents();
-    TRegDataModule* dm = AddDeals(startup, {"A0000001"});
-    ASSERT_NE(dm, nullptr);
-    dm->RegSelList = QStringList{"A0000001"};
-    TfrmRegEntry* form = KeyFirstName(window, "ANN");
-    ASSERT_NE(form, nullptr);
-    qobject_cast<QLineEdit*>(form->Control("edOwn3FirstName"))->setText("A|B");
-    Messages.QueueAnswer(mrOk);
-    Messages.QueueAnswer(mrNo);
-    window.close();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(Messages.Texts().size(), 2);
-    EXPECT_EQ(Messages.Texts()[0], "The deal could not be saved.\nThe field edOwn3FirstName may not hold \"|\".");
-    EXPECT_EQ(Messages.Texts()[1], TfrmRegEntry::CloseUnsavedQuestion.arg("A0000001"));
-    EXPECT_TRUE(window.isVisible()) << "the program stays with the deal on screen";
-    EXPECT_TRUE(window.ChildWindows().IsOpen(ilRegEntryForm));
-    EXPECT_EQ(qobject_cast<QLineEdit*>(form->Control("edOwn1FirstName"))->text(), "ANN");
-
-    Messages.Clear();
-    Messages.QueueAnswer(mrOk);
-    Messages.QueueAnswer(mrYes);
-    window.close();
-    for (int i = 0; i < 3; ++i)
+TEST_F(WayOutTest, ADealThatCannotBeSavedKeepsTheProgramUntilTheClerkLetsItGo) {
+    WithADealKeyed([this](TStartup& startup, TMainForm& window, TfrmRegEntry& form) {
+        qobject_cast<QLineEdit*>(form.Control("edOwn3FirstName"))->setText("A|B");
+        Messages.QueueAnswer(mrOk);
+        Messages.QueueAnswer(mrNo);
+        window.close();
         QCoreApplication::processEvents();
-    EXPECT_EQ(Messages.Texts().size(), 2);
-    EXPECT_FALSE(window.isVisible()) << "the clerk let the deal go";
-    EXPECT_EQ(StoredFirstName(startup), "") << "nothing of the refused save was written";
+        ASSERT_EQ(Messages.Texts().size(), 2);
+        EXPECT_EQ(Messages.Texts()[0], "The deal could not be saved.\nThe field edOwn3FirstName may not hold \"|\".");
+        EXPECT_EQ(Messages.Texts()[1], TfrmRegEntry::CloseUnsavedQuestion.arg("A0000001"));
+        EXPECT_TRUE(window.isVisible()) << "the program stays with the deal on screen";
+        EXPECT_TRUE(window.ChildWindows().IsOpen(ilRegEntryForm));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(form.Control("edOwn1FirstName"))->text(), "ANN");
+
+        Messages.Clear();
+        Messages.QueueAnswer(mrOk);
+        Messages.QueueAnswer(mrYes);
+        window.close();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(Messages.Texts().size(), 2);
+        EXPECT_FALSE(window.isVisible()) << "the clerk let the deal go";
+        EXPECT_EQ(StoredFirstName(startup), "") << "nothing of the refused save was written";
+    });
 }
 
 // Open on the list hands the selection over even when the main window is not the active
