@@ -198,25 +198,23 @@ QString TInvDM::GetTerminalID() {
 
 bool TInvDM::Reserve(const QString& masterSql, const QVariantMap& params, QString& serial, QString& tagCode,
                      QString& itemId, bool Presearch) {
-    int masterId = 0;
-    ForRows(CompanyDb(), masterSql, params, [&](TQuery& q) {
-        if (masterId == 0) {
-            masterId = int(q.FieldByName("MasterIdCode").AsInteger());
-            tagCode = q.FieldByName("IvTagCode").AsString();
-        }
-    });
+    // Single values, read without opening a query: every item of an import of thousands comes here.
+    const int masterId = CompanyDb().SelectValue(masterSql, params).toInt();
     if (masterId == 0)
         return true;
-    int id = 0;
-    ForRows(CompanyDb(),
-            QStringLiteral("SELECT DetailIdCode, IvSerial FROM QzIvDetail WHERE IvMasterID = :m AND IvStat = 'A' "
-                           "ORDER BY IvSerial LIMIT 1"),
-            {{"m", masterId}}, [&](TQuery& q) {
-                id = int(q.FieldByName("DetailIdCode").AsInteger());
-                serial = q.FieldByName("IvSerial").AsString();
-            });
+    tagCode = CompanyDb()
+                  .SelectValue(QStringLiteral("SELECT IvTagCode FROM QzIvMaster WHERE MasterIdCode = :m"), {{"m", masterId}})
+                  .toString();
+    const int id = CompanyDb()
+                       .SelectValue(QStringLiteral("SELECT DetailIdCode FROM QzIvDetail WHERE IvMasterID = :m AND "
+                                                   "IvStat = 'A' ORDER BY IvSerial LIMIT 1"),
+                                    {{"m", masterId}})
+                       .toInt();
     if (id == 0)
         return true;
+    serial = CompanyDb()
+                 .SelectValue(QStringLiteral("SELECT IvSerial FROM QzIvDetail WHERE DetailIdCode = :id"), {{"id", id}})
+                 .toString();
     itemId = QString::number(id);
     if (Presearch)
         return false;
@@ -235,7 +233,7 @@ bool TInvDM::Reserve(const QString& masterSql, const QVariantMap& params, QStrin
 }
 
 namespace {
-const char* MasterPick = "SELECT MasterIdCode, IvTagCode FROM QzIvMaster WHERE %1 AND IvAvailable > 0 "
+const char* MasterPick = "SELECT MasterIdCode FROM QzIvMaster WHERE %1 AND IvAvailable > 0 "
                          "ORDER BY IvRcvdDate, MasterIdCode LIMIT 1";
 }
 
@@ -616,9 +614,20 @@ int TInvDM::FindDetailId(const QString& serial, int masterId) {
         .toInt();
 }
 
+namespace {
+// The item by its series' index: ordered by the join's columns, SQLite would walk every item of
+// the series in row order to spare itself a sort.
+const char* DetailPick = "SELECT DetailIdCode%1 FROM QzIvDetail WHERE IvSerial = :s AND IvMasterID IN (SELECT "
+                         "MasterIdCode FROM QzIvMaster WHERE IvTagCode = :c) ORDER BY IvMasterID, DetailIdCode LIMIT 1";
+} // namespace
+
 int TInvDM::FindDetailId(const QString& serial, const QString& tagCode) {
-    QChar status;
-    return FindDetailId(serial, tagCode, status);
+    if (!CompanyDb().SelectValue(QStringLiteral("SELECT 1 FROM QzIvMaster WHERE IvTagCode = :c LIMIT 1"), {{"c", tagCode}}).isValid())
+        return -1;
+    // One value: read without opening a query (every status change of an item comes here).
+    return CompanyDb()
+        .SelectValue(QString::fromLatin1(DetailPick).arg(QString()), {{"s", serial}, {"c", tagCode}})
+        .toInt();
 }
 
 int TInvDM::FindDetailId(const QString& serial, const QString& tagCode, QChar& status) {
@@ -626,12 +635,7 @@ int TInvDM::FindDetailId(const QString& serial, const QString& tagCode, QChar& s
     if (!CompanyDb().SelectValue(QStringLiteral("SELECT 1 FROM QzIvMaster WHERE IvTagCode = :c LIMIT 1"), {{"c", tagCode}}).isValid())
         return -1;
     int id = 0;
-    ForRows(CompanyDb(),
-            // The item by its series' index: ordered by the join's columns, SQLite would walk
-            // every item of the series in row order to spare itself a sort.
-            QStringLiteral("SELECT DetailIdCode, IvStat FROM QzIvDetail WHERE IvSerial = :s AND IvMasterID IN "
-                           "(SELECT MasterIdCode FROM QzIvMaster WHERE IvTagCode = :c) ORDER BY IvMasterID, "
-                           "DetailIdCode LIMIT 1"),
+    ForRows(CompanyDb(), QString::fromLatin1(DetailPick).arg(QStringLiteral(", IvStat")),
             {{"s", serial}, {"c", tagCode}}, [&](TQuery& q) {
                 id = int(q.FieldByName("DetailIdCode").AsInteger());
                 const QString st = q.FieldByName("IvStat").AsString();

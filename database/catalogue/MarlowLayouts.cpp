@@ -1344,7 +1344,10 @@ QList<TIndexDef> KindIndexes(int type) {
     case ttBodyMap: return {PrimaryIndex("PolkBodyCode")};
     case ttMake: return {PrimaryIndex("MarlowName")};
     case ttMakeMap: return {PrimaryIndex("PolkMakeCode")};
-    case ttIvDetail: return {ExactIndex("IvMasterSerial", {"IvMasterID", "IvSerial"}), ExactIndex("IvStatIndex", {"IvStat"})};
+    // The first available item of a series is found without stepping over the ones already taken.
+    case ttIvDetail:
+        return {ExactIndex("IvMasterSerial", {"IvMasterID", "IvSerial"}), ExactIndex("IvStatIndex", {"IvStat"}),
+                ExactIndex("IvMasterStatSerial", {"IvMasterID", "IvStat", "IvSerial"})};
     // The temporary-tag certificate is looked up each time the clerk leaves its field; every
     // deal and its companion row are found by control number (choosing a deal, saving it).
     case ttReg:

@@ -426,7 +426,7 @@ TEST_F(GenTable, ItemTablesMadeBeforeTheirIndexesGetThemWithTheirRows) {
     QStringList names;
     for (const TIndexDef& index : Db(company).TableDefinition("QzIvDetail").Indexes)
         names << index.Name;
-    EXPECT_EQ(names, (QStringList{"IvMasterSerial", "IvStatIndex"}));
+    EXPECT_EQ(names, (QStringList{"IvMasterSerial", "IvStatIndex", "IvMasterStatSerial"}));
     EXPECT_EQ(Column(Db(company), "QzIvDetail", "IvSerial"), QStringList{"ABC1234"});
 }
 
