@@ -175,8 +175,6 @@ struct TStation {
         list.ImportDialogSelection = [s] { return s->ImportDialogSelection(); };
         list.RegProcType = [s] { return s->RegProcType(); };
         list.RoyaltyCalcFlag = [s](const QString& ext) { return s->GetRoyaltyCalcFlag(ext); };
-        list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
-        list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
         list.NewDealFinisher = [] {
             auto driver = std::make_shared<TfGetDeals>();
             return TRegImportServices::TDealFinisher{[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },

@@ -173,8 +173,6 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         if (TRegDataModule* module = TRegDataModule::Instance(); module && !controls.isEmpty())
             module->XLSControlList = controls;
     };
-    list.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
-    list.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
     // One driver, with its settings read once, for a pass over the imported deals.
     list.NewDealFinisher = [] {
         auto driver = std::make_shared<TfGetDeals>();

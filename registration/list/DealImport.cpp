@@ -191,9 +191,7 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
 
 void TDealImport::DecodeImportedVins(const QStringList& controls) {
     const TRegImportServices& s = TRegImportServices::Current();
-    TRegImportServices::TDealFinisher finish{s.SetVINExplosion, s.ImportTransType};
-    if (s.NewDealFinisher)
-        finish = s.NewDealFinisher();
+    const TRegImportServices::TDealFinisher finish = s.NewDealFinisher ? s.NewDealFinisher() : TRegImportServices::TDealFinisher{};
     TImportProgress progress(QStringLiteral("Get Deals"), int(controls.size()));
     std::optional<TTransaction> chunk;
     int n = 0;

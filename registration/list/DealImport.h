@@ -20,16 +20,13 @@ struct TRegImportServices {
     std::function<QString(const QString& extension)> RoyaltyCalcFlag;
     // The dealer-system side: the deal-import form (xml false: direct online import) and its
     // control numbers, the web-suite recovery, the spreadsheet import (its numbers land in the
-    // data module's XLSControlList), the VIN decoding of the current row and the default
-    // import transaction type. Empty: that mode reports that it is not available.
+    // data module's XLSControlList). Empty: that mode reports that it is not available.
     std::function<bool(bool xml, QStringList& controls)> RunGetDeals;
     std::function<void()> KwsRecover;
     std::function<void(const QString& companyPath, const QString& columns)> ImportXls;
-    std::function<void(TDataSet& reg)> SetVINExplosion;
-    std::function<void(TDataSet& reg)> ImportTransType;
-    // The same two steps made once for a pass over the imported deals, so that the settings
-    // they read are read once a pass, not twice a deal. Optional: without it each deal calls
-    // SetVINExplosion and ImportTransType.
+    // The VIN decoding of the current row and its default import transaction type, made once for
+    // a pass over the imported deals, so that the settings they read are read once a pass, not
+    // twice a deal. Empty: the imported deals are listed undecoded.
     struct TDealFinisher {
         std::function<void(TDataSet& reg)> SetVINExplosion, ImportTransType;
     };

@@ -881,13 +881,22 @@ protected:
         Import.RegProcType = [] { return 1; };
         Import.TablesPath = [] { return QStringLiteral("/tbls"); };
         Import.RoyaltyCalcFlag = [](const QString& ext) { return ext == "TST" ? QStringLiteral("7") : QString(); };
-        Import.ImportTransType = [this](TDataSet& reg) { TransTyped << reg.FieldByName("Control").AsString(); };
-        Import.SetVINExplosion = [this](TDataSet& reg) { Decoded << reg.FieldByName("Control").AsString(); };
+        Import.NewDealFinisher = [this] {
+            return TRegImportServices::TDealFinisher{
+                [this](TDataSet& reg) { Decoded << reg.FieldByName("Control").AsString(); },
+                [this](TDataSet& reg) { TransTyped << reg.FieldByName("Control").AsString(); }};
+        };
         TRegImportServices::Set(Import);
     }
     void TearDown() override {
         TDealImportServices::Set(TDealImportServices());
         RegListTest::TearDown();
+    }
+    // The finishing of the imported deals as the program fills it.
+    static TRegImportServices::TDealFinisher ProgramFinisher() {
+        auto driver = std::make_shared<TfGetDeals>();
+        return {[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },
+                [driver](TDataSet& reg) { driver->ImportTransType(reg); }};
     }
     // The driver's services with this configuration and a decoder that knows every VIN (a 2024 FORD).
     static void UseDealer(const TDealImportConfig& config) {
@@ -1094,8 +1103,7 @@ TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
         Module().XLSControlList = QStringList{"S1"};
     };
     // The finishing as the program fills it.
-    Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
-    Import.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+    Import.NewDealFinisher = ProgramFinisher;
     TRegImportServices::Set(Import);
     Open().actGetDealsExecute();
     EXPECT_EQ(Module().RegSelList, QStringList{"S1"});
@@ -1135,8 +1143,7 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
         controls = driver.ControlList;
         return !controls.isEmpty();
     };
-    Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
-    Import.ImportTransType = [](TDataSet& reg) { TfGetDeals().ImportTransType(reg); };
+    Import.NewDealFinisher = ProgramFinisher;
     TRegImportServices::Set(Import);
     Open().actGetDealsExecute();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
@@ -1178,7 +1185,11 @@ TEST_F(GetDealsTest, ALongImportShowsProgressLogsEachUnknownVinAndSumsUpOnce) {
         controls << control;
     }
     Deals(text);
-    Import.SetVINExplosion = [](TDataSet& reg) { TfGetDeals().SetVINExplosion(reg); };
+    // The program's VIN decoding; the transaction types still counted by the fixture.
+    Import.NewDealFinisher = [this] {
+        return TRegImportServices::TDealFinisher{ProgramFinisher().SetVINExplosion,
+                                                 [this](TDataSet& reg) { TransTyped << reg.FieldByName("Control").AsString(); }};
+    };
     TRegImportServices::Set(Import);
     TfrmRegList& list = Open();
     // The entry form is opened before the summary: nothing appears after the clerk answers it.

@@ -306,8 +306,6 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(RunGetDeals),
             HOOK(KwsRecover),
             HOOK(ImportXls),
-            HOOK(SetVINExplosion),
-            HOOK(ImportTransType),
             HOOK(NewDealFinisher),
         }});
     }

@@ -177,8 +177,7 @@ TEST_F(OptionsWiringTest, GetDealsAndTheHostedPagesReachTheirSubsystems) {
     {
         TDealWiring deals(startup, window);
         const TRegImportServices& list = TRegImportServices::Current();
-        EXPECT_TRUE(list.RunGetDeals && list.KwsRecover && list.ImportXls && list.SetVINExplosion &&
-                    list.ImportTransType);
+        EXPECT_TRUE(list.RunGetDeals && list.KwsRecover && list.ImportXls && list.NewDealFinisher);
         TOptionsWiring options(startup, window);
         const TOptionsServices s = options.Services();
         EXPECT_TRUE(bool(s.ScanImage) && bool(s.WebSuite) && s.WebSuiteEnabled && s.SetWebSuiteEnabled);
