@@ -78,8 +78,10 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
     const TRegImportServices& s = TRegImportServices::Current();
     const QString ext = Get(s.ImportExt).trimmed().toUpper();
     const TMode mode = ModeOf(ext, Get(s.ImportOrvinType).trimmed(), Get(s.ImportXSLTFile).trimmed());
-    if (mode == None)
+    if (mode == None) {
+        TMessages::Instance().MessageDlg(NoImportSetUp, TMsgKind::Information, TMsgButtons::Ok);
         return {};
+    }
     // What the run says of single deals goes to the import log; one summary at the end.
     TImportRun run(Get(s.ImportDir), TModuleEnvironment::Current().CurrentCompanyPath());
     QStringList controls;

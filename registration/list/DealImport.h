@@ -56,6 +56,10 @@ public:
     void DecodeImportedVins(const QStringList& controls);
 
     static inline const QString NotAvailable = QStringLiteral("%1 is not available on this station.");
+    // Neither an import extension nor the direct import is set: the press is answered, not dropped.
+    static inline const QString NoImportSetUp =
+        QStringLiteral("No deal import is set up on this station: choose File Import with the dealer system's "
+                       "extension, or Direct Import, in Tools > Options..., page General, box Import/Export.");
 
 private:
     TRegDataModule& Dm;

@@ -966,8 +966,9 @@ TEST_F(GetDealsTest, PluginImportStampsDecodesAndOpens) {
 TEST_F(GetDealsTest, ModesAndRefusals) {
     TfrmRegList& list = Open();
     Ext.clear();
-    list.actGetDealsExecute();  // neither an extension nor direct import: nothing, silently
-    EXPECT_TRUE(Messages.Texts().isEmpty());
+    list.actGetDealsExecute();  // neither an extension nor direct import: nothing runs, and the clerk is told
+    EXPECT_EQ(Messages.Texts(), QStringList{TDealImport::NoImportSetUp});
+    Messages.Clear();
     Orvin = "d";
     list.actGetDealsExecute();
     EXPECT_EQ(Messages.Texts(), QStringList{"The direct deal import is not available on this station."});
