@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 
 TModalCloser::TModalCloser(std::function<void(QWidget*)> inspect)
     : TModalCloser(
@@ -45,6 +46,8 @@ void TModalCloser::CloseLater(int ms) {
             modal->close();
     });
 }
+
+bool TModalCloser::IsProgress(QWidget* modal) { return qobject_cast<QProgressDialog*>(modal) != nullptr; }
 
 void TModalCloser::Unexpected(QWidget* modal) {
     ADD_FAILURE() << "unexpected modal window " << modal->metaObject()->className() << " \""

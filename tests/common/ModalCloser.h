@@ -30,6 +30,7 @@ public:
     }
     // Hands the next modal window, which must be a W (another fails the test), to answer; one
     // the answer leaves open is then cancelled, so a fault fails the test instead of hanging it.
+    // A progress window the run shows on its way is passed over: it is the run's, not the clerk's.
     template <class W, class F>
     static std::unique_ptr<TModalCloser> AnswerNext(F answer) {
         return std::unique_ptr<TModalCloser>(new TModalCloser(
@@ -40,7 +41,7 @@ public:
                     Unexpected(modal);
                 CancelIfOpen(modal);
             },
-            [](QWidget*) { return true; }, Once));
+            [](QWidget* modal) { return dynamic_cast<W*>(modal) != nullptr || !IsProgress(modal); }, Once));
     }
     // Closes the window that is modal after ms, if any: for a call that should show none, so
     // that one shown by mistake fails the test instead of hanging it.
@@ -50,6 +51,7 @@ public:
     int Closed = 0;    // windows closed or handed to the answer
 
 private:
+    static bool IsProgress(QWidget* modal);
     static void Unexpected(QWidget* modal);
     static void CancelIfOpen(QWidget* modal);
     TModalCloser(std::function<void(QWidget*)> answer, std::function<bool(QWidget*)> takes, TTimes times);
