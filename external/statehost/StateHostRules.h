@@ -186,9 +186,12 @@ private:
     void Store();  // rewrites the store when the deals changed
     void AnswerInquiry(TSimRow& row, bool byName);
     QList<TVehicle> KnownVehicles() const;
-    // The whole VIN the state holds for the plate a renewal names (empty: none); plate is the
-    // plate that decided, or the first the deal names.
-    QString HeldVinOfPlate(const TSimRow& row, QString& plate) const;
+    // The state's record of the plate a renewal names (its whole VIN, vehicle and owners); false
+    // when the state holds no vehicle with a whole VIN for it.
+    bool HeldVehicleOfPlate(const TSimRow& row, QString& plate, TVehicle& held) const;
+    // A renewal's answer carries the state's record of the renewed plate: the vehicle and its
+    // owners as the state holds them, whatever the station sent beside the VIN's last four.
+    static void AnswerFromStateRecord(TSimRow& row, const TVehicle& held);
     const TPerson* SeedPerson(const QString& custNo) const;
     void AnswerList(TSimRow& row);
     void AnswerInventory(TSimRow& row, bool refused);
