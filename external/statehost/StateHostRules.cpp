@@ -555,6 +555,19 @@ bool TStateHostRules::RecoverQueued(TSimRow& row, const QString& key) {
     return true;
 }
 
+QList<TStateHostRules::TDayFee> TStateHostRules::DayFees(const QString& company, const QDate& day) const {
+    QList<TDayFee> fees;
+    const QString prefix = company.trimmed().toUpper() + "/";
+    for (auto d = Deals.constBegin(); d != Deals.constEnd(); ++d) {
+        if (!d.key().startsWith(prefix) || d->Processed != day || d->State == 'X')
+            continue;
+        const qint64 cents = d->Main.GetText("EFTAmount").trimmed().toLongLong();
+        if (cents != 0)
+            fees << TDayFee{d->Main.GetText("Control").trimmed(), cents};
+    }
+    return fees;
+}
+
 void TStateHostRules::KeepDeal(const TSimRow& row) {
     const QString status = row.GetText("TransStat").trimmed().toUpper();
     // Only a reply that leaves accepted keeps the deal.

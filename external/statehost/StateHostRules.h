@@ -134,6 +134,15 @@ public:
 
     TAnswer Answer(const QByteArray& request);
 
+    // The fees a company's deals paid on a day, as the maker's host hands them to the day's
+    // accounting posting: each deal the host accepted that day and still holds (a backed-out one
+    // paid nothing), with its fee total in cents, by control number.
+    struct TDayFee {
+        QString Control;
+        qint64 Cents = 0;
+    };
+    QList<TDayFee> DayFees(const QString& company, const QDate& day) const;
+
     void SetPageSize(int size) { PageSize = qBound(1, size, 255); }
     void SetToday(const QDate& today) { Today = today; }
     // The reviewer approves: a status request for documents under review finds them approved

@@ -230,3 +230,25 @@ TEST_F(StateHostInquiry, ARenewalsAnswerIsTheStatesRecordOfThePlate) {
     EXPECT_EQ(plate.GetText("EmisStatus"), "ACCORD EX");
     EXPECT_EQ(plate.GetText("OwnLine1"), "ANN|B|LEE|JR");
 }
+
+// The fees a company's deals paid on a day: the deals the host accepted that day and still holds,
+// never another company's, another day's or a backed-out one.
+TEST_F(StateHostInquiry, TheDaysFeesAreTheCompanysAcceptedDealsOfThatDay) {
+    auto deal = [this](const QString& company, const QString& control, const QString& type = "REGT") {
+        return Reply(Rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", company}, {"TransType", type},
+                                                   {"Control", control}, {"VehVIN", "1M8GDM9AXKP042788"},
+                                                   {"PlateTagCode", "N"}, {"Plate", "1000001"}})),
+                     rtTitle);
+    };
+    const TMapHostRow first = deal("COMP1", "D0000001");
+    ASSERT_EQ(first.GetText("TransStat"), "0R");
+    deal("COMP1", "D0000002");
+    deal("COMP2", "D0000003");
+    deal("COMP1", "D0000002", "BACK");
+    const QList<TStateHostRules::TDayFee> fees = Rules.DayFees("comp1", QDate(2026, 12, 17));
+    ASSERT_EQ(fees.size(), 1);
+    EXPECT_EQ(fees[0].Control, "D0000001");
+    EXPECT_EQ(fees[0].Cents, first.GetText("EFTAmount").toLongLong());
+    EXPECT_GT(fees[0].Cents, 0);
+    EXPECT_TRUE(Rules.DayFees("COMP1", QDate(2026, 12, 16)).isEmpty());
+}
