@@ -539,8 +539,20 @@ TEST_F(HostSend, AcceptedInReserveCountsAsAccepted) {
 TEST_F(HostSend, PrintingFailureIsShownAndTheRepliesStillApply) {
     StartHost();
     PrintThrows = true;
-    Deal("C0001");
-    EXPECT_TRUE(Send({"C0001"}));
-    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
-    EXPECT_TRUE(Messages.Texts().join('\n').contains("Printing failed with the following exception"));
+    // The box always says why: a failure that gave no words of its own says that.
+    const struct {
+        const char *Raised, *Told;
+    } cases[] = {{"printer on fire", "printer on fire"}, {"", "the printer gave no reason; nothing was printed."}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString control = QString("C000%1").arg(++n);
+        PrintFailure = c.Raised;
+        Messages.Clear();
+        Deal(control);
+        EXPECT_TRUE(Send({control}));
+        EXPECT_EQ(Col(control, "TransactionStatus"), "T");
+        const QString told = Messages.Texts().join('\n');
+        EXPECT_TRUE(told.contains("Printing failed with the following exception")) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.Told)) << told.toStdString();
+    }
 }
