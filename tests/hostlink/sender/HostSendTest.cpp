@@ -556,3 +556,24 @@ TEST_F(HostSend, PrintingFailureIsShownAndTheRepliesStillApply) {
         EXPECT_TRUE(told.contains(c.Told)) << told.toStdString();
     }
 }
+
+// A renewal keyed on a deal that still holds another owner, address and vehicle (a template's
+// leftovers): the deal and its papers take the state's record of the renewed plate.
+TEST_F(HostSend, ARenewalTakesTheStatesRecordOfThePlateNotTheDealsLeftovers) {
+    StartHost();
+    Deal("C0001", {{"Plate", "QZR0001"}, {"TradeToName", "CAMRY SE"}, {"Own1Type", "I"}});
+    ASSERT_TRUE(Send({"C0001"}));
+    Deal("C0002", {{"TransType", "RENC"},        {"PlateTagCode", "S"},           {"Plate", "QZR0001"},
+                   {"VehVIN", GoodVin.right(4)}, {"TradeToName", "ACCORD"},       {"VehMake", "HOND"},
+                   {"Own1LastName", ""},         {"Own1FirstName", ""},           {"OwnAddress1", "9 TEMPLATE ST"},
+                   {"OwnCity", "TEMPLATETON"}});
+    ASSERT_TRUE(Send({"C0002"})) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
+    const struct {
+        const char *Field, *Value;
+    } taken[] = {{"Own1LastName", "RIVERA"}, {"Own1FirstName", "ANA"},   {"OwnAddress1", "12 ELM ST"},
+                 {"OwnCity", "ELMTOWN"},     {"TradeToName", "CAMRY SE"}, {"VehMake", "FORD"}};
+    for (const auto& t : taken)
+        EXPECT_EQ(Col("C0002", t.Field), t.Value) << t.Field;
+    EXPECT_EQ(Col("C0002", "VehVIN"), GoodVin);
+}
