@@ -1,9 +1,13 @@
 #include "platform/Printers.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <cups/cups.h>
 
 #include "platform/Process.h"
 
@@ -143,14 +147,95 @@ int TPrinters::LastJobId(const QString& printer) {
     return ParseLastJobId(printer, answer.Output);
 }
 
-QString TPrinters::JobProblem(const QString& printer, int before) {
+TPrinters::TJobState TPrinters::JobState(int jobId) {
+    TJobState state;
+    if (jobId <= 0)
+        return state;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QByteArrayLiteral("ipp://localhost/jobs/") + QByteArray::number(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    // cupsDoRequest frees the request; the scheduler is the one CUPS_SERVER names, as Qt's.
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return state;
+    if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+            state.Known = true;
+            state.State = ippGetInteger(a, 0);
+        }
+        if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+            state.Reason = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+        if (state.Reason.isEmpty())
+            if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
+                QStringList reasons;
+                for (int i = 0; i < ippGetCount(a); ++i) {
+                    const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+                    if (reason != QLatin1String("none") && reason != QLatin1String("processing-to-stop-point"))
+                        reasons << reason;
+                }
+                state.Reason = reasons.join(QStringLiteral(", "));
+            }
+    }
+    ippDelete(response);
+    return state;
+}
+
+QString TPrinters::JobStateProblem(const QString& printer, int jobId, const TJobState& state) {
+    const QString why = state.Reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state.Reason);
+    const QString job = QStringLiteral("%1-%2").arg(printer).arg(jobId);
+    switch (state.State) {
+    case IPP_JSTATE_HELD:
+        return QStringLiteral("The printer %1 holds job %2%3: nothing was printed.").arg(printer, job, why);
+    case IPP_JSTATE_STOPPED:
+        return QStringLiteral("The printer %1 stopped job %2%3: nothing was printed.").arg(printer, job, why);
+    case IPP_JSTATE_CANCELED:
+        return QStringLiteral("Job %1 was cancelled%2: nothing was printed.").arg(job, why);
+    case IPP_JSTATE_ABORTED:
+        return QStringLiteral("The printer %1 aborted job %2%3: nothing was printed.").arg(printer, job, why);
+    default:
+        return QString();
+    }
+}
+
+QString TPrinters::JobProblem(const QString& printer, int before, int waitMs) {
     if (before < 0)
         return QString();
     const int after = LastJobId(printer);
-    if (after > before)
-        return QString();
-    // The queue may have been taken away or closed while the pages went out.
-    const QString queue = QueueProblem(printer);
-    return queue.isEmpty() ? QStringLiteral("The printer %1 did not take the job: nothing was printed.").arg(printer)
-                           : queue;
+    if (after <= before) {
+        // The queue may have been taken away or closed while the pages went out.
+        const QString queue = QueueProblem(printer);
+        return queue.isEmpty() ? QStringLiteral("The printer %1 did not take the job: nothing was printed.").arg(printer)
+                               : queue;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const TJobState state = JobState(after);
+        // A scheduler that cannot be asked about the job leaves it as taken, as before.
+        if (!state.Known || state.State == IPP_JSTATE_COMPLETED)
+            return QString();
+        if (state.State != IPP_JSTATE_PENDING && state.State != IPP_JSTATE_PROCESSING)
+            return JobStateProblem(printer, after, state);
+        if (clock.hasExpired(waitMs))
+            return QString();
+        QThread::msleep(100);
+    }
 }
+
+QString TPrinters::TJobCheck::Before(const QPrinter& printer) {
+    Printer.clear();
+    LastJob = -1;
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return QString();
+    const QString problem = QueueProblem(printer.printerName());
+    if (!problem.isEmpty())
+        return problem;
+    Printer = printer.printerName();
+    LastJob = LastJobId(Printer);
+    return QString();
+}
+
+QString TPrinters::TJobCheck::After() const { return Printer.isEmpty() ? QString() : JobProblem(Printer, LastJob); }

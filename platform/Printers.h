@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
+
 // The printers of the desktop (CUPS through Qt). With no printer installed the lists are
 // empty; callers say so to the user.
 class TPrinters {
@@ -37,7 +39,38 @@ public:
     // -1 when the client cannot be asked.
     static int LastJobId(const QString& printer);
     static int ParseLastJobId(const QString& printer, const QString& listing);
-    // After a print to printer whose last job number was before: empty when CUPS holds a newer
-    // job of the queue, else the sentence for the clerk (the job never reached the queue).
-    static QString JobProblem(const QString& printer, int before);
+    // After a print to printer whose last job number was before: the queue's newer job is
+    // followed until CUPS says it completed or stopped, for at most waitMs (the clerk is held no
+    // longer; a job still queued or printing then counts as taken). Empty when it completed or
+    // is still on its way, else the sentence for the clerk: the job never reached the queue, or
+    // CUPS aborted, cancelled, held or stopped it (with CUPS's reason).
+    static QString JobProblem(const QString& printer, int before, int waitMs = DefaultJobWaitMs);
+    static constexpr int DefaultJobWaitMs = 5000;
+
+    // What CUPS tells of one job.
+    struct TJobState {
+        bool Known = false;  // false when CUPS could not be asked about the job
+        int State = 0;       // IPP job-state: 3 pending, 4 held, 5 processing, 6 stopped,
+                             // 7 cancelled, 8 aborted, 9 completed
+        QString Reason;      // the printer's message for the job, else its state reasons
+    };
+    static TJobState JobState(int jobId);
+    // The sentence for the clerk of a job in that state (empty while it is queued, printing or
+    // completed).
+    static QString JobStateProblem(const QString& printer, int jobId, const TJobState& state);
+
+    // One print through Qt to a printer of the desktop, checked on the CUPS side: Qt hands the
+    // job over and answers success whatever CUPS did with it, so the queue is asked before and
+    // the job followed after. A printer writing a file is not checked.
+    class TJobCheck {
+    public:
+        // Empty when the queue takes jobs, else the sentence for the clerk (print nothing then).
+        QString Before(const QPrinter& printer);
+        // Empty when the job printed or is on its way, else the sentence for the clerk.
+        QString After() const;
+
+    private:
+        QString Printer;
+        int LastJob = -1;
+    };
 };

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "platform/Messages.h"
+#include "platform/Printers.h"
 #include "platform/ShellOpen.h"
 #include "viewhub/PdfFindDialog.h"
 #include "viewhub/PdfPageView.h"
@@ -342,14 +343,20 @@ void TfrmPDFManager::PrintDocument() {
     printer.setDocName(QFileInfo(FPDFFilename).fileName());
     if (!ChoosePrinter(printer, printed))
         return;
-    bool printedOk;
+    TPrinters::TJobCheck check;
+    if (const QString queue = check.Before(printer); !queue.isEmpty()) {
+        TMessages::Instance().MessageDlg(queue, TMsgKind::Error, TMsgButtons::Ok);
+        return;
+    }
+    QString problem;
     {
         TWaitCursor wait;
-        printedOk = TPdfPrintJob::Print(printed, printer, error);
+        problem = TPdfPrintJob::Print(printed, printer, error)
+                      ? check.After()
+                      : QStringLiteral("The document could not be printed (%1): nothing was printed.").arg(error);
     }
-    if (!printedOk)
-        TMessages::Instance().MessageDlg(QStringLiteral("The document could not be printed: ") + error, TMsgKind::Error,
-                                         TMsgButtons::Ok);
+    if (!problem.isEmpty())
+        TMessages::Instance().MessageDlg(problem, TMsgKind::Error, TMsgButtons::Ok);
 }
 
 QString TfrmPDFManager::ChooseSaveFileName() {

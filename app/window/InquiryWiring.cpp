@@ -55,7 +55,7 @@ TInquiryWiring::TInquiryWiring(TStartup& startup, TMainForm& window) : Startup(s
         report.Query.ClearParams();
         report.Query.SetParams(params);
         report.Query.Open();
-        report.ProcessReports(ptInqReport, destination == irPrint ? toPrinter : toWindow);
+        report.ProcessReportsTold(ptInqReport, destination == irPrint ? toPrinter : toWindow);
         report.Query.Close();
     };
     s.PickName = [this](const QString& section9, TTable& answer, TOwnRec& chosen) {

@@ -366,7 +366,15 @@ int32_t HublinkGeneratePosting(HlIn cmf, HlIn voucherDate, HlIn kind, HlIn valid
         Out(message, THublinkPosting::ForcedMessage(forced));
         return forced;
     }
-    const THublinkPosting posting(settings);
+    THublinkPosting posting(settings);
+    // The day's deals, as the host holds them, come with the lines kept for the day.
+    QList<QPair<QString, qint64>> dayFees;
+    if (Session().DayFees(customer, date, dayFees)) {
+        QList<THublinkPosting::THostFee> fees;
+        for (const auto& [control, cents] : dayFees)
+            fees << THublinkPosting::THostFee{control, cents};
+        posting.SetHostFees(fees);
+    }
     if (!posting.HasFees(customer, date)) {
         // No journal entry of nothing: the caller is told and no request files are written.
         Out(message, THublinkPosting::NothingToPostMessage(date));

@@ -27,6 +27,13 @@ QString THublinkPosting::EntryFile(const QString& cmf, const QString& voucherDat
 
 QList<THublinkPosting::TLine> THublinkPosting::Lines(const QString& cmf, const QString& voucherDate) const {
     QList<TLine> lines;
+    qint64 total = 0;
+    for (const THostFee& fee : HostFees) {
+        lines << TLine{"STATE FEES", fee.Cents, 0, "Deal " + fee.Control};
+        total += fee.Cents;
+    }
+    if (total != 0)
+        lines << TLine{"CASH", 0, total, "State fees of the day"};
     QFile f(EntryFile(cmf, voucherDate));
     if (!f.open(QIODevice::ReadOnly))
         return lines;

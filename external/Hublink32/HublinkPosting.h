@@ -9,7 +9,10 @@ class THublinkSettings;
 // and the day's journal entry they carry. The entry lines of a customer and day are kept in
 // "<library folder>/Postings/<CMF>_<yyyymmdd>.txt", one line per journal line:
 //   <account>,<debit cents>,<credit cents>,<description>
-// (hublinkadmin posting-entry adds one). A day without a line of money has nothing to post:
+// (hublinkadmin posting-entry adds one). The fees the customer's deals paid that day, as the
+// state host hands them over, come before those lines: one debit line per deal ("STATE FEES",
+// "Deal <control>") and one credit line of their total ("CASH"). A day without a line of money
+// has nothing to post:
 // the generation answers 3 (the application refuses) with NothingToPostMessage.
 //
 // Request layout, shared with the dealer-system simulator (external/dmshost). Every file is
@@ -36,6 +39,13 @@ public:
 
     explicit THublinkPosting(const THublinkSettings& settings);
 
+    // The day's fees of the host, by deal: control number and cents.
+    struct THostFee {
+        QString Control;
+        qint64 Cents = 0;
+    };
+    void SetHostFees(const QList<THostFee>& fees) { HostFees = fees; }
+
     QString EntryFile(const QString& cmf, const QString& voucherDate) const;
     QList<TLine> Lines(const QString& cmf, const QString& voucherDate) const;
     bool AddLine(const QString& cmf, const QString& voucherDate, const TLine& line, QString* error = nullptr) const;
@@ -54,4 +64,5 @@ public:
 
 private:
     const THublinkSettings& Settings;
+    QList<THostFee> HostFees;
 };

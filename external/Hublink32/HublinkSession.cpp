@@ -229,6 +229,42 @@ void THublinkSession::HostClose() {
     }
 }
 
+bool THublinkSession::DayFees(const QString& cmf, const QString& day, QList<QPair<QString, qint64>>& fees) {
+    fees.clear();
+    const THublinkSettings settings;
+    QString user;
+    {
+        QMutexLocker guard(&Lock);
+        if (User.isEmpty() || cmf.trimmed().compare(Cmf, Qt::CaseInsensitive) != 0)
+            return false;
+        user = User;
+    }
+    TTcpStream link;
+    if (!link.Connect(settings.HostAddress(), settings.HostPort(), settings.ConnectTimeoutMs()))
+        return false;
+    QByteArray payload;
+    const bool opened =
+        link.Write(THublinkFrame::Encode({"OPEN", user.toLatin1(), cmf.trimmed().toLatin1(), "POSTING", "1"})) &&
+        THublinkFrame::ReadFrom(link, payload, settings.ConnectTimeoutMs()) == THublinkFrame::Read &&
+        THublinkFrame::Fields(payload).value(0) == "OK";
+    const bool answered = opened && link.Write(THublinkFrame::Encode({"FEES", day.toLatin1()})) &&
+                          THublinkFrame::ReadFrom(link, payload, settings.ReplyTimeoutMs()) == THublinkFrame::Read;
+    if (opened)
+        link.Write(THublinkFrame::Encode(QByteArray("CLOS")), 2000);
+    link.Close();
+    const QList<QByteArray> fields = THublinkFrame::Fields(payload);
+    if (!answered || fields.value(0) != "FEES") {
+        Log("The host did not give the fees of " + day);
+        return false;
+    }
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+        const QList<QByteArray> parts = fields[i].split(',');
+        if (parts.size() == 2)
+            fees << qMakePair(QString::fromLatin1(parts[0]), parts[1].toLongLong());
+    }
+    return true;
+}
+
 bool THublinkSession::IsHostOpen() const {
     QMutexLocker guard(&Lock);
     return Host.IsOpen();

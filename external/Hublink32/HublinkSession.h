@@ -2,7 +2,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QMap>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 
 #include "external/Hublink32/HublinkSettings.h"
@@ -36,6 +38,10 @@ public:
     quint8 HostOpen(bool unattended, const QString& userId, const QString& productCode);
     quint8 HostSendReceive(const QByteArray& request, QByteArray& reply, const QString& sessionCode, const QString& tag);
     void HostClose();
+    // The fees the customer's deals paid on a day (yyyymmdd), asked of the host on a link of its
+    // own for the logged-on user; false, with nothing, when no user is logged on or the host
+    // cannot be asked.
+    bool DayFees(const QString& cmf, const QString& day, QList<QPair<QString, qint64>>& fees);
     bool IsHostOpen() const;
     // Shown in the status window, with the seconds left, while the host has not answered.
     static inline const QString WaitingText = QStringLiteral("Waiting for the state host to answer: %1 s left");

@@ -431,11 +431,12 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
         // A renewal names its vehicle by the last four characters of the VIN; the state holds
         // the whole VIN for the plate.
         QString plate;
-        const QString held = HeldVinOfPlate(row, plate);
-        if (held.isEmpty())
+        TVehicle held;
+        if (!HeldVehicleOfPlate(row, plate, held))
             return Reject(row, "TransStat", "PLATE " + plate + " NOT ON FILE");
-        if (vin.right(4).compare(held.right(4), Qt::CaseInsensitive) != 0)
+        if (vin.right(4).compare(held.VIN.right(4), Qt::CaseInsensitive) != 0)
             return Reject(row, "TransStat", "VIN " + vin + " DOES NOT MATCH PLATE " + plate);
+        AnswerFromStateRecord(row, held);
     } else if (!IsValidVin(vin) && row.GetText("VINOverride").trimmed().toUpper() != "Y") {
         // VINA reject: the station may send the vehicle again with the override.
         row.SetText("TransStat", "3");
@@ -476,7 +477,7 @@ void TStateHostRules::AnswerRegistration(TSimRow& row) {
     KeepPending = true;
 }
 
-QString TStateHostRules::HeldVinOfPlate(const TSimRow& row, QString& plate) const {
+bool TStateHostRules::HeldVehicleOfPlate(const TSimRow& row, QString& plate, TVehicle& held) const {
     const QList<TVehicle> vehicles = KnownVehicles();
     // The plate renewed: the one the deal issues, else the transfer plate, else the control
     // number (a renewal keyed by its plate).
@@ -489,9 +490,37 @@ QString TStateHostRules::HeldVinOfPlate(const TSimRow& row, QString& plate) cons
         for (auto v = vehicles.crbegin(); v != vehicles.crend(); ++v)
             if (v->Plate.compare(candidate, Qt::CaseInsensitive) == 0 && v->VIN.size() == 17) {
                 plate = candidate;
-                return v->VIN;
+                held = *v;
+                return true;
             }
-    return {};
+    return false;
+}
+
+void TStateHostRules::AnswerFromStateRecord(TSimRow& row, const TVehicle& held) {
+    row.SetText("VehVIN", held.VIN);
+    row.SetText("VehYear", held.Year);
+    row.SetText("VehMake", held.Make);
+    row.SetText("TradeToName", held.Model);  // the model, where the deal keeps it
+    row.SetText("VehBody", held.Body);
+    row.SetText("VehType", held.Type);
+    for (int i = 1; i <= 2; ++i) {
+        const QString prefix = QString("Own%1").arg(i);
+        const TPerson owner = held.Owners.value(i - 1);
+        row.SetText(prefix + "ID", owner.CustNo);
+        row.SetText(prefix + "Type", owner.Type);
+        row.SetText(prefix + "FirstName", owner.First);
+        row.SetText(prefix + "MiddleName", owner.Middle);
+        row.SetText(prefix + "LastName", owner.Last);
+        row.SetText(prefix + "Character", owner.Suffix);
+    }
+    const TPerson first = held.Owners.value(0);
+    row.SetText("OwnNames", held.Owners.size() > 1 ? "2" : held.Owners.isEmpty() ? QString() : "1");
+    row.SetText("OwnAddress1", first.Street1);
+    row.SetText("OwnAddress2", first.Street2);
+    row.SetText("OwnCity", first.City);
+    row.SetText("OwnState", first.State);
+    row.SetText("OwnZIP", first.Zip);
+    row.SetText("OwnCounty", first.County);
 }
 
 bool TStateHostRules::RecoverQueued(TSimRow& row, const QString& key) {
@@ -524,6 +553,19 @@ bool TStateHostRules::RecoverQueued(TSimRow& row, const QString& key) {
     }
     row.SetText("TransType", "RCVR");
     return true;
+}
+
+QList<TStateHostRules::TDayFee> TStateHostRules::DayFees(const QString& company, const QDate& day) const {
+    QList<TDayFee> fees;
+    const QString prefix = company.trimmed().toUpper() + "/";
+    for (auto d = Deals.constBegin(); d != Deals.constEnd(); ++d) {
+        if (!d.key().startsWith(prefix) || d->Processed != day || d->State == 'X')
+            continue;
+        const qint64 cents = d->Main.GetText("EFTAmount").trimmed().toLongLong();
+        if (cents != 0)
+            fees << TDayFee{d->Main.GetText("Control").trimmed(), cents};
+    }
+    return fees;
 }
 
 void TStateHostRules::KeepDeal(const TSimRow& row) {

@@ -134,6 +134,15 @@ public:
 
     TAnswer Answer(const QByteArray& request);
 
+    // The fees a company's deals paid on a day, as the maker's host hands them to the day's
+    // accounting posting: each deal the host accepted that day and still holds (a backed-out one
+    // paid nothing), with its fee total in cents, by control number.
+    struct TDayFee {
+        QString Control;
+        qint64 Cents = 0;
+    };
+    QList<TDayFee> DayFees(const QString& company, const QDate& day) const;
+
     void SetPageSize(int size) { PageSize = qBound(1, size, 255); }
     void SetToday(const QDate& today) { Today = today; }
     // The reviewer approves: a status request for documents under review finds them approved
@@ -186,9 +195,12 @@ private:
     void Store();  // rewrites the store when the deals changed
     void AnswerInquiry(TSimRow& row, bool byName);
     QList<TVehicle> KnownVehicles() const;
-    // The whole VIN the state holds for the plate a renewal names (empty: none); plate is the
-    // plate that decided, or the first the deal names.
-    QString HeldVinOfPlate(const TSimRow& row, QString& plate) const;
+    // The state's record of the plate a renewal names (its whole VIN, vehicle and owners); false
+    // when the state holds no vehicle with a whole VIN for it.
+    bool HeldVehicleOfPlate(const TSimRow& row, QString& plate, TVehicle& held) const;
+    // A renewal's answer carries the state's record of the renewed plate: the vehicle and its
+    // owners as the state holds them, whatever the station sent beside the VIN's last four.
+    static void AnswerFromStateRecord(TSimRow& row, const TVehicle& held);
     const TPerson* SeedPerson(const QString& custNo) const;
     void AnswerList(TSimRow& row);
     void AnswerInventory(TSimRow& row, bool refused);

@@ -81,6 +81,7 @@ void TStateHostServer::Handle(QTcpSocket* socket, const QByteArray& payload) {
             return;
         }
         socket->setProperty("open", true);
+        socket->setProperty("customer", QString::fromLatin1(fields.value(2)).trimmed());
         Log("OPEN " + QString::fromLatin1(fields.value(1)) + "|" + QString::fromLatin1(fields.value(2)));
         QList<QByteArray> ok{"OK"};
         if (!OpenMessage.isEmpty())
@@ -91,6 +92,21 @@ void TStateHostServer::Handle(QTcpSocket* socket, const QByteArray& payload) {
     if (verb == "CLOS") {
         Log("CLOS");
         socket->disconnectFromHost();
+        return;
+    }
+    if (verb == "FEES") {
+        // The day's fees of the customer the link was opened for (yyyymmdd), for its posting.
+        if (!socket->property("open").toBool()) {
+            socket->write(THublinkFrame::Encode({"NO", "LINK NOT OPEN"}));
+            return;
+        }
+        const QDate day = QDate::fromString(QString::fromLatin1(fields.value(1)).trimmed(), "yyyyMMdd");
+        QList<QByteArray> reply{"FEES"};
+        if (day.isValid())
+            for (const TStateHostRules::TDayFee& fee : Rules.DayFees(socket->property("customer").toString(), day))
+                reply << (fee.Control + "," + QString::number(fee.Cents)).toLatin1();
+        Log("FEES " + QString::fromLatin1(fields.value(1)) + ": " + QString::number(reply.size() - 1));
+        socket->write(THublinkFrame::Encode(reply));
         return;
     }
     if (verb != "SEND") {

@@ -596,11 +596,12 @@ void THostSend::PrintReports(TBusyCursor& cursor) {
     } catch (const std::exception& e) {
         PrintFailed = true;
         cursor.Pause();
+        const QString reason = QString::fromUtf8(e.what()).trimmed();
         TMessages::Instance().MessageDlg(
             QStringLiteral("Printing failed with the following exception: \r\n\r\n%1\r\n\r\nYou will need to manually "
                            "reprint the Registration Certificate and/or Pull Ticket and/or Decal once you have resolved "
                            "this problem.  Please call customer support.")
-                .arg(QString::fromUtf8(e.what())),
+                .arg(reason.isEmpty() ? QStringLiteral("the printer gave no reason; nothing was printed.") : reason),
             TMsgKind::Error, TMsgButtons::Ok);
         cursor.Resume();
     }

@@ -22,6 +22,7 @@
 #include "inventory/forms/rptDlrDetail.h"
 #include "inventory/forms/rptDlrSummary.h"
 #include "inventory/forms/rptIvStatus.h"
+#include "platform/Messages.h"
 #include "reports/engine/frmPreview.h"
 #include "reports/printing/QuorPrinterSetting.h"
 #include "shell/ExceptionHandling.h"
@@ -290,6 +291,7 @@ bool TfrmInvReport::PrintExecute() {
     }
     report.Close();
     if (!printed)
-        throw std::runtime_error(report.Report.LastError().toStdString());
+        TMessages::Instance().MessageDlg(QStringLiteral("Printing failed: ") + report.Report.LastError(), TMsgKind::Error,
+                                         TMsgButtons::Ok);
     return printed;
 }

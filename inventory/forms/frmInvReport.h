@@ -39,7 +39,8 @@ public:
     TInvReportSelection Selection() const;
     // The chosen report, its rows opened for the selection (closed again by the caller).
     TInvReport& PrepareChosen();
-    // "Display": a preview that does not block; "Print": the printer of report group 1.
+    // "Display": a preview that does not block; "Print": the printer of report group 1, a print
+    // that did not come out told with its reason (false).
     TfrmPreview* DisplayExecute();
     bool PrintExecute();
 

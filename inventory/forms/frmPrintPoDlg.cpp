@@ -61,10 +61,14 @@ int TfrmPrintPoDlg::PrintClick() {
     if (!Report)
         return 0;
     int jobs = 0;
-    for (int copy = 0; copy < seCopies->value(); ++copy)
-        if (sqlSelectPoForPrint(Dm, Report->Query, edPoNumber->text()) && !Report->Query.IsEmpty() &&
-            Report->ProcessReports(ptPurchaseOrder, toPrinter) == rsSuccess)
-            ++jobs;
+    for (int copy = 0; copy < seCopies->value(); ++copy) {
+        if (!sqlSelectPoForPrint(Dm, Report->Query, edPoNumber->text()) || Report->Query.IsEmpty())
+            continue;
+        // A copy that did not print is told once; the next copies would fail the same way.
+        if (Report->ProcessReportsTold(ptPurchaseOrder, toPrinter) != rsSuccess)
+            break;
+        ++jobs;
+    }
     return jobs;
 }
 

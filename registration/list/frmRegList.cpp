@@ -28,6 +28,7 @@
 
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Query.h"
+#include "database/modules/Abort.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "hostlink/inquiry/forms/frmInqNew.h"
@@ -748,6 +749,16 @@ QString TfrmRegList::SortedCaption(bool& descending) const {
 }
 
 void TfrmRegList::DisplayPrint(bool print) {
+    // A print that did not come out is the clerk's to know, with its reason, as on the entry form.
+    try {
+        DisplayPrintRows(print);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+    }
+}
+
+void TfrmRegList::DisplayPrintRows(bool print) {
     const TRegListServices& s = Services();
     if (!s.ProcessReports)
         return;

@@ -48,6 +48,7 @@ public:
     // Asks for the new number; tests replace it.
     std::function<bool(const QString& old, QString& value)> AskControlNumber;
     void SetArchive(bool archive);
+    // Display or Print of the report bar; a print that did not come out is told with its reason.
     void DisplayPrint(bool print);
     void StateForms(bool reportBar);
     void FactoryReset();
@@ -87,6 +88,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void DisplayPrintRows(bool print);
     // Puts a filter that a loaded layout brought back into the filter bar.
     void ShowRestoredFilter();
     QAction* MakeAction(const char* name, const QString& caption, const QString& hint, const QString& keys, QToolBar* bar);

@@ -132,7 +132,7 @@ void TReportCommands::RunSuspenseReport(TDestination dest, TTicket kind, const Q
         Inform(none);
         return;
     }
-    Report.ProcessReports(kind, dest);
+    Report.ProcessReportsTold(kind, dest);
     if (exportCsv)
         SuspenseReportExportToCSVFile();
 }
@@ -196,7 +196,7 @@ void TReportCommands::RunQAFeeReport(TDestination dest, TTicket kind, const QDat
         Inform("No QA Fees deal(s) found ranging between " + Range(from, to) + " to display.");
         return;
     }
-    Report.ProcessReports(kind, dest);
+    Report.ProcessReportsTold(kind, dest);
 }
 
 void TReportCommands::actCompleteReportsExecute() {
@@ -254,7 +254,7 @@ void TReportCommands::RunCompleteReport(TDestination dest, TTicket kind, const Q
         Inform("No completed deal(s) found ranging between " + Range(from, to) + " to display.");
         return;
     }
-    Report.ProcessReports(kind, dest);
+    Report.ProcessReportsTold(kind, dest);
 }
 
 void TReportCommands::actBundleReportsExecute() {

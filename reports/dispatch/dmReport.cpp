@@ -15,6 +15,7 @@
 #include "database/crypto/EncTable.h"
 #include "database/engine/Database.h"
 #include "database/engine/Filter.h"
+#include "database/modules/Abort.h"
 #include "database/modules/ModuleDatabases.h"
 #include "hostlink/webservices/CacheValues.h"
 #include "hostlink/webservices/DOCIMAGINGParams.h"
@@ -52,6 +53,12 @@ const QString VoidTitle = QStringLiteral("VOIDED INVENTORY REPORT");
 const QString VoidStatement = QStringLiteral(
     "The below listed plates and decals were surrendered with the Title Bundle Report to DMV HQ office on "
     "_________________.");
+
+// What the clerk is told of a print that did not come out; never without a reason.
+QString PrintFailure(const QString& reason) {
+    return QStringLiteral("Printing failed: ") +
+           (reason.trimmed().isEmpty() ? QStringLiteral("the printer gave no reason; nothing was printed.") : reason);
+}
 
 } // namespace
 
@@ -102,7 +109,7 @@ void TdmReport::PrintReport(TReport& report) {
             report.PrinterSettings.OutputFileName = file;
     }
     if (!report.Print())
-        throw std::runtime_error(("Printing failed: " + report.LastError()).toStdString());
+        throw std::runtime_error(PrintFailure(report.LastError()).toStdString());
 }
 
 void TdmReport::SaveReport(TReport& report, const QString& fileName) {
@@ -199,6 +206,17 @@ TRptStatus TdmReport::ProcessReports(TTicket rptType, TDestination dest) {
         break;
     }
     return rsSuccess;
+}
+
+TRptStatus TdmReport::ProcessReportsTold(TTicket rptType, TDestination dest) {
+    try {
+        return ProcessReports(rptType, dest);
+    } catch (const EAbort&) {
+        return rsFailure;  // the clerk was told already
+    } catch (const std::exception& e) {
+        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+        return rsFailure;
+    }
 }
 
 void TdmReport::ProcessPerDeal(TTicket rptType, TDestination dest) {
@@ -386,7 +404,7 @@ void TdmReport::OvernightPrintShow(TDestination dest, const QString& fileName) {
             settings.OutputFileName = FServices.PrintFileName();
         QString error;
         if (!TReportPrinter::Print(saved, settings, &error))
-            throw std::runtime_error(("Printing failed: " + error).toStdString());
+            throw std::runtime_error(PrintFailure(error).toStdString());
     }
 }
 

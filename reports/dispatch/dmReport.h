@@ -51,6 +51,9 @@ public:
     QString QAFeesFromDate, QAFeesToDate;
 
     TRptStatus ProcessReports(TTicket rptType, TDestination dest);
+    // ProcessReports for a command of the clerk: a print or file error is told in one box with
+    // its reason (what did not print and why) and gives rsFailure.
+    TRptStatus ProcessReportsTold(TTicket rptType, TDestination dest);
     void RunBundleReports(TDestination dest, const QString& dateStr);
     void OvernightPrintShow(TDestination dest, const QString& fileName);
 

@@ -86,23 +86,16 @@ bool TReportPrinter::PrintOn(const TReportPages& pages, QPrinter& printer, int c
     const bool printerCopies = printer.supportsMultipleCopies() && printer.outputFormat() == QPrinter::NativeFormat;
     printer.setCopyCount(printerCopies ? qMax(1, copies) : 1);
     const int runs = printerCopies ? 1 : qMax(1, copies);
-    // Qt hands the job to CUPS and answers success whatever CUPS did with it: the queue is
-    // asked before, and whether it holds the job after.
-    const bool queued = printer.outputFormat() == QPrinter::NativeFormat;
-    int lastJob = -1;
-    if (queued) {
-        const QString problem = TPrinters::QueueProblem(printer.printerName());
-        if (!problem.isEmpty()) {
-            if (error)
-                *error = problem;
-            return false;
-        }
-        lastJob = TPrinters::LastJobId(printer.printerName());
+    TPrinters::TJobCheck check;
+    if (const QString problem = check.Before(printer); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("The printer could not be opened.");
+            *error = QStringLiteral("The printer %1 could not be opened: nothing was printed.").arg(printer.printerName());
         return false;
     }
     bool first = true;
@@ -119,16 +112,13 @@ bool TReportPrinter::PrintOn(const TReportPages& pages, QPrinter& printer, int c
     }
     if (!painter.end()) {
         if (error)
-            *error = QStringLiteral("The printer could not finish the job.");
+            *error = QStringLiteral("The printer %1 could not finish the job: nothing was printed.").arg(printer.printerName());
         return false;
     }
-    if (queued) {
-        const QString problem = TPrinters::JobProblem(printer.printerName(), lastJob);
-        if (!problem.isEmpty()) {
-            if (error)
-                *error = problem;
-            return false;
-        }
+    if (const QString problem = check.After(); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
     }
     return true;
 }
@@ -138,13 +128,15 @@ bool TReportPrinter::Print(const TReportPages& pages, const TReportPrinterSettin
     ApplySettings(printer, settings);
     // Qt turns a printer it does not know into a PDF file without a name.
     if (settings.OutputFileName.isEmpty() && printer.outputFormat() != QPrinter::NativeFormat) {
+        const QString name = ResolvePrinterName(settings);
         if (error)
-            *error = QStringLiteral("The printer %1 is not installed: nothing was printed.").arg(ResolvePrinterName(settings));
+            *error = name.isEmpty() ? QStringLiteral("No printer is installed: nothing was printed.")
+                                    : QStringLiteral("The printer %1 is not installed: nothing was printed.").arg(name);
         return false;
     }
     if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
         if (error)
-            *error = QStringLiteral("No printer is installed.");
+            *error = QStringLiteral("No printer is installed: nothing was printed.");
         return false;
     }
     return PrintOn(pages, printer, settings.Copies, error);

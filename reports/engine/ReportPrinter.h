@@ -10,7 +10,8 @@ class TReportPages;
 // name one. Copies are printed by the printer when it can, else page set by page set.
 // Print returns false, with the reason in error, when no printer can be opened or there are no
 // pages, and for a printer of the desktop when CUPS has no such queue, the queue is stopped or
-// refuses jobs, or the job never reached it; nothing is reported as printed then.
+// refuses jobs, the job never reached it, or CUPS aborted, cancelled, held or stopped it (the job
+// is followed for a few seconds); nothing is reported as printed then.
 class TReportPrinter {
 public:
     static bool Print(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error = nullptr);

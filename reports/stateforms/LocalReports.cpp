@@ -115,7 +115,8 @@ void TLocalReports::PrintPdfFile(TPrtInfo prn) {
             if (printers->GetPrinter(i)->Name.compare(prn.PrtName, Qt::CaseInsensitive) == 0)
                 printer = printers->GetPrinter(i);
         if (!printer) {
-            msg.MessageDlg(QStringLiteral("No such printer: ") + prn.PrtName, TMsgKind::Error, TMsgButtons::Ok);
+            msg.MessageDlg(QStringLiteral("The printer %1 is not installed: nothing was printed.").arg(prn.PrtName),
+                           TMsgKind::Error, TMsgButtons::Ok);
             return;
         }
         TStateFormPrinters::SetTrayIdx(m_setup.PrinterSource(), *printer, prn);

@@ -86,23 +86,22 @@ bool TPdfDirectPrint::PrintPdfDirect(const QString& pdf, const TPrtInfo& prn) {
         QPrinter printer(QPrinter::HighResolution);
         ApplyPrinter(printer, prn);
         if (!printer.isValid()) {
-            msg.MessageDlg(QStringLiteral("Unable to set printer setting"), TMsgKind::Error, TMsgButtons::Ok);
+            msg.MessageDlg(QStringLiteral("Unable to set printer setting: the printer %1 cannot be used, nothing was printed.")
+                               .arg(prn.PrtName),
+                           TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
-        // Qt answers success whatever CUPS did with the job: the queue is asked before and after.
-        const bool queued = printer.outputFormat() == QPrinter::NativeFormat;
-        const QString queue = queued ? TPrinters::QueueProblem(printer.printerName()) : QString();
-        if (!queue.isEmpty()) {
+        TPrinters::TJobCheck check;
+        if (const QString queue = check.Before(printer); !queue.isEmpty()) {
             msg.MessageDlg(queue, TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
-        const int lastJob = queued ? TPrinters::LastJobId(printer.printerName()) : -1;
         if (!TPdfPrintJob::Print(doc, printer, error, true)) {
-            msg.MessageDlg(QStringLiteral("Unable to print the PDF document."), TMsgKind::Error, TMsgButtons::Ok);
+            msg.MessageDlg(QStringLiteral("Unable to print the PDF document (%1): nothing was printed.").arg(error),
+                           TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }
-        const QString job = queued ? TPrinters::JobProblem(printer.printerName(), lastJob) : QString();
-        if (!job.isEmpty()) {
+        if (const QString job = check.After(); !job.isEmpty()) {
             msg.MessageDlg(job, TMsgKind::Error, TMsgButtons::Ok);
             return false;
         }

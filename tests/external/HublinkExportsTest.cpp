@@ -12,6 +12,7 @@
 #include "external/Hublink32/Hublink32Api.h"
 #include "external/Hublink32/HublinkPosting.h"
 #include "external/Hublink32/HublinkUsers.h"
+#include "StateHostRecords.h"
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Process.h"
 
@@ -322,4 +323,44 @@ TEST_F(HublinkExportsTest, AdminToolAddsAUserWithoutStoringItsPassword) {
     const QString password = out.section("Password: ", 1).trimmed();
     EXPECT_EQ(password.size(), 8);
     EXPECT_TRUE(Lib.PreAuthenticate("DEMO01", "DEMO2", password, "1.0", "root"));
+}
+
+// The day's posting takes the fees the customer's deals paid that day, as the host holds them,
+// with the lines kept for the day: a day whose deals paid fees is never "no fees".
+TEST_F(HublinkExportsTest, TheDaysPostingTakesTheFeesTheDealsPaidThatDay) {
+    StartHost();
+    ASSERT_TRUE(Logon());
+    ASSERT_EQ(Lib.MarlowHostOpen(false, "clerk", "QZ 1.0"), 0);
+    QByteArray reply;
+    ASSERT_EQ(Send(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "CMF01"}, {"TransType", "REGT"},
+                                    {"Control", "P0000001"}, {"VehVIN", "1M8GDM9AXKP042788"}, {"PlateTagCode", "N"},
+                                    {"Plate", "1000001"}}),
+                   reply),
+              1);
+    Lib.MarlowHostClose();
+    TMapHostRow answered = Row(rtTitle);
+    TParse::HublinkParseIncoming(&answered, nullptr, QString::fromLatin1(reply), rtTitle);
+    ASSERT_EQ(answered.GetText("TransStat"), "0R");
+    const QString day = answered.GetText("MultiDate");
+    const qint64 cents = answered.GetText("EFTAmount").toLongLong();
+    ASSERT_GT(cents, 0);
+    QStringList paths;
+    for (const char* step : {"AI_VALID_USER", "AI_PST_START", "AI_PST_DETAIL", "AI_PST_MarlowDOC", "AI_PST_COMMIT", "AI_PST_ERROR"})
+        paths << TempPath(QString("ai/%1_Request.xml").arg(step));
+    QString message;
+    ASSERT_EQ(Lib.GeneratePosting("CMF01", day, "KPX", paths[0], paths[1], paths[2], paths[3], paths[4], paths[5],
+                                  &message),
+              0)
+        << message.toStdString();
+    QFile detail(paths[2]);
+    ASSERT_TRUE(detail.open(QIODevice::ReadOnly));
+    const QByteArray text = detail.readAll();
+    EXPECT_TRUE(text.contains(QString("Debit=\"%1\" Credit=\"0\" Description=\"Deal P0000001\"").arg(cents).toLatin1()))
+        << text.constData();
+    EXPECT_TRUE(text.contains(QString("<DebitAmt>%1</DebitAmt><CreditAmt>-%1</CreditAmt>").arg(cents).toLatin1()))
+        << text.constData();
+    // Another day's posting has nothing of it.
+    EXPECT_EQ(Lib.GeneratePosting("CMF01", "20000101", "KPX", paths[0], paths[1], paths[2], paths[3], paths[4],
+                                  paths[5], &message),
+              3);
 }

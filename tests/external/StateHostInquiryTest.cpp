@@ -205,3 +205,50 @@ TEST_F(StateHostInquiry, APlateIssuedInADealIsRenewedByItsVin) {
     // The accepted renewal (four characters) does not hide the whole VIN from the next one.
     EXPECT_EQ(Reply(Rules.Answer(Renewal("1000001", "2788", "1000001")), rtTitle).GetText("TransStat"), "0R");
 }
+
+// A renewal of a deal whose other pages hold another vehicle and owner (a template's leftovers):
+// the answer carries the state's record of the plate, and the state's record of the plate keeps
+// its whole VIN, vehicle and owner after the renewal is kept.
+TEST_F(StateHostInquiry, ARenewalsAnswerIsTheStatesRecordOfThePlate) {
+    QByteArray request = Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", "COMP1"}, {"TransType", "RENC"},
+                                          {"Control", "R0000001"}, {"VehVIN", "4352"}, {"PlateTagCode", "S"},
+                                          {"Plate", "QZA1001"}, {"TradeToName", "F150 XLT"}, {"VehMake", "FORD"},
+                                          {"OwnAddress1", "9 TEMPLATE ST"}, {"Own1LastName", ""}});
+    const TMapHostRow reply = Reply(Rules.Answer(request), rtTitle);
+    ASSERT_EQ(reply.GetText("TransStat"), "0R") << reply.GetText("Msg1").toStdString();
+    const struct {
+        const char* Field;
+        const char* Value;
+    } answered[] = {{"VehVIN", "1HGCM82633A004352"}, {"TradeToName", "ACCORD EX"}, {"VehMake", "HOND"},
+                    {"VehYear", "2003"},             {"Own1LastName", "LEE"},         {"Own1FirstName", "ANN"},
+                    {"Own1Type", "I"},               {"OwnAddress1", "12 HARBOR LN"}, {"OwnCity", "LAKEVIEW"}};
+    for (const auto& a : answered)
+        EXPECT_EQ(reply.GetText(a.Field), a.Value) << a.Field;
+    const TMapHostRow plate = Title("P", "QZA1001");
+    EXPECT_EQ(plate.GetText("VIN"), "1HGCM82633A004352");
+    EXPECT_EQ(plate.GetText("MakeBody"), "HOND|4D|PC");
+    EXPECT_EQ(plate.GetText("EmisStatus"), "ACCORD EX");
+    EXPECT_EQ(plate.GetText("OwnLine1"), "ANN|B|LEE|JR");
+}
+
+// The fees a company's deals paid on a day: the deals the host accepted that day and still holds,
+// never another company's, another day's or a backed-out one.
+TEST_F(StateHostInquiry, TheDaysFeesAreTheCompanysAcceptedDealsOfThatDay) {
+    auto deal = [this](const QString& company, const QString& control, const QString& type = "REGT") {
+        return Reply(Rules.Answer(Record(rtTitle, {{"StateCode", "QZ01"}, {"CompanyCode", company}, {"TransType", type},
+                                                   {"Control", control}, {"VehVIN", "1M8GDM9AXKP042788"},
+                                                   {"PlateTagCode", "N"}, {"Plate", "1000001"}})),
+                     rtTitle);
+    };
+    const TMapHostRow first = deal("COMP1", "D0000001");
+    ASSERT_EQ(first.GetText("TransStat"), "0R");
+    deal("COMP1", "D0000002");
+    deal("COMP2", "D0000003");
+    deal("COMP1", "D0000002", "BACK");
+    const QList<TStateHostRules::TDayFee> fees = Rules.DayFees("comp1", QDate(2026, 12, 17));
+    ASSERT_EQ(fees.size(), 1);
+    EXPECT_EQ(fees[0].Control, "D0000001");
+    EXPECT_EQ(fees[0].Cents, first.GetText("EFTAmount").toLongLong());
+    EXPECT_GT(fees[0].Cents, 0);
+    EXPECT_TRUE(Rules.DayFees("COMP1", QDate(2026, 12, 16)).isEmpty());
+}

@@ -153,3 +153,26 @@ TEST_F(SendThenRecoverTest, AnUncertainAnswerIsSettledByAskingTheHost) {
     for (const QString& c : controls)
         EXPECT_EQ(Taken(c), 1) << c.toStdString();
 }
+
+// A deal settled by a recovery is settled: the next window that settles stopped sends (the entry
+// form opening) finds nothing left of it to apply or print.
+TEST_F(SendThenRecoverTest, ARecoveredDealIsNotSettledAgainWhenTheNextWindowOpens) {
+    StartHost("C0001#1 !CUT\n");
+    Deal("C0001");
+    EXPECT_FALSE(Send({"C0001"}));
+    ASSERT_EQ(Col("C0001", THost::MarkColumn), THost::RecoverMark);
+    {
+        TfrmRecover form;
+        form.SetRecoverList({"C0001"});
+        form.actTransmit->setData(1);
+        form.actTransmitExecute();
+        EXPECT_EQ(form.SettledAmong({"C0001"}), QStringList{"C0001"});
+    }
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+    Printed.clear();
+    const THost::TStoppedSends again = THost::SettleStoppedSends();
+    EXPECT_TRUE(again.Applied.isEmpty()) << again.Applied.join(",").toStdString();
+    EXPECT_TRUE(again.Recover.isEmpty()) << again.Recover.join(",").toStdString();
+    EXPECT_TRUE(Printed.empty());
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
+}

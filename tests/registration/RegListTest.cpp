@@ -1,4 +1,5 @@
 #include "hostlink/sender/Host.h"
+#include <stdexcept>
 #include <QLineEdit>
 #include <QApplication>
 #include <QTest>
@@ -840,6 +841,26 @@ TEST_F(RegListTest, ReportsBindTheSelectionAndTellWhenNothingPrints) {
     list.DisplayPrint(true);
     EXPECT_EQ(Reports[2].Kind, ptRegListPrt);
     EXPECT_EQ(Reports[2].Sql, "SELECT * FROM QzRegt ORDER BY Sticker DESC");
+}
+
+TEST_F(RegListTest, APrintThatDidNotComeOutIsToldWithItsReasonOnEveryButton) {
+    Deal("P0000001", {{"TransactionStatus", "P"}});
+    const QString failure = "Printing failed: The printer PDF is stopped (Paused): nothing was printed.";
+    // The dispatcher raises a print that did not come out to the caller.
+    Services.ProcessReports = [failure](int, int, const QString&, const QVariantMap&) -> int {
+        throw std::runtime_error(failure.toStdString());
+    };
+    TRegListServices::Set(Services);
+    TfrmRegList& list = Open();
+    list.SetUseAsReport(true);
+    list.SelectControls({"P0000001"});
+    for (const char* button : {"btnPullTicket", "btnFull", "btnRegCard", "btnCoverSheet", "btnList"}) {
+        Messages.Clear();
+        if (QAction* action = list.Action(button))
+            action->setChecked(true);
+        list.DisplayPrint(true);
+        EXPECT_EQ(Messages.Texts(), QStringList{failure}) << button;
+    }
 }
 
 TEST_F(RegListTest, RegCardDisabledForSelectedTemporaryTag) {

@@ -539,8 +539,41 @@ TEST_F(HostSend, AcceptedInReserveCountsAsAccepted) {
 TEST_F(HostSend, PrintingFailureIsShownAndTheRepliesStillApply) {
     StartHost();
     PrintThrows = true;
-    Deal("C0001");
-    EXPECT_TRUE(Send({"C0001"}));
-    EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
-    EXPECT_TRUE(Messages.Texts().join('\n').contains("Printing failed with the following exception"));
+    // The box always says why: a failure that gave no words of its own says that.
+    const struct {
+        const char *Raised, *Told;
+    } cases[] = {{"printer on fire", "printer on fire"}, {"", "the printer gave no reason; nothing was printed."}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString control = QString("C000%1").arg(++n);
+        PrintFailure = c.Raised;
+        Messages.Clear();
+        Deal(control);
+        EXPECT_TRUE(Send({control}));
+        EXPECT_EQ(Col(control, "TransactionStatus"), "T");
+        const QString told = Messages.Texts().join('\n');
+        EXPECT_TRUE(told.contains("Printing failed with the following exception")) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.Told)) << told.toStdString();
+    }
+}
+
+// A renewal keyed on a deal that still holds another owner, address and vehicle (a template's
+// leftovers): the deal and its papers take the state's record of the renewed plate.
+TEST_F(HostSend, ARenewalTakesTheStatesRecordOfThePlateNotTheDealsLeftovers) {
+    StartHost();
+    Deal("C0001", {{"Plate", "QZR0001"}, {"TradeToName", "CAMRY SE"}, {"Own1Type", "I"}});
+    ASSERT_TRUE(Send({"C0001"}));
+    Deal("C0002", {{"TransType", "RENC"},        {"PlateTagCode", "S"},           {"Plate", "QZR0001"},
+                   {"VehVIN", GoodVin.right(4)}, {"TradeToName", "ACCORD"},       {"VehMake", "HOND"},
+                   {"Own1LastName", ""},         {"Own1FirstName", ""},           {"OwnAddress1", "9 TEMPLATE ST"},
+                   {"OwnCity", "TEMPLATETON"}});
+    ASSERT_TRUE(Send({"C0002"})) << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "T");
+    const struct {
+        const char *Field, *Value;
+    } taken[] = {{"Own1LastName", "RIVERA"}, {"Own1FirstName", "ANA"},   {"OwnAddress1", "12 ELM ST"},
+                 {"OwnCity", "ELMTOWN"},     {"TradeToName", "CAMRY SE"}, {"VehMake", "FORD"}};
+    for (const auto& t : taken)
+        EXPECT_EQ(Col("C0002", t.Field), t.Value) << t.Field;
+    EXPECT_EQ(Col("C0002", "VehVIN"), GoodVin);
 }

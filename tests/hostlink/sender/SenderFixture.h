@@ -45,7 +45,7 @@ protected:
         s.DataModule = &Module();
         s.PrintReport = [this](THostReport kind, const THostReportSelection& rows, bool toWindow) {
             if (PrintThrows)
-                throw std::runtime_error("printer on fire");
+                throw std::runtime_error(PrintFailure);
             const QStringList controls = Selected(rows);
             if (!controls.isEmpty())
                 Printed.push_back({kind, controls, toWindow});
@@ -171,4 +171,5 @@ protected:
     QString StorePath, HostLogPath;
     bool PullTicket = true;
     bool PrintThrows = false;
+    std::string PrintFailure = "printer on fire";  // what the failed print raises
 };

@@ -283,7 +283,7 @@ TEST_F(PrintRunTest, APrinterNoLongerInstalledGivesWayToTheDefaultAndSaysSo) {
     EXPECT_TRUE(Jobs.isEmpty());
     ASSERT_FALSE(Messages.Texts().isEmpty());
     EXPECT_TRUE(Messages.Texts()[0].endsWith("this station has no printer.")) << Messages.Texts()[0].toStdString();
-    EXPECT_TRUE(Messages.Texts().contains("No such printer: Ghost")) << Messages.Texts().join("|").toStdString();
+    EXPECT_TRUE(Messages.Texts().contains("The printer Ghost is not installed: nothing was printed.")) << Messages.Texts().join("|").toStdString();
 }
 
 // The shipped form set names each deal type for the kind of deal its plate tag code stands for,
