@@ -69,6 +69,7 @@ bool TStartup::Run(const std::function<void()>& splash) {
     SetModuleEnvironment();
     if (!MendDamagedDatabases())
         return false;
+    FApp->Company().LoadActive();
     if (!VerifyStation())
         return false;
     CreateAccounting();
@@ -80,7 +81,8 @@ bool TStartup::Run(const std::function<void()>& splash) {
 
 bool TStartup::CreateApplication() {
     try {
-        FApp = std::make_unique<TCustomQuorApplication>();
+        // The data folder's database is read only once the damage check has passed it.
+        FApp = std::make_unique<TCustomQuorApplication>(false);
     } catch (const EAppTerminate&) {
         return false;
     }

@@ -122,12 +122,12 @@ TEST_F(DamagedStationTest, ClosingLeavesTheDatabaseAndSaysWhyTheProgramEnds) {
     EXPECT_EQ(Read(File), damaged);
 }
 
-enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage };
+enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage, LayoutPageOfZeros };
 
 struct TDamageCase {
     const char* Behaviour;
     TDamage Damage;
-    bool RebuildMends; // the table repair can mend it (else only a restore can)
+    bool DealsCounted; // the deals' count can still be read, so the rows lost are told exactly
 };
 
 class DamageMendedTest : public DamagedStationTest, public ::testing::WithParamInterface<TDamageCase> {
@@ -135,6 +135,9 @@ protected:
     void Damage() {
         const int page = LeafPageOf(File, "QzRegt");
         switch (GetParam().Damage) {
+        case TDamage::LayoutPageOfZeros:
+            ZeroPage(LeafPageOf(File, "pw_layout"));
+            break;
         case TDamage::CutInHalf:
             CutInHalf();
             break;
@@ -192,10 +195,14 @@ TEST_P(DamageMendedTest, RestoreOfTheNewestBackupBringsTheStationBack) {
     EXPECT_TRUE(startup.Steps().contains("EncryptionVerified"));
 }
 
-// Rebuild is offered first; what it cannot mend it says, and the choice comes back.
-TEST_P(DamageMendedTest, RebuildMendsWhatItCanAndSaysWhatItCannot) {
+// Rebuild writes every readable row into a fresh file, keeps the damaged one aside and tells
+// how many rows of which table were lost; the station then starts with what was kept.
+TEST_P(DamageMendedTest, RebuildKeepsEveryReadableRowAndTellsWhatWasLost) {
     SetUpStation();
+    const TTableDef layout = TDatabase::ForFolder(Company).TableDefinition("QzRegt");
+    TDatabase::Release(Company);
     Damage();
+    const QByteArray damaged = Read(File);
     QStringList told;
     auto choose = TModalCloser::Answer<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
         told << form.lblText->text();
@@ -205,32 +212,128 @@ TEST_P(DamageMendedTest, RebuildMendsWhatItCanAndSaysWhatItCannot) {
             form.btnClose->click();
     });
     TStartup startup(&Link);
-    const bool started = startup.Run();
+    ASSERT_TRUE(startup.Run()) << told.join("\n---\n").toStdString() << "\n---\n"
+                               << Messages.Texts().join("\n---\n").toStdString() << "\n---\n"
+                               << startup.Steps().join(", ").toStdString();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
+    const qint64 deals = Deals();
+    ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
+    const QString result = Messages.Texts()[0];
+    EXPECT_TRUE(result.startsWith("Rebuild wrote the database of Company 1 (MOTORS 1) (" + File +
+                                  ") anew with every row that could be read:\n"))
+        << result.toStdString();
+    const qint64 lost = DealsInBackup + 100 - deals;
+    if (lost == 0)
+        EXPECT_FALSE(result.contains("QzRegt:")) << result.toStdString();
+    else if (GetParam().DealsCounted)
+        EXPECT_TRUE(result.contains(QStringLiteral("QzRegt: %1 rows lost, %2 kept").arg(lost).arg(deals)))
+            << result.toStdString();
+    else
+        // How many were on the pages cut off cannot be read; that some were lost is told.
+        EXPECT_TRUE(result.contains(QStringLiteral("\nQzRegt: ")) && result.contains(QStringLiteral("lost")) &&
+                    result.contains(QStringLiteral(" %1 kept\n").arg(deals)))
+            << result.toStdString();
+    // The damaged file as it was, for support.
+    const QStringList aside = QDir(Company).entryList({"Damaged *"}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Read(Company + "/" + aside[0] + "/Tables.sqlite"), damaged);
+    EXPECT_TRUE(result.contains("The damaged file is kept in " + Company + "/" + aside[0])) << result.toStdString();
+    // The deals table keeps its widths whatever page of the layouts was lost.
+    const TTableDef after = TDatabase::ForFolder(Company).TableDefinition("QzRegt");
+    ASSERT_EQ(after.Fields.size(), layout.Fields.size());
+    for (int i = 0; i < after.Fields.size(); ++i)
+        EXPECT_EQ(after.Fields[i].Size, layout.Fields[i].Size) << after.Fields[i].Name.toStdString();
     const QString rebuildLog = QString::fromLatin1(Read(startup.App().LogPath() + "Rebuild.Log"));
     EXPECT_TRUE(rebuildLog.contains("Rebuild All of Company 1 (MOTORS 1)")) << rebuildLog.toStdString();
-    if (started) {
-        // The rows of the damaged page are lost; the others are kept.
-        EXPECT_EQ(told.size(), 1);
-        EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
-        EXPECT_GT(Deals(), DealsInBackup / 2);
-        EXPECT_TRUE(Messages.Texts().contains(
-            "Rebuild repaired the database of Company 1 (MOTORS 1); the Rebuild log tells what was done."))
-            << Messages.Texts().join("; ").toStdString();
-    } else {
-        ASSERT_EQ(told.size(), 2);
-        EXPECT_TRUE(told[1].startsWith("Rebuild could not mend the database of Company 1 (MOTORS 1): "))
-            << told[1].toStdString();
-        EXPECT_TRUE(rebuildLog.contains("Rebuild All failed: ")) << rebuildLog.toStdString();
-    }
-    EXPECT_EQ(started, GetParam().RebuildMends)
-        << told.join("\n---\n").toStdString() << rebuildLog.toStdString();
+    EXPECT_TRUE(rebuildLog.contains("the database is sound")) << rebuildLog.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageMendedTest,
                          ::testing::Values(TDamageCase{"CutInHalf", TDamage::CutInHalf, false},
-                                           TDamageCase{"PageOfZeros", TDamage::PageOfZeros, false},
-                                           TDamageCase{"JunkInAPage", TDamage::JunkInAPage, true}),
+                                           TDamageCase{"PageOfZeros", TDamage::PageOfZeros, true},
+                                           TDamageCase{"JunkInAPage", TDamage::JunkInAPage, true},
+                                           TDamageCase{"LayoutPageOfZeros", TDamage::LayoutPageOfZeros, true}),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// --- a database emptied or gone ----------------------------------------------------------------
+
+struct TEmptiedCase {
+    const char* Behaviour;
+    bool DataFolder; // else the company's
+    bool Remove;     // else cut to 0 bytes
+    const char* Reason;
+};
+
+class EmptiedDatabaseTest : public DamagedStationTest, public ::testing::WithParamInterface<TEmptiedCase> {};
+
+// A station that held data never starts over with an empty database in silence: the start
+// names the file and restores the newest backup.
+TEST_P(EmptiedDatabaseTest, IsToldAsDamageAndTheNewestBackupRestoresIt) {
+    SetUpStation();
+    const QString file = GetParam().DataFolder ? TDatabase::FilePathFor(DataPath) : File;
+    for (const QString& folder : {Company, DataPath})
+        TDatabase::Release(folder);
+    for (const char* journal : {"-wal", "-shm"})
+        QFile::remove(file + journal);
+    if (GetParam().Remove)
+        ASSERT_TRUE(QFile::remove(file));
+    else
+        ASSERT_TRUE(QFile(file).resize(0));
+    QString told;
+    bool canRestore = false;
+    auto choose = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        canRestore = form.btnRestore->isEnabled();
+        form.btnRestore->click();
+    });
+    auto code = TModalCloser::Answer<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run()) << told.toStdString() << Messages.Texts().join("; ").toStdString();
+    const QString name = GetParam().DataFolder ? "the data folder" : "Company 1 (MOTORS 1)";
+    EXPECT_TRUE(told.startsWith("The database of " + name + " is damaged:\n" + file + "\n" +
+                                QLatin1String(GetParam().Reason)))
+        << told.toStdString();
+    EXPECT_TRUE(canRestore);
+    EXPECT_TRUE(told.contains("the newest is 20261224post.zip of ")) << told.toStdString();
+    EXPECT_EQ(TDatabase::ForFolder(DataPath).RowCount("QzCompny"), 1);
+    EXPECT_EQ(startup.App().Company().Id(), 1);
+    // Only the damaged database goes back: the other keeps what was entered since the backup.
+    EXPECT_EQ(Deals(), GetParam().DataFolder ? DealsInBackup + 100 : DealsInBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emptied, EmptiedDatabaseTest,
+    ::testing::Values(TEmptiedCase{"CompanyCutToNothing", false, false, "The file is empty (0 bytes)."},
+                      TEmptiedCase{"CompanyRemoved", false, true, "The file is missing."},
+                      TEmptiedCase{"DataFolderCutToNothing", true, false, "The file is empty (0 bytes)."},
+                      TEmptiedCase{"DataFolderRemoved", true, true, "The file is missing."}),
+    [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// The data folder's own database is judged before anything reads it: its damage is named with
+// its file, like a company's, not met as an error that ends the start.
+TEST_F(DamagedStationTest, TheDataFolderDatabaseIsCheckedBeforeItIsRead) {
+    SetUpStation();
+    const QString file = TDatabase::FilePathFor(DataPath);
+    TDatabase::Release(DataPath);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(16);
+        f.write(QByteArray(84, char(0x5A))); // the header's page size and counters
+    }
+    QString told;
+    auto answer = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        form.btnClose->click();
+    });
+    TStartup startup(&Link);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_TRUE(told.startsWith("The database of the data folder is damaged:\n" + file + "\n")) << told.toStdString();
+    EXPECT_EQ(Messages.Texts(),
+              QStringList{"The program ends: the database of the data folder (" + file + ") is damaged."});
+    EXPECT_TRUE(startup.Steps().contains("DamagedDatabase"));
+}
 
 // --- the settings file -------------------------------------------------------------------------
 
