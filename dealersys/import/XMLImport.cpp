@@ -458,7 +458,9 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
                 continue;
             }
         }
-        if (!IsWordChar(c)) {
+        // A dash inside a word keeps it one word: 123-45-6789 is masked whole, not around "45".
+        const bool innerDash = c == '-' && start >= 0 && i + 1 < out.size() && IsWordChar(out.at(i + 1));
+        if (!IsWordChar(c) && !innerDash) {
             endWord(i);
             continue;
         }
@@ -477,9 +479,10 @@ void TXMLImport::WriteLoggingCopies(const std::optional<QStringList>& identifier
             for (const QString& id : *identifiers)
                 for (const QByteArray& form : {id.toUtf8(), id.toLatin1()})
                     masked.replace(form, QByteArray(form.size(), '*'));
-        } else {
-            masked = MaskPossibleIdentifiers(masked, copy.Markup);
         }
+        // The stylesheet maps only some of a file's values: an owner number in a field, an
+        // attribute or a comment it does not map is masked as in a refused file's copies.
+        masked = MaskPossibleIdentifiers(masked, copy.Markup);
         WriteLoggingCopy(copy.Name, masked);
     }
     PendingCopies.clear();
