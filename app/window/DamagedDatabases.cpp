@@ -45,15 +45,16 @@ namespace {
 struct TFaults {
     QStringList Reasons; // nothing when the database is sound
     bool Unreachable = false;
+    bool Gone = false; // missing or empty: nothing of it to rebuild
 };
 
 // What is wrong with a database where the station had one.
 TFaults Faults(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists())
-        return {{QStringLiteral("The file is missing.")}};
+        return {{QStringLiteral("The file is missing.")}, false, true};
     if (info.size() == 0)
-        return {{QStringLiteral("The file is empty (0 bytes).")}};
+        return {{QStringLiteral("The file is empty (0 bytes).")}, false, true};
     const TVerifyResult check = TTableUpkeep::CheckFileAt(file);
     if (check.ErrorLevel != 0)
         return {check.Messages, check.Unreachable()};
@@ -101,6 +102,7 @@ QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
         TDamage d{data, TDatabase::FilePathFor(data), QStringLiteral("the data folder"), QString(), false,
                   dataFaults.Reasons};
         d.Unreachable = dataFaults.Unreachable;
+        d.CanRebuild = !dataFaults.Gone;
         QStringList companyFolders;
         for (const QString& sub : folders)
             companyFolders.append(dir.filePath(sub));
@@ -124,6 +126,7 @@ QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
                   companyName.isEmpty() ? sub : sub + QStringLiteral(" (") + companyName + QLatin1Char(')'),
                   companyName.isEmpty() ? sub : companyName, true, faults.Reasons};
         d.Unreachable = faults.Unreachable;
+        d.CanRebuild = !faults.Gone;
         d.Backups = backups;
         found.append(d);
     }
@@ -161,10 +164,11 @@ QString TDamagedDatabases::Text(const TDamage& damage, const QString& lastAttemp
         text += lastAttempt + QStringLiteral("\n\n");
     text += QStringLiteral("The database of %1 is damaged:\n%2\n%3\n\n")
                 .arg(damage.Name, Native(damage.File), damage.Reasons.mid(0, 3).join(QLatin1Char('\n')));
-    text += QStringLiteral("The station cannot start with a damaged database.\n"
-                           "Rebuild copies every row that can be read into a fresh database and keeps the damaged "
-                           "file aside; rows on pages that cannot be read are lost, and it tells which tables "
-                           "lost how many.\n");
+    text += QStringLiteral("The station cannot start with a damaged database.\n");
+    if (damage.CanRebuild)
+        text += QStringLiteral("Rebuild copies every row that can be read into a fresh database and keeps the damaged "
+                               "file aside; rows on pages that cannot be read are lost, and it tells which tables "
+                               "lost how many.\n");
     const QString whose = damage.Company ? damage.CompanyName : damage.Name;
     if (damage.Backups.isEmpty())
         text += QStringLiteral("No backup of %1 was found to restore.\n").arg(whose);
@@ -192,9 +196,9 @@ bool TDamagedDatabases::Mend() {
             return false;
         }
         const bool canRestore = !damage.Backups.isEmpty();
-        TfrmDamagedDatabase form(Text(damage, lastAttempt), canRestore);
+        TfrmDamagedDatabase form(Text(damage, lastAttempt), canRestore, damage.CanRebuild);
         const int choice = form.exec();
-        if (choice == TfrmDamagedDatabase::chRebuild) {
+        if (choice == TfrmDamagedDatabase::chRebuild && damage.CanRebuild) {
             lastAttempt = Rebuild(damage);
         } else if (choice == TfrmDamagedDatabase::chRestore && canRestore) {
             lastAttempt = Restore(damage);
@@ -296,7 +300,10 @@ QString TDamagedDatabases::Restore(const TDamage& damage) {
             refused.append(QFileInfo(zip).fileName() + QStringLiteral(": ") + WhatOf(e));
             continue;
         }
-        done = TCompanyBackup::RestoreSummary(whose, zip, backup.RestoredEntries());
+        QString told = whose;
+        if (!told.isEmpty())
+            told[0] = told[0].toUpper();
+        done = TCompanyBackup::RestoreSummary(told, zip, backup.RestoredEntries());
         try {
             TLogFile log;
             log.SetLogFileRoot(QDir(companyFolder).filePath(QStringLiteral("Logs")));

@@ -27,6 +27,8 @@ public:
         QStringList Backups; // what can restore it, newest first
         // The check could not read the file (a full disk, a file it may not open): not damage.
         bool Unreachable = false;
+        // A missing or empty file has nothing to rebuild from: only Restore is offered.
+        bool CanRebuild = true;
     };
 
     TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings);

@@ -282,9 +282,11 @@ TEST_P(EmptiedDatabaseTest, IsToldAsDamageAndTheNewestBackupRestoresIt) {
         ASSERT_TRUE(QFile(file).resize(0));
     QString told;
     bool canRestore = false;
+    bool canRebuild = true;
     auto choose = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
         told = form.lblText->text();
         canRestore = form.btnRestore->isEnabled();
+        canRebuild = form.btnRebuild->isEnabled();
         form.btnRestore->click();
     });
     auto code = TModalCloser::Answer<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
@@ -295,7 +297,11 @@ TEST_P(EmptiedDatabaseTest, IsToldAsDamageAndTheNewestBackupRestoresIt) {
                                 QLatin1String(GetParam().Reason)))
         << told.toStdString();
     EXPECT_TRUE(canRestore);
+    EXPECT_FALSE(canRebuild) << "nothing to rebuild from";
     EXPECT_TRUE(told.contains("the newest is 20261224post.zip of ")) << told.toStdString();
+    EXPECT_TRUE(Messages.Texts().value(0).startsWith((GetParam().DataFolder ? "The data folder" : "MOTORS 1") +
+                                                     QString(" restored from ") + Backup()))
+        << Messages.Texts().join("; ").toStdString();
     EXPECT_EQ(TDatabase::ForFolder(DataPath).RowCount("QzCompny"), 1);
     EXPECT_EQ(startup.App().Company().Id(), 1);
     // Only the damaged database goes back: the other keeps what was entered since the backup.
