@@ -85,7 +85,10 @@ TEST(LoggingMask, MasksEveryWordThatCouldBeAnIdentifier) {
         {"brokenTagKeepsNamesLosesDigits", "<Own1ID 987654321 F12>x</Own1ID>", true,
          "<Own1ID ********* F12>x</Own1ID>"},
         {"unclosedComment", "<Deal><!-- 987654321", true, "<Deal><!-- *********"},
-        {"dashedNumberWhole", "SSN 123-45-6787, O'Neil-Smith -12", false, "SSN ***********, O'Neil-Smith -**"},
+        {"dashedNumberWhole", "SSN 123-45-6787, O'Neil-Smith -12 UTF-8", false,
+         "SSN ***********, O'Neil-Smith -12 UTF-8"},
+        {"declarationKept", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><F9>123456789</F9><?owner 987654321?>",
+         true, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><F9>*********</F9><?owner *********?>"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TXMLImport::MaskPossibleIdentifiers(c.In, c.Markup), c.Out) << c.Name;
