@@ -17,6 +17,7 @@
 #include "app/window/StartupSplash.h"
 #include "app/window/frmDamagedDatabase.h"
 #include "common/ModalCloser.h"
+#include "common/PageDamage.h"
 #include "database/editors/CompMaintRules.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/CompanyBackup.h"
@@ -33,17 +34,7 @@ QByteArray Read(const QString& path) {
 
 // The first page of a table's rows past its first few (the database closed).
 int LeafPageOf(const QString& file, const char* table) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno",
-                       -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    QList<int> pages;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        pages.append(sqlite3_column_int(s, 0));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    const QList<int> pages = PageDamage::LeafPages(file, table);
     return pages.size() > 4 ? pages[pages.size() / 2] : -1;
 }
 

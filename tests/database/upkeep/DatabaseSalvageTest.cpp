@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "UpkeepFixture.h"
+#include "common/PageDamage.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/DatabaseSalvage.h"
 #include "database/upkeep/UpkeepError.h"
@@ -13,21 +14,7 @@ namespace {
 class DatabaseSalvageTest : public TUpkeepTest {
 protected:
     QString File() const { return TDatabase::FilePathFor(CompanyFolder()); }
-    // The table's leaf pages, in file order (the database closed).
-    QList<int> LeafPages(const char* table) const {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(File()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno", -1, &s,
-                           nullptr);
-        sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-        QList<int> pages;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            pages.append(sqlite3_column_int(s, 0));
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return pages;
-    }
+    QList<int> LeafPages(const char* table) const { return PageDamage::LeafPages(File(), table); }
     // Rows of the page (read before it is zeroed).
     int RowsOn(int page) const {
         sqlite3* db = nullptr;
