@@ -38,8 +38,8 @@ QString WhatOf(const std::exception& e) {
 }
 } // namespace
 
-TDamagedDatabases::TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings)
-    : App(app), Settings(settings) {}
+TDamagedDatabases::TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings, bool stationMarked)
+    : App(app), Settings(settings), StationMarked(stationMarked) {}
 
 namespace {
 struct TFaults {
@@ -97,7 +97,8 @@ QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
               [](const QString& a, const QString& b) { return a.mid(8).toInt() < b.mid(8).toInt(); });
 
     // A station that held data: a missing or empty database is damage, not a first start.
-    const bool heldData = !folders.isEmpty() || !Settings.StationData().isEmpty();
+    // A marker of another machine is the station check's to tell.
+    const bool heldData = !folders.isEmpty() || StationMarked;
     if (!dataFaults.Reasons.isEmpty() && (heldData || QFileInfo(TDatabase::FilePathFor(data)).size() > 0)) {
         TDamage d{data, TDatabase::FilePathFor(data), QStringLiteral("the data folder"), QString(), false,
                   dataFaults.Reasons};

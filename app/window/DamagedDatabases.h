@@ -31,7 +31,8 @@ public:
         bool CanRebuild = true;
     };
 
-    TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings);
+    // stationMarked: the settings hold this machine's station marker (a station that held data).
+    TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings, bool stationMarked = false);
 
     // The damaged databases, the data folder's first, then the companies' in folder order.
     QList<TDamage> Find() const;
@@ -52,4 +53,5 @@ private:
 
     TCustomQuorApplication& App;
     TGlobal& Settings;
+    bool StationMarked = false;
 };

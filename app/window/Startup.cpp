@@ -201,7 +201,11 @@ void TStartup::SetModuleEnvironment() {
 // Before anything reads the tables: a damaged database is told and mended, or the program ends
 // saying so.
 bool TStartup::MendDamagedDatabases() {
-    TDamagedDatabases databases(*FApp, *FGlobal);
+    // This machine's marker in the settings: the station held data, whatever is left of it.
+    QString marker;
+    const QString stored = FGlobal->StationData();
+    const bool marked = !stored.isEmpty() && FInitEnc->EncBase().TryDecrypt(stored, marker) && marker == TStationCheck::Marker;
+    TDamagedDatabases databases(*FApp, *FGlobal, marked);
     if (!databases.Mend()) {
         FSteps << QStringLiteral("DamagedDatabase");
         return false;

@@ -307,6 +307,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TEmptiedCase{"DataFolderRemoved", true, true, "The file is missing."}),
     [](const auto& info) { return std::string(info.param.Behaviour); });
 
+// The settings still hold this station's marker but its data folder is gone (and with it every
+// backup): told, not started over as a new station; nothing can restore it, so Close ends.
+TEST_F(DamagedStationTest, AMarkedStationWhoseDataIsGoneIsToldNotStartedOver) {
+    SetUpStation();
+    for (const QString& folder : {Company, DataPath})
+        TDatabase::Release(folder);
+    ASSERT_TRUE(QDir(DataPath).removeRecursively());
+    QString told;
+    bool canRestore = true, canRebuild = true;
+    auto answer = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        canRestore = form.btnRestore->isEnabled();
+        canRebuild = form.btnRebuild->isEnabled();
+        form.btnClose->click();
+    });
+    TStartup startup(&Link);
+    EXPECT_FALSE(startup.Run());
+    const QString file = TDatabase::FilePathFor(DataPath);
+    EXPECT_TRUE(told.startsWith("The database of the data folder is damaged:\n" + file + "\nThe file is missing."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("No backup of the data folder was found to restore.")) << told.toStdString();
+    EXPECT_FALSE(canRestore);
+    EXPECT_FALSE(canRebuild);
+    EXPECT_FALSE(QFileInfo::exists(file)) << "no empty station was made";
+}
+
 // The data folder's own database is judged before anything reads it: its damage is named with
 // its file, like a company's, not met as an error that ends the start.
 TEST_F(DamagedStationTest, TheDataFolderDatabaseIsCheckedBeforeItIsRead) {
