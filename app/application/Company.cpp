@@ -54,7 +54,12 @@ struct TWaitCursor {
 };
 } // namespace
 
-TCompany::TCompany(TCustomQuorApplication& app) : App(app) {
+TCompany::TCompany(TCustomQuorApplication& app, bool load) : App(app) {
+    if (load)
+        LoadActive();
+}
+
+void TCompany::LoadActive() {
     const int active = App.ActiveCompanyId();
     if (active <= 0 || !TableExists())
         return;

@@ -29,7 +29,10 @@ class TCompany {
 public:
     // Loads the active company (ActiveCompanyId) when there is one; an active id that is no
     // longer in the table resets ActiveCompanyId to 0 and removes NextDailyProcessingTime.
-    explicit TCompany(TCustomQuorApplication& app);
+    // load: the active company is read from the company list at once (else by LoadActive).
+    explicit TCompany(TCustomQuorApplication& app, bool load = true);
+    // Reads the active company's row; an active id the list does not hold becomes 0.
+    void LoadActive();
     ~TCompany();
     TCompany(const TCompany&) = delete;
     TCompany& operator=(const TCompany&) = delete;

@@ -74,7 +74,7 @@ QString ParentFolder(const QString& folder) {
 }
 } // namespace
 
-TCustomQuorApplication::TCustomQuorApplication() {
+TCustomQuorApplication::TCustomQuorApplication(bool loadCompany) {
     Previous = QuorApp;
     QuorApp = this;
     try {
@@ -126,7 +126,7 @@ TCustomQuorApplication::TCustomQuorApplication() {
         FVersion = ReadVersion();
         FCommonPath.clear();
         FCommonTblsPath = FCommonPath + QStringLiteral("Tbls/");
-        FCompany = std::make_unique<TCompany>(*this);
+        FCompany = std::make_unique<TCompany>(*this, loadCompany);
 
         for (const QString& folder : {FBasePath, FDataPath, FImportPath, FLogPath, FTempPath, FUpdatePath})
             MakeStationDir(folder);

@@ -59,7 +59,9 @@ inline const QString EditionLibrary = QStringLiteral("PlatewellSr.DLL");
 // edition calls its override again after construction when it has one. User-interface thread only.
 class TCustomQuorApplication : public TQuorAppSettings {
 public:
-    TCustomQuorApplication();
+    // loadCompany false: the data folder's database is not read until Company().LoadActive(),
+    // so the start can check it first.
+    explicit TCustomQuorApplication(bool loadCompany = true);
     ~TCustomQuorApplication() override;
 
     // Where the data root comes from: TPlatformFolders::DataRoot unless tests set another

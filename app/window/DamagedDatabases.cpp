@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <optional>
 #include <QRegularExpression>
 
 #include "app/application/CustomQuorApplication.h"
@@ -11,9 +15,13 @@
 #include "app/window/frmDamagedDatabase.h"
 #include "database/catalogue/GenTable.h"
 #include "database/engine/Database.h"
+#include "database/engine/LayoutStore.h"
+#include "database/engine/Query.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/CompanyBackup.h"
-#include "database/upkeep/TableRepair.h"
+#include "database/editors/CompMaintRules.h"
+#include "database/upkeep/DatabaseSalvage.h"
+#include "platform/PlatformFolders.h"
 #include "platform/Messages.h"
 #include "shell/Global.h"
 #include "shell/LogFile.h"
@@ -30,62 +38,117 @@ QString WhatOf(const std::exception& e) {
 }
 } // namespace
 
-TDamagedDatabases::TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings)
-    : App(app), Settings(settings) {}
+TDamagedDatabases::TDamagedDatabases(TCustomQuorApplication& app, TGlobal& settings, bool stationMarked)
+    : App(app), Settings(settings), StationMarked(stationMarked) {}
+
+namespace {
+struct TFaults {
+    QStringList Reasons; // nothing when the database is sound
+    bool Unreachable = false;
+    bool Gone = false; // missing or empty: nothing of it to rebuild
+};
+
+// What is wrong with a database where the station had one.
+TFaults Faults(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {{QStringLiteral("The file is missing.")}, false, true};
+    if (info.size() == 0)
+        return {{QStringLiteral("The file is empty (0 bytes).")}, false, true};
+    const TVerifyResult check = TTableUpkeep::CheckFileAt(file);
+    if (check.ErrorLevel != 0)
+        return {check.Messages, check.Unreachable()};
+    const std::optional<QSet<QString>> tables = TTableUpkeep::TableNamesAt(file);
+    if (tables && std::none_of(tables->begin(), tables->end(), [](const QString& t) { return !TLayoutStore::IsInternalTable(t); }))
+        return {{QStringLiteral("The file holds no table.")}};
+    return {};
+}
+} // namespace
 
 QList<TDamagedDatabases::TDamage> TDamagedDatabases::Find() const {
     QList<TDamage> found;
-    auto look = [&found](const QString& folder, const QString& name, const QString& companyName,
-                         bool company) {
-        const QString file = TDatabase::FilePathFor(folder);
-        if (!QFileInfo::exists(file))
-            return;
-        const TVerifyResult check = TTableUpkeep::CheckFileAt(file);
-        if (check.ErrorLevel == 0)
-            return;
-        found.append({QDir::cleanPath(folder), file, name, companyName, company, check.Messages});
-    };
     const QString data = QDir::cleanPath(App.DataPath());
-    look(data, QStringLiteral("the data folder"), QString(), false);
-    // The folders themselves, not the company list: the list is in the data folder's database,
-    // which may be the damaged one.
+    // The company folders on disk, not only the company list: the list is in the data
+    // folder's database, which may be the damaged one.
     static const QRegularExpression companyFolder(QStringLiteral("^Company (\\d+)$"));
     QDir dir(data);
-    QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList folders;
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (companyFolder.match(sub).hasMatch())
+            folders.append(sub);
+    const TFaults dataFaults = Faults(TDatabase::FilePathFor(data));
+    QMap<int, QString> listed; // the company list, when the data folder's database can be read
+    if (dataFaults.Reasons.isEmpty()) {
+        try {
+            TQuery q;
+            q.SetDatabase(&TDatabase::ForFolder(data));
+            q.SetSQL(QStringLiteral("SELECT CompanyId, Name1 FROM QzCompny"));
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                listed.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed());
+        } catch (const std::exception&) {
+            // No company list yet: a new station.
+        }
+    }
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        if (!folders.contains(QStringLiteral("Company %1").arg(it.key())))
+            folders.append(QStringLiteral("Company %1").arg(it.key()));
     std::sort(folders.begin(), folders.end(),
               [](const QString& a, const QString& b) { return a.mid(8).toInt() < b.mid(8).toInt(); });
+
+    // A station that held data: a missing or empty database is damage, not a first start.
+    // A marker of another machine is the station check's to tell.
+    const bool heldData = !folders.isEmpty() || StationMarked;
+    if (!dataFaults.Reasons.isEmpty() && (heldData || QFileInfo(TDatabase::FilePathFor(data)).size() > 0)) {
+        TDamage d{data, TDatabase::FilePathFor(data), QStringLiteral("the data folder"), QString(), false,
+                  dataFaults.Reasons};
+        d.Unreachable = dataFaults.Unreachable;
+        d.CanRebuild = !dataFaults.Gone;
+        QStringList companyFolders;
+        for (const QString& sub : folders)
+            companyFolders.append(dir.filePath(sub));
+        d.Backups = Backups(companyFolders);
+        found.append(d);
+    }
     for (const QString& sub : folders) {
-        const auto match = companyFolder.match(sub);
-        if (!match.hasMatch())
+        const int id = sub.mid(8).toInt();
+        const QString folder = dir.filePath(sub);
+        const QString file = TDatabase::FilePathFor(folder);
+        const QStringList backups = Backups(folder);
+        const TFaults faults = Faults(file);
+        if (faults.Reasons.isEmpty())
             continue;
-        QString companyName;
-        try {
-            companyName = TDatabase::ForFolder(data)
-                              .SelectValue(QStringLiteral("SELECT Name1 FROM QzCompny WHERE CompanyId = :id"),
-                                           {{QStringLiteral("id"), match.captured(1).toInt()}})
-                              .toString()
-                              .trimmed();
-        } catch (const std::exception&) {
-            // The data folder's own damage is told on its own.
-        }
-        look(dir.filePath(sub),
-             companyName.isEmpty() ? sub : sub + QStringLiteral(" (") + companyName + QLatin1Char(')'),
-             companyName.isEmpty() ? sub : companyName, true);
+        // A folder made for a company whose tables were never written is not damage.
+        const bool hadData = listed.contains(id) || !backups.isEmpty() || QFileInfo(file).size() > 0;
+        if (!hadData)
+            continue;
+        const QString companyName = listed.value(id);
+        TDamage d{QDir::cleanPath(folder), file,
+                  companyName.isEmpty() ? sub : sub + QStringLiteral(" (") + companyName + QLatin1Char(')'),
+                  companyName.isEmpty() ? sub : companyName, true, faults.Reasons};
+        d.Unreachable = faults.Unreachable;
+        d.CanRebuild = !faults.Gone;
+        d.Backups = backups;
+        found.append(d);
     }
     return found;
 }
 
-QStringList TDamagedDatabases::Backups(const QString& companyFolder) {
+QStringList TDamagedDatabases::Backups(const QString& companyFolder) { return Backups(QStringList{companyFolder}); }
+
+QStringList TDamagedDatabases::Backups(const QStringList& companyFolders) {
     struct TArchive {
         QString Path;
         QDateTime Made;
     };
     QList<TArchive> archives;
-    const QDir dir(QDir(companyFolder).filePath(QStringLiteral("Backup")));
-    for (const QFileInfo& f :
-         dir.entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files)) {
-        QDateTime made = TCompanyBackup::ArchiveTime(f.absoluteFilePath());
-        archives.append({f.absoluteFilePath(), made.isValid() ? made : f.lastModified()});
+    for (const QString& companyFolder : companyFolders) {
+        const QDir dir(QDir(companyFolder).filePath(QStringLiteral("Backup")));
+        for (const QFileInfo& f :
+             dir.entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files)) {
+            QDateTime made = TCompanyBackup::ArchiveTime(f.absoluteFilePath());
+            archives.append({f.absoluteFilePath(), made.isValid() ? made : f.lastModified()});
+        }
     }
     std::stable_sort(archives.begin(), archives.end(),
                      [](const TArchive& a, const TArchive& b) { return a.Made > b.Made; });
@@ -102,21 +165,18 @@ QString TDamagedDatabases::Text(const TDamage& damage, const QString& lastAttemp
         text += lastAttempt + QStringLiteral("\n\n");
     text += QStringLiteral("The database of %1 is damaged:\n%2\n%3\n\n")
                 .arg(damage.Name, Native(damage.File), damage.Reasons.mid(0, 3).join(QLatin1Char('\n')));
-    text += QStringLiteral("The station cannot start with a damaged database.\n"
-                           "Rebuild repairs its tables; rows on pages that cannot be read are lost, and the "
-                           "Rebuild log tells what was done.\n");
-    if (damage.Company) {
-        const QStringList backups = Backups(damage.Folder);
-        if (backups.isEmpty())
-            text += QStringLiteral("No backup of %1 was found to restore.\n").arg(damage.CompanyName);
-        else
-            text +=
-                QStringLiteral(
-                    "Restore puts back the newest backup of %1 that restores (the support code is asked); "
-                    "the newest is %2.\n")
-                    .arg(damage.CompanyName,
-                         TCompanyBackup::RestoreWarning(damage.CompanyName, backups.first()));
-    }
+    text += QStringLiteral("The station cannot start with a damaged database.\n");
+    if (damage.CanRebuild)
+        text += QStringLiteral("Rebuild copies every row that can be read into a fresh database and keeps the damaged "
+                               "file aside; rows on pages that cannot be read are lost, and it tells which tables "
+                               "lost how many.\n");
+    const QString whose = damage.Company ? damage.CompanyName : damage.Name;
+    if (damage.Backups.isEmpty())
+        text += QStringLiteral("No backup of %1 was found to restore.\n").arg(whose);
+    else
+        text += QStringLiteral("Restore puts back the newest backup of %1 that restores (the support code is asked); "
+                               "the newest is %2.\n")
+                    .arg(whose, TCompanyBackup::RestoreWarning(whose, damage.Backups.first()));
     text += QStringLiteral("Close ends the program and leaves the database as it is.");
     return text;
 }
@@ -125,10 +185,21 @@ bool TDamagedDatabases::Mend() {
     QString lastAttempt;
     for (QList<TDamage> damaged = Find(); !damaged.isEmpty(); damaged = Find()) {
         const TDamage& damage = damaged.first();
-        const bool canRestore = damage.Company && !Backups(damage.Folder).isEmpty();
-        TfrmDamagedDatabase form(Text(damage, lastAttempt), canRestore);
+        if (damage.Unreachable) {
+            // The file may be sound: neither a rebuild nor a restore over it is offered.
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("The database of %1 cannot be read:\n%2\n%3\n\nThis is not damage of the file: the "
+                               "disk may be full, or the file or its folder may not be written by the user who "
+                               "starts the program (its owner or mode must change). The file is left as it is; "
+                               "the program ends.")
+                    .arg(damage.Name, Native(damage.File), damage.Reasons.mid(0, 3).join(QLatin1Char('\n'))),
+                TMsgKind::Error, TMsgButtons::Ok);
+            return false;
+        }
+        const bool canRestore = !damage.Backups.isEmpty();
+        TfrmDamagedDatabase form(Text(damage, lastAttempt), canRestore, damage.CanRebuild);
         const int choice = form.exec();
-        if (choice == TfrmDamagedDatabase::chRebuild) {
+        if (choice == TfrmDamagedDatabase::chRebuild && damage.CanRebuild) {
             lastAttempt = Rebuild(damage);
         } else if (choice == TfrmDamagedDatabase::chRestore && canRestore) {
             lastAttempt = Restore(damage);
@@ -145,6 +216,22 @@ bool TDamagedDatabases::Mend() {
     return true;
 }
 
+// A pristine company database, made by the catalogue in the work folder: the layouts of the
+// tables a damaged file no longer describes.
+QString TDamagedDatabases::CompanyTwin() const {
+    const QString folder = QDir(TPlatformFolders::WorkFolder()).filePath(QStringLiteral("Rebuild twin"));
+    TDatabase::Release(folder);
+    QDir(folder).removeRecursively();
+    try {
+        TQuorCatalogueServices catalogue(App, Settings);
+        TCompMaintRules::CreateCompanyTables(catalogue, folder);
+    } catch (const std::exception&) {
+        // Without a twin only what the damaged file still describes is made again.
+    }
+    TDatabase::Release(folder);
+    return folder;
+}
+
 QString TDamagedDatabases::Rebuild(const TDamage& damage) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TLogFile log;
@@ -152,24 +239,21 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
     QDir().mkpath(log.LogFileRoot());
     log.SetLogFileName(QStringLiteral("Rebuild.Log"));
     QString failure;
+    QStringList summary;
+    const QString twin = damage.Company ? CompanyTwin() : QString();
     try {
         log.Write(RebuildRunHeader + damage.Name, ltInformation);
-        QDir().mkpath(App.BaseDataPath());
-        TTableRepair repair;
-        repair.OnInfoVerReb = [&log](const QString& message, TTableRepair::TStage) {
-            log.Write(message, ltInformation);
-        };
-        repair.SetAltSourceDirectory(App.BaseDataPath());
-        repair.SetSourceDirectory(damage.Folder);
-        repair.SetRepairTempPath(QDir(damage.Folder).filePath(QStringLiteral("Repair")));
-        if (!repair.FixAll())
-            failure = repair.LastError().isEmpty() ? QStringLiteral("a table could not be repaired")
-                                                   : repair.LastError();
-        else if (TTableUpkeep::CheckFileAt(damage.File).ErrorLevel != 0)
-            // Sound tables in a file still judged damaged (its free pages): the file is written anew.
-            TTableUpkeep(TDatabase::ForFolder(damage.Folder)).Vacuum();
+        // Every readable row into a fresh file: rebuilding inside the damaged file stops at
+        // its first unreadable page.
+        summary = TDatabaseSalvage::Summary(TDatabaseSalvage::Run(damage.Folder, twin));
+        for (const QString& line : summary)
+            log.Write(line, ltInformation);
     } catch (const std::exception& e) {
         failure = WhatOf(e);
+    }
+    if (!twin.isEmpty()) {
+        TDatabase::Release(twin);
+        QDir(twin).removeRecursively();
     }
     const TVerifyResult after = TTableUpkeep::CheckFileAt(damage.File);
     if (failure.isEmpty() && after.ErrorLevel != 0)
@@ -185,9 +269,10 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
     }
     QApplication::restoreOverrideCursor();
     if (failure.isEmpty())
-        return QStringLiteral("Rebuild repaired the database of %1; the Rebuild log tells what was done.")
-            .arg(damage.Name);
-    return QStringLiteral("Rebuild could not mend the database of %1: %2").arg(damage.Name, failure);
+        return QStringLiteral("Rebuild wrote the database of %1 (%2) anew with every row that could be read:\n%3")
+            .arg(damage.Name, Native(damage.File), summary.join(QLatin1Char('\n')));
+    return QStringLiteral("Rebuild could not mend the database of %1 (%2): %3")
+        .arg(damage.Name, Native(damage.File), failure);
 }
 
 QString TDamagedDatabases::Restore(const TDamage& damage) {
@@ -198,10 +283,14 @@ QString TDamagedDatabases::Restore(const TDamage& damage) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList refused;
     QString done;
-    for (const QString& zip : Backups(damage.Folder)) {
-        TCompanyBackup backup({App.DataPath(), damage.Folder, damage.CompanyName});
-        // The shared data folder is sound: only the company goes back.
-        backup.CompanyOnly = true;
+    const QString whose = damage.Company ? damage.CompanyName : damage.Name;
+    for (const QString& zip : damage.Backups) {
+        // The folder of the company whose Backup folder holds the archive.
+        const QString companyFolder = QFileInfo(QFileInfo(zip).absolutePath()).absolutePath();
+        TCompanyBackup backup({App.DataPath(), companyFolder, whose});
+        // Only the damaged database goes back; the other's state is not rolled back.
+        backup.CompanyOnly = damage.Company;
+        backup.SharedOnly = !damage.Company;
         backup.MakeFirstUseTable = [this](const QString& folder, const QString& table) {
             TQuorCatalogueServices catalogue(App, Settings);
             TGenTable(catalogue).MakeFirstUseTable(folder, table);
@@ -212,10 +301,13 @@ QString TDamagedDatabases::Restore(const TDamage& damage) {
             refused.append(QFileInfo(zip).fileName() + QStringLiteral(": ") + WhatOf(e));
             continue;
         }
-        done = TCompanyBackup::RestoreSummary(damage.CompanyName, zip, backup.RestoredEntries());
+        QString told = whose;
+        if (!told.isEmpty())
+            told[0] = told[0].toUpper();
+        done = TCompanyBackup::RestoreSummary(told, zip, backup.RestoredEntries());
         try {
             TLogFile log;
-            log.SetLogFileRoot(QDir(damage.Folder).filePath(QStringLiteral("Logs")));
+            log.SetLogFileRoot(QDir(companyFolder).filePath(QStringLiteral("Logs")));
             QDir().mkpath(log.LogFileRoot());
             log.SetLogFileName(QStringLiteral("Restore.log"));
             log.Write(QFileInfo(zip).fileName(), ltInformation);
@@ -226,7 +318,7 @@ QString TDamagedDatabases::Restore(const TDamage& damage) {
     }
     QApplication::restoreOverrideCursor();
     if (done.isEmpty())
-        return QStringLiteral("No backup of %1 could be restored:\n").arg(damage.CompanyName) +
+        return QStringLiteral("No backup of %1 could be restored:\n").arg(whose) +
                refused.join(QLatin1Char('\n'));
     if (!refused.isEmpty())
         done += QStringLiteral("\nNewer backups that did not restore:\n") + refused.join(QLatin1Char('\n'));

@@ -1144,7 +1144,9 @@ bool TMainForm::RunLogon() {
     // A new logon is a logoff first: the last user's credentials go until the library accepts
     // the next ones.
     FreeCacheValues();
-    return FLogon->RunLogon(false);
+    FLoggedOn = false;
+    FLoggedOn = FLogon->RunLogon(false);
+    return FLoggedOn;
 }
 
 QString TMainForm::Version() { return Startup.Version(); }

@@ -88,6 +88,8 @@ public:
     TLogonLoop& Logon() { return *FLogon; }
     // Logs the current user off (credential cache emptied) and runs the logon.
     bool RunLogon();
+    // A user is logged on: the last logon was accepted (a logon under way or refused is none).
+    bool LoggedOn() const { return FLoggedOn; }
     QString MainCMF() const { return FLogon->MainCMF(); }
     QString MainHublinkUserName() const { return FLogon->MainHublinkUserName(); }
     bool NivaAlert() const { return true; }
@@ -99,6 +101,7 @@ public:
     bool bLoadDocs = false;
     bool IsRegEntryScreenOpened = false;
     bool FAlreadyShowed = false;
+    bool FLoggedOn = false;
     bool FOvernightFailure = false;
     QDateTime NextDailyRunTime() const { return FNextDaily; }
     // Opens the log viewer on a log kind (the View Logs items' numbers).

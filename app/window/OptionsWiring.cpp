@@ -64,7 +64,9 @@ TOptionsWiring::TOptionsWiring(TStartup& startup, TMainForm& window) : Startup(s
     Window.AfterFirstLogon = [this, previous] {
         if (previous)
             previous();
-        if (Startup.Settings().DoWelcome())
+        // Cancel at the logon opens nothing: the welcome comes at the next start's logon (the
+        // release is marked welcomed only by the dialog's OK).
+        if (Startup.Settings().DoWelcome() && Window.LoggedOn())
             ShowOptions();
     };
 }
@@ -189,6 +191,12 @@ TOptionsServices TOptionsWiring::Services() {
 }
 
 void TOptionsWiring::ShowOptions() {
+    // The station's settings (backup folder, deal import, accounting) are a logged-on user's.
+    if (!Window.LoggedOn()) {
+        TMessages::Instance().MessageDlg(QStringLiteral("Options are open only to a logged-on user: log on first."),
+                                         TMsgKind::Information, TMsgButtons::Ok);
+        return;
+    }
     try {
         TfrmOptionsMaint dialog(Services(), &Window);
         dialog.exec();

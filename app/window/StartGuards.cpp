@@ -1,11 +1,16 @@
 #include "app/window/StartGuards.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <sys/stat.h>
 
+#include "database/engine/Database.h"
 #include "platform/DataRootLock.h"
 #include "platform/Messages.h"
 #include "shell/SimpleExceptionLog.h"
@@ -15,6 +20,43 @@ bool TakesAFile(const QString& folder) {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-probe-XXXXXX")));
     return probe.open();
 }
+
+// Every folder below root, shallower ones first.
+QStringList FoldersBelow(const QString& root) {
+    QStringList folders;
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        const auto da = a.count(QLatin1Char('/')), db = b.count(QLatin1Char('/'));
+        return da != db ? da < db : a < b;
+    });
+    return folders;
+}
+
+QString OwnerAndMode(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("owner and mode unknown");
+    const QFileInfo info(path);
+    return QStringLiteral("owner %1, mode %2")
+        .arg(info.owner().isEmpty() ? QString::number(st.st_uid) : info.owner())
+        .arg(QString::number(st.st_mode & 07777, 8));
+}
+
+// The nearest folder of path that is there.
+QString Existing(const QString& path) {
+    QString up = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo(up).isDir() && QFileInfo(up).absolutePath() != up)
+        up = QFileInfo(up).absolutePath();
+    return up;
+}
+
+QString TellFullDisk(const QString& folder) {
+    const QString existing = Existing(folder);
+    const QStorageInfo disk(existing);
+    return disk.isValid() ? TStartGuards::FullDiskText(existing, disk.bytesAvailable()) : QString();
+}
 } // namespace
 
 QString TStartGuards::UnwritableFolder(const QString& programDataFolder) {
@@ -22,33 +64,77 @@ QString TStartGuards::UnwritableFolder(const QString& programDataFolder) {
         return QStringLiteral("(no data folder)");
     if (!QDir().mkpath(programDataFolder)) {
         // The nearest folder that is there is the one refusing the new folder.
-        QString up = QDir::cleanPath(QDir(programDataFolder).absolutePath());
-        while (!QFileInfo(up).isDir() && QFileInfo(up).absolutePath() != up)
-            up = QFileInfo(up).absolutePath();
+        const QString up = Existing(programDataFolder);
         return QFileInfo(up).isDir() ? up : programDataFolder;
     }
     if (!TakesAFile(programDataFolder))
         return programDataFolder;
-    const QDir root(programDataFolder);
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-        if (!TakesAFile(root.filePath(name)))
-            return root.filePath(name);
+    // The program writes in every folder of its data (company folders, their backups and logs).
+    for (const QString& folder : FoldersBelow(programDataFolder))
+        if (!TakesAFile(folder))
+            return folder;
     return QString();
 }
 
+QString TStartGuards::UnwritableFile(const QString& programDataFolder) {
+    const QString database = TDatabase::FileName();
+    QStringList files;
+    QDirIterator it(programDataFolder,
+                    {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm"), QStringLiteral("*.ini")},
+                    QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    QDirIterator upper(programDataFolder, {QStringLiteral("*.INI")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
+                       QDirIterator::Subdirectories);
+    while (upper.hasNext())
+        files.append(upper.next());
+    std::sort(files.begin(), files.end());
+    for (const QString& file : files)
+        if (!QFileInfo(file).isWritable())
+            return file;
+    return QString();
+}
+
+QString TStartGuards::UnwritableFileText(const QString& file) {
+    return QStringLiteral("Eastmoor Quor may not write the file\n%1\n(%2), which holds the station's data. "
+                          "Its owner or mode must change so that the user who starts the program may write it; "
+                          "the file is sound and nothing was changed. This start is ended.")
+        .arg(QDir::toNativeSeparators(file), OwnerAndMode(file));
+}
+
+QString TStartGuards::FullDiskText(const QString& folder, qint64 available) {
+    if (available >= MinFreeBytes)
+        return QString();
+    return QStringLiteral("The disk of the folder\n%1\nwhere Eastmoor Quor keeps the station's data is full: %2 KB "
+                          "free, and the station needs at least %3 MB free to work. Free space on that disk and "
+                          "start again; the station's data is as it was. This start is ended.")
+        .arg(QDir::toNativeSeparators(folder))
+        .arg(std::max<qint64>(available, 0) / 1024)
+        .arg(MinFreeBytes / (1024 * 1024));
+}
+
 QString TStartGuards::UnwritableText(const QString& folder) {
-    return QStringLiteral("Eastmoor Quor cannot write to the folder\n%1\nwhere it keeps the station's data. "
-                          "Start it as a user who may write there, or give it a data folder it may write; "
-                          "this start is ended.")
-        .arg(QDir::toNativeSeparators(folder));
+    return QStringLiteral("Eastmoor Quor cannot write to the folder\n%1\nwhere it keeps the station's data%2. "
+                          "Its owner or mode must change so that the user who starts the program may write there, "
+                          "or give it a data folder it may write; this start is ended.")
+        .arg(QDir::toNativeSeparators(folder),
+             QFileInfo(folder).isDir() ? QStringLiteral(" (") + OwnerAndMode(folder) + QLatin1Char(')') : QString());
 }
 
 bool TStartGuards::CheckDataRoot(const QString& programDataFolder) {
-    const QString folder = UnwritableFolder(programDataFolder);
-    if (folder.isEmpty())
+    // The full disk first: on it no folder would take a file either, and that is not the
+    // folder's fault.
+    QString text = programDataFolder.isEmpty() ? QString() : TellFullDisk(programDataFolder);
+    if (text.isEmpty()) {
+        if (const QString folder = UnwritableFolder(programDataFolder); !folder.isEmpty())
+            text = UnwritableText(folder);
+        else if (const QString file = UnwritableFile(programDataFolder); !file.isEmpty())
+            text = UnwritableFileText(file);
+    }
+    if (text.isEmpty())
         return true;
-    std::fprintf(stderr, "Platewell: cannot write to %s\n", qPrintable(folder));
-    TMessages::Instance().MessageDlg(UnwritableText(folder), TMsgKind::Error, TMsgButtons::Ok);
+    std::fprintf(stderr, "Platewell: %s\n", qPrintable(text));
+    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
     return false;
 }
 
@@ -63,7 +149,15 @@ QString TStartGuards::InUseText(const QString& folder, const QString& holder) {
 bool TStartGuards::ClaimDataRoot(TDataRootLock& lock) {
     if (lock.Acquire())
         return true;
-    const QString text = InUseText(lock.Folder(), lock.Holder());
+    // No lock file there: nobody holds the data, the lock file could not be made.
+    QString text;
+    if (!QFileInfo::exists(lock.LockPath())) {
+        text = TellFullDisk(lock.Folder());
+        if (text.isEmpty())
+            text = UnwritableText(lock.Folder());
+    } else {
+        text = InUseText(lock.Folder(), lock.Holder());
+    }
     std::fprintf(stderr, "Platewell: %s\n", qPrintable(text));
     TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
     return false;

@@ -69,6 +69,7 @@ bool TStartup::Run(const std::function<void()>& splash) {
     SetModuleEnvironment();
     if (!MendDamagedDatabases())
         return false;
+    FApp->Company().LoadActive();
     if (!VerifyStation())
         return false;
     CreateAccounting();
@@ -80,7 +81,8 @@ bool TStartup::Run(const std::function<void()>& splash) {
 
 bool TStartup::CreateApplication() {
     try {
-        FApp = std::make_unique<TCustomQuorApplication>();
+        // The data folder's database is read only once the damage check has passed it.
+        FApp = std::make_unique<TCustomQuorApplication>(false);
     } catch (const EAppTerminate&) {
         return false;
     }
@@ -199,7 +201,11 @@ void TStartup::SetModuleEnvironment() {
 // Before anything reads the tables: a damaged database is told and mended, or the program ends
 // saying so.
 bool TStartup::MendDamagedDatabases() {
-    TDamagedDatabases databases(*FApp, *FGlobal);
+    // This machine's marker in the settings: the station held data, whatever is left of it.
+    QString marker;
+    const QString stored = FGlobal->StationData();
+    const bool marked = !stored.isEmpty() && FInitEnc->EncBase().TryDecrypt(stored, marker) && marker == TStationCheck::Marker;
+    TDamagedDatabases databases(*FApp, *FGlobal, marked);
     if (!databases.Mend()) {
         FSteps << QStringLiteral("DamagedDatabase");
         return false;

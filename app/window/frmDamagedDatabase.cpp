@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, QWidget* parent)
+TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, bool canRebuild, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmDamagedDatabase"));
     setWindowTitle(QStringLiteral("Damaged database"));
@@ -28,7 +28,8 @@ TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, Q
     connect(btnRebuild, &QPushButton::clicked, this, [this] { done(chRebuild); });
     connect(btnRestore, &QPushButton::clicked, this, [this] { done(chRestore); });
     connect(btnClose, &QPushButton::clicked, this, [this] { done(chClose); });
-    btnRebuild->setDefault(true);
+    btnRebuild->setEnabled(canRebuild);
+    (canRebuild ? btnRebuild : btnRestore)->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(icon);

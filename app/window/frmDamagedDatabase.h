@@ -12,7 +12,8 @@ class TfrmDamagedDatabase : public QDialog {
 public:
     enum TChoice { chClose = 0, chRebuild = 1, chRestore = 2 };
 
-    explicit TfrmDamagedDatabase(const QString& text, bool canRestore, QWidget* parent = nullptr);
+    // canRebuild false: the file is missing or empty, nothing of it can be read.
+    TfrmDamagedDatabase(const QString& text, bool canRestore, bool canRebuild = true, QWidget* parent = nullptr);
 
     QLabel* lblText;
     QPushButton* btnRebuild;

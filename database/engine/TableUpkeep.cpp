@@ -33,6 +33,7 @@ void RunIntegrity(sqlite3* db, const QByteArray& sql, TVerifyResult& result) {
     if (rc != SQLITE_OK) {
         result.ErrorLevel = 4;
         result.ValidHeader = false;
+        result.Code = sqlite3_errcode(db) & 0xFF;
         result.Messages.append(QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_finalize(stmt);
         return;
@@ -47,6 +48,7 @@ void RunIntegrity(sqlite3* db, const QByteArray& sql, TVerifyResult& result) {
     }
     if (rc != SQLITE_DONE) {
         result.ErrorLevel = 4;
+        result.Code = sqlite3_errcode(db) & 0xFF;
         result.Messages.append(QString::fromUtf8(sqlite3_errmsg(db)));
     } else if (!result.Messages.isEmpty()) {
         result.ErrorLevel = std::max(result.ErrorLevel, onlyIndex ? 1 : 2);
@@ -78,6 +80,23 @@ TTableDef AsideDef(const QString& name, const TTableDef& def) {
 }
 } // namespace
 
+bool TVerifyResult::Unreachable() const {
+    switch (Code) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TVerifyResult TTableUpkeep::CheckFileAt(const QString& file) {
     TVerifyResult result;
     if (!QFileInfo::exists(file)) {
@@ -91,6 +110,7 @@ TVerifyResult TTableUpkeep::CheckFileAt(const QString& file) {
     if (rc != SQLITE_OK) {
         result.ErrorLevel = 4;
         result.ValidHeader = false;
+        result.Code = (db ? sqlite3_errcode(db) : rc) & 0xFF;
         result.Messages.append(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return result;

@@ -17,6 +17,10 @@ struct TVerifyResult {
     QStringList Messages;    // what SQLite or the layout check found, one line each
     qint64 Records = 0;      // rows that could be counted
     bool ValidHeader = true; // the table exists and its layout could be read
+    // SQLite's primary result code where the check itself failed (0 when it ran): an I/O error,
+    // a full disk or a file it may not open is no damage of the file.
+    int Code = 0;
+    bool Unreachable() const;
 };
 
 struct TRebuildOptions {

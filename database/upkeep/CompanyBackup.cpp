@@ -228,6 +228,8 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
         const QString target = TargetOf(entry);
         if (CompanyOnly && !target.isEmpty() && !entry.contains(QLatin1Char('/')))
             continue;  // a shared data folder file: not this company's
+        if (SharedOnly && !target.isEmpty() && entry.contains(QLatin1Char('/')))
+            continue;  // the company's own file: not the shared data's
         zip_stat_t st;
         zip_stat_init(&st);
         if (target.isEmpty() || zip_stat_index(zip.Handle, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))

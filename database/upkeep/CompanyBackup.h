@@ -49,6 +49,8 @@ public:
     // Restore puts back only the company folder (and its Printer folder); the shared data folder's
     // files in the archive are left alone, so the other companies' state is not rolled back.
     bool CompanyOnly = false;
+    // Restore puts back only the shared data folder's files; the company's are left alone.
+    bool SharedOnly = false;
 
     // Writes the archive (its folder created when missing; an archive of that name replaced).
     bool DoBackup(const QString& ZipName);

@@ -398,6 +398,7 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
     enum class TWhere { Text, Tag, Quoted, Comment, CData, Instruction };
     TWhere where = TWhere::Text;
     char quote = 0;
+    bool declaration = false;
     qsizetype start = -1; // the word or digit run being read
     bool digit = false;
     auto endWord = [&](qsizetype end) {
@@ -420,6 +421,8 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
                     i += 8;
                 } else if (at(i, "<?")) {
                     where = TWhere::Instruction;
+                    // The XML declaration names the version and encoding, never an owner.
+                    declaration = at(i, "<?xml ") || at(i, "<?xml\t") || at(i, "<?xml\r") || at(i, "<?xml\n");
                     i += 1;
                 } else {
                     where = TWhere::Tag;
@@ -433,6 +436,7 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
             if (close && at(i, close)) {
                 endWord(i);
                 where = TWhere::Text;
+                declaration = false;
                 i += qsizetype(std::strlen(close)) - 1;
                 continue;
             }
@@ -457,8 +461,14 @@ QByteArray TXMLImport::MaskPossibleIdentifiers(const QByteArray& content, bool m
                 where = TWhere::Tag;
                 continue;
             }
+            if (declaration)
+                continue;
         }
-        if (!IsWordChar(c)) {
+        // A dash between digits keeps a number one word: 123-45-6789 is masked whole, not
+        // around "45".
+        const auto isDigitAt = [&out](qsizetype k) { return k >= 0 && k < out.size() && out.at(k) >= '0' && out.at(k) <= '9'; };
+        const bool innerDash = c == '-' && start >= 0 && isDigitAt(i - 1) && isDigitAt(i + 1);
+        if (!IsWordChar(c) && !innerDash) {
             endWord(i);
             continue;
         }
@@ -477,9 +487,10 @@ void TXMLImport::WriteLoggingCopies(const std::optional<QStringList>& identifier
             for (const QString& id : *identifiers)
                 for (const QByteArray& form : {id.toUtf8(), id.toLatin1()})
                     masked.replace(form, QByteArray(form.size(), '*'));
-        } else {
-            masked = MaskPossibleIdentifiers(masked, copy.Markup);
         }
+        // The stylesheet maps only some of a file's values: an owner number in a field, an
+        // attribute or a comment it does not map is masked as in a refused file's copies.
+        masked = MaskPossibleIdentifiers(masked, copy.Markup);
         WriteLoggingCopy(copy.Name, masked);
     }
     PendingCopies.clear();

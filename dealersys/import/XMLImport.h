@@ -23,7 +23,8 @@ class TDataSet;
 // Works on copies: the deal file itself is never moved, overwritten or deleted here (the
 // driver deletes it after its rows are stored). The intermediate texts stay in memory; with
 // ImportXMLLogging the prepared input, the translated XML and the XSLT result are kept in the
-// folder "Logging" of the import folder, the owner identifiers the result names masked. Deal
+// folder "Logging" of the import folder, the owner identifiers the result names masked, and
+// every other value that could be one (MaskPossibleIdentifiers), wherever it stands. Deal
 // XML is parsed without network access, external entities or DTD loading; the stylesheet may
 // not write files or reach the network.
 //
@@ -31,8 +32,7 @@ class TDataSet;
 // translator fails ("Error translating"), the transformation fails or its result cannot be
 // scanned; the reason goes to "ImpError.log". Field and post errors go there too, with the control
 // number; the deal's other fields are still stored. The logging folder and its copies are
-// owner-only; where a failure leaves the owner identifiers unknown, every value that could be one
-// is masked in the copies.
+// owner-only.
 class TXMLImport : public TDealFileOptions {
 public:
     // A deal file, its translation and the transformation's result are a few kilobytes a deal;

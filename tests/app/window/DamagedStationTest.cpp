@@ -17,6 +17,7 @@
 #include "app/window/StartupSplash.h"
 #include "app/window/frmDamagedDatabase.h"
 #include "common/ModalCloser.h"
+#include "common/PageDamage.h"
 #include "database/editors/CompMaintRules.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/CompanyBackup.h"
@@ -33,17 +34,7 @@ QByteArray Read(const QString& path) {
 
 // The first page of a table's rows past its first few (the database closed).
 int LeafPageOf(const QString& file, const char* table) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY pageno",
-                       -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
-    QList<int> pages;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        pages.append(sqlite3_column_int(s, 0));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    const QList<int> pages = PageDamage::LeafPages(file, table);
     return pages.size() > 4 ? pages[pages.size() / 2] : -1;
 }
 
@@ -122,12 +113,12 @@ TEST_F(DamagedStationTest, ClosingLeavesTheDatabaseAndSaysWhyTheProgramEnds) {
     EXPECT_EQ(Read(File), damaged);
 }
 
-enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage };
+enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage, LayoutPageOfZeros };
 
 struct TDamageCase {
     const char* Behaviour;
     TDamage Damage;
-    bool RebuildMends; // the table repair can mend it (else only a restore can)
+    bool DealsCounted; // the deals' count can still be read, so the rows lost are told exactly
 };
 
 class DamageMendedTest : public DamagedStationTest, public ::testing::WithParamInterface<TDamageCase> {
@@ -135,6 +126,9 @@ protected:
     void Damage() {
         const int page = LeafPageOf(File, "QzRegt");
         switch (GetParam().Damage) {
+        case TDamage::LayoutPageOfZeros:
+            ZeroPage(LeafPageOf(File, "pw_layout"));
+            break;
         case TDamage::CutInHalf:
             CutInHalf();
             break;
@@ -192,10 +186,14 @@ TEST_P(DamageMendedTest, RestoreOfTheNewestBackupBringsTheStationBack) {
     EXPECT_TRUE(startup.Steps().contains("EncryptionVerified"));
 }
 
-// Rebuild is offered first; what it cannot mend it says, and the choice comes back.
-TEST_P(DamageMendedTest, RebuildMendsWhatItCanAndSaysWhatItCannot) {
+// Rebuild writes every readable row into a fresh file, keeps the damaged one aside and tells
+// how many rows of which table were lost; the station then starts with what was kept.
+TEST_P(DamageMendedTest, RebuildKeepsEveryReadableRowAndTellsWhatWasLost) {
     SetUpStation();
+    const TTableDef layout = TDatabase::ForFolder(Company).TableDefinition("QzRegt");
+    TDatabase::Release(Company);
     Damage();
+    const QByteArray damaged = Read(File);
     QStringList told;
     auto choose = TModalCloser::Answer<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
         told << form.lblText->text();
@@ -205,32 +203,160 @@ TEST_P(DamageMendedTest, RebuildMendsWhatItCanAndSaysWhatItCannot) {
             form.btnClose->click();
     });
     TStartup startup(&Link);
-    const bool started = startup.Run();
+    ASSERT_TRUE(startup.Run()) << told.join("\n---\n").toStdString() << "\n---\n"
+                               << Messages.Texts().join("\n---\n").toStdString() << "\n---\n"
+                               << startup.Steps().join(", ").toStdString();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
+    const qint64 deals = Deals();
+    ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
+    const QString result = Messages.Texts()[0];
+    EXPECT_TRUE(result.startsWith("Rebuild wrote the database of Company 1 (MOTORS 1) (" + File +
+                                  ") anew with every row that could be read:\n"))
+        << result.toStdString();
+    const qint64 lost = DealsInBackup + 100 - deals;
+    if (lost == 0)
+        EXPECT_FALSE(result.contains("QzRegt:")) << result.toStdString();
+    else if (GetParam().DealsCounted)
+        EXPECT_TRUE(result.contains(QStringLiteral("QzRegt: %1 rows lost, %2 kept").arg(lost).arg(deals)))
+            << result.toStdString();
+    else
+        // How many were on the pages cut off cannot be read; that some were lost is told.
+        EXPECT_TRUE(result.contains(QStringLiteral("\nQzRegt: ")) && result.contains(QStringLiteral("lost")) &&
+                    result.contains(QStringLiteral(" %1 kept\n").arg(deals)))
+            << result.toStdString();
+    // The damaged file as it was, for support.
+    const QStringList aside = QDir(Company).entryList({"Damaged *"}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Read(Company + "/" + aside[0] + "/Tables.sqlite"), damaged);
+    EXPECT_TRUE(result.contains("The damaged file is kept in " + Company + "/" + aside[0])) << result.toStdString();
+    // The deals table keeps its widths whatever page of the layouts was lost.
+    const TTableDef after = TDatabase::ForFolder(Company).TableDefinition("QzRegt");
+    ASSERT_EQ(after.Fields.size(), layout.Fields.size());
+    for (int i = 0; i < after.Fields.size(); ++i)
+        EXPECT_EQ(after.Fields[i].Size, layout.Fields[i].Size) << after.Fields[i].Name.toStdString();
     const QString rebuildLog = QString::fromLatin1(Read(startup.App().LogPath() + "Rebuild.Log"));
     EXPECT_TRUE(rebuildLog.contains("Rebuild All of Company 1 (MOTORS 1)")) << rebuildLog.toStdString();
-    if (started) {
-        // The rows of the damaged page are lost; the others are kept.
-        EXPECT_EQ(told.size(), 1);
-        EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
-        EXPECT_GT(Deals(), DealsInBackup / 2);
-        EXPECT_TRUE(Messages.Texts().contains(
-            "Rebuild repaired the database of Company 1 (MOTORS 1); the Rebuild log tells what was done."))
-            << Messages.Texts().join("; ").toStdString();
-    } else {
-        ASSERT_EQ(told.size(), 2);
-        EXPECT_TRUE(told[1].startsWith("Rebuild could not mend the database of Company 1 (MOTORS 1): "))
-            << told[1].toStdString();
-        EXPECT_TRUE(rebuildLog.contains("Rebuild All failed: ")) << rebuildLog.toStdString();
-    }
-    EXPECT_EQ(started, GetParam().RebuildMends)
-        << told.join("\n---\n").toStdString() << rebuildLog.toStdString();
+    EXPECT_TRUE(rebuildLog.contains("the database is sound")) << rebuildLog.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageMendedTest,
                          ::testing::Values(TDamageCase{"CutInHalf", TDamage::CutInHalf, false},
-                                           TDamageCase{"PageOfZeros", TDamage::PageOfZeros, false},
-                                           TDamageCase{"JunkInAPage", TDamage::JunkInAPage, true}),
+                                           TDamageCase{"PageOfZeros", TDamage::PageOfZeros, true},
+                                           TDamageCase{"JunkInAPage", TDamage::JunkInAPage, true},
+                                           TDamageCase{"LayoutPageOfZeros", TDamage::LayoutPageOfZeros, true}),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// --- a database emptied or gone ----------------------------------------------------------------
+
+struct TEmptiedCase {
+    const char* Behaviour;
+    bool DataFolder; // else the company's
+    bool Remove;     // else cut to 0 bytes
+    const char* Reason;
+};
+
+class EmptiedDatabaseTest : public DamagedStationTest, public ::testing::WithParamInterface<TEmptiedCase> {};
+
+// A station that held data never starts over with an empty database in silence: the start
+// names the file and restores the newest backup.
+TEST_P(EmptiedDatabaseTest, IsToldAsDamageAndTheNewestBackupRestoresIt) {
+    SetUpStation();
+    const QString file = GetParam().DataFolder ? TDatabase::FilePathFor(DataPath) : File;
+    for (const QString& folder : {Company, DataPath})
+        TDatabase::Release(folder);
+    for (const char* journal : {"-wal", "-shm"})
+        QFile::remove(file + journal);
+    if (GetParam().Remove)
+        ASSERT_TRUE(QFile::remove(file));
+    else
+        ASSERT_TRUE(QFile(file).resize(0));
+    QString told;
+    bool canRestore = false;
+    bool canRebuild = true;
+    auto choose = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        canRestore = form.btnRestore->isEnabled();
+        canRebuild = form.btnRebuild->isEnabled();
+        form.btnRestore->click();
+    });
+    auto code = TModalCloser::Answer<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run()) << told.toStdString() << Messages.Texts().join("; ").toStdString();
+    const QString name = GetParam().DataFolder ? "the data folder" : "Company 1 (MOTORS 1)";
+    EXPECT_TRUE(told.startsWith("The database of " + name + " is damaged:\n" + file + "\n" +
+                                QLatin1String(GetParam().Reason)))
+        << told.toStdString();
+    EXPECT_TRUE(canRestore);
+    EXPECT_FALSE(canRebuild) << "nothing to rebuild from";
+    EXPECT_TRUE(told.contains("the newest is 20261224post.zip of ")) << told.toStdString();
+    EXPECT_TRUE(Messages.Texts().value(0).startsWith((GetParam().DataFolder ? "The data folder" : "MOTORS 1") +
+                                                     QString(" restored from ") + Backup()))
+        << Messages.Texts().join("; ").toStdString();
+    EXPECT_EQ(TDatabase::ForFolder(DataPath).RowCount("QzCompny"), 1);
+    EXPECT_EQ(startup.App().Company().Id(), 1);
+    // Only the damaged database goes back: the other keeps what was entered since the backup.
+    EXPECT_EQ(Deals(), GetParam().DataFolder ? DealsInBackup + 100 : DealsInBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emptied, EmptiedDatabaseTest,
+    ::testing::Values(TEmptiedCase{"CompanyCutToNothing", false, false, "The file is empty (0 bytes)."},
+                      TEmptiedCase{"CompanyRemoved", false, true, "The file is missing."},
+                      TEmptiedCase{"DataFolderCutToNothing", true, false, "The file is empty (0 bytes)."},
+                      TEmptiedCase{"DataFolderRemoved", true, true, "The file is missing."}),
+    [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// The settings still hold this station's marker but its data folder is gone (and with it every
+// backup): told, not started over as a new station; nothing can restore it, so Close ends.
+TEST_F(DamagedStationTest, AMarkedStationWhoseDataIsGoneIsToldNotStartedOver) {
+    SetUpStation();
+    for (const QString& folder : {Company, DataPath})
+        TDatabase::Release(folder);
+    ASSERT_TRUE(QDir(DataPath).removeRecursively());
+    QString told;
+    bool canRestore = true, canRebuild = true;
+    auto answer = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        canRestore = form.btnRestore->isEnabled();
+        canRebuild = form.btnRebuild->isEnabled();
+        form.btnClose->click();
+    });
+    TStartup startup(&Link);
+    EXPECT_FALSE(startup.Run());
+    const QString file = TDatabase::FilePathFor(DataPath);
+    EXPECT_TRUE(told.startsWith("The database of the data folder is damaged:\n" + file + "\nThe file is missing."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("No backup of the data folder was found to restore.")) << told.toStdString();
+    EXPECT_FALSE(canRestore);
+    EXPECT_FALSE(canRebuild);
+    EXPECT_FALSE(QFileInfo::exists(file)) << "no empty station was made";
+}
+
+// The data folder's own database is judged before anything reads it: its damage is named with
+// its file, like a company's, not met as an error that ends the start.
+TEST_F(DamagedStationTest, TheDataFolderDatabaseIsCheckedBeforeItIsRead) {
+    SetUpStation();
+    const QString file = TDatabase::FilePathFor(DataPath);
+    TDatabase::Release(DataPath);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(16);
+        f.write(QByteArray(84, char(0x5A))); // the header's page size and counters
+    }
+    QString told;
+    auto answer = TModalCloser::AnswerNext<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told = form.lblText->text();
+        form.btnClose->click();
+    });
+    TStartup startup(&Link);
+    EXPECT_FALSE(startup.Run());
+    EXPECT_TRUE(told.startsWith("The database of the data folder is damaged:\n" + file + "\n")) << told.toStdString();
+    EXPECT_EQ(Messages.Texts(),
+              QStringList{"The program ends: the database of the data folder (" + file + ") is damaged."});
+    EXPECT_TRUE(startup.Steps().contains("DamagedDatabase"));
+}
 
 // --- the settings file -------------------------------------------------------------------------
 

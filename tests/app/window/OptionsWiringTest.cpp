@@ -18,6 +18,7 @@
 #include "app/window/MainActions.h"
 #include "app/window/MainForm.h"
 #include "app/window/MainServices.h"
+#include "app/window/LoginForm.h"
 #include "app/window/LogonForm.h"
 #include "app/window/OptionsWiring.h"
 #include "app/window/DailyTimers.h"
@@ -34,6 +35,18 @@
 #include "shell/ProfileIniFile.h"
 
 namespace {
+// The clerk logs on at the window (a company already made).
+void LogOn(TMainForm& window, TScriptedLogonLink& link) {
+    auto answer = TModalCloser::AnswerNext<TLoginForm>([](TLoginForm& form) {
+        form.SetLoginCMF("CMF01");
+        form.SetLoginID("CLERK");
+        form.edtPassword->setText("PW1");
+        form.LogonBtn->click();
+    });
+    link.PreAuthAnswers << true << true;
+    ASSERT_TRUE(window.RunLogon());
+}
+
 class OptionsWiringTest : public TStationTest {
 protected:
     void TearDown() override {
@@ -43,8 +56,9 @@ protected:
         Startup.reset();
         TStationTest::TearDown();
     }
-    // The program started with the options dialog wired and company 1 current.
-    bool StartWithOptions() {
+    // The program started with the options dialog wired and company 1 current, the clerk
+    // logged on unless told otherwise.
+    bool StartWithOptions(bool logOn = true) {
         Startup.emplace(&Link);
         if (!Startup->Run())
             return false;
@@ -52,7 +66,9 @@ protected:
         MainServices.emplace(*Startup, *Window);
         Options.emplace(*Startup, *Window);
         MakeFirstCompanyCurrent(Startup->App().DataPath());
-        return true;
+        if (logOn)
+            LogOn(*Window, Link);
+        return !logOn || Window->LoggedOn();
     }
 
     std::optional<TStartup> Startup;
@@ -98,6 +114,7 @@ TEST_F(OptionsWiringTest, TheDailyRunStartsAtTheTimeChosenInOptionsAtTheNextTick
     TOptionsWiring options(startup, window);
     TTimerWiring timers(startup, window);
     MakeFirstCompanyCurrent(startup.App().DataPath());
+    LogOn(window, Link);
     int runs = 0;
     window.DailyTimers().Services.RunOvernight = [&runs] { return ++runs, 1; };
     const struct {
@@ -121,6 +138,29 @@ TEST_F(OptionsWiringTest, TheDailyRunStartsAtTheTimeChosenInOptionsAtTheNextTick
                                         << window.NextDailyRunTime().toString(Qt::ISODate).toStdString();
         window.DailyTimer().stop();
     }
+}
+
+// Cancel at the logon leaves nobody logged on: neither the welcome of a new release nor the
+// menu command opens the station's settings, until a logon is accepted.
+TEST_F(OptionsWiringTest, TheOptionsOpenOnlyForALoggedOnUser) {
+    ASSERT_TRUE(StartWithOptions(false));
+    ASSERT_TRUE(Startup->Settings().DoWelcome());
+    int opened = 0;
+    auto answer = TModalCloser::Answer<TfrmOptionsMaint>([&](TfrmOptionsMaint& dialog) {
+        ++opened;
+        dialog.btnCancel->click();
+    });
+    auto cancel = TModalCloser::AnswerNext<TLoginForm>([](TLoginForm& form) { form.CancelBtn->click(); });
+    Window->show();
+    QCoreApplication::processEvents(); // the first showing's logon, then its welcome
+    ASSERT_FALSE(Window->LoggedOn());
+    EXPECT_EQ(opened, 0) << "the welcome opened Options with nobody logged on";
+    Window->Action(MainActions::Options)->trigger();
+    EXPECT_EQ(opened, 0) << "Tools > Options opened with nobody logged on";
+    EXPECT_EQ(Messages.Texts(), QStringList{"Options are open only to a logged-on user: log on first."});
+    LogOn(*Window, Link);
+    Window->Action(MainActions::Options)->trigger();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(OptionsWiringTest, StationPageUnlocksWithTheDaysSupportCode) {

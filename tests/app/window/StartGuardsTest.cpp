@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/window/StartGuards.h"
@@ -59,6 +61,103 @@ TEST_F(StartGuardsTest, ASecondProgramOnTheDataIsToldWhoHoldsIt) {
     EXPECT_TRUE(text.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())))
         << text.toStdString();
     EXPECT_TRUE(text.contains("is in use by another Eastmoor Quor")) << text.toStdString();
+}
+
+// Runs judge as the user nobody when the test runs as root (root may write anything), else as
+// this user; what it answers comes back through a pipe.
+QString AsPlainUser(const std::function<QString()>& judge) {
+    if (::geteuid() != 0)
+        return judge();
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const QByteArray out = judge().toUtf8();
+        const bool written = ::write(fds[1], out.constData(), size_t(out.size())) == out.size();
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(fds[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, qsizetype(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return QString::fromUtf8(got);
+}
+
+// A folder or a file of the data that the user may not write is named with its owner and mode,
+// checked as far down as the program writes, and never told as damage or as a station in use.
+TEST_F(StartGuardsTest, WhatTheUserMayNotWriteIsNamedAsFarDownAsTheProgramWrites) {
+    const QString company = Data() + "/DATA/Company 1";
+    ASSERT_TRUE(QDir().mkpath(company + "/Backup"));
+    for (const QString& file : {Data() + "/DATA/Tables.sqlite", company + "/Tables.sqlite", Data() + "/PLCONFIG.INI"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                     QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                          QFile::ExeOther;
+    for (const QString& folder : {TempPath(""), DataRoot(), Data(), Data() + "/DATA", company, company + "/Backup"})
+        ASSERT_TRUE(QFile::setPermissions(folder, all)) << folder.toStdString();
+    for (const QString& file : {Data() + "/DATA/Tables.sqlite", company + "/Tables.sqlite", Data() + "/PLCONFIG.INI"})
+        ASSERT_TRUE(QFile::setPermissions(file, all));
+    EXPECT_EQ(AsPlainUser([&] { return TStartGuards::UnwritableFolder(Data()) + TStartGuards::UnwritableFile(Data()); }),
+              "");
+
+    const struct {
+        const char* Behaviour;
+        QString Path;
+        bool Folder;
+    } cases[] = {
+        {"CompanyFolder", company, true},
+        {"BackupFolderBelowIt", company + "/Backup", true},
+        {"CompanyDatabase", company + "/Tables.sqlite", false},
+        {"SettingsFile", Data() + "/PLCONFIG.INI", false},
+    };
+    for (const auto& c : cases) {
+        const auto mode = c.Folder ? readOnly : (QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        ASSERT_TRUE(QFile::setPermissions(c.Path, mode));
+        Messages.Clear();
+        const QString told = AsPlainUser([&] {
+            TStartGuards::CheckDataRoot(Data());
+            return Messages.Texts().join("|");
+        });
+        const QString expected = c.Folder ? TStartGuards::UnwritableText(c.Path) : TStartGuards::UnwritableFileText(c.Path);
+        EXPECT_EQ(told, expected) << c.Behaviour;
+        EXPECT_TRUE(told.contains(c.Folder ? "mode 555" : "mode 444")) << c.Behaviour << ": " << told.toStdString();
+        EXPECT_TRUE(told.contains("Its owner or mode must change")) << c.Behaviour;
+        ASSERT_TRUE(QFile::setPermissions(c.Path, all));
+    }
+
+    // The lock of a data folder the user may not write: not a program holding it.
+    ASSERT_TRUE(QFile::setPermissions(Data(), readOnly));
+    const QString locked = AsPlainUser([&] {
+        Messages.Clear();
+        TDataRootLock lock(Data());
+        TStartGuards::ClaimDataRoot(lock);
+        return Messages.Texts().join("|");
+    });
+    EXPECT_EQ(locked, TStartGuards::UnwritableText(Data()));
+    ASSERT_TRUE(QFile::setPermissions(Data(), all));
+}
+
+// A disk without room is told as full, with the folder and what is free.
+TEST(FullDisk, IsToldWithTheFolderAndWhatIsFree) {
+    EXPECT_EQ(TStartGuards::FullDiskText("/srv/station", TStartGuards::MinFreeBytes), "");
+    const QString text = TStartGuards::FullDiskText("/srv/station", 40 * 1024);
+    EXPECT_TRUE(text.startsWith("The disk of the folder\n/srv/station\nwhere Eastmoor Quor keeps the station's data is "
+                                "full: 40 KB free"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("damaged"));
 }
 
 TEST_F(StartGuardsTest, TheLastHandlerShowsAndLogsWhatReachedIt) {

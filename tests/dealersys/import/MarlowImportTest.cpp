@@ -148,4 +148,32 @@ TEST_F(MarlowImportRun, ScrambledFilesAreReadByTheirExtensionsRule) {
     EXPECT_EQ(Rows("QzRegImport", {}).keys(), (QStringList{"K1", "R1", "T1"}));
 }
 
+// A scrambled file is judged as it reads once unscrambled: control bytes there (random bytes, a
+// damaged file) are no deal records; the file is refused whole and kept as it was.
+TEST_F(MarlowImportRun, AScrambledFileHoldingControlBytesOnceUnscrambledIsRefusedAndKept) {
+    const struct {
+        const char* Name;
+        QByteArray Plain;
+        const char* Offset;
+    } cases[] = {
+        {"deal.kpx", QByteArray("\"K1\",\"Roe\"\n\"K2\",\"Ro\x01") + "e\"\n", "offset 19"},
+        {"deal.rey", QByteArray("0123456789AB\"R1\",\"Roe\"\n\"R2\x02\",\"Doe\"\n"), "offset 14"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(ImportDir + "/ImpError.log");
+        QByteArray data = c.Plain;
+        TDealFileScrambler().Scramble(data, c.Name);
+        Import.ImportFileName = WriteFile(ImportDir + "/" + c.Name, data);
+        Import.Encrypted = true;
+        EXPECT_FALSE(Import.Execute()) << c.Name;
+        EXPECT_EQ(Count("QzRegImport"), 0) << c.Name;
+        EXPECT_EQ(ReadAll(Import.ImportFileName), data) << c.Name;
+        EXPECT_TRUE(ErrorLog().contains(QStringLiteral("the file holds the byte 0x0%1 at %2")
+                                            .arg(c.Name == QLatin1String("deal.kpx") ? 1 : 2)
+                                            .arg(QLatin1String(c.Offset))))
+            << c.Name << ": " << ErrorLog().toStdString();
+        EXPECT_TRUE(ErrorLog().contains("the file is refused and kept, nothing of it was imported")) << c.Name;
+    }
+}
+
 } // namespace

@@ -85,6 +85,10 @@ TEST(LoggingMask, MasksEveryWordThatCouldBeAnIdentifier) {
         {"brokenTagKeepsNamesLosesDigits", "<Own1ID 987654321 F12>x</Own1ID>", true,
          "<Own1ID ********* F12>x</Own1ID>"},
         {"unclosedComment", "<Deal><!-- 987654321", true, "<Deal><!-- *********"},
+        {"dashedNumberWhole", "SSN 123-45-6787, O'Neil-Smith -12 UTF-8", false,
+         "SSN ***********, O'Neil-Smith -12 UTF-8"},
+        {"declarationKept", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><F9>123456789</F9><?owner 987654321?>",
+         true, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><F9>*********</F9><?owner *********?>"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TXMLImport::MaskPossibleIdentifiers(c.In, c.Markup), c.Out) << c.Name;
@@ -411,7 +415,7 @@ TEST_F(XMLRoute, LoggingKeepsTheIntermediateTextsAsUtf8) {
     WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"VIN1\"\n");
     Run();
     const QString logging = ImportDir + "/Logging/";
-    EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,VIN1\n"));
+    EXPECT_EQ(ReadAll(logging + "d1.kpx"), QByteArray("K1,SMITH,****\n")) << "VIN1 could be an identifier";
     EXPECT_TRUE(ReadAll(logging + "d1.xml").startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(ReadAll(logging + "d1XSLT.xml").contains("<REGT>"));
 }
@@ -467,6 +471,34 @@ TEST_F(XMLRoute, LoggingCopiesMaskEveryEncipheredColumn) {
         EXPECT_TRUE(copy.contains("SMITH")) << name;
         for (const char* value : {"L1234567", "P7654321", "12252026", "123456789"})
             EXPECT_FALSE(copy.contains(value)) << name << " shows " << value;
+    }
+}
+
+// An accepted file's copies lose the owner numbers the stylesheet does not map as well, wherever
+// they stand: an attribute, a field it leaves out, a comment.
+TEST_F(XMLRoute, AcceptedFileCopiesMaskOwnerNumbersTheStylesheetDoesNotMap) {
+    Config.ImportXMLFile.clear();
+    Config.ImportExt = "XML";
+    Config.ImportXMLLogging = true;
+    Config.ImportXSLTFile = WriteFile(
+        TempPath("two.xslt"),
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
+        "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of select=\"F2\"/></Own1LastName>"
+        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+    Reinstall();
+    WriteFile(ImportDir + "/d.xml",
+              "<Deals><!-- buyer 555443332 --><Deal Own1ID=\"876543215\"><!-- co-buyer 555443333 --><F1>X7</F1>"
+              "<F2>SMITH</F2><F9>SSN 123-45-6787</F9><F10>DL D7654321</F10></Deal></Deals>");
+    EXPECT_EQ(Run(), QStringList{"X7"});
+    const QDir logging(ImportDir + "/Logging");
+    const QStringList copies = logging.entryList(QDir::Files);
+    EXPECT_EQ(copies, (QStringList{"d.xml", "dXSLT.xml"}));
+    for (const QString& name : copies) {
+        const QByteArray copy = ReadAll(logging.filePath(name));
+        EXPECT_TRUE(copy.contains("SMITH")) << name.toStdString();
+        for (const char* number : {"876543215", "6787", "D7654321", "555443332", "555443333"})
+            EXPECT_FALSE(copy.contains(number)) << name.toStdString() << " shows " << number << ":\n" << copy.toStdString();
     }
 }
 

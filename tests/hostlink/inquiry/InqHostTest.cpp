@@ -64,13 +64,16 @@ TEST_F(InqHostTest, AnsweredReferenceTakenInTheArchiveMovesToTheNextFreeLetter) 
     EXPECT_FALSE(Holds(Module().InqTbl, "KT501234"));
 }
 
+// The link's error text is kept, an owner's number in it masked (its last four shown).
 TEST_F(InqHostTest, LinkErrorTextGoesToMsg1AndTheBatchGoesOn) {
-    StartHost("TINQ:E0000001 !ERROR TRANSMISSION ERROR 42\n");
+    StartHost("TINQ:E0000001 !ERROR TRANSMISSION ERROR 42\nTINQ:E0000003 !ERROR OWNER 123456780 NOT ON FILE\n");
     AddInquiry("E0000001", "TINQ", "V", AccordVin);
+    AddInquiry("E0000003", "TINQ", "V", AccordVin);
     AddInquiry("E0000002", "TINQ", "V", AccordVin);
-    QStringList list{"E0000001", "E0000002"};
+    QStringList list{"E0000001", "E0000003", "E0000002"};
     EXPECT_TRUE(TInqHost::SendToHost(Module().InqTbl, list, false));
     EXPECT_EQ(Column(Module().InqTbl, "E0000001", "Msg1"), "TRANSMISSION ERROR 42");
+    EXPECT_EQ(Column(Module().InqTbl, "E0000003", "Msg1"), "OWNER *****6780 NOT ON FILE");
     EXPECT_TRUE(Holds(Module().InqArchTbl, "E0000002"));
 }
 
