@@ -249,6 +249,11 @@ bool THost::IsMarkedForRecovery() { return IsMarkedForRecovery(Dm().RegTbl); }
 
 bool THost::IsMarkedForRecovery(TDataSet& deal) { return Mark(deal) == RecoverMark; }
 
+bool THost::MayBeHeldByHost(TDataSet& deal) {
+    const QString mark = Mark(deal);
+    return mark == RecoverMark || mark == SendingMark;
+}
+
 void THost::MarkForRecovery(TDataSet& deal) {
     ChangeDeal(deal, [&deal] {
         SetMark(deal, RecoverMark);
@@ -563,9 +568,12 @@ void THostSend::AcceptedBranch(bool errorTag) {
         return;
     const QString regCertFee = Text(reg, "RegCertFee");
     if (TagExists(regCertFee)) {
-        dm.RegTempTagTbl.Edit();
-        SetText(dm.RegTempTagTbl, "Fee4", Text(dm.RegCommTbl, "Fee4"));
-        dm.RegTempTagTbl.Post();
+        // A tag the host already took keeps the transaction id the host gave it.
+        if (!In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"T", "P"})) {
+            dm.RegTempTagTbl.Edit();
+            SetText(dm.RegTempTagTbl, "Fee4", Text(dm.RegCommTbl, "Fee4"));
+            dm.RegTempTagTbl.Post();
+        }
         if (!errorTag)
             AddOnce(List, regCertFee);
         return;

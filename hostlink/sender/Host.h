@@ -62,6 +62,9 @@ public:
     // recovery from the host and may not be sent. The deal RegTbl is on, or the given deal row.
     static bool IsMarkedForRecovery();
     static bool IsMarkedForRecovery(TDataSet& deal);
+    // The deal went out and its answer is not known yet (being sent, or marked for recovery):
+    // the host may hold it, so its plate, decal and tag stay on it until a recovery answers.
+    static bool MayBeHeldByHost(TDataSet& deal);
     // Marks the deal row for recovery, or takes the mark away (a recovery answered for it: the
     // host holds no accepted copy). A row in browse state is put in edit and posted; a row being
     // edited is left in edit for its caller to post.
