@@ -369,6 +369,35 @@ bool THostSend::PassesChecks() {
         KeepRefusal(reg, text);
         return false;
     }
+    // A certificate is one printed tag: a deal whose number came by template, import or preload
+    // never takes over the tag of the deal that already carries it.
+    const QString certificate = Text(reg, "Warranty").trimmed();
+    if (code != u"X" && Text(reg, "VehTransmissionType") == u"Y" && !certificate.isEmpty() &&
+        Text(reg, "RegCertFee").trimmed().isEmpty()) {
+        TQuery q;
+        q.SetDatabase(reg.Database());
+        q.SetSQL(QStringLiteral("SELECT Control, PlateTagCode, RegCertFee FROM QzRegt WHERE Warranty = :w AND "
+                                "Control <> :c AND (COALESCE(PlateTagCode, '') = 'X' OR VehTransmissionType = 'Y') "
+                                "ORDER BY rowid"));
+        q.SetParam(QStringLiteral("w"), certificate);
+        q.SetParam(QStringLiteral("c"), control);
+        q.Open();
+        QString holder;
+        for (q.First(); !q.Eof() && holder.isEmpty(); q.Next()) {
+            const QString link = Text(q, "RegCertFee").trimmed();
+            const bool tag = Text(q, "PlateTagCode") == u"X";
+            if (tag && link == QStringLiteral("N@") + control)
+                continue;  // this deal's own tag
+            holder = tag && link.startsWith(u"N@") ? link.mid(2) : Text(q, "Control");
+        }
+        q.Close();
+        if (!holder.isEmpty()) {
+            const QString text = THost::CertificateTakenText.arg(certificate, holder);
+            TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+            KeepRefusal(reg, text);
+            return false;
+        }
+    }
     if (code == u"X" && Text(reg, "RegCertFee").isEmpty() && In(Text(reg, "OwnState"), {"QZ", ""})) {
         const QString text =
             QStringLiteral("Owner Address should be Out-of-State.\r\nPlease verify and re-transmit the deal. \r\n") +

@@ -126,6 +126,10 @@ public:
     static inline const QString DmvDownTempTagText = QStringLiteral(
         "The DMV is currently down. A $5.00 Temp Tag Fee will be collected when DMV services are restored.");
     static inline const QString BusyText = QStringLiteral("A transmission is already in progress.");
+    // A deal whose temporary-tag certificate another deal already carries is not sent.
+    static inline const QString CertificateTakenText = QStringLiteral(
+        "Temporary tag certificate %1 is already on deal %2.\r\nEnter the certificate number of this deal's own "
+        "tag and re-transmit the deal.");
 
 private:
     friend struct THostSend;
