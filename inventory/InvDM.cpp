@@ -318,7 +318,16 @@ void TInvDM::ApplyCounterChange(int masterId, const QString& oldStatus, const QS
 
 bool TInvDM::UpdateItem(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
                         const QString& control, const QString& reasonIn) {
-    const int id = FindDetailId(serial, tagCode);
+    // Where a range was taken in twice, the change goes to the twin the deal holds, else to one
+    // not yet in that state: a release never lands on the available twin and strands the other.
+    const int id = CompanyDb()
+                       .SelectValue(QStringLiteral("SELECT DetailIdCode FROM QzIvDetail WHERE IvSerial = :s AND "
+                                                   "IvMasterID IN (SELECT MasterIdCode FROM QzIvMaster WHERE "
+                                                   "IvTagCode = :c) ORDER BY CASE WHEN :k <> '' AND IvControlID = :k "
+                                                   "THEN 0 ELSE 1 END, CASE WHEN IvStat = :st THEN 1 ELSE 0 END, "
+                                                   "IvMasterID, DetailIdCode LIMIT 1"),
+                                    {{"s", serial}, {"c", tagCode}, {"k", control}, {"st", status}})
+                       .toInt();
     if (id <= 0)
         return true;
     QString reason = reasonIn;

@@ -374,6 +374,32 @@ TEST_F(InvDMTest, ASerialHeldTwiceIsNotReservedWhileItsTwinIsTaken) {
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail", "IvSerial = 'AAA0002' AND IvStat = 'V'"), 1);
 }
 
+// With a serial held twice, a status change goes to the twin the deal holds (or that is not in
+// that state yet): giving a reserved plate back frees the reserved twin, never the available one.
+TEST_F(InvDMTest, AChangeOfASerialHeldTwiceGoesToTheTwinItConcerns) {
+    AddSeries(1, "P", "RP3", "AAA0001", 2, "AA", QDate(2026, 3, 1));
+    AddSeries(1, "P", "RP3", "AAA0001", 2, "VA", QDate(2026, 2, 1));
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'V' WHERE DetailIdCode = (SELECT MAX(DetailIdCode) FROM QzIvDetail)");
+    const QDateTime now(QDate(2026, 5, 1), QTime(9, 0));
+    auto states = [this](const QString& serial) {
+        QStringList seen;
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL("SELECT IvStat, IvControlID FROM QzIvDetail WHERE IvSerial = :s ORDER BY DetailIdCode");
+        q.SetParam("s", serial);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            seen << q.FieldByName("IvStat").AsString() + "/" + q.FieldByName("IvControlID").AsString();
+        return seen;
+    };
+    ASSERT_EQ(states("AAA0002"), (QStringList{"A/", "V/"}));
+    ASSERT_FALSE(Dm->InvUpdate("A", "AAA0002", "RP3", now, "C0000001", ""));
+    EXPECT_EQ(states("AAA0002"), (QStringList{"A/", "A/"}));
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvControlID = 'C0000002' WHERE IvSerial = 'AAA0001' AND IvStat = 'V'");
+    ASSERT_FALSE(Dm->InvUpdate("T", "AAA0001", "RP3", now, "C0000002", ""));
+    EXPECT_EQ(states("AAA0001"), (QStringList{"A/", "T/C0000002"})) << "the deal's own twin is issued";
+}
+
 TEST_F(InvDMTest, TitleClerkReceivesUnassigned) {
     StationType = 2;
     Dm->UpdateInvTables("AAA0001", "AAA0003", "", "RP3", 3);
