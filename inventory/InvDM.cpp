@@ -199,19 +199,41 @@ QString TInvDM::GetTerminalID() {
 bool TInvDM::Reserve(const QString& masterSql, const QVariantMap& params, QString& serial, QString& tagCode,
                      QString& itemId, bool Presearch) {
     // Single values, read without opening a query: every item of an import of thousands comes here.
-    const int masterId = CompanyDb().SelectValue(masterSql, params).toInt();
-    if (masterId == 0)
-        return true;
-    tagCode = CompanyDb()
-                  .SelectValue(QStringLiteral("SELECT IvTagCode FROM QzIvMaster WHERE MasterIdCode = :m"), {{"m", masterId}})
-                  .toString();
-    const int id = CompanyDb()
-                       .SelectValue(QStringLiteral("SELECT DetailIdCode FROM QzIvDetail WHERE IvMasterID = :m AND "
-                                                   "IvStat = 'A' ORDER BY IvSerial LIMIT 1"),
-                                    {{"m", masterId}})
-                       .toInt();
-    if (id == 0)
-        return true;
+    // A series whose available items all carry serials already taken (a range taken in twice)
+    // gives way to the next one.
+    QStringList tried;
+    int masterId = 0, id = 0;
+    while (id == 0) {
+        const QString sql = tried.isEmpty() ? masterSql
+                                            : QString(masterSql).replace(
+                                                  QStringLiteral(" ORDER BY "),
+                                                  QStringLiteral(" AND MasterIdCode NOT IN (%1) ORDER BY ").arg(tried.join(u',')));
+        masterId = CompanyDb().SelectValue(sql, params).toInt();
+        if (masterId == 0)
+            return true;
+        tried << QString::number(masterId);
+        tagCode = CompanyDb()
+                      .SelectValue(QStringLiteral("SELECT IvTagCode FROM QzIvMaster WHERE MasterIdCode = :m"),
+                                   {{"m", masterId}})
+                      .toString();
+        // A serial that another item of the type holds in any other state may already be on a
+        // deal: it is never reserved again.
+        id = CompanyDb()
+                 .SelectValue(QStringLiteral("SELECT d.DetailIdCode FROM QzIvDetail d WHERE d.IvMasterID = :m AND "
+                                             "d.IvStat = 'A' AND NOT EXISTS (SELECT 1 FROM QzIvDetail o WHERE "
+                                             "o.IvMasterID IN (SELECT MasterIdCode FROM QzIvMaster WHERE "
+                                             "IvTagCode = :c) AND o.IvSerial = d.IvSerial AND o.IvStat <> 'A') "
+                                             "ORDER BY d.IvSerial LIMIT 1"),
+                              {{"m", masterId}, {"c", tagCode}})
+                 .toInt();
+        // A series whose counter drifted (no item available at all) reports nothing available.
+        if (id == 0 && !CompanyDb()
+                            .SelectValue(QStringLiteral("SELECT 1 FROM QzIvDetail WHERE IvMasterID = :m AND "
+                                                        "IvStat = 'A' LIMIT 1"),
+                                         {{"m", masterId}})
+                            .isValid())
+            return true;
+    }
     serial = CompanyDb()
                  .SelectValue(QStringLiteral("SELECT IvSerial FROM QzIvDetail WHERE DetailIdCode = :id"), {{"id", id}})
                  .toString();
@@ -296,7 +318,16 @@ void TInvDM::ApplyCounterChange(int masterId, const QString& oldStatus, const QS
 
 bool TInvDM::UpdateItem(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
                         const QString& control, const QString& reasonIn) {
-    const int id = FindDetailId(serial, tagCode);
+    // Where a range was taken in twice, the change goes to the twin the deal holds, else to one
+    // not yet in that state: a release never lands on the available twin and strands the other.
+    const int id = CompanyDb()
+                       .SelectValue(QStringLiteral("SELECT DetailIdCode FROM QzIvDetail WHERE IvSerial = :s AND "
+                                                   "IvMasterID IN (SELECT MasterIdCode FROM QzIvMaster WHERE "
+                                                   "IvTagCode = :c) ORDER BY CASE WHEN :k <> '' AND IvControlID = :k "
+                                                   "THEN 0 ELSE 1 END, CASE WHEN IvStat = :st THEN 1 ELSE 0 END, "
+                                                   "IvMasterID, DetailIdCode LIMIT 1"),
+                                    {{"s", serial}, {"c", tagCode}, {"k", control}, {"st", status}})
+                       .toInt();
     if (id <= 0)
         return true;
     QString reason = reasonIn;
@@ -402,7 +433,9 @@ void TInvDM::ModifyInv(const QString& status, const QString& reason, TDataSet& r
             reg.FieldByName("PlateType").Clear();
         }
     }
-    if (plateTagCode != QLatin1String("L") && plateTagCode != QLatin1String("T")) {
+    // A temporary tag's row carries a copy of its deal's decal: the decal is the deal's, booked
+    // (and given back) with the deal only.
+    if (plateTagCode != QLatin1String("L") && plateTagCode != QLatin1String("T") && plateTagCode != QLatin1String("X")) {
         if (!UpdateItem(status, reg.FieldByName("Sticker").AsString(), reg.FieldByName("TradeAmount").AsString(), now,
                         control, reason) &&
             status == QLatin1String("A")) {
@@ -751,7 +784,10 @@ QString TInvDM::SerialFormat(const QString& tagCode) {
         IvSelectTbl.Open();
     if (!IvSelectTbl.Locate(QStringLiteral("IvTagCode"), tagCode))
         return QString();
-    return IvSelectTbl.FieldByName("IvEndTemplate").AsString();
+    // Items are made and walked through by the wheels the receipt's check steps by, so the
+    // items stored are exactly the range received.
+    return StepTemplate(IvSelectTbl.FieldByName("IvBeginTemplate").AsString(),
+                        IvSelectTbl.FieldByName("IvEndTemplate").AsString());
 }
 
 bool TInvDM::ValidateSeries(const QString& serial) {
@@ -769,7 +805,66 @@ bool TInvDM::CreateNewIvMaster(const QString& serial, const QString& tagCode) {
     return next != serial;
 }
 
+QStringList TInvDM::NewSerials(const QString& tagCode, const QString& first, const QString& stepTemplate, int count) {
+    QSet<QString> held;
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL(QStringLiteral("SELECT IvSerial FROM QzIvDetail WHERE IvMasterID IN (SELECT MasterIdCode FROM QzIvMaster "
+                            "WHERE IvTagCode = :c)"));
+    q.SetParam(QStringLiteral("c"), tagCode);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        held.insert(q.FieldByName("IvSerial").AsString());
+    q.Close();
+    QStringList serials;
+    serials.reserve(count);
+    QSet<QString> seen;
+    QString serial = first;
+    for (int i = 0; i < count; ++i) {
+        if (held.contains(serial))
+            throw ESerialRange(QStringLiteral("Serial %1 is already in the %2 inventory.  Inventory not added.")
+                                   .arg(serial, tagCode));
+        if (seen.contains(serial))
+            throw ESerialRange(QStringLiteral("The range from %1 would hold serial %2 twice.  Inventory not added.")
+                                   .arg(first, serial));
+        seen.insert(serial);
+        serials << serial;
+        NextSerial(serial, stepTemplate, 1);
+    }
+    return serials;
+}
+
+QString TInvDM::AvailableDecalType(const QString& serial) {
+    if (serial.isEmpty())
+        return QString();
+    return CompanyDb()
+        .SelectValue(QStringLiteral("SELECT m.IvTagCode FROM QzIvDetail d JOIN QzIvMaster m ON m.MasterIdCode = "
+                                    "d.IvMasterID WHERE d.IvSerial = :s AND d.IvStat = 'A' AND m.IvTagType IN ('Y', 'X') "
+                                    "ORDER BY m.IvRcvdDate, m.MasterIdCode LIMIT 1"),
+                     {{"s", serial}})
+        .toString();
+}
+
+QStringList TInvDM::DuplicateSerials() {
+    QStringList found;
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL(QStringLiteral("SELECT m.IvTagCode AS TagCode, d.IvSerial AS Serial FROM QzIvDetail d JOIN QzIvMaster m "
+                            "ON m.MasterIdCode = d.IvMasterID GROUP BY m.IvTagCode, d.IvSerial HAVING COUNT(*) > 1 "
+                            "ORDER BY m.IvTagCode, d.IvSerial"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        found << q.FieldByName("TagCode").AsString() + u' ' + q.FieldByName("Serial").AsString();
+    q.Close();
+    return found;
+}
+
 void TInvDM::AppendItems(int masterId, QString serial, const QString& stepTemplate, const QString& status, int count) {
+    const QString tagCode =
+        CompanyDb()
+            .SelectValue(QStringLiteral("SELECT IvTagCode FROM QzIvMaster WHERE MasterIdCode = :m"), {{"m", masterId}})
+            .toString();
+    const QStringList serials = NewSerials(tagCode, serial, stepTemplate, count);
     TTable items;
     items.SetDatabase(&CompanyDb());
     items.SetTableName(Detail);
@@ -782,7 +877,7 @@ void TInvDM::AppendItems(int masterId, QString serial, const QString& stepTempla
     TField& fClerk = items.FieldByName("IvClerk");
     const QDate today = TClock::Instance().Today();
     const QString user = UserId();
-    for (int i = 0; i < count; ++i) {
+    for (const QString& serial : serials) {
         items.Append();
         fMaster.SetAsInteger(masterId);
         fSerial.SetAsString(serial);
@@ -791,7 +886,6 @@ void TInvDM::AppendItems(int masterId, QString serial, const QString& stepTempla
         fMod.SetAsDate(today);
         fClerk.SetAsString(user);
         items.Post();
-        NextSerial(serial, stepTemplate, 1);
     }
     items.Close();
 }

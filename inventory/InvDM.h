@@ -126,6 +126,9 @@ public:
                         const QString& tagType3, const QString& plateTagCode);
     void InvGetSeriesList(QList<TInvListItem>& list, const QString& tagType);
     int InvCount(const QString& description);
+    // The decal type (tag code) of the available decal item with the serial, oldest series
+    // first; "" when stock holds none available.
+    QString AvailableDecalType(const QString& serial);
     int FindDetailId(const QString& serial, int masterId);
     int FindDetailId(const QString& serial, const QString& tagCode);
     int FindDetailId(const QString& serial, const QString& tagCode, QChar& status);
@@ -150,6 +153,13 @@ public:
     bool CreateNewIvMaster(const QString& serial, const QString& tagCode);
     // Appends count items of a series from serial on, stepping under the template.
     void AppendItems(int masterId, QString serial, const QString& stepTemplate, const QString& status, int count);
+    // The count serials from first on by the template; raises ESerialRange naming the first
+    // serial that the type's items already hold or that the range holds twice, before anything
+    // is written.
+    QStringList NewSerials(const QString& tagCode, const QString& first, const QString& stepTemplate, int count);
+    // "tag code serial" of every serial that two items of one type hold (a station that took a
+    // range in twice); such items are never reserved.
+    QStringList DuplicateSerials();
     bool InvPurge(const QDate& purgeDate);
     // True when it FAILED (the reason was shown); false after a good recount.
     bool InvResync();
@@ -157,7 +167,8 @@ public:
     void RecountSeries(int masterId);
 
     // --- serial templates --------------------------------------------------------------------
-    // End template of the first type with the tag code ("" when none); IvSelectTbl stands on it.
+    // The template the first type with the tag code steps its serials by (StepTemplate of its
+    // begin and end templates; "" when none); IvSelectTbl stands on it.
     QString SerialFormat(const QString& tagCode);
     // The serial against the type IvSelectTbl stands on (true = valid).
     bool ValidateSeries(const QString& serial);

@@ -98,7 +98,7 @@ TInvNewSeries::TOutcome TInvNewSeries::Add(const QString& description, const QSt
     const bool titleClerk = TInvServices::Current().IsTitleClerk();
     const QDate today = TClock::Instance().Today();
     const QString user = TModuleEnvironment::Current().CurrentUserId();
-    {
+    try {
         TTransaction tx(Dm.CompanyDb());
         TTable master;
         master.SetDatabase(&Dm.CompanyDb());
@@ -124,6 +124,9 @@ TInvNewSeries::TOutcome TInvNewSeries::Add(const QString& description, const QSt
         const int masterId = Dm.CompanyDb().SelectValue(QStringLiteral("SELECT MAX(MasterIdCode) FROM QzIvMaster")).toInt();
         Dm.AppendItems(masterId, beg, type.BeginTemplate, titleClerk ? QStringLiteral("U") : QStringLiteral("A"), count);
         tx.Commit();
+    } catch (const ESerialRange& e) {
+        // A serial the type already holds: nothing of the series was kept.
+        return {false, QString::fromStdString(e.what()), fBegSerial};
     }
     Dm.TablesChanged();
     return {true, QString(), fSeries};

@@ -98,6 +98,22 @@ void NextSerial(QString& serial, const QString& Template, int IncrementCnt) {
     serial = IncrementSerial(serial, xMask, IncrementCnt);
 }
 
+QString StepTemplate(const QString& beginTemplate, const QString& endTemplate) {
+    auto isWheel = [](QChar c) { return c == QLatin1Char('9') || c == QLatin1Char('a') || c == QLatin1Char('x'); };
+    QString result = beginTemplate.size() >= endTemplate.size() ? beginTemplate : endTemplate;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar b = i < beginTemplate.size() ? beginTemplate[i] : QChar();
+        const QChar e = i < endTemplate.size() ? endTemplate[i] : QChar();
+        if (isWheel(b))
+            result[i] = b;
+        else if (isWheel(e))
+            result[i] = e;
+        else if (!b.isNull())
+            result[i] = b;
+    }
+    return result;
+}
+
 bool SerialMatchesTemplates(const QString& serial, const QString& beginTemplate, const QString& endTemplate,
                             bool allowLetterO) {
     if (!allowLetterO && serial.contains(QLatin1Char('O')))

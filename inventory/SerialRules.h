@@ -34,6 +34,11 @@ QString IncrementSerial(const QString& serial, const QString& xMask, int count);
 // Replaces the serial by the one IncrementCnt steps further under the template (its first ten
 // characters once "x" is resolved against the serial).
 void NextSerial(QString& serial, const QString& Template, int IncrementCnt);
+// The template a type's serials step by wherever items are made or walked through: the begin
+// template's wheels (those the receipt's check steps by), and an end-template wheel where the
+// begin template holds a fixed character. A lower-case letter other than "a" and "x" in an end
+// template (the "z" of "zzz9999", the top of a letter range) is no wheel of its own.
+QString StepTemplate(const QString& beginTemplate, const QString& endTemplate);
 // The serial checked against a type's templates: no blank, the begin template's length, per
 // place as the template asks. allowLetterO lifts the rule that refuses "O".
 bool SerialMatchesTemplates(const QString& serial, const QString& beginTemplate, const QString& endTemplate,

@@ -78,6 +78,9 @@ void GetTemplateDefaults(const QString& database, TDataSet& reg, TDataSet* compa
     for (defaults.First(); !defaults.Eof(); defaults.Next()) {
         const QString name = fieldName.AsString();
         QString value = TTemplateCipher::FromStored(name, defaultValue.AsString());
+        // A temporary tag's certificate is one deal's (a template saved before kept it).
+        if (name.compare(QLatin1String("Warranty"), Qt::CaseInsensitive) == 0)
+            continue;
         if (TField* column = reg.FindField(name)) {
             if (onlyEmpty && !column->IsNull())
                 continue;

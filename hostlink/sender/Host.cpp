@@ -249,6 +249,11 @@ bool THost::IsMarkedForRecovery() { return IsMarkedForRecovery(Dm().RegTbl); }
 
 bool THost::IsMarkedForRecovery(TDataSet& deal) { return Mark(deal) == RecoverMark; }
 
+bool THost::MayBeHeldByHost(TDataSet& deal) {
+    const QString mark = Mark(deal);
+    return mark == RecoverMark || mark == SendingMark;
+}
+
 void THost::MarkForRecovery(TDataSet& deal) {
     ChangeDeal(deal, [&deal] {
         SetMark(deal, RecoverMark);
@@ -363,6 +368,35 @@ bool THostSend::PassesChecks() {
         TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
         KeepRefusal(reg, text);
         return false;
+    }
+    // A certificate is one printed tag: a deal whose number came by template, import or preload
+    // never takes over the tag of the deal that already carries it.
+    const QString certificate = Text(reg, "Warranty").trimmed();
+    if (code != u"X" && Text(reg, "VehTransmissionType") == u"Y" && !certificate.isEmpty() &&
+        Text(reg, "RegCertFee").trimmed().isEmpty()) {
+        TQuery q;
+        q.SetDatabase(reg.Database());
+        q.SetSQL(QStringLiteral("SELECT Control, PlateTagCode, RegCertFee FROM QzRegt WHERE Warranty = :w AND "
+                                "Control <> :c AND (COALESCE(PlateTagCode, '') = 'X' OR VehTransmissionType = 'Y') "
+                                "ORDER BY rowid"));
+        q.SetParam(QStringLiteral("w"), certificate);
+        q.SetParam(QStringLiteral("c"), control);
+        q.Open();
+        QString holder;
+        for (q.First(); !q.Eof() && holder.isEmpty(); q.Next()) {
+            const QString link = Text(q, "RegCertFee").trimmed();
+            const bool tag = Text(q, "PlateTagCode") == u"X";
+            if (tag && link == QStringLiteral("N@") + control)
+                continue;  // this deal's own tag
+            holder = tag && link.startsWith(u"N@") ? link.mid(2) : Text(q, "Control");
+        }
+        q.Close();
+        if (!holder.isEmpty()) {
+            const QString text = THost::CertificateTakenText.arg(certificate, holder);
+            TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+            KeepRefusal(reg, text);
+            return false;
+        }
     }
     if (code == u"X" && Text(reg, "RegCertFee").isEmpty() && In(Text(reg, "OwnState"), {"QZ", ""})) {
         const QString text =
@@ -563,9 +597,12 @@ void THostSend::AcceptedBranch(bool errorTag) {
         return;
     const QString regCertFee = Text(reg, "RegCertFee");
     if (TagExists(regCertFee)) {
-        dm.RegTempTagTbl.Edit();
-        SetText(dm.RegTempTagTbl, "Fee4", Text(dm.RegCommTbl, "Fee4"));
-        dm.RegTempTagTbl.Post();
+        // A tag the host already took keeps the transaction id the host gave it.
+        if (!In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"T", "P"})) {
+            dm.RegTempTagTbl.Edit();
+            SetText(dm.RegTempTagTbl, "Fee4", Text(dm.RegCommTbl, "Fee4"));
+            dm.RegTempTagTbl.Post();
+        }
         if (!errorTag)
             AddOnce(List, regCertFee);
         return;

@@ -62,6 +62,9 @@ public:
     // recovery from the host and may not be sent. The deal RegTbl is on, or the given deal row.
     static bool IsMarkedForRecovery();
     static bool IsMarkedForRecovery(TDataSet& deal);
+    // The deal went out and its answer is not known yet (being sent, or marked for recovery):
+    // the host may hold it, so its plate, decal and tag stay on it until a recovery answers.
+    static bool MayBeHeldByHost(TDataSet& deal);
     // Marks the deal row for recovery, or takes the mark away (a recovery answered for it: the
     // host holds no accepted copy). A row in browse state is put in edit and posted; a row being
     // edited is left in edit for its caller to post.
@@ -123,6 +126,10 @@ public:
     static inline const QString DmvDownTempTagText = QStringLiteral(
         "The DMV is currently down. A $5.00 Temp Tag Fee will be collected when DMV services are restored.");
     static inline const QString BusyText = QStringLiteral("A transmission is already in progress.");
+    // A deal whose temporary-tag certificate another deal already carries is not sent.
+    static inline const QString CertificateTakenText = QStringLiteral(
+        "Temporary tag certificate %1 is already on deal %2.\r\nEnter the certificate number of this deal's own "
+        "tag and re-transmit the deal.");
 
 private:
     friend struct THostSend;

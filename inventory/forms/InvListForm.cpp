@@ -1,5 +1,7 @@
 #include "inventory/forms/InvListForm.h"
 
+#include <QLabel>
+
 #include <QAction>
 #include <QCollator>
 #include <QCloseEvent>
@@ -90,6 +92,12 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : QWidget(parent), Dm(dm
     FToolBar = new QToolBar(this);
     layout->addWidget(FToolBar);
     BuildActions();
+    FDuplicatesLabel = new QLabel(this);
+    FDuplicatesLabel->setObjectName(QStringLiteral("DuplicatesLabel"));
+    FDuplicatesLabel->setWordWrap(true);
+    FDuplicatesLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    FDuplicatesLabel->hide();
+    layout->addWidget(FDuplicatesLabel);
     auto* lists = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
@@ -136,11 +144,36 @@ TInvListForm::TInvListForm(TInvDM& dm, QWidget* parent) : QWidget(parent), Dm(dm
     UpdateCurrentMasterDetail();
     RefreshActions();
     RefreshSendUpdate();
+    ShowDuplicateSerials();
     // Connected after the opening resync, whose change notice would fill the lists a second time.
     connect(&Dm, &TInvDM::InventoryChanged, this, [this] {
         if (!InvChangeState)
             UpdateCurrentMasterDetail();
+        ShowDuplicateSerials();
     });
+}
+
+void TInvListForm::ShowDuplicateSerials() {
+    QStringList twice;
+    try {
+        twice = Dm.DuplicateSerials();
+    } catch (const std::exception&) {
+        // The list shows what it can; the line is only a warning.
+    }
+    FDuplicatesLabel->setVisible(!twice.isEmpty());
+    if (twice.isEmpty()) {
+        FDuplicatesLabel->clear();
+        return;
+    }
+    const qsizetype shown = 10;
+    QString names = QStringList(twice.mid(0, shown)).join(QStringLiteral(", "));
+    if (twice.size() > shown)
+        names += QStringLiteral(" and %1 more").arg(twice.size() - shown);
+    FDuplicatesLabel->setText(QStringLiteral("%1 serial(s) are held by more than one item of a type: %2. An item "
+                                             "whose serial another item holds is not reserved once that one is "
+                                             "taken; mark the extra items Damaged or Missing.")
+                                  .arg(twice.size())
+                                  .arg(names));
 }
 
 TInvListForm::~TInvListForm() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+class QLabel;
+
 #include "inventory/InvListRules.h"
 
 class QAction;
@@ -66,6 +68,8 @@ private:
     void FillDetail();
     void RefreshSendUpdate();
     QString SelectedSerialText() const;
+    // Tells the serials two items of one type hold (hidden when there are none).
+    void ShowDuplicateSerials();
 
     TInvDM& Dm;
     TInvListRules Rules;
@@ -75,4 +79,8 @@ private:
     TMarlowListView* FDetail;
     QPushButton* FInventoryBtn;
     QPushButton* FDetailBtn;
+
+public:
+    // The line above the lists that names serials held twice ("" and hidden when none).
+    QLabel* FDuplicatesLabel;
 };

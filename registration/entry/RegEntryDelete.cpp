@@ -6,6 +6,7 @@
 #include "database/engine/Field.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
+#include "hostlink/sender/Host.h"
 #include "inventory/InvDM.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegEntryBoxes.h"
@@ -144,6 +145,11 @@ void TRegEntryDelete::Delete() {
 }
 
 bool TRegEntryDelete::TakeRoad(const QString& control, bool wasComplete, bool& issued) {
+    // The host may hold the deal: deleting it here would free its plate and decal for another.
+    if (THost::MayBeHeldByHost(Form.DataModule().RegTbl)) {
+        Info(AwaitsRecoveryText);
+        return false;
+    }
     switch (Rules::DeleteRoad(Form.Field(QStringLiteral("TransactionStatus")),
                               Form.Field(QStringLiteral("PlateTagCode")))) {
     case Rules::TDeleteRoad::Reserved:

@@ -11,6 +11,10 @@ class TRegEntryDelete {
 public:
     explicit TRegEntryDelete(TfrmRegEntry& form) : Form(form) {}
     void Delete();
+    // Told when the deal to delete may be held by the host (its answer is not known yet).
+    static inline const QString AwaitsRecoveryText = QStringLiteral(
+        "The host's answer for this registration is not known. It cannot be deleted until a recovery from the "
+        "host (Tools > Recover...) has answered for it.");
 
 private:
     // The road the deal's letter and type give; false when the Delete stops there.

@@ -354,7 +354,8 @@ QString FilterText(const QString& text, const QString& controlName, TRegKey key)
 }
 
 std::optional<QString> TemplateValue(const QString& column, const QString& value) {
-    if (column == u"Plate" || column == u"Sticker")
+    // Stock and the temporary tag's certificate belong to one deal only.
+    if (column == u"Plate" || column == u"Sticker" || column == u"Warranty")
         return std::nullopt;
     QString v = value;
     if (column == u"VehVIN" && v.size() == 17)

@@ -109,7 +109,7 @@ QString FilterText(const QString& text, const QString& controlName, TRegKey key)
 // --- templates ------------------------------------------------------------------------------
 
 // The value stored into a default-value template for a column; nullopt when the column is
-// not stored (Plate, Sticker).
+// not stored (Plate, Sticker, the temporary tag's certificate Warranty).
 std::optional<QString> TemplateValue(const QString& column, const QString& value);
 // The id of a template by name: the existing one's, else the lowest unused from 1.
 int TemplateId(const QList<std::pair<int, QString>>& templates, const QString& name, bool& exists);

@@ -711,6 +711,37 @@ void TRegPlatePanel::edPlateExit() {
         Form.Edit("edPlate")->setText(Form.ControlCombo->currentText());
 }
 
+void TRegPlatePanel::edNewDecalExit() {
+    TRegFields& f = Form.RegFields;
+    const QString typed = Form.Text("edNewDecal").trimmed();
+    TInvDM* inventory = TInvDM::Instance();
+    if (typed.isEmpty() || !inventory || Form.InTransmit || !Form.IsOpenLetter())
+        return;
+    if (typed == f.Sticker && !f.TradeAmount.isEmpty())
+        return;  // the deal's own, taken before
+    QString type;
+    try {
+        type = inventory->AvailableDecalType(typed);
+    } catch (const std::exception&) {
+        type.clear();
+    }
+    bool taken = false;
+    if (!type.isEmpty()) {
+        ReleaseReservedDecal();
+        taken = InvSet(QStringLiteral("V"), typed, type, QString());
+    }
+    if (!taken) {
+        Info(NewDecalNotInStockText.arg(typed));
+        // The box shows the decal the deal holds, so the save never stores one it does not.
+        Form.Edit("edNewDecal")->setText(f.Sticker);
+        Form.bExitAllowed = false;
+        Form.Control("edNewDecal")->setFocus();
+        return;
+    }
+    f.Sticker = typed;
+    f.TradeAmount = type;
+}
+
 void TRegPlatePanel::edNewPlateDecalChange(QWidget* edit) {
     auto* line = qobject_cast<QLineEdit*>(edit);
     QWidget* button = Form.Control(edit->objectName() == u"edNewPlate" ? "btnRenPlate" : "btnRenDecal");
@@ -780,6 +811,8 @@ bool TRegPlatePanel::Exit(QWidget* control) {
         edExpYearExit();
     else if (name == u"edPlate")
         edPlateExit();
+    else if (name == u"edNewDecal")
+        edNewDecalExit();
     else
         return false;
     return true;

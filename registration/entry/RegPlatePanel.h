@@ -17,6 +17,9 @@ struct TInvListItem;
 // static rules need no widgets. User-interface thread only.
 class TRegPlatePanel {
 public:
+    static inline const QString NewDecalNotInStockText = QStringLiteral(
+        "Decal %1 is not available in stock. A renewal's new decal is taken from stock: type a decal that stock "
+        "holds as available.");
     explicit TRegPlatePanel(TfrmRegEntry& form);
 
     // --- plate types ---
@@ -55,6 +58,9 @@ public:
     void edExpYearEnter();
     void edExpYearExit();
     void edPlateExit();
+    // A renewal's typed new decal is taken from stock for the deal, as a reserved one is; one
+    // that stock does not hold as available is refused.
+    void edNewDecalExit();
     void edNewPlateDecalChange(QWidget* edit);
     void btnRenPlateDecalClick();
     bool CertificateOnFile(const QString& certificate);

@@ -1459,10 +1459,11 @@ bool TfrmRegEntry::ReleaseInventoryOfRow() {
     const QString letter = reg.FieldByName(u"TransactionStatus").AsString();
     if (!In(letter, {"I", "J", "N", "O"}) || reg.FieldByName(u"TradeOdom").AsString() == u"V")
         return false;
+    // Stock of a deal the host may hold is not unsent: giving it back would hand it to the next deal.
+    if (THost::MayBeHeldByHost(reg))
+        return false;
     const QString control = reg.FieldByName(u"Control").AsString();
-    const QDateTime now = TClock::Instance().Now();
     // An item the inventory did not take back stays on the deal, so no stock is lost.
-    Q_UNUSED(now);
     auto release = [&](const char16_t* serialCol, const char16_t* typeCol) {
         const QString serial = reg.FieldByName(serialCol).AsString();
         if (serial.isEmpty())

@@ -164,6 +164,7 @@ public:
     void edExpYearEnter();
     void edExpYearExit();
     void edPlateExit();
+    void edNewDecalExit();
     void edNewPlateDecalChange(QWidget* edit);
     void btnRenPlateDecalClick();
     bool CertificateOnFile(const QString& certificate);

@@ -31,6 +31,7 @@ void TfrmRegEntry::mcbRenewalTypeExit() { PlatePanel.mcbRenewalTypeExit(); }
 void TfrmRegEntry::edExpYearEnter() { PlatePanel.edExpYearEnter(); }
 void TfrmRegEntry::edExpYearExit() { PlatePanel.edExpYearExit(); }
 void TfrmRegEntry::edPlateExit() { PlatePanel.edPlateExit(); }
+void TfrmRegEntry::edNewDecalExit() { PlatePanel.edNewDecalExit(); }
 void TfrmRegEntry::edNewPlateDecalChange(QWidget* edit) { PlatePanel.edNewPlateDecalChange(edit); }
 void TfrmRegEntry::btnRenPlateDecalClick() { PlatePanel.btnRenPlateDecalClick(); }
 void TfrmRegEntry::SaveStorage() { PlatePanel.SaveStorage(); }

@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 
+#include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 
 namespace {
@@ -189,6 +190,30 @@ TEST_F(InvDMTest, ModifyInvLeavesStickerOfTrailerPlates) {
     EXPECT_EQ(ItemField("0000100", "IvStat"), "V");
 }
 
+// The temporary tag made for deal C0000003 is a copy of the deal with its decal; when the tag
+// is accepted (or backed out) the decal stays booked to the deal that carries it.
+TEST_F(InvDMTest, ModifyInvOfATemporaryTagLeavesItsDealsDecal) {
+    AddSeries(3, "Y", "Y27", "0000100", 1, "V");
+    ASSERT_FALSE(Dm->InvUpdate("T", "0000100", "Y27", QDateTime(QDate(2026, 5, 1), QTime(9, 0)), "C0000003", ""));
+    TTable reg;
+    reg.SetDatabaseName("dbCompany");
+    reg.SetTableName("QzRegt");
+    reg.Open();
+    reg.Append();
+    reg.FieldByName("Control").SetAsString("12345678");
+    reg.FieldByName("PlateType").SetAsString("TTV");
+    reg.FieldByName("PlateTagCode").SetAsString("X");
+    reg.FieldByName("RegCertFee").SetAsString("N@C0000003");
+    reg.FieldByName("Sticker").SetAsString("0000100");
+    reg.FieldByName("TradeAmount").SetAsString("Y27");
+    reg.Post();
+    for (const char* status : {"T", "A"}) {
+        Dm->ModifyInv(status, "", reg);
+        EXPECT_EQ(ItemField("0000100", "IvStat"), "T") << status;
+        EXPECT_EQ(ItemField("0000100", "IvControlID"), "C0000003") << status;
+    }
+}
+
 TEST_F(InvDMTest, SuggestedOrderQuantity) {
     struct {
         const char* Name;
@@ -270,6 +295,109 @@ TEST_F(InvDMTest, UpdateInvTablesOpensOrExtendsASeries) {
     EXPECT_EQ(Counters(d), "0/0/0/2");
     EXPECT_THROW(Dm->UpdateInvTables("CCC0001", "CCC0001", "", "RP3", 65536), ESerialRange);
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 7);
+}
+
+QStringList Serials(TDatabase& db) {
+    QStringList serials;
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL("SELECT IvSerial FROM QzIvDetail ORDER BY DetailIdCode");
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        serials << q.FieldByName("IvSerial").AsString();
+    return serials;
+}
+
+struct TReceiveCase {
+    const char* Name;
+    const char* TagCode;
+    const char* Low;
+    const char* High;
+    int Count;
+    QStringList Stored;
+};
+
+class ReceiveRangeTest : public InvDMTest, public ::testing::WithParamInterface<TReceiveCase> {};
+
+// The shipped types' letter wheels turn while a range is received: every item is one serial of
+// the range, none twice, none outside it.
+TEST_P(ReceiveRangeTest, StoresExactlyTheRangeReceived) {
+    const TReceiveCase& c = GetParam();
+    Dm->UpdateInvTables(c.Low, c.High, "", c.TagCode, c.Count);
+    EXPECT_EQ(Serials(CompanyDb()), c.Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ReceiveRangeTest,
+    ::testing::Values(
+        TReceiveCase{"PlateAcrossALetterChange", "RP3", "AAA9998", "AAB0001", 4, {"AAA9998", "AAA9999", "AAB0000", "AAB0001"}},
+        TReceiveCase{"OldSeriesAcrossALetterChange", "RP2", "AZ99999", "BA00000", 2, {"AZ99999", "BA00000"}},
+        TReceiveCase{"DigitsCarryIntoLettersOnTheRight", "CM1", "99AAAZ", "00AABA", 2, {"99AAAZ", "00AABA"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(InvDMTest, AReceiptOfSerialsTheTypeHoldsIsRefusedByNameAndWritesNothing) {
+    Dm->UpdateInvTables("AAA9998", "AAB0001", "", "RP3", 4);
+    try {
+        Dm->UpdateInvTables("AAA9990", "AAB0009", "", "RP3", 20);
+        FAIL() << "a receipt over serials already held was taken";
+    } catch (const ESerialRange& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), "Serial AAA9998 is already in the RP3 inventory.  Inventory not added.");
+    }
+    EXPECT_EQ(CompanyDb().RowCount("QzIvMaster"), 1);
+    EXPECT_EQ(Serials(CompanyDb()), (QStringList{"AAA9998", "AAA9999", "AAB0000", "AAB0001"}));
+    // Another type may hold the same text.
+    EXPECT_NO_THROW(Dm->UpdateInvTables("0009998", "0009999", "", "Y27", 2));
+}
+
+TEST_F(InvDMTest, ARangeThatWouldHoldASerialTwiceIsRefused) {
+    EXPECT_EQ(Dm->NewSerials("Y27", "5", "9", 5), (QStringList{"5", "6", "7", "8", "9"}));
+    try {
+        Dm->NewSerials("Y27", "5", "9", 11);
+        FAIL() << "the range wrapped onto itself";
+    } catch (const ESerialRange& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), "The range from 5 would hold serial 5 twice.  Inventory not added.");
+    }
+}
+
+// A station that took a range in twice: the serial already on a deal is never reserved again,
+// and the list of serials held twice names it.
+TEST_F(InvDMTest, ASerialHeldTwiceIsNotReservedWhileItsTwinIsTaken) {
+    AddSeries(1, "P", "RP3", "AAA0001", 3, "VAA", QDate(2026, 3, 1));
+    AddSeries(1, "P", "RP3", "AAA0001", 2, "AA", QDate(2026, 2, 1));
+    EXPECT_EQ(Dm->DuplicateSerials(), (QStringList{"RP3 AAA0001", "RP3 AAA0002"}));
+    QString serial, tag, id;
+    ASSERT_FALSE(Dm->InvGet(1, serial, tag, id, false));
+    EXPECT_EQ(serial, "AAA0002");
+    ASSERT_FALSE(Dm->InvGet(1, serial, tag, id, false));
+    EXPECT_EQ(serial, "AAA0003") << "both AAA0001 and AAA0002 are on deals now";
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail", "IvSerial = 'AAA0001' AND IvStat = 'V'"), 1);
+    EXPECT_EQ(CompanyDb().RowCount("QzIvDetail", "IvSerial = 'AAA0002' AND IvStat = 'V'"), 1);
+}
+
+// With a serial held twice, a status change goes to the twin the deal holds (or that is not in
+// that state yet): giving a reserved plate back frees the reserved twin, never the available one.
+TEST_F(InvDMTest, AChangeOfASerialHeldTwiceGoesToTheTwinItConcerns) {
+    AddSeries(1, "P", "RP3", "AAA0001", 2, "AA", QDate(2026, 3, 1));
+    AddSeries(1, "P", "RP3", "AAA0001", 2, "VA", QDate(2026, 2, 1));
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'V' WHERE DetailIdCode = (SELECT MAX(DetailIdCode) FROM QzIvDetail)");
+    const QDateTime now(QDate(2026, 5, 1), QTime(9, 0));
+    auto states = [this](const QString& serial) {
+        QStringList seen;
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL("SELECT IvStat, IvControlID FROM QzIvDetail WHERE IvSerial = :s ORDER BY DetailIdCode");
+        q.SetParam("s", serial);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            seen << q.FieldByName("IvStat").AsString() + "/" + q.FieldByName("IvControlID").AsString();
+        return seen;
+    };
+    ASSERT_EQ(states("AAA0002"), (QStringList{"A/", "V/"}));
+    ASSERT_FALSE(Dm->InvUpdate("A", "AAA0002", "RP3", now, "C0000001", ""));
+    EXPECT_EQ(states("AAA0002"), (QStringList{"A/", "A/"}));
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvControlID = 'C0000002' WHERE IvSerial = 'AAA0001' AND IvStat = 'V'");
+    ASSERT_FALSE(Dm->InvUpdate("T", "AAA0001", "RP3", now, "C0000002", ""));
+    EXPECT_EQ(states("AAA0001"), (QStringList{"A/", "T/C0000002"})) << "the deal's own twin is issued";
 }
 
 TEST_F(InvDMTest, TitleClerkReceivesUnassigned) {

@@ -102,6 +102,21 @@ TEST_F(InvFormsTest, ItemListSortsByEitherColumnAndFollowsChanges) {
     EXPECT_EQ(column(1), QStringList({"AAA0001", "AAA0003", "AAA0004"}));
 }
 
+// A station that took one range in twice is told so in the list, and told no more once the
+// extra items are gone.
+TEST_F(InvFormsTest, TheListNamesSerialsHeldTwice) {
+    AddSeries(1, "P", "RP3", "AAA0001", 2);
+    TInvListForm list(*Dm);
+    EXPECT_TRUE(list.FDuplicatesLabel->isHidden());
+    AddSeries(1, "P", "RP3", "AAA0002", 2, "VA");
+    EXPECT_FALSE(list.FDuplicatesLabel->isHidden());
+    EXPECT_TRUE(list.FDuplicatesLabel->text().startsWith("1 serial(s) are held by more than one item of a type: RP3 AAA0002."))
+        << list.FDuplicatesLabel->text().toStdString();
+    CompanyDb().ExecSQL("DELETE FROM QzIvDetail WHERE IvSerial = 'AAA0002' AND IvStat = 'A'");
+    Dm->TablesChanged();
+    EXPECT_TRUE(list.FDuplicatesLabel->isHidden());
+}
+
 TEST_F(InvFormsTest, ChangeStatusToMissingShowsUpdateAndEnablesSend) {
     AddSeries(1, "P", "RP3", "AAA0001", 3);
     TInvListForm list(*Dm);

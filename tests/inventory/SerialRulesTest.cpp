@@ -41,6 +41,43 @@ INSTANTIATE_TEST_SUITE_P(
         TStepCase{"TemplateWithoutWheelsKeepsSerial", "--", "AB", 3, "AB"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+struct TStepTemplateCase {
+    const char* Name;
+    const char* Begin;
+    const char* End;
+    const char* Expected;
+};
+
+class StepTemplateTest : public ::testing::TestWithParam<TStepTemplateCase> {};
+
+// Items are made by the wheels the receipt's check steps by: the "z" that closes a letter range
+// in an end template is no fixed letter.
+TEST_P(StepTemplateTest, TakesTheBeginTemplatesWheels) {
+    const TStepTemplateCase& c = GetParam();
+    EXPECT_EQ(StepTemplate(c.Begin, c.End), QString::fromLatin1(c.Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, StepTemplateTest,
+    ::testing::Values(TStepTemplateCase{"ShippedRegularPlate", "aaa9999", "zzz9999", "aaa9999"},
+                      TStepTemplateCase{"PrefixWithOneLetterWheel", "GTa9999", "GTz9999", "GTa9999"},
+                      TStepTemplateCase{"DigitsOnly", "T9999999", "T9999999", "T9999999"},
+                      TStepTemplateCase{"EndWheelWhereBeginIsFixed", "A9", "a9", "a9"},
+                      TStepTemplateCase{"FixedCapitalRangeStaysFixed", "A999", "F999", "A999"},
+                      TStepTemplateCase{"XKept", "xx99", "zz99", "xx99"},
+                      TStepTemplateCase{"NoEndTemplate", "aa99", "", "aa99"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(SerialRules, ReceivingStepsARangeAcrossALetterChangeAsTheReceiptsCheckDoes) {
+    // AAA0001 with 30000 items ends at AAD0000 by the begin template; the shipped end template
+    // must reach the same serial, not wrap within AAA.
+    QString byCheck = "AAA0001", byReceiving = "AAA0001";
+    NextSerial(byCheck, "aaa9999", 29999);
+    NextSerial(byReceiving, StepTemplate("aaa9999", "zzz9999"), 29999);
+    EXPECT_EQ(byCheck, "AAD0000");
+    EXPECT_EQ(byReceiving, byCheck);
+}
+
 TEST(SerialRules, WheelsAreDigitsRightToLeftThenLetters) {
     TMask mask;
     ASSERT_EQ(BuildMask(mask, ConvertMask("12AB99", "xxxx99")), 6);

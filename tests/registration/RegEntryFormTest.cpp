@@ -564,6 +564,27 @@ TEST_F(TRegEntryForm, SavedAsTemplateMasksTheVinReusesTheIdAndOverrides) {
     EXPECT_EQ(vin, "1HGCM826?3A??????");
 }
 
+// A temporary tag's certificate is one deal's: a template made from a deal that issues one
+// keeps the choice but not the number.
+TEST_F(TRegEntryForm, ATemplateKeepsNoTemporaryTagCertificate) {
+    Deal("A0000001", {{"VehTransmissionType", "Y"}, {"Warranty", "12345678"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    ASSERT_EQ(Edit("edCetificate")->text(), "12345678");
+    Messages.QueueInput("TAGS");
+    form.SaveAsTemplate();
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT FieldName, DefaultValue FROM QzDefault");
+    q.Open();
+    QMap<QString, QString> stored;
+    for (q.First(); !q.Eof(); q.Next())
+        stored[q.FieldByName(u"FieldName").AsString()] = q.FieldByName(u"DefaultValue").AsString();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.value("VehTransmissionType"), "Y");
+    EXPECT_FALSE(stored.contains("Warranty")) << stored.value("Warranty").toStdString();
+    EXPECT_EQ(Column("A0000001", "Warranty"), "12345678") << "the deal keeps its own";
+}
+
 // Templates saved one after another in a session each take an id of their own, and the list
 // of templates (the New dialog's) shows every one.
 TEST_F(TRegEntryForm, TemplatesSavedOneAfterAnotherTakeTheirOwnIds) {

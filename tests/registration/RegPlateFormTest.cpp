@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "RegStockFixture.h"
+#include "hostlink/sender/Host.h"
 #include "registration/entry/InvCorrForm.h"
 #include "registration/entry/RegPlateRules.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -420,6 +421,79 @@ TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
     ASSERT_TRUE(form.SelectDeal(1));
     EXPECT_EQ(Edit("edPolicy")->text(), "") << "another deal starts empty";
     EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "");
+}
+
+// Closing the form gives back the stock of unsent deals only: a deal the host may hold (its
+// answer lost, or cut off while it was being sent) keeps its plate and decal reserved to it.
+TEST_F(TRegPlateForm, ClosingKeepsTheStockOfADealTheHostMayHold) {
+    const QDateTime now(QDate(2026, 5, 1), QTime(9, 0));
+    const QString marks[] = {THost::RecoverMark, THost::SendingMark, QString()};
+    QStringList controls;
+    for (int i = 0; i < 3; ++i) {
+        const QString control = QString("A000000%1").arg(i + 1);
+        const QString plate = QString::number(1000001 + i), decal = QString::number(7000001 + i);
+        Deal(control, {{"PlateTagCode", "N"}, {"TransactionStatus", "N"}, {"Plate", plate}, {"PlateType", "RP3"},
+                       {"Sticker", decal}, {"TradeAmount", "Y27"}, {THost::MarkColumn, marks[i]}});
+        ASSERT_FALSE(Inv->InvUpdate("V", plate, "RP3", now, control, ""));
+        ASSERT_FALSE(Inv->InvUpdate("V", decal, "Y27", now, control, ""));
+        controls << control;
+    }
+    TfrmRegEntry& form = Open(controls);
+    form.close();
+    for (int i = 0; i < 2; ++i) {
+        const QString control = controls[i];
+        for (const QString serial : {QString::number(1000001 + i), QString::number(7000001 + i)}) {
+            EXPECT_EQ(ItemStatus(serial), "V") << serial.toStdString();
+            EXPECT_EQ(ItemField(serial, "IvControlID"), control) << serial.toStdString();
+        }
+        EXPECT_EQ(Column(control, "Plate"), QString::number(1000001 + i));
+        EXPECT_EQ(Column(control, "PlateType"), "RP3");
+        EXPECT_EQ(Column(control, "Sticker"), QString::number(7000001 + i));
+        EXPECT_EQ(Column(control, "TradeAmount"), "Y27");
+        EXPECT_EQ(Column(control, THost::MarkColumn), marks[i]);
+    }
+    // The unsent deal's stock goes back, as it always did.
+    EXPECT_EQ(ItemStatus("1000003"), "A");
+    EXPECT_EQ(ItemStatus("7000003"), "A");
+    EXPECT_EQ(Column("A0000003", "Plate"), "");
+    EXPECT_EQ(Column("A0000003", "TransactionStatus"), "I");
+}
+
+// A renewal's new decal typed on the Renewal page goes out with the renewal: it is taken from
+// stock for the deal (and named by its type on the card's prompt), so no later deal is given
+// it; a decal stock does not hold as available is refused.
+TEST_F(TRegPlateForm, ARenewalsTypedDecalIsTakenFromStockAndOneNotInStockIsRefused) {
+    Deal("A0000001", {{"PlateTagCode", "S"}, {"TransactionStatus", "O"}, {"TransType", "RENC"}});
+    Deal("A0000002", {{"PlateTagCode", "N"}, {"Sticker", "7000001"}, {"TradeAmount", "Y27"}});
+    ASSERT_FALSE(Inv->InvUpdate("V", "7000001", "Y27", QDateTime(QDate(2026, 5, 1), QTime(9, 0)), "A0000002", ""));
+    TfrmRegEntry& form = Open({"A0000001"});
+    auto type = [&](const QString& decal) {
+        Edit("edNewDecal")->setText(decal);
+        form.bExitAllowed = true;
+        form.edNewDecalExit();
+    };
+    type("7000002");
+    EXPECT_TRUE(form.bExitAllowed);
+    EXPECT_EQ(ItemStatus("7000002"), "V");
+    EXPECT_EQ(ItemField("7000002", "IvControlID"), "A0000001");
+    EXPECT_EQ(form.Fields().TradeAmount, "Y27");
+
+    for (const char* refused : {"7000001", "7999999"}) {
+        Messages.Clear();
+        type(refused);
+        EXPECT_FALSE(form.bExitAllowed) << refused;
+        EXPECT_EQ(Messages.Texts(), QStringList{TRegPlatePanel::NewDecalNotInStockText.arg(refused)});
+        EXPECT_EQ(Edit("edNewDecal")->text(), "7000002") << "the box shows the decal the deal holds";
+    }
+    EXPECT_EQ(ItemField("7000001", "IvControlID"), "A0000002") << "another deal's decal stays with it";
+    EXPECT_EQ(ItemStatus("7000002"), "V") << "a refused decal leaves the one taken";
+
+    type("7000003");
+    EXPECT_EQ(ItemStatus("7000002"), "A") << "the decal given up goes back to stock";
+    EXPECT_EQ(ItemStatus("7000003"), "V");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Sticker"), "7000003");
+    EXPECT_EQ(Column("A0000001", "TradeAmount"), "Y27");
 }
 
 struct TExpYearCase {

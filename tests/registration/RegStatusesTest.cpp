@@ -1,12 +1,17 @@
 // What the entry form's message pane and status line say after a send the host never answered
 // or the station itself refused: the deal's current state, never an earlier answer.
 #include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include "RegEntryHostFixture.h"
+#include "registration/entry/RegEntryDelete.h"
 
 namespace {
 
@@ -124,5 +129,55 @@ TEST_F(TRegStatuses, ADealWaitingForRecoveryIsShownSoAndNotCountedReady) {
     EXPECT_EQ(again.ReadyToGoLabel->text(), "0 ready to transmit");
     EXPECT_TRUE(again.StatusLabel->text().endsWith(" - AWAITING RECOVERY")) << again.StatusLabel->text().toStdString();
 }
+
+// The plate and decal the host holds a deal with, as its store file keeps them.
+QStringList HeldStock(const QString& storePath, const QString& control) {
+    QFile file(storePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {"<no store>"};
+    for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).object().value("deals").toArray()) {
+        const QJsonObject main = value.toObject().value("main").toObject();
+        if (main.value("control").toString().trimmed() == control)
+            return {main.value("plate").toString().trimmed(), main.value("sticker").toString().trimmed()};
+    }
+    return {};
+}
+
+// A deal whose answer was lost after the host took it may be held by the host with its plate
+// and decal: no way out of the form gives them back, nor may the deal be deleted, or the next
+// deal would go to the state with the same plate.
+class DealTheHostMayHold : public TRegStatuses, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DealTheHostMayHold, KeepsItsPlateAndDecalWhenTheFormCloses) {
+    Deal("O0000003", {{"TransactionStatus", "O"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
+                      {"VehVIN", GoodVin}, {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                      {"NotaryDate", "20241101"}, {"OwnNames", "1"}, {"Own1Type", "I"}, {"Own1LastName", "LEE"},
+                      {"OwnAddress1", "12 HARBOR LN"}, {"OwnZIP", "00101"}, {"OwnCity", "ELMTOWN"}, {"OwnState", "QZ"},
+                      {"Sticker", "7000001"}, {"TradeAmount", "Y27"}});
+    Host.Stop();
+    const QString store = TempPath("held.json");
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(ScriptArgs(TempPath("lost.txt"), QString("O0000003#1 !%1\n").arg(GetParam())) +
+                                           QStringList{"--store", store}));
+    TfrmRegEntry& form = Open({"O0000003"});
+    form.StatusValGroupValChange(true);
+    ASSERT_EQ(form.ReadyToGoLabel->text(), "1 ready to transmit") << "ready but for the mark to come";
+    Transmit(form);
+    ASSERT_EQ(Column("O0000003", THost::MarkColumn), THost::RecoverMark) << Messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(HeldStock(store, "O0000003").value(1), "7000001");
+
+    Messages.Clear();
+    InvCalls.clear();
+    form.Actions["actDelete"]->trigger();
+    EXPECT_EQ(Messages.Texts(), QStringList{TRegEntryDelete::AwaitsRecoveryText});
+    EXPECT_EQ(Column("O0000003", "Control"), "O0000003");
+
+    form.close();
+    EXPECT_EQ(Column("O0000003", "Sticker"), "7000001");
+    EXPECT_EQ(Column("O0000003", "TradeAmount"), "Y27");
+    EXPECT_EQ(Column("O0000003", THost::MarkColumn), THost::RecoverMark);
+    EXPECT_TRUE(InvCalls.isEmpty()) << "no item went back to stock: " << InvCalls.first().Serial.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerNotKnown, DealTheHostMayHold, ::testing::Values("CUT", "LOST"));
 
 } // namespace

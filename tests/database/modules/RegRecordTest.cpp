@@ -102,6 +102,17 @@ TEST_F(RegRecordTest, TemplateValuesApplyAndMayTurnOffTheTemporaryTag) {
     EXPECT_EQ(Companion(u"Own_misc7"), QStringLiteral("||||"));
 }
 
+// A template saved before templates left the certificate out still holds one: a new deal
+// never takes another deal's temporary tag number from it.
+TEST_F(RegRecordTest, ATemplatesOldCertificateIsNotGivenToTheNewDeal) {
+    Default(2, "VehTransmissionType", "Y");
+    Default(2, "Warranty", "12345678");
+    Default(2, "VehColor", "RED");
+    NewDeal(0, 0, 2);
+    EXPECT_EQ(Reg(u"VehColor"), QStringLiteral("RED"));
+    EXPECT_EQ(Reg(u"Warranty"), QString());
+}
+
 TEST_F(RegRecordTest, DefaultsTwiceAddTheSeparatorOnceAndOnlyEmptyKeepsValues) {
     Default(1, "VehMake", "FORD");
     Default(1, "VehColor", "RED");

@@ -298,6 +298,53 @@ TEST_F(HostSend, DealCarryingATemporaryTagGetsItMadeAndSentInTheSameCall) {
     EXPECT_EQ(Col("C0001", "TransactionStatus"), "T");
 }
 
+// A deal whose certificate number came from elsewhere (a template, an import) while another
+// deal already carries that tag is refused with the reason; neither deal changes and no tag is
+// made, so the other deal keeps its certificate.
+TEST_F(HostSend, ADealWithACertificateAnotherDealCarriesIsNotSent) {
+    StartHost();
+    Deal("C0001", {{"VehTransmissionType", "Y"}, {"Warranty", "12345678"}});
+    QStringList first{"C0001"};
+    ASSERT_TRUE(THost::SendToHost(first));
+    ASSERT_EQ(first.size(), 2);
+    const QString tag = first[1];
+    ASSERT_EQ(Col(tag, "Warranty"), "12345678");
+
+    Deal("C0002", {{"VehTransmissionType", "Y"}, {"Warranty", "12345678"}});
+    Messages.Clear();
+    QStringList second{"C0002"};
+    EXPECT_FALSE(THost::SendToHost(second));
+    const QString told = THost::CertificateTakenText.arg("12345678", "C0001");
+    EXPECT_TRUE(Messages.Texts().contains(told)) << Messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(second, QStringList{"C0002"}) << "no tag was made";
+    EXPECT_EQ(Col("C0002", "TransactionStatus"), "O");
+    EXPECT_TRUE(Col("C0002", "Msg1").startsWith("Temporary tag certificate 12345678")) << Col("C0002", "Msg1").toStdString();
+    EXPECT_EQ(Col("C0001", "RegCertFee"), tag);
+    EXPECT_EQ(Col("C0001", "Warranty"), "12345678");
+    EXPECT_EQ(Col(tag, "RegCertFee"), "N@C0001");
+}
+
+// A tag the host already took keeps the transaction id it was given when its deal is
+// accepted afterwards; a tag not taken yet gets the deal's.
+TEST_F(HostSend, ATagTheHostTookKeepsItsOwnTransactionId) {
+    StartHost();
+    for (const char* parent : {"C0005", "C0006"}) {
+        const QString tag = QString(parent) + "T";
+        const bool taken = QString(parent) == "C0005";
+        Deal(parent, {{"TransactionStatus", "F"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                      {"Warranty", tag}, {"RegCertFee", tag}});
+        Deal(tag, {{"PlateTagCode", "X"}, {"TransactionStatus", taken ? "T" : "E"}, {"RegCertFee", QString("N@") + parent},
+                   {"Warranty", tag}, {"OwnState", "NY"}, {"Fee4", "100000007"}});
+        QStringList list{parent};
+        EXPECT_TRUE(THost::SendToHost(list)) << parent;
+        ASSERT_EQ(Col(parent, "TransactionStatus"), "P") << parent;
+        if (taken)
+            EXPECT_EQ(Col(tag, "Fee4"), "100000007");
+        else
+            EXPECT_NE(Col(tag, "Fee4"), "100000007");
+    }
+}
+
 TEST_F(HostSend, TemporaryTagMeetingHostDownGoesOfflineAndIsAcceptedLater) {
     StartHost("REGT:C0009#1 TransStat=2\n");
     Deal("C0009", {{"PlateTagCode", "X"}, {"OwnState", "NY"}});
