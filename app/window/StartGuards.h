@@ -14,7 +14,10 @@ QString UnwritableText(const QString& folder);
 bool CheckDataRoot(const QString& programDataFolder);
 
 QString InUseText(const QString& folder, const QString& holder);
-// Takes the data folder's lock; answers false (after InUseText) while another program holds it.
+// Why the data folder's lock was refused: InUseText naming the holder, or what lies in the lock
+// file's place.
+QString LockProblemText(const TDataRootLock& lock);
+// Takes the data folder's lock; answers false (after LockProblemText) when it cannot.
 bool ClaimDataRoot(TDataRootLock& lock);
 
 QString FatalText(const QString& what);
