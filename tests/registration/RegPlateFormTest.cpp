@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "RegStockFixture.h"
 #include "registration/entry/InvCorrForm.h"
@@ -391,6 +392,63 @@ TEST_F(TRegPlateForm, CertificateIsFoundInEitherTable) {
     ASSERT_EQ(Messages.Texts().size(), 1);
     EXPECT_TRUE(Messages.Texts().first().startsWith("The certificate exists in the database."));
     EXPECT_FALSE(form.bExitAllowed);
+}
+
+// Leaving the certificate box with a number already used, by Tab, as the clerk does: the
+// question comes once the focus has moved (not inside the move), Cancel puts the focus back
+// into the box once, and leaving it again with the same number asks nothing more; another
+// number on file is asked about again. The deal keeps its plate choice throughout.
+TEST_F(TRegPlateForm, ACertificateOnFileIsAskedAboutOnceForEachNumberKeyed) {
+    Services.IssueTempTag = [] { return true; };
+    TRegEntryServices::Set(Services);
+    Deal("A0000002", {{"Warranty", "12345678"}});
+    Insert(CompanyDb(), "QzRegtPg", {{"Control", "P0000001"}, {"Warranty", "5559999"}});
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QLineEdit* certificate = Edit("edCetificate");
+    certificate->setEnabled(true);
+    certificate->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), certificate);
+    certificate->setText("12345678");
+
+    struct TRound {
+        const char* what;
+        const char* number;  // typed before leaving; nullptr keeps the text
+        int answer;          // mrNone: no question expected
+        bool focusBack;
+    };
+    const TRound rounds[] = {
+        {"first Tab: asked, Cancel", nullptr, mrCancel, true},
+        {"Tab again, same number", nullptr, mrNone, false},
+        {"back, Tab again, same number", nullptr, mrNone, false},
+        {"another number on file: asked, Cancel", "5559999", mrCancel, true},
+        {"Tab again, that number", nullptr, mrNone, false},
+        {"the first number again: a change, asked, OK", "12345678", mrOk, false},
+    };
+    int asked = 0;
+    for (const TRound& r : rounds) {
+        SCOPED_TRACE(r.what);
+        if (QApplication::focusWidget() != certificate)
+            certificate->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), certificate);
+        if (r.number)
+            certificate->setText(r.number);
+        if (r.answer != mrNone)
+            Messages.QueueAnswer(r.answer);
+        QTest::keyClick(certificate, Qt::Key_Tab);
+        EXPECT_EQ(Messages.Texts().size(), asked) << "no box inside the focus change";
+        QCoreApplication::processEvents();
+        if (r.answer != mrNone)
+            ++asked;
+        ASSERT_EQ(Messages.Texts().size(), asked) << Messages.Texts().join("; ").toStdString();
+        EXPECT_EQ(Messages.PendingAnswers(), 0);
+        EXPECT_EQ(QApplication::focusWidget() == certificate, r.focusBack);
+        EXPECT_EQ(form.Fields().PlateType, "RP3") << "the plate choice stays";
+    }
+    EXPECT_TRUE(Messages.Texts().first().startsWith("The certificate exists in the database."));
+    EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
 }
 
 TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
