@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include "RegStockFixture.h"
+#include "common/ModalCloser.h"
 #include "registration/entry/InvCorrForm.h"
 #include "registration/entry/RegPlateRules.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -449,6 +451,55 @@ TEST_F(TRegPlateForm, ACertificateOnFileIsAskedAboutOnceForEachNumberKeyed) {
     }
     EXPECT_TRUE(Messages.Texts().first().startsWith("The certificate exists in the database."));
     EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
+}
+
+// The same with the real box, answered as the clerk did: Cancel, then Tab, Esc and clicks in
+// turn. One box in all, the focus back in the box after its Cancel, the form whole.
+TEST_F(TRegPlateForm, RoundsOfCancelEscAndTabAtTheRealCertificateBoxAskOnce) {
+    Services.IssueTempTag = [] { return true; };
+    TRegEntryServices::Set(Services);
+    Deal("A0000002", {{"Warranty", "12345678"}});
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QLineEdit* certificate = Edit("edCetificate");
+    certificate->setEnabled(true);
+    certificate->setFocus();
+    certificate->setText("12345678");
+    TWidgetMessages real;
+    TMessages* scripted = TMessages::Install(&real);
+    int boxes = 0;
+    auto clerk = TModalCloser::Answer<QMessageBox>([&](QMessageBox& box) {
+        ++boxes;
+        if (boxes % 2)
+            box.button(QMessageBox::Cancel)->click();
+        else
+            QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    const auto pumpUntilAnswered = [&](int wanted) {
+        for (int i = 0; i < 500 && (boxes < wanted || QApplication::activeModalWidget()); ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    };
+    QTest::keyClick(certificate, Qt::Key_Tab);
+    pumpUntilAnswered(1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(form.focusWidget(), certificate) << "Cancel puts the focus back into the box";
+    for (int round = 0; round < 3; ++round) {
+        QApplication::setActiveWindow(&form);  // the platform gives the form back its activation
+        certificate->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(certificate, Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QTest::mouseClick(certificate, Qt::LeftButton);
+        QTest::keyClick(certificate, Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(boxes, 1) << "asked once for the number";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(form.Fields().PlateType, "RP3");
+    TMessages::Install(scripted);
 }
 
 TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
