@@ -53,6 +53,23 @@ protected:
 
     QDate DateOf(const char* name) { return qobject_cast<TDateMaskEdit*>(Form->Control(name))->Value(); }
 
+    // A temporary-tag deal on screen with a plate chosen, the certificate box focused holding
+    // number, which deal A0000002 already carries.
+    TfrmRegEntry& OpenWithCertificateKeyed(const QString& number) {
+        Services.IssueTempTag = [] { return true; };
+        TRegEntryServices::Set(Services);
+        Deal("A0000002", {{"Warranty", number}});
+        TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+        ChooseIssueType("RP3");
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QLineEdit* certificate = Edit("edCetificate");
+        certificate->setEnabled(true);
+        certificate->setFocus();
+        certificate->setText(number);
+        return form;
+    }
+
     // Every item of a type taken by other deals (its serials start with prefix).
     void TakeAllStock(const QString& prefix, const QString& tagCode) {
         CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'S' WHERE IvSerial LIKE '" + prefix + "%'");
@@ -401,19 +418,10 @@ TEST_F(TRegPlateForm, CertificateIsFoundInEitherTable) {
 // into the box once, and leaving it again with the same number asks nothing more; another
 // number on file is asked about again. The deal keeps its plate choice throughout.
 TEST_F(TRegPlateForm, ACertificateOnFileIsAskedAboutOnceForEachNumberKeyed) {
-    Services.IssueTempTag = [] { return true; };
-    TRegEntryServices::Set(Services);
-    Deal("A0000002", {{"Warranty", "12345678"}});
     Insert(CompanyDb(), "QzRegtPg", {{"Control", "P0000001"}, {"Warranty", "5559999"}});
-    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
-    ChooseIssueType("RP3");
-    form.show();
-    QApplication::setActiveWindow(&form);
+    TfrmRegEntry& form = OpenWithCertificateKeyed("12345678");
     QLineEdit* certificate = Edit("edCetificate");
-    certificate->setEnabled(true);
-    certificate->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), certificate);
-    certificate->setText("12345678");
 
     struct TRound {
         const char* what;
@@ -456,17 +464,8 @@ TEST_F(TRegPlateForm, ACertificateOnFileIsAskedAboutOnceForEachNumberKeyed) {
 // The same with the real box, answered as the clerk did: Cancel, then Tab, Esc and clicks in
 // turn. One box in all, the focus back in the box after its Cancel, the form whole.
 TEST_F(TRegPlateForm, RoundsOfCancelEscAndTabAtTheRealCertificateBoxAskOnce) {
-    Services.IssueTempTag = [] { return true; };
-    TRegEntryServices::Set(Services);
-    Deal("A0000002", {{"Warranty", "12345678"}});
-    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
-    ChooseIssueType("RP3");
-    form.show();
-    QApplication::setActiveWindow(&form);
+    TfrmRegEntry& form = OpenWithCertificateKeyed("12345678");
     QLineEdit* certificate = Edit("edCetificate");
-    certificate->setEnabled(true);
-    certificate->setFocus();
-    certificate->setText("12345678");
     TWidgetMessages real;
     TMessages* scripted = TMessages::Install(&real);
     int boxes = 0;
