@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
+#include <QPointer>
+#include <QTimer>
 #include <QThread>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 struct THandlerSlot {
@@ -69,8 +73,36 @@ bool TExceptionHandling::RunGuarded(const std::function<void()>& body, const QSt
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+namespace {
+// Events being handled on the main thread's stack, and what waits for there to be none.
+int MainDispatchDepth = 0;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> RestWaiters;
+} // namespace
+
 bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
-    return GuardedDispatch(receiver, [&] { return QApplication::notify(receiver, event); });
+    const bool mainThread = QThread::currentThread() == thread();
+    if (!mainThread)
+        return GuardedDispatch(receiver, [&] { return QApplication::notify(receiver, event); });
+    ++MainDispatchDepth;
+    const bool handled = GuardedDispatch(receiver, [&] { return QApplication::notify(receiver, event); });
+    --MainDispatchDepth;
+    if (MainDispatchDepth == 0 && !RestWaiters.empty()) {
+        auto waiters = std::move(RestWaiters);
+        RestWaiters.clear();
+        // Run as events of their own, from the loop that is back at rest.
+        for (auto& [context, call] : waiters)
+            if (context)
+                QTimer::singleShot(0, context.data(), std::move(call));
+    }
+    return handled;
+}
+
+int TGuardedApplication::DispatchDepth() {
+    return MainDispatchDepth;
+}
+
+void TGuardedApplication::WhenAtRest(QObject* context, std::function<void()> call) {
+    RestWaiters.emplace_back(context, std::move(call));
 }
 
 bool TGuardedApplication::GuardedDispatch(QObject* receiver, const std::function<bool()>& dispatch) {

@@ -36,6 +36,14 @@ public:
     TGuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // How many events the main thread is handling at once: 1 in a handler called from the
+    // main loop, more while a handler pumps events (a send, a countdown, a print) and another
+    // handler runs inside that pump. Always 0 under an application of another class.
+    static int DispatchDepth();
+    // Calls call once, as an event of its own, when the main thread next handles no event (the
+    // code that pumped has returned to the loop); dropped when context is gone by then.
+    static void WhenAtRest(QObject* context, std::function<void()> call);
+
     // The guard around one dispatch: an exception leaving dispatch goes to the handler with the
     // receiver's class as sender, and the event counts as not handled.
     static bool GuardedDispatch(QObject* receiver, const std::function<bool()>& dispatch);

@@ -9,33 +9,12 @@
 #include "app/window/OptionsWiring.h"
 #include "app/window/ReportWiring.h"
 #include "app/window/SenderWiring.h"
+#include "app/window/SessionEnd.h"
 #include "app/window/Startup.h"
 #include "app/window/TimerWiring.h"
 #include "app/window/ToolsWiring.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "platform/TerminationSignal.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-
-namespace {
-// The session's end leaves as the close box does. A dialog or box open at that moment runs a loop
-// of its own that the main window's close cannot end, and the program would stay on without a
-// window: it is cancelled first, then the main window closes (saving what is open).
-void EndForTermination(QWidget& window) {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        QTimer::singleShot(0, &window, [&window] { EndForTermination(window); });
-        return;
-    }
-    if (window.close())
-        QCoreApplication::quit();
-}
-} // namespace
 
 TComposition::TComposition(TStartup& startup) {
     FWindow = std::make_unique<TMainForm>(startup);
@@ -51,12 +30,14 @@ TComposition::TComposition(TStartup& startup) {
     FTimers = std::make_unique<TTimerWiring>(startup, window);
     FSender = std::make_unique<TSenderWiring>(startup, window);
     FTempTagCard = std::make_unique<TrptDummyTempTagPTM>();
+    FSessionEnd = std::make_unique<TSessionEnd>(window);
     FTermination = std::make_unique<TTerminationSignal>();
-    QObject::connect(FTermination.get(), &TTerminationSignal::Received, &window, [&window] { EndForTermination(window); });
+    QObject::connect(FTermination.get(), &TTerminationSignal::Received, FSessionEnd.get(), &TSessionEnd::Begin);
 }
 
 TComposition::~TComposition() {
     FTermination.reset();
+    FSessionEnd.reset();
     FTempTagCard.reset();
     FSender.reset();
     FTimers.reset();

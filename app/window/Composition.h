@@ -10,6 +10,7 @@ class TMainServices;
 class TOptionsWiring;
 class TReportWiring;
 class TSenderWiring;
+class TSessionEnd;
 class TStartup;
 class TTerminationSignal;
 class TTimerWiring;
@@ -53,7 +54,9 @@ private:
     std::unique_ptr<TToolsWiring> FTools;
     std::unique_ptr<TTimerWiring> FTimers;
     std::unique_ptr<TSenderWiring> FSender;
-    // The session's end (SIGTERM) closes the main window as its close box does.
+    // The session's end (SIGTERM) closes the main window as its close box does, once the work
+    // under way has returned.
+    std::unique_ptr<TSessionEnd> FSessionEnd;
     std::unique_ptr<TTerminationSignal> FTermination;
     // The temporary-tag test card lives for the run, as the printer settings expect.
     std::unique_ptr<TrptDummyTempTagPTM> FTempTagCard;

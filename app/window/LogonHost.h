@@ -55,4 +55,6 @@ public:
 
     // Shows the logon form modally and returns its modal result.
     virtual int ShowLoginForm(TLoginForm& form) = 0;
+    // The session is ending: the logon is not offered again.
+    virtual bool SessionEnding() { return false; }
 };

@@ -46,6 +46,8 @@ QString TLogonLoop::FormattedUserName(const QString& userId) {
 }
 
 bool TLogonLoop::RunLogon(bool firstRun) {
+    if (Host.SessionEnding())
+        return false;
     Host.EnableFunctions(false);
     Host.SetStatusText(1, QString());
     Host.SetStatusText(2, QString());
@@ -64,6 +66,9 @@ bool TLogonLoop::RunLogon(bool firstRun) {
     for (;;) {
         const int modal = Host.ShowLoginForm(form);
         result = false;
+        // The session's end closed the form: the program leaves instead of asking again.
+        if (Host.SessionEnding())
+            break;
         if (modal == TLoginForm::ResultLogon) {
             bool restarted = false;
             bool restartResult = false;

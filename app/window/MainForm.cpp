@@ -26,6 +26,7 @@
 
 #include "app/window/MainActions.h"
 #include "app/window/StateFormsSetup.h"
+#include "app/window/SessionEnd.h"
 #include "reports/stateforms/CfgSetup.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/editors/CompMaint.h"
@@ -975,7 +976,7 @@ void TMainForm::FormShow() {
                 }
                 EnableAccountingButton();
             }
-            if (AfterFirstLogon)
+            if (AfterFirstLogon && !SessionEnding())
                 AfterFirstLogon();
         },
         Qt::QueuedConnection);
@@ -1157,6 +1158,8 @@ QString TMainForm::TerminalId() {
 }
 
 int TMainForm::ShowLoginForm(TLoginForm& form) { return form.exec(); }
+
+bool TMainForm::SessionEnding() { return TSessionEnd::Active(); }
 
 // --- help ---------------------------------------------------------------------------------------------------
 

@@ -209,6 +209,7 @@ public:
     QString Version() override;
     QString TerminalId() override;
     int ShowLoginForm(TLoginForm& form) override;
+    bool SessionEnding() override;
 
     // Shows the window in front (restored when minimised): a second start asks for it.
     void BringForward();

@@ -146,18 +146,31 @@ QString TStartGuards::InUseText(const QString& folder, const QString& holder) {
              holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }
 
+QString TStartGuards::LockProblemText(const TDataRootLock& lock) {
+    const QString path = QDir::toNativeSeparators(lock.LockPath());
+    switch (lock.Problem()) {
+    case TDataRootLock::lpInUse:
+        return InUseText(lock.Folder(), lock.Holder());
+    case TDataRootLock::lpNotAFile:
+        return QStringLiteral("The station's lock file\n%1\nis %2, not a plain file, and no program holds the "
+                              "station's data. Remove it and start again; this start is ended.")
+            .arg(path, lock.ProblemDetail());
+    default:
+        // Nobody holds the data: the lock file could not be made. A full disk or a folder the
+        // user may not write is told as that.
+        if (QString text = TellFullDisk(lock.Folder()); !text.isEmpty())
+            return text;
+        if (!QFileInfo(lock.Folder()).isWritable())
+            return UnwritableText(lock.Folder());
+        return QStringLiteral("The station's lock file\n%1\ncannot be made (%2); this start is ended.")
+            .arg(path, lock.ProblemDetail());
+    }
+}
+
 bool TStartGuards::ClaimDataRoot(TDataRootLock& lock) {
     if (lock.Acquire())
         return true;
-    // No lock file there: nobody holds the data, the lock file could not be made.
-    QString text;
-    if (!QFileInfo::exists(lock.LockPath())) {
-        text = TellFullDisk(lock.Folder());
-        if (text.isEmpty())
-            text = UnwritableText(lock.Folder());
-    } else {
-        text = InUseText(lock.Folder(), lock.Holder());
-    }
+    const QString text = LockProblemText(lock);
     std::fprintf(stderr, "Platewell: %s\n", qPrintable(text));
     TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
     return false;

@@ -26,8 +26,11 @@ QString FullDiskText(const QString& folder, qint64 available);
 bool CheckDataRoot(const QString& programDataFolder);
 
 QString InUseText(const QString& folder, const QString& holder);
-// Takes the data folder's lock; answers false (after InUseText) while another program holds it,
-// or after telling why its lock file cannot be made (a full disk, a folder it may not write).
+// Why the data folder's lock was refused: InUseText naming the holder, or what lies in the lock
+// file's place.
+QString LockProblemText(const TDataRootLock& lock);
+// Takes the data folder's lock; answers false (after LockProblemText) when it cannot: another
+// program holds it, or its lock file cannot be made (a full disk, a folder it may not write).
 bool ClaimDataRoot(TDataRootLock& lock);
 
 QString FatalText(const QString& what);

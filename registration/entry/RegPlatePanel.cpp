@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "database/engine/Database.h"
 #include "database/modules/ModuleEnvironment.h"
@@ -658,8 +659,25 @@ void TRegPlatePanel::edCetificateExit() {
     if (Form.InTransmit)
         return;
     const QString certificate = Form.Text("edCetificate");
-    if (certificate.isEmpty() || !CertificateOnFile(certificate))
+    const QString deal = Form.RegFields.Control;
+    if (certificate.isEmpty() || (certificate == CertificateAsked && deal == CertificateAskedDeal) ||
+        !CertificateOnFile(certificate))
         return;
+    CertificateAsked = certificate;
+    CertificateAskedDeal = deal;
+    if (!Form.InFocusExit) {
+        AskAboutCertificate();
+        return;
+    }
+    // Left by a focus change: the box opens once that change has ended, not inside it (where
+    // its Cancel would move the focus in the middle of the move and the box come back).
+    QTimer::singleShot(0, &Form, [this, certificate, deal] {
+        if (!Form.InTransmit && Form.RegFields.Control == deal && Form.Text("edCetificate") == certificate)
+            AskAboutCertificate();
+    });
+}
+
+void TRegPlatePanel::AskAboutCertificate() {
     const int answer = TMessages::Instance().MessageDlg(
         QStringLiteral("The certificate exists in the database.\rPress OK to continue or press Cancel to re-enter the "
                        "certificate number."),

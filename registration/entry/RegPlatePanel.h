@@ -136,7 +136,12 @@ private:
     // The issue-plate-type item of an inventory type, with its id (empty when unknown).
     TInvListItem IssueItemOf(const QString& tagCode) const;
 
+    void AskAboutCertificate();
+
     TfrmRegEntry& Form;
+    // The certificate number last asked about and its deal: the question comes once for each
+    // number keyed, however often the box is left.
+    QString CertificateAsked, CertificateAskedDeal;
     // The last out-of-stock message told and what it was about (deal, code, type, decal).
     QString StockWarningTold;
 };

@@ -1677,7 +1677,9 @@ bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
                 ValidateMe(control);
                 LeavingVin = false;
             }
+            InFocusExit = true;
             RunControlExit(control);
+            InFocusExit = false;
         } else if (event->type() == QEvent::FocusIn && widget == control && !Loading) {
             RunControlEnter(control);
         }

@@ -420,6 +420,9 @@ private:
     bool Loading = false;
     bool InAfterLoad = false;  // the loaded deal's pages are put in step, no change of the clerk's
     bool InExit = false;
+    // Set while a control's exit runs for its focus-out: a box shown then would open inside
+    // the focus change.
+    bool InFocusExit = false;
     bool InFill = false;
     bool IsClosing = false;
     bool bDontJump = false;

@@ -23,15 +23,44 @@ TModalCloser::TModalCloser(std::function<void(QWidget*)> inspect)
           },
           [](QWidget*) { return true; }, Each) {}
 
+namespace {
+QList<TModalCloser*> Alive;
+} // namespace
+
 TModalCloser::TModalCloser(std::function<void(QWidget*)> answer, std::function<bool(QWidget*)> takes, TTimes times)
     : FAnswer(std::move(answer)), FTakes(std::move(takes)), FTimes(times) {
+    Alive << this;
     connect(&FTimer, &QTimer::timeout, this, &TModalCloser::Check);
     FTimer.start(10);
+}
+
+TModalCloser::~TModalCloser() {
+    Alive.removeAll(this);
+}
+
+std::unique_ptr<TModalCloser> TModalCloser::Stray() {
+    auto closer = std::unique_ptr<TModalCloser>(new TModalCloser(
+        [](QWidget* modal) {
+            Unexpected(modal);
+            CancelIfOpen(modal);
+        },
+        [](QWidget*) { return true; }, Each));
+    closer->FStray = true;
+    return closer;
+}
+
+bool TModalCloser::TakenByAnother(QWidget* modal) const {
+    for (const TModalCloser* other : Alive)
+        if (other != this && !other->FStray && other->FTimer.isActive() && other->FTakes(modal))
+            return true;
+    return false;
 }
 
 void TModalCloser::Check() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || !FTakes(modal))
+        return;
+    if (FStray && TakenByAnother(modal))
         return;
     // Stopped before the answer, which may itself wait in an event loop.
     if (FTimes == Once)

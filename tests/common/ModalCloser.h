@@ -46,6 +46,11 @@ public:
     // Closes the window that is modal after ms, if any: for a call that should show none, so
     // that one shown by mistake fails the test instead of hanging it.
     static void CloseLater(int ms);
+    // Cancels, as soon as it is seen, each modal window that no other closer alive takes, and
+    // fails the test with it: a window shown by mistake fails instead of hanging the test,
+    // and no clock decides whether a window that is answered gets its answer first.
+    static std::unique_ptr<TModalCloser> Stray();
+    ~TModalCloser() override;
 
     QStringList Seen;  // "title: text" of each window closed
     int Closed = 0;    // windows closed or handed to the answer
@@ -56,7 +61,9 @@ private:
     static void CancelIfOpen(QWidget* modal);
     TModalCloser(std::function<void(QWidget*)> answer, std::function<bool(QWidget*)> takes, TTimes times);
     void Check();
+    bool TakenByAnother(QWidget* modal) const;
     QTimer FTimer;
+    bool FStray = false;
     std::function<void(QWidget*)> FAnswer;
     std::function<bool(QWidget*)> FTakes;
     TTimes FTimes = Each;

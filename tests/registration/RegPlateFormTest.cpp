@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "RegStockFixture.h"
+#include "common/ModalCloser.h"
 #include "hostlink/sender/Host.h"
 #include "registration/entry/InvCorrForm.h"
 #include "registration/entry/RegPlateRules.h"
@@ -50,6 +53,23 @@ protected:
     }
 
     QDate DateOf(const char* name) { return qobject_cast<TDateMaskEdit*>(Form->Control(name))->Value(); }
+
+    // A temporary-tag deal on screen with a plate chosen, the certificate box focused holding
+    // number, which deal A0000002 already carries.
+    TfrmRegEntry& OpenWithCertificateKeyed(const QString& number) {
+        Services.IssueTempTag = [] { return true; };
+        TRegEntryServices::Set(Services);
+        Deal("A0000002", {{"Warranty", number}});
+        TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+        ChooseIssueType("RP3");
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QLineEdit* certificate = Edit("edCetificate");
+        certificate->setEnabled(true);
+        certificate->setFocus();
+        certificate->setText(number);
+        return form;
+    }
 
     // Every item of a type taken by other deals (its serials start with prefix).
     void TakeAllStock(const QString& prefix, const QString& tagCode) {
@@ -392,6 +412,94 @@ TEST_F(TRegPlateForm, CertificateIsFoundInEitherTable) {
     ASSERT_EQ(Messages.Texts().size(), 1);
     EXPECT_TRUE(Messages.Texts().first().startsWith("The certificate exists in the database."));
     EXPECT_FALSE(form.bExitAllowed);
+}
+
+// Leaving the certificate box with a number already used, by Tab, as the clerk does: the
+// question comes once the focus has moved (not inside the move), Cancel puts the focus back
+// into the box once, and leaving it again with the same number asks nothing more; another
+// number on file is asked about again. The deal keeps its plate choice throughout.
+TEST_F(TRegPlateForm, ACertificateOnFileIsAskedAboutOnceForEachNumberKeyed) {
+    Insert(CompanyDb(), "QzRegtPg", {{"Control", "P0000001"}, {"Warranty", "5559999"}});
+    TfrmRegEntry& form = OpenWithCertificateKeyed("12345678");
+    QLineEdit* certificate = Edit("edCetificate");
+    ASSERT_EQ(QApplication::focusWidget(), certificate);
+
+    struct TRound {
+        const char* what;
+        const char* number;  // typed before leaving; nullptr keeps the text
+        int answer;          // mrNone: no question expected
+        bool focusBack;
+    };
+    const TRound rounds[] = {
+        {"first Tab: asked, Cancel", nullptr, mrCancel, true},
+        {"Tab again, same number", nullptr, mrNone, false},
+        {"back, Tab again, same number", nullptr, mrNone, false},
+        {"another number on file: asked, Cancel", "5559999", mrCancel, true},
+        {"Tab again, that number", nullptr, mrNone, false},
+        {"the first number again: a change, asked, OK", "12345678", mrOk, false},
+    };
+    int asked = 0;
+    for (const TRound& r : rounds) {
+        SCOPED_TRACE(r.what);
+        if (QApplication::focusWidget() != certificate)
+            certificate->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), certificate);
+        if (r.number)
+            certificate->setText(r.number);
+        if (r.answer != mrNone)
+            Messages.QueueAnswer(r.answer);
+        QTest::keyClick(certificate, Qt::Key_Tab);
+        EXPECT_EQ(Messages.Texts().size(), asked) << "no box inside the focus change";
+        QCoreApplication::processEvents();
+        if (r.answer != mrNone)
+            ++asked;
+        ASSERT_EQ(Messages.Texts().size(), asked) << Messages.Texts().join("; ").toStdString();
+        EXPECT_EQ(Messages.PendingAnswers(), 0);
+        EXPECT_EQ(QApplication::focusWidget() == certificate, r.focusBack);
+        EXPECT_EQ(form.Fields().PlateType, "RP3") << "the plate choice stays";
+    }
+    EXPECT_TRUE(Messages.Texts().first().startsWith("The certificate exists in the database."));
+    EXPECT_EQ(Edit("edPlateNew")->text(), "1000001");
+}
+
+// The same with the real box, answered as the clerk did: Cancel, then Tab, Esc and clicks in
+// turn. One box in all, the focus back in the box after its Cancel, the form whole.
+TEST_F(TRegPlateForm, RoundsOfCancelEscAndTabAtTheRealCertificateBoxAskOnce) {
+    TfrmRegEntry& form = OpenWithCertificateKeyed("12345678");
+    QLineEdit* certificate = Edit("edCetificate");
+    TWidgetMessages real;
+    TMessages* scripted = TMessages::Install(&real);
+    int boxes = 0;
+    auto clerk = TModalCloser::Answer<QMessageBox>([&](QMessageBox& box) {
+        ++boxes;
+        if (boxes % 2)
+            box.button(QMessageBox::Cancel)->click();
+        else
+            QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    const auto pumpUntilAnswered = [&](int wanted) {
+        for (int i = 0; i < 500 && (boxes < wanted || QApplication::activeModalWidget()); ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    };
+    QTest::keyClick(certificate, Qt::Key_Tab);
+    pumpUntilAnswered(1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(form.focusWidget(), certificate) << "Cancel puts the focus back into the box";
+    for (int round = 0; round < 3; ++round) {
+        QApplication::setActiveWindow(&form);  // the platform gives the form back its activation
+        certificate->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(certificate, Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QTest::mouseClick(certificate, Qt::LeftButton);
+        QTest::keyClick(certificate, Qt::Key_Tab);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(boxes, 1) << "asked once for the number";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(form.Fields().PlateType, "RP3");
+    TMessages::Install(scripted);
 }
 
 TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {

@@ -83,6 +83,9 @@ TEST_F(ToolsWiringTest, BackupAndRestoreRoundTripWithTheDaysCode) {
     TDatabase::ForFolder(company).ExecSQL("CREATE TABLE Marker (Name TEXT)");
     TDatabase::ForFolder(company).ExecSQL("INSERT INTO Marker (Name) VALUES ('KEPT')");
     const QString zip = company + "/Backup/manual.zip";
+    // A window none of the answers below takes (a file dialog's own box among them) fails the
+    // test at once, naming it, instead of hanging it.
+    const auto strays = TModalCloser::Stray();
     // Both file dialogs are answered with the archive.
     auto pick = TModalCloser::Answer<QFileDialog>([&](QFileDialog& dialog) {
         dialog.selectFile(zip);

@@ -37,6 +37,8 @@ public:
     QStringList Events;
     QList<bool> Enabled;
     int FormsShown = 0;
+    // The session ends while the form with this number (1 = the first) is shown.
+    int EndSessionAtForm = 0;
 
     void EnableFunctions(bool enabled) override { Enabled << enabled; }
     void SetStatusText(int panel, const QString& text) override { Events << QStringLiteral("Status%1:%2").arg(panel).arg(text); }
@@ -84,6 +86,7 @@ public:
     }
     QString Version() override { return "1.0.0"; }
     QString TerminalId() override { return "TERM0001"; }
+    bool SessionEnding() override { return EndSessionAtForm > 0 && FormsShown >= EndSessionAtForm; }
     int ShowLoginForm(TLoginForm& form) override {
         ++FormsShown;
         if (Answers.isEmpty())
@@ -160,6 +163,21 @@ TEST_F(LogonLoopTest, ClosingTheFormWithoutLogonShowsItAgain) {
     Link.PreAuthAnswers << true << true;
     EXPECT_TRUE(Run());
     EXPECT_EQ(Host.FormsShown, 2);
+}
+
+// The session's end rejects the form as a close does; the loop then leaves instead of showing
+// it again, and nothing is tried with what the form held. A logon asked for afterwards (the
+// new station's first window runs one after the company set-up) is not shown at all.
+TEST_F(LogonLoopTest, TheSessionsEndLeavesTheLogonInsteadOfShowingItAgain) {
+    Host.EndSessionAtForm = 1;
+    Host.Answers << TFormAnswer{"First Motors", "DEMO", "PW", QDialog::Rejected}
+                 << TFormAnswer{"First Motors", "DEMO", "PW"};
+    Link.PreAuthAnswers << true << true;
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Host.FormsShown, 1);
+    EXPECT_FALSE(Link.Calls.join(" ").contains("PreAuthenticate")) << Link.Calls.join("; ").toStdString();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Host.FormsShown, 1) << "no logon form once the session ends";
 }
 
 TEST_F(LogonLoopTest, WithoutCompaniesTheCompanyListOpensAndTheTerminalCheckStillRuns) {

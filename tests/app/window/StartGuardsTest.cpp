@@ -160,6 +160,17 @@ TEST(FullDisk, IsToldWithTheFolderAndWhatIsFree) {
     EXPECT_FALSE(text.contains("damaged"));
 }
 
+TEST_F(StartGuardsTest, AFolderInTheLockFilesPlaceIsToldAsSuchNotAsAnotherProgram) {
+    ASSERT_TRUE(QDir().mkpath(Data() + "/Platewell.lock"));
+    TDataRootLock lock(Data());
+    EXPECT_FALSE(TStartGuards::ClaimDataRoot(lock));
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    const QString text = Messages.Texts()[0];
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(Data() + "/Platewell.lock"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("is a folder, not a plain file")) << text.toStdString();
+    EXPECT_FALSE(text.contains("in use")) << text.toStdString();
+}
+
 TEST_F(StartGuardsTest, TheLastHandlerShowsAndLogsWhatReachedIt) {
     const QString logs = Data() + "/LOGS";
     ASSERT_TRUE(QDir().mkpath(logs));

@@ -64,8 +64,8 @@ QByteArray Read(const QString& path) {
 }
 
 // A started station with its main window; the stand-in communications library knows CMF01 /
-// CLERK / PW1. A modal window left open by a refusal that failed is closed after a while, so a
-// broken refusal fails the test instead of hanging it.
+// CLERK / PW1. A modal window left open by a refusal that failed is cancelled, so a broken
+// refusal fails the test instead of hanging it.
 class ToolsCommandsTest : public TStationTest {
 protected:
     void SetUp() override {
@@ -79,6 +79,7 @@ protected:
         Window = std::make_unique<TMainForm>(*Startup);
     }
     void TearDown() override {
+        Strays.reset();
         Services.reset();
         Window.reset();
         Startup.reset();
@@ -100,7 +101,13 @@ protected:
         TEditorServices::Current().MakeCompanyCurrent(1);
         return Startup->App().Company().CompanyPath();
     }
-    static void CloseModalsLater() { TModalCloser::CloseLater(3000); }
+    // From here on, a modal window no answer of the test takes is cancelled at once and fails
+    // the test (no clock: a window the test answers is never closed before its answer).
+    void CloseModalsLater() {
+        if (!Strays)
+            Strays = TModalCloser::Stray();
+    }
+    std::unique_ptr<TModalCloser> Strays;
 
     THublinkSettings HublinkIni;
     THublinkLibrary Hublink;
