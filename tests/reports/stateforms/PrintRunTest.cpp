@@ -218,6 +218,22 @@ TEST_F(PrintRunTest, RegistrationFormCarriesCountyAndSuffixOnLetter) {
     EXPECT_NEAR(paper.height(), 792, 2);
 }
 
+// A form its values cannot be built for stops with a box that names each fault it counts, not
+// only the number of them.
+TEST_F(PrintRunTest, AFormThatCannotBeBuiltNamesEachError) {
+    SetIni("");
+    SetDeal({{"OwnCounty", "LAKE"}});
+    MakeSetup();
+    for (int j = 0; j < 4; ++j)
+        Choice(0, j).Selected = j == 1;
+    Choice(0, 1).Direct = true;
+    TDmvPrint print;
+    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join('|').toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Unfortunately, there was 1 error.\nInvalid county number: LAKE");
+    EXPECT_TRUE(Jobs.isEmpty());
+}
+
 TEST_F(PrintRunTest, UniversalTitleApplicationPrintsOnlyWhenAsked) {
     SetIni("");
     for (bool asked : {false, true}) {
