@@ -954,8 +954,13 @@ void TfrmRegEntry::ShowDealGone(const QString& control) { TRegDealList::TellGone
 bool TfrmRegEntry::SaveCurrentDeal() {
     // A VIN still being typed is judged as if its box were left: a save never stores what the
     // box would refuse.
-    if (VinTyped && OpenIndex >= 0)
-        LeaveVin(Control("edVehVIN"));
+    if (VinTyped && OpenIndex >= 0) {
+        QWidget* focused = focusWidget();
+        while (focused && !Defs.contains(focused))
+            focused = focused->parentWidget();
+        if (focused && Defs.value(focused)->Rule == TRegRule::VIN)
+            LeaveVin(focused);
+    }
     return DealList->SaveOpen();
 }
 
