@@ -148,9 +148,11 @@ void TStartup::InstallExceptionHandler() {
         info.SenderClass = className;
         info.Message = message;
         TExceptionHandling::Handle(info);
-        // A date typed that is no date is the clerk's to know, not only the error log's: the
-        // box comes whether or not the error handling shows one of its own.
-        if (className == u"EDateMaskEditError" && !enhanced && !TGlobal().MessageDisplay())
+        // A date typed that is no date, an amount too large for its box, is the clerk's to
+        // know, not only the error log's: the box comes whether or not the error handling
+        // shows one of its own.
+        if ((className == u"EDateMaskEditError" || className == u"ECurrencyEditError") && !enhanced &&
+            !TGlobal().MessageDisplay())
             TMessages::Instance().MessageDlg(message, TMsgKind::Error, TMsgButtons::Ok);
     });
     THoverHelp::Instance().SetEnabledSource([] { return TGlobal().HoverHelp(); });

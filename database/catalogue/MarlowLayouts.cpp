@@ -1376,6 +1376,15 @@ const TFieldSpec StateCodesFields[] = {
 
 } // namespace
 
+int TMarlowLayouts::DealColumnWidth(const QString& column) {
+    static const TTableDef main = Layout(ttReg, QString());
+    static const TTableDef companion = Layout(ttReg2, QString());
+    const TFieldDef* field = main.Field(column);
+    if (!field)
+        field = companion.Field(column);
+    return field && field->Type == TFieldType::Alpha ? field->Size : 0;
+}
+
 TTableDef TMarlowLayouts::Layout(int type, const QString& versionColumn) {
     TTableDef def;
     def.Name = MarlowTableName(type);

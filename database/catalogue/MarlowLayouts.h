@@ -27,6 +27,10 @@ public:
     // State codes of the reference-table folder: StateCode, StateName.
     static TTableDef StateCodesLayout();
 
+    // The characters a deal column of the two registration tables holds (0: no text column of
+    // that name), what every box that stores into it may take.
+    static int DealColumnWidth(const QString& column);
+
     // Names of the enciphered columns of a layout, in field order.
     static QStringList EncryptedColumns(const TTableDef& def);
 };

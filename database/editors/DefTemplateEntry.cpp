@@ -1,5 +1,6 @@
 #include "database/editors/DefTemplateEntry.h"
 
+#include "database/catalogue/MarlowLayouts.h"
 #include "database/editors/EditorServices.h"
 #include "database/editors/EntryFilter.h"
 #include "database/editors/TemDataModule.h"
@@ -134,9 +135,14 @@ QWidget* TfrmDefTemplateEntry::CreateControl(const TDefControl& def) {
     case TDefKind::Edit:
         control = new QLineEdit(parent);
         break;
-    case TDefKind::Money:
-        control = new TCurrencyEdit(parent);
+    case TDefKind::Money: {
+        // A default is copied into the deal's column: the box takes what that column holds.
+        auto* money = new TCurrencyEdit(parent);
+        money->SetColumnWidth(TMarlowLayouts::DealColumnWidth(def.Name));
+        money->SetFieldName(QString(def.Caption).remove(u':').trimmed());
+        control = money;
         break;
+    }
     case TDefKind::Date: {
         auto* date = new TDateMaskEdit(parent);
         date->SetFieldName(def.Caption);  // its messages name the field

@@ -16,11 +16,13 @@
 #include "database/catalogue/RecUtils.h"
 #include "database/crypto/EncTable.h"
 #include "database/engine/Database.h"
+#include "database/engine/Query.h"
 #include "database/engine/Table.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "dealersys/import/ConvertLibraryApi.h"
 #include "dealersys/import/ImportRun.h"
+#include "dealersys/import/ImportXLS.h"
 #include "dealersys/import/XMLImport.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
 #include "platform/DynamicLibrary.h"
@@ -257,7 +259,7 @@ void TfGetDeals::ImportDeals() {
                 if (!c.isEmpty())
                     ControlList << c;
             for (const QString& control : ControlList) {
-                if (!import.Locate(QStringLiteral("Control"), control))
+                if (!import.Locate(QStringLiteral("Control"), control) || KeptForSpreadsheet(import))
                     continue;
                 bool ask = false;
                 if (PrepareCopy(import, reg, ask)) {
@@ -277,6 +279,10 @@ void TfGetDeals::ImportDeals() {
             int n = 0;
             while (!import.Eof() && !import.IsEmpty()) {
                 progress.Step(QStringLiteral("Importing"), ++n);
+                if (KeptForSpreadsheet(import)) {
+                    import.Next();
+                    continue;
+                }
                 bool ask = false;
                 bool copied = false;
                 const bool go = PrepareCopy(import, reg, ask);
@@ -291,10 +297,28 @@ void TfGetDeals::ImportDeals() {
             }
         }
     }
-    if (!(bXMLImport && Config.ImportRetainDeals)) {
+    if (!(bXMLImport && Config.ImportRetainDeals))
+        EmptyImportTable(import);
+}
+
+bool TfGetDeals::KeptForSpreadsheet(TDataSet& import) {
+    // The rows a workbook brought in belong to the "Import Registration" dialog: there they are
+    // checked, refused by name or imported, and no other route copies or drops them.
+    return Str(import, "MsgInd") == QLatin1String("XLSC");
+}
+
+void TfGetDeals::EmptyImportTable(TEncTable& import) {
+    const QString table = MarlowTableName(ttRegImport);
+    if (import.Database()->RowCount(table, QStringLiteral("MsgInd = 'XLSC'")) == 0) {
         import.Close();
         import.EmptyTable();
+        return;
     }
+    TQuery drop;
+    drop.SetDatabase(import.Database());
+    drop.SetSQL(QStringLiteral("DELETE FROM %1 WHERE MsgInd IS NULL OR MsgInd <> 'XLSC'").arg(table));
+    drop.ExecSQL();
+    import.Close();
 }
 
 void TfGetDeals::CopyDirect(TEncTable& import, TEncTable& reg) {
@@ -308,6 +332,10 @@ void TfGetDeals::CopyDirect(TEncTable& import, TEncTable& reg) {
     }
     int n = 1;
     while (!import.Eof() && import.RecordCount() >= 1) {
+        if (KeptForSpreadsheet(import)) {
+            import.Next();
+            continue;
+        }
         const QString control = Str(import, "Control");
         if (window) {
             window->Label->setText(QStringLiteral("Importing %1 of %2 Deal(s)").arg(n).arg(total));
@@ -481,6 +509,12 @@ bool TfGetDeals::PrepareCopy(TDataSet& import, TDataSet& reg, bool& replace) {
         TImportRun::Refused(QStringLiteral("A deal"), *why + QStringLiteral("; it is not imported"));
         return false;
     }
+    // The one check of every route before its copy into the registrations, the one the
+    // spreadsheet dialog makes: a value its column cannot hold is never stored as it stands.
+    if (const auto why = TImportXLS::Refusal(import)) {
+        TImportRun::Refused(QStringLiteral("Deal %1").arg(control), *why + QStringLiteral("; it is not imported"));
+        return false;
+    }
     if (!KnownControls) {
         // One pass over the table instead of a search of the whole table for every deal.
         KnownControls.emplace();
@@ -619,6 +653,17 @@ QString TfGetDeals::ExpandYear(const QString& year) {
     return QString::number(value > 29 ? value + 1900 : value + 2000);
 }
 
+QString TfGetDeals::DecodedYear(const QString& decoded, const QString& rowYear) {
+    const QString year = ExpandYear(decoded);
+    // The tenth character stands for two years thirty apart; where the seventh does not tell
+    // them apart for the decoder, the year the dealer sent is the one of the two.
+    bool ok = false;
+    const int own = rowYear.trimmed().toInt(&ok);
+    if (ok && rowYear.trimmed().size() == 4 && own != year.toInt() && (own - year.toInt()) % 30 == 0)
+        return QString::number(own);
+    return year;
+}
+
 void TfGetDeals::SetVINExplosion(TDataSet& table) {
     const auto& decode = TDealImportServices::Current().DecodeVin;
     if (!decode)
@@ -632,7 +677,7 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
             TImportRun::VinNotDecoded(Str(table, "Control"), Str(table, "VehVIN"), answer.Reason);
         return;
     }
-    Set(table, "VehYear", ExpandYear(answer.Year));
+    Set(table, "VehYear", DecodedYear(answer.Year, Str(table, "VehYear")));
     Set(table, "VehBody", answer.Body);
     Set(table, "VehMake", answer.Make);
     Set(table, "TradeToName", answer.Model);

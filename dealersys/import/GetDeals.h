@@ -58,6 +58,13 @@ public:
     // Decodes the VIN of table's current row (edit or insert state) into the row; no post.
     void SetVINExplosion(TDataSet& table);
     static QString ExpandYear(const QString& year);
+    // A row of the import table that only the spreadsheet dialog takes (MsgInd "XLSC").
+    static bool KeptForSpreadsheet(TDataSet& import);
+    // Empties the import table but for the spreadsheet dialog's rows.
+    static void EmptyImportTable(TEncTable& import);
+    // The model year a deal takes from its decoded year: the row's own year where the two
+    // stand for the same year letter.
+    static QString DecodedYear(const QString& decoded, const QString& rowYear);
     void ApplyFileImportDefaults(TDataSet& row);
     void ApplyDirectImportDefaults(TDataSet& row);
     // Rewrites a "HEADER:" / "DEAL DATA:" deal file into plain lines; any error leaves it.

@@ -51,6 +51,10 @@ bool TRegDealList::SaveOpen() {
         return true;
     if (RegText::In(Fields.TransactionStatus, {"E", "F", "T", "V", "W"}))
         return true;
+    // A deal shown and left as it came keeps every value it came with, those its boxes cannot
+    // show included.
+    if (Host.UnchangedSinceShown())
+        return true;
     QString problem;
     // The parts checked are the parts written: the controls are read once.
     const std::vector<QStringList> packed = Controls.PackedParts();

@@ -25,6 +25,9 @@ public:
     virtual void ShowDeal() = 0;
     // The list has no deal left to show.
     virtual void ShowNoDeal() = 0;
+    // Nothing was keyed and nothing changed since the open deal was shown: a save would only
+    // rewrite its rows in the form the boxes show them.
+    virtual bool UnchangedSinceShown() { return false; }
 };
 
 // The form's flags the list reads and moves; the form's commands move them too.

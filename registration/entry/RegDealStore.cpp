@@ -97,9 +97,10 @@ void TRegDealStore::ClearReleasedStock(bool plate, bool sticker, const QString& 
     TTable& reg = Dm.RegTbl;
     reg.Edit();
     if (plate) {
+        // The plate goes back to stock; its type is the deal's own (the dealer's or the clerk's
+        // choice), kept so that the next opening reserves a plate of it again.
         reg.FieldByName(u"Plate").SetAsString(QString());
         reg.FieldByName(u"PlateId").Clear();
-        reg.FieldByName(u"PlateType").SetAsString(QString());
     }
     if (sticker) {
         reg.FieldByName(u"Sticker").SetAsString(QString());

@@ -37,8 +37,8 @@ public:
     void ClearStock();
     // The fees the host charged for a registration it has backed out are owed no more.
     void ClearFees();
-    // The plate (sticker) given back by the inventory leaves the row with its id and type; a
-    // deal that had been ready (N, O) is no longer.
+    // The plate given back by the inventory leaves the row with its id (the plate type stays),
+    // the sticker with its id and type; a deal that had been ready (N, O) is no longer.
     void ClearReleasedStock(bool plate, bool sticker, const QString& letter);
     // A ready deal (N, O) goes back to its not-ready letter (I, J).
     void ReturnToNotReady(bool renewal);

@@ -136,7 +136,9 @@ QList<TRow> TRegEnableRules::EditableRows() {
          << Row({"edGVW", "edUSDOT"}, [](V v, D) { return Use(v) == u"C"; }, true)
          << Row({"edVehOdom", "deVehOdomDate"}, [](V v, D) { return OdometerOpen(v); }, true)
          << Row({"ed2290Year"}, [](V v, D) { return Gvw(v) > 55000 && Use(v) == u"C"; }, true)
-         << Row({"cbInsCo", "edInsPolicy"}, Always)
+         // A title-only deal goes to the state without its insurance (the send clears it): the
+         // boxes take nothing the deal would lose.
+         << Row({"cbInsCo", "edInsPolicy"}, [](V, D d) { return d.TagCode != u"L"; }, true)
          << Row({"CheckBoxVINoverride"}, [](V v, D d) { return v.Checked("CheckBoxVINoverride") || d.VinCheckSumFailed; })
          << Row({"mcbOwnNames"}, Always)
          << Row({"mcbOwn1Type", "cbOwn1LastName", "mcbOwn1Relation", "deOwn1RelDate"},

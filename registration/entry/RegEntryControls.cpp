@@ -354,15 +354,17 @@ QString TRegEntryControls::MiddleNameSecond(const QString& column) {
     return QString();
 }
 
+QString TRegEntryControls::FieldCaption(const TRegControlDef& def) {
+    QString caption = QString(def.Caption).remove(u'&').trimmed();
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    if (!def.Box.trimmed().isEmpty() && !caption.startsWith(def.Box.trimmed()))
+        caption = def.Box.trimmed() + u' ' + caption;
+    return caption;
+}
+
 int TRegEntryControls::ColumnWidth(const TRegControlDef& def) {
-    static const TTableDef main = TMarlowLayouts::Layout(ttReg, QString());
-    static const TTableDef companion = TMarlowLayouts::Layout(ttReg2, QString());
-    auto width = [](const QString& column) {
-        const TFieldDef* field = main.Field(column);
-        if (!field)
-            field = companion.Field(column);
-        return field && field->Type == TFieldType::Alpha ? field->Size : 0;
-    };
+    auto width = [](const QString& column) { return TMarlowLayouts::DealColumnWidth(column); };
     if (def.Item < 0 || def.Column.isEmpty())
         return 0;
     switch (def.Bind) {

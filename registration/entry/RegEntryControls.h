@@ -105,6 +105,8 @@ public:
     static QString MiddleNameSecond(const QString& column);
     // The characters the columns a control is bound to can hold (0: no text column of its own).
     static int ColumnWidth(const TRegControlDef& def);
+    // The field's name as the page shows it (its box's caption before its own), for messages.
+    static QString FieldCaption(const TRegControlDef& def);
     // The most a control takes: its own typing limit or its columns' width, the smaller.
     static int TypingLimit(const TRegControlDef& def);
 };

@@ -143,7 +143,20 @@ void TRegEntrySending::SendCurrent() {
         Form.InTransmission = false;
         return;
     }
-    QStringList list{Form.RegFields.Control};
+    // The count is of the list; the deal sent is the open one, and it goes only when it is
+    // itself ready.
+    const QString letter = Form.RegFields.TransactionStatus;
+    const QString control = Form.RegFields.Control;
+    if (letter.isEmpty() || !RegEntryRules::IsSendable(letter[0], Services().FniStation()) ||
+        Form.AwaitingRecovery().contains(control)) {
+        QString text = Form.CurrentNotReadyText.arg(control);
+        if (const QStringList wanted = Form.WantedFieldsOfDeal(); !wanted.isEmpty())
+            text += QStringLiteral("\nStill to be keyed: ") + wanted.join(QStringLiteral(", "));
+        TMessages::Instance().MessageDlg(text, TMsgKind::Information, TMsgButtons::Ok);
+        Form.InTransmission = false;
+        return;
+    }
+    QStringList list{control};
     SendDeals(list);
     AfterSend();
     Form.InTransmission = false;

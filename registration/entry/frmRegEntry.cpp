@@ -339,18 +339,18 @@ QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent)
     case TRegKind::Date: {
         auto* date = new TDateMaskEdit(parent);
         // Its messages name the field as the page shows it.
-        QString caption = QString(def.Caption).remove(u'&').trimmed();
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        if (!def.Box.trimmed().isEmpty() && !caption.startsWith(def.Box.trimmed()))
-            caption = def.Box.trimmed() + u' ' + caption;
-        date->SetFieldName(caption);
+        date->SetFieldName(TRegEntryControls::FieldCaption(def));
         control = date;
         break;
     }
-    case TRegKind::Money:
-        control = new TCurrencyEdit(parent);
+    case TRegKind::Money: {
+        // What the box takes is what the deal's column holds.
+        auto* money = new TCurrencyEdit(parent);
+        money->SetColumnWidth(TRegEntryControls::ColumnWidth(def));
+        money->SetFieldName(TRegEntryControls::FieldCaption(def));
+        control = money;
         break;
+    }
     case TRegKind::Check:
         control = new QCheckBox(def.Caption, parent);
         break;
@@ -645,6 +645,29 @@ TValStatus TfrmRegEntry::ValidateVin(const TRegControlDef& def, TValStatus valid
     return valid;
 }
 
+void TfrmRegEntry::LeaveVin(QWidget* control) {
+    VinTyped = false;
+    LeavingVin = true;
+    ValidateMe(control);
+    LeavingVin = false;
+    PutBackUnsoundVin(control);
+}
+
+void TfrmRegEntry::PutBackUnsoundVin(QWidget* control) {
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    const QString vin = edit ? edit->text().trimmed() : QString();
+    if (vin.size() != 17 || RegEntryRules::VinLettersValid(vin)) {
+        if (vin.size() == 17 || vin.isEmpty())
+            SoundVin = vin;
+        return;
+    }
+    // The state never holds such a VIN: after the box the deal keeps the VIN it had, as a
+    // date box keeps its date when an impossible one is typed.
+    TellVinOnce(vin, VinLettersText);
+    edit->setText(SoundVin);
+    ValidateMe(control);
+}
+
 void TfrmRegEntry::TellVinOnce(const QString& vin, const QString& text) {
     // For the life of the program, as the decoder's own reasons: a deal opened or left again
     // does not tell the same VIN's fault again.
@@ -813,6 +836,8 @@ void TfrmRegEntry::LoadRegFields() {
     LocateDeal(control);
     RegFields = TRegFields();
     RegFields.Load(TDataSetRegRow(Dm.RegTbl));
+    StoredFields = RegFields;
+    ShownImage.clear();
     Section9 = Field(QStringLiteral("Section9"));
     LeaseMail = Field(QStringLiteral("LeaseMail"));
     EFTAmount = Field(QStringLiteral("EFTAmount"));
@@ -832,6 +857,9 @@ void TfrmRegEntry::FillBrandLists(const QString& vehicleStatus) {
 
 void TfrmRegEntry::AfterLoad() {
     SetValidationEnabled(true);
+    SoundVin = Text("edVehVIN").trimmed();
+    if (!RegEntryRules::VinLettersValid(SoundVin))
+        SoundVin.clear();
     Binding.CountNamedOwners();
     const QString letter = RegFields.TransactionStatus;
     const bool fni = Services().FniStation();
@@ -923,7 +951,18 @@ bool TfrmRegEntry::CompanionOn(const QString& control) { return Store.CompanionO
 
 void TfrmRegEntry::ShowDealGone(const QString& control) { TRegDealList::TellGone(control); }
 
-bool TfrmRegEntry::SaveCurrentDeal() { return DealList->SaveOpen(); }
+bool TfrmRegEntry::SaveCurrentDeal() {
+    // A VIN still being typed is judged as if its box were left: a save never stores what the
+    // box would refuse.
+    if (VinTyped && OpenIndex >= 0) {
+        QWidget* focused = focusWidget();
+        while (focused && !Defs.contains(focused))
+            focused = focused->parentWidget();
+        if (focused && Defs.value(focused)->Rule == TRegRule::VIN)
+            LeaveVin(focused);
+    }
+    return DealList->SaveOpen();
+}
 
 bool TfrmRegEntry::SelectDeal(int index) { return DealList->Select(index); }
 
@@ -941,7 +980,52 @@ void TfrmRegEntry::SaveFailed() {
     SetValidationEnabled(true);
 }
 
-void TfrmRegEntry::DealSaved() { TellDealsChanged(); }
+void TfrmRegEntry::DealSaved() {
+    TellDealsChanged();
+    StoredFields = RegFields;
+    TakeShownImage();
+}
+
+QStringList TfrmRegEntry::DealImage() const {
+    QStringList image;
+    for (const TRegControlDef& def : TRegEntryControls::All()) {
+        if (def.Kind == TRegKind::Alias || def.Kind == TRegKind::Button || def.Kind == TRegKind::Panel)
+            continue;
+        QWidget* control = Control(def.Name);
+        QString value, error;
+        if (control && !TLoader::GetControlValue(control, value, error))
+            value = u'\x1' + (qobject_cast<QLineEdit*>(control) ? static_cast<QLineEdit*>(control)->text() : error);
+        image << value;
+    }
+    TMapRegRow record;
+    RegFields.Write(record);
+    for (auto it = record.Values.cbegin(); it != record.Values.cend(); ++it)
+        image << it.key() + u'=' + it.value();
+    image << QString::number(RegFields.Renewal) + QString::number(RegFields.TitleONLY);
+    return image;
+}
+
+void TfrmRegEntry::TakeShownImage() { ShownImage = DealImage(); }
+
+bool TfrmRegEntry::UnchangedSinceShown() {
+    if (ShownImage.isEmpty() || (Documents && Documents->HasUnsavedPages()))
+        return false;
+    // Stock the opening reserved and a letter the opening turned are the deal's news: they are
+    // stored, with the rest as a save writes it.
+    const TRegFields& s = StoredFields;
+    const TRegFields& f = RegFields;
+    if (f.TransactionStatus != s.TransactionStatus || f.Plate != s.Plate || f.PlateType != s.PlateType ||
+        f.Sticker != s.Sticker || f.TradeAmount != s.TradeAmount || f.InventoryReserved != s.InventoryReserved)
+        return false;
+    // An owner count the opening worked out from the names is stored as well.
+    for (int i = 0; i < RegLoader.LoaderControls().Count(); ++i) {
+        TLoaderControlItem* item = RegLoader.LoaderControls().Items(i);
+        if (item->DataField() == u"OwnNames" && item->OriValue().trimmed().isEmpty() &&
+            !Code(QStringLiteral("mcbOwnNames")).isEmpty())
+            return false;
+    }
+    return DealImage() == ShownImage;
+}
 
 void TfrmRegEntry::ShowNoDeal() { RefreshStatus(); }
 
@@ -995,6 +1079,7 @@ void TfrmRegEntry::ShowDeal() {
     actTempTagUpdate();
     RefreshTabIcons();  // the pages' enabling is final now
     DocumentsDealLoaded();
+    TakeShownImage();
     if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
         const int answer = TMessages::Instance().MessageDlg(
             QStringLiteral("Offline Temporary Tag issued to this deal is not valid anymore. Owner Information has been "
@@ -1601,6 +1686,20 @@ bool TfrmRegEntry::WantsInput(const QWidget* control) const {
 }
 
 QString TfrmRegEntry::WantedFieldsHint(int group) const {
+    const QStringList wanted = WantedFields(group);
+    return wanted.isEmpty() ? QString() : QStringLiteral("Still to be keyed: ") + wanted.join(QStringLiteral(", "));
+}
+
+QStringList TfrmRegEntry::WantedFieldsOfDeal() const {
+    QStringList wanted;
+    for (int g = 0; g < 6; ++g)
+        for (const QString& caption : WantedFields(g))
+            if (!wanted.contains(caption))
+                wanted << caption;
+    return wanted;
+}
+
+QStringList TfrmRegEntry::WantedFields(int group) const {
     if (!Groups[group] || Groups[group]->Valid())
         return {};
     QStringList wanted;
@@ -1610,18 +1709,14 @@ QString TfrmRegEntry::WantedFieldsHint(int group) const {
         if (item->Valid() || !WantsInput(item->Control()))
             continue;
         const TRegControlDef* def = TRegEntryControls::Find(item->Name());
-        QString caption = def ? QString(def->Caption).remove(u'&').trimmed() : item->Name();
-        if (caption.endsWith(u':'))
-            caption.chop(1);
-        if (def && !def->Box.trimmed().isEmpty() && !caption.startsWith(def->Box.trimmed()))
-            caption = def->Box.trimmed() + u' ' + caption;
+        QString caption = def ? TRegEntryControls::FieldCaption(*def) : item->Name();
         // A weight that is keyed but refused says what the weight must be.
         if (def && def->Rule == TRegRule::GVW && !Text(def->Name).trimmed().isEmpty())
             caption += QStringLiteral(" (a whole multiple of 1000)");
         if (!caption.isEmpty() && !wanted.contains(caption))
             wanted << caption;
     }
-    return wanted.isEmpty() ? QString() : QStringLiteral("Still to be keyed: ") + wanted.join(QStringLiteral(", "));
+    return wanted;
 }
 
 void TfrmRegEntry::RefreshTabIcons() {
@@ -1672,10 +1767,7 @@ bool TfrmRegEntry::eventFilter(QObject* watched, QEvent* event) {
             // only borrows the focus).
             if (def.Rule == TRegRule::VIN && VinTyped && !LeavingVin && reason != Qt::ActiveWindowFocusReason &&
                 reason != Qt::PopupFocusReason) {
-                VinTyped = false;
-                LeavingVin = true;
-                ValidateMe(control);
-                LeavingVin = false;
+                LeaveVin(control);
             }
             InFocusExit = true;
             RunControlExit(control);

@@ -118,6 +118,8 @@ public:
 
     static inline const QString NoneReadyText = QStringLiteral("No title records are ready to send");
     static inline const QString NoResendText = QStringLiteral("Complete title records may not be resent");
+    // Send Current on a deal that is not itself ready (%1: its control number).
+    static inline const QString CurrentNotReadyText = QStringLiteral("Deal %1 is not ready to send.");
     static inline const QString LinkClosedText =
         QStringLiteral("The connection to the DMV could not be opened, so nothing was sent. Please transmit again "
                        "once the DMV can be reached.");
@@ -295,6 +297,12 @@ private:
     bool DecodeVin(const QString& vin, TVinAnswer& answer);
     // A fault of a deal's VIN is told once (one box per deal, VIN and fault).
     void TellVinOnce(const QString& vin, const QString& text);
+    // The clerk leaves the VIN box: the VIN is decoded and judged.
+    void LeaveVin(QWidget* control);
+    // A 17-character VIN the state cannot hold, left by the clerk, gives way to SoundVin.
+    void PutBackUnsoundVin(QWidget* control);
+    // The deal's last VIN of letters and digits the state gives out (empty: none yet).
+    QString SoundVin;
     // A VIN other than the one last decoded decodes to nothing: what that one filled goes.
     void ForgetDecodedVehicle(const QString& vin);
     struct TDecodedVehicle {
@@ -322,6 +330,10 @@ private:
     void BuildValidation();
     // The hint of a page's tab: the fields its group still wants (empty when the page is valid).
     QString WantedFieldsHint(int group) const;
+    // The captions of the fields of a page's group that still want input.
+    QStringList WantedFields(int group) const;
+    // The captions of every field of the open deal that still wants input.
+    QStringList WantedFieldsOfDeal() const;
     void RefreshTabHints();
     // The pages' valid / wanting icons: a warning only where a field can be keyed and wants it.
     void RefreshTabIcons();
@@ -412,6 +424,14 @@ private:
     void DealSaved() override;
     void ShowDeal() override;
     void ShowNoDeal() override;
+    bool UnchangedSinceShown() override;
+    // What the deal's boxes and record hold, to tell a deal left as it was shown.
+    QStringList DealImage() const;
+    // Taken when the deal has been shown and after each save.
+    void TakeShownImage();
+    QStringList ShownImage;
+    // The record as its rows gave it (at the load, or as the last save wrote it).
+    TRegFields StoredFields;
     QWidget* Sheets[7] = {};
     TValGroup* Groups[6] = {};
     QMap<QString, QWidget*> Boxes;

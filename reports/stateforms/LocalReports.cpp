@@ -28,6 +28,7 @@ void TLocalReports::Step(int amt) {
 }
 
 void TLocalReports::OnErrorHandler(const QString& msg) {
+    m_errors << msg;
     if (Logger)
         Logger->LogMsg(msg);
     if (m_dbgFlag)
@@ -52,6 +53,7 @@ bool TLocalReports::MakeReport(const TPdfInfo& tbs, bool bDirectPrnt) {
     m_lfnFrm = tbs.FrmLfn();
     m_lfnFlds = tbs.FldLfn();
     m_lfnPdf = tbs.PdfLfn();
+    m_errors.clear();
     Step(10);
     TMessages& msg = TMessages::Instance();
     TEncQuery company, deal;
@@ -70,8 +72,10 @@ bool TLocalReports::MakeReport(const TPdfInfo& tbs, bool bDirectPrnt) {
     builder.BuildKVList(list);
     if (builder.Errors() > 0) {
         const int n = builder.Errors();
+        // The box names what it counts: the clerk is not sent to the log to learn it.
         msg.ShowMessage(QStringLiteral("Unfortunately, ") +
-                        (n == 1 ? QStringLiteral("there was 1 error.") : QStringLiteral("there were %1 errors.").arg(n)));
+                        (n == 1 ? QStringLiteral("there was 1 error.") : QStringLiteral("there were %1 errors.").arg(n)) +
+                        (m_errors.isEmpty() ? QString() : u'\n' + m_errors.join(u'\n')));
         return false;
     }
     if (list.Count() == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "reports/stateforms/KVBuilder2.h"
 #include "reports/stateforms/PrinterSet.h"
@@ -32,6 +33,8 @@ private:
 
     const TCfgSetup& m_setup;
     bool m_dbgFlag = false;
+    // What the value building of the current report found wrong, in order.
+    QStringList m_errors;
     bool m_acroFlag = false;
     QString m_acroPath, m_lfnFrm, m_lfnFlds, m_lfnPdf;
 };

@@ -1,5 +1,7 @@
 #include "shell/forms/CurrencyEdit.h"
 
+#include "shell/forms/ControlError.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -154,11 +156,31 @@ void TCurrencyEdit::ReadShownText() {
     }
     if (FImpliedDecimal && !shown.contains('.'))
         amount /= 100.0;
+    if (!Fits(RoundScaled(amount, 100), FColumnWidth)) {
+        // Stored cut, the amount would lose its last digits: the box keeps what it had.
+        QApplication::beep();
+        Redisplay();
+        const QString largest = FormatFloat(FDisplayFormat, static_cast<double>(LargestCents(FColumnWidth)) / 100.0);
+        const QString field = FFieldName.isEmpty() ? QString() : FFieldName + QStringLiteral(": ");
+        TControlError::Raise(this, "ECurrencyEditError", field + TooLargeText.arg(largest));
+        return;
+    }
     // Showing the same amount again would put back the very text it shows (every read of
     // AsString comes here).
     if (amount == FValue && shown == FShownText)
         return;
     SetValue(amount);
+}
+
+qint64 TCurrencyEdit::LargestCents(int width) {
+    qint64 largest = 0;
+    for (int i = 0; i < width && i < 18; ++i)
+        largest = largest * 10 + 9;
+    return largest;
+}
+
+bool TCurrencyEdit::Fits(qint64 cents, int width) {
+    return width <= 0 || QString::number(cents).size() <= width;
 }
 
 void TCurrencyEdit::Redisplay() {

@@ -45,6 +45,22 @@ public:
     // Reads the amount from the shown text and shows it again (as on leaving the control).
     void ReadShownText();
 
+    // The characters of the column the amount is stored in (its cents as text, a minus sign
+    // counted); 0: no column limits it. An amount the column cannot hold is refused as the
+    // box is left (or read): the box keeps the amount it had and the clerk is told the largest
+    // amount it takes.
+    int ColumnWidth() const { return FColumnWidth; }
+    void SetColumnWidth(int width) { FColumnWidth = width; }
+    // The largest amount in cents a column of width characters holds (0 for none).
+    static qint64 LargestCents(int width);
+    // Whether an amount's storage form fits a column of width characters (0: any).
+    static bool Fits(qint64 cents, int width);
+    // What the clerk is told of a refused amount (%1: the largest amount the box takes).
+    static inline const QString TooLargeText =
+        QStringLiteral("The amount is too large for this box: the largest amount it takes is %1.");
+    // The name the message gives the box (its label's caption); empty: none.
+    void SetFieldName(const QString& name) { FFieldName = name; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -60,4 +76,6 @@ private:
     QString FDisplayFormat = "$,0.00;($,0.00)";
     bool FImpliedDecimal = false;
     int FPrecision = 2;
+    int FColumnWidth = 0;
+    QString FFieldName;
 };

@@ -11,6 +11,8 @@
 
 #include "RegEntryFixture.h"
 #include "registration/entry/RegEntryControls.h"
+#include "registration/entry/RegEntryRules.h"
+#include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "shell/forms/HoverHelp.h"
 #include "database/crypto/EncBase.h"
@@ -170,6 +172,31 @@ TEST_F(TRegEntryForm, SavesKeepTheWholeVinAlthoughTheRenewalPageShowsIt) {
     ASSERT_TRUE(form.SelectDeal(0));
     EXPECT_EQ(Edit("edVehVIN")->text(), "1FTRX18W1XKA12345");
     EXPECT_EQ(Column("A0000001", "VehVIN"), "1FTRX18W1XKA12345");
+}
+
+// Sales Price is stored in eight characters of cents: an amount of more is refused as the box is
+// left, and what the deal shows, stores and sends stays one amount.
+TEST_F(TRegEntryForm, AMoneyAmountItsColumnCannotHoldIsRefusedNotStoredCut) {
+    Deal("A0000001", {{"Cost", "1250000"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
+    auto* price = qobject_cast<TCurrencyEdit*>(form.Control("ceSalesPrice"));
+    ASSERT_NE(price, nullptr);
+    price->setEnabled(true);
+    price->setFocus();
+    Messages.Clear();
+    price->selectAll();
+    QTest::keyClicks(price, "2450000");
+    Edit("edVehYear")->setEnabled(true);
+    Edit("edVehYear")->setFocus();
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].contains("Sales Price")) << Messages.Texts()[0].toStdString();
+    EXPECT_TRUE(Messages.Texts()[0].contains("$999,999.99")) << Messages.Texts()[0].toStdString();
+    EXPECT_EQ(price->text(), "$12,500.00");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Cost"), "1250000");
 }
 
 TEST_F(TRegEntryForm, OldFuelCodeIsRewrittenOnTheFirstLoad) {
@@ -891,6 +918,40 @@ TEST_F(VinDecoding, TheOverrideNeverTakesAVinWithIOrOOrQ) {
     }
     EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::VinLettersText), 3) << "once per VIN";
     EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::VinNotFoundText), 0);
+}
+
+// A VIN with a letter the state never gives out is told once and goes: the box and the deal's
+// row keep the deal's last sound VIN (or none), whether the box is left or the deal saved while
+// the clerk is still in it.
+TEST_F(VinDecoding, AVinWithIOrOOrQIsNeverStored) {
+    struct TCase {
+        const char* Control;
+        const char* Stored;  // the deal's VIN before the clerk types
+        bool SaveInBox;      // saved with the focus still in the box
+    };
+    for (const TCase& c : {TCase{"A0000001", "5FPYK3F71KB000001", false}, TCase{"A0000002", "", false},
+                           TCase{"A0000003", "5FPYK3F71KB000001", true},
+                           TCase{"A0000004", "1HGCM8263QAO04Q52", false}}) {
+        SCOPED_TRACE(std::string(c.Control) + " " + c.Stored + (c.SaveInBox ? " saved in the box" : " box left"));
+        Deal(c.Control, {{"VehicleStatus", "U"}, {"VehType", "P"}, {"VehVIN", c.Stored}});
+        TfrmRegEntry& form = Open({c.Control});
+        QLineEdit* vin = FocusVin(form);
+        vin->selectAll();
+        Messages.Clear();
+        QTest::keyClicks(vin, "1HGCM8263IAO04Q52");
+        if (c.SaveInBox) {
+            ASSERT_TRUE(form.SaveCurrentDeal());
+        } else {
+            Edit("edVehYear")->setEnabled(true);
+            Edit("edVehYear")->setFocus();
+        }
+        const QString sound = RegEntryRules::VinLettersValid(c.Stored) ? c.Stored : "";
+        EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::VinLettersText), 1);
+        EXPECT_EQ(vin->text(), sound);
+        ASSERT_TRUE(form.SaveCurrentDeal());
+        EXPECT_EQ(Column(c.Control, "VehVIN"), sound);
+        delete Form.data();
+    }
 }
 
 // A VIN that decodes to nothing takes away what the VIN before it decoded; what the clerk keyed

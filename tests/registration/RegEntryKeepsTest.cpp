@@ -159,6 +159,42 @@ TEST_F(TRegEntryKeeps, EveryBoundBoxTakesWhatItsColumnHoldsAndStoresWhatItShows)
 
 // --- vehicle use and body -----------------------------------------------------------------------
 
+// --- opened and left ---------------------------------------------------------------------------
+
+// Every column of a deal's two rows, by name.
+QMap<QString, QString> WholeRow(TDatabase& db, const QString& table, const QString& control) {
+    TEncTable t;
+    t.SetDatabase(&db);
+    t.SetTableName(table);
+    t.Open();
+    QMap<QString, QString> row;
+    if (!t.Locate("Control", control))
+        return row;
+    for (int i = 0; i < t.FieldCount(); ++i)
+        row[t.Fields(i).FieldName()] = t.Fields(i).IsNull() ? "<null>" : t.Fields(i).AsString();
+    return row;
+}
+
+// An imported deal shown and left by Exit without an edit keeps every value it came with: the
+// dealer's plate type, an owner type and a brand the boxes cannot show.
+TEST_F(TRegEntryKeeps, ADealOpenedAndLeftWithoutAnEditKeepsEveryValue) {
+    Deal("A0000001", {{"PlateType", "RP3"}, {"Own2Type", "C"}, {"EmisStationNum", "|"}, {"MsgInd", "GENX"},
+                      {"Own1LastName", "MARLOWE"}, {"VehVIN", "1FTFW1ET5RKD20031"}});
+    const QMap<QString, QString> main = WholeRow(CompanyDb(), "QzRegt", "A0000001");
+    const QMap<QString, QString> companion = WholeRow(CompanyDb(), "QzRegt2", "A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.actExitExecute();
+    QCoreApplication::processEvents();
+    const QMap<QString, QString> mainAfter = WholeRow(CompanyDb(), "QzRegt", "A0000001");
+    const QMap<QString, QString> companionAfter = WholeRow(CompanyDb(), "QzRegt2", "A0000001");
+    for (auto it = main.begin(); it != main.end(); ++it)
+        EXPECT_EQ(mainAfter.value(it.key()).toStdString(), it.value().toStdString()) << "QzRegt." << it.key().toStdString();
+    for (auto it = companion.begin(); it != companion.end(); ++it)
+        EXPECT_EQ(companionAfter.value(it.key()).toStdString(), it.value().toStdString()) << "QzRegt2." << it.key().toStdString();
+}
+
 TEST_F(TRegEntryKeeps, AVehicleUseKeepsABodyItStillAllowsAndTellsWhenItClearsOne) {
     TDatabase& tbls = TDatabase::ForFolder(Env.TblsPath);
     tbls.ExecSQL("DELETE FROM QzBody");

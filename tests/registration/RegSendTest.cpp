@@ -176,6 +176,27 @@ TEST_F(TRegSendForm, NothingReadyIsSaidAndNothingSent) {
     EXPECT_EQ(Messages.Texts().count(TfrmRegEntry::NoneReadyText), 2);
 }
 
+// Send Current sends the open deal: a ready deal elsewhere in the list does not carry one that
+// is not ready to the host; the clerk is told what it still wants.
+TEST_F(TRegSendForm, SendCurrentSendsOnlyADealThatIsItselfReady) {
+    Deal("A0000001", {{"TransactionStatus", "J"}});
+    Deal("A0000002", {{"TransactionStatus", "O"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    ASSERT_EQ(form.ControlCombo->currentText(), "A0000001");
+    form.SendSingleClick();
+    EXPECT_TRUE(Sent.isEmpty());
+    const QString told = Messages.Texts().join("\n");
+    EXPECT_TRUE(told.contains(TfrmRegEntry::CurrentNotReadyText.arg("A0000001"))) << told.toStdString();
+    EXPECT_TRUE(told.contains("Still to be keyed: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("VIN")) << told.toStdString();
+    EXPECT_EQ(Column("A0000001", "TransactionStatus"), "J");
+
+    ASSERT_TRUE(form.SelectDeal(1));
+    form.StatusValGroupValChange(true);
+    form.SendSingleClick();
+    EXPECT_EQ(Sent, QList<QStringList>{QStringList{"A0000002"}});
+}
+
 TEST_F(TRegSendForm, FnIStationRefusesToResendACompleteOneStepDeal) {
     Services.StationType = [] { return int(stFnI); };
     TRegEntryServices::Set(Services);

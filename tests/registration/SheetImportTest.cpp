@@ -183,12 +183,19 @@ TEST_F(SheetImportStock, ClosingTheFormGivesBackThePlateAndTheDecalOfEveryImport
     form.close();
     for (const QString& control : controls) {
         EXPECT_EQ(Column(control, "Plate"), "") << control.toStdString();
-        EXPECT_EQ(Column(control, "PlateType"), "") << control.toStdString();
+        EXPECT_EQ(Column(control, "PlateType"), "RP3") << "the dealer's plate type is no stock: " << control.toStdString();
         EXPECT_EQ(Column(control, "Sticker"), "") << control.toStdString();
         EXPECT_EQ(Column(control, "TradeAmount"), "") << control.toStdString();
     }
     EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat <> 'A'").toInt(), 0)
         << "every plate and decal is back in stock";
+
+    // Opened again, the deal still asks for a plate of the type it came with.
+    TfrmRegEntry& again = Open({controls[0]});
+    EXPECT_EQ(again.Fields().PlateType, "RP3");
+    again.close();
+    EXPECT_EQ(Column(controls[0], "PlateType"), "RP3");
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat <> 'A'").toInt(), 0);
 }
 
 // Rows whose value their column cannot hold (letters in a money column, a name longer than its

@@ -243,21 +243,28 @@ TEST_F(ChildWindowsTest, CompanySwitchLeavesTheMaintenanceList) {
     EXPECT_FALSE(Children.InfoList().Contains(ilInqForm));
 }
 
-// A date box's refusal reaches the clerk in a box in the running program, and the error log
-// keeps it too (the error handling alone would only log it while messages are not displayed).
-TEST_F(StartupTest, ARefusedDateIsToldToTheClerkAndLogged) {
+// A date box's or a money box's refusal reaches the clerk in a box in the running program, and
+// the error log keeps it too (the error handling alone would only log it while messages are not
+// displayed).
+TEST_F(StartupTest, ARefusedDateOrAmountIsToldToTheClerkAndLogged) {
     TStartup startup(&Link);
     ASSERT_TRUE(startup.Run());
     ASSERT_FALSE(startup.Settings().MessageDisplay());
-    Messages.Clear();
-    TControlError::Raise(nullptr, "EDateMaskEditError", "Invalid input value in Purchase Date: 02/30/2026");
-    EXPECT_EQ(Messages.Texts(), QStringList{"Invalid input value in Purchase Date: 02/30/2026"});
-    QString logged;
-    for (const QFileInfo& file : QDir(startup.App().LogPath()).entryInfoList(QDir::Files)) {
-        QFile f(file.absoluteFilePath());
-        if (f.open(QIODevice::ReadOnly))
-            logged += QString::fromLatin1(f.readAll());
+    const std::pair<const char*, const char*> refusals[] = {
+        {"EDateMaskEditError", "Invalid input value in Purchase Date: 02/30/2026"},
+        {"ECurrencyEditError", "Sales Price: The amount is too large for this box: the largest amount it takes is "
+                               "$999,999.99."}};
+    for (const auto& [kind, text] : refusals) {
+        Messages.Clear();
+        TControlError::Raise(nullptr, kind, text);
+        EXPECT_EQ(Messages.Texts(), QStringList{text}) << kind;
+        QString logged;
+        for (const QFileInfo& file : QDir(startup.App().LogPath()).entryInfoList(QDir::Files)) {
+            QFile f(file.absoluteFilePath());
+            if (f.open(QIODevice::ReadOnly))
+                logged += QString::fromLatin1(f.readAll());
+        }
+        EXPECT_TRUE(logged.contains(QString(text).left(30))) << kind << ": the error log keeps it";
     }
-    EXPECT_TRUE(logged.contains("02/30/2026")) << "the error log keeps it";
     TControlError::SetHandler(nullptr);
 }

@@ -198,6 +198,28 @@ TEST_F(DefTemplateEntryTest, AnInvalidDateKeepsTheSavedDateOnLeavingAndOnClosing
     }
 }
 
+// A default is copied into the deal's column: an amount that column cannot hold is never kept in
+// the template, where a deal made from it would get it cut.
+TEST_F(DefTemplateEntryTest, AnAmountTheDealCannotHoldIsRefusedAndTheSavedOneKept) {
+    Default(2, "Cost", "1250000");
+    TTemDataModule tem;
+    TfrmMaintView list(Module());
+    TfrmDefTemplateEntry* editor = list.OpenTemplateEditor(2, "USED CARS");
+    ASSERT_NE(editor, nullptr);
+    auto* price = static_cast<TCurrencyEdit*>(editor->Control("Cost"));
+    Messages.Clear();
+    price->setText("2450000");
+    editor->StoreControl(price);
+    EXPECT_EQ(Rows("FieldName = 'Cost' AND DefaultValue = '1250000'"), 1);
+    EXPECT_EQ(Rows("FieldName = 'Cost'"), 1);
+    EXPECT_EQ(price->text(), "$12,500.00");
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].contains("$999,999.99")) << Messages.Texts()[0].toStdString();
+    price->setText("999999.99");
+    editor->StoreControl(price);
+    EXPECT_EQ(Rows("FieldName = 'Cost' AND DefaultValue = '99999999'"), 1);
+}
+
 TEST_F(DefTemplateEntryTest, ChoosingAConsolidatedDealerStoresItsNumbers) {
     Insert(CompanyDb(), "QzCnsdlr", {{"DealerId", "7"}, {"DealerName", "NORTH LOT"}, {"DealerNo", "D77"}, {"CMFNo", "C77"}});
     TTemDataModule tem;

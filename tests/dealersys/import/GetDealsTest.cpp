@@ -60,6 +60,22 @@ TEST(ExpandYear, TwoDigitYearsPivotAt29) {
         EXPECT_EQ(TfGetDeals::ExpandYear(in), out) << in.toStdString();
 }
 
+// A year letter stands for two years thirty apart: the dealer's year picks one of the two, and
+// a year of another letter gives way to the decoded one.
+TEST(ExpandYear, TheRowsOwnYearStandsForTheSameYearLetter) {
+    struct TCase {
+        const char* Decoded;
+        const char* Row;
+        const char* Want;
+    } cases[] = {
+        {"94", "2024", "2024"}, {"1994", "2024", "2024"}, {"24", "1994", "1994"}, {"94", "", "1994"},
+        {"94", "2023", "1994"}, {"94", "1994", "1994"},   {"24", "2024", "2024"}, {"94", "20X4", "1994"},
+        {"94", "24", "1994"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TfGetDeals::DecodedYear(c.Decoded, c.Row), c.Want) << c.Decoded << " " << c.Row;
+}
+
 // ---- the delimited route end to end ----------------------------------------------------
 
 class GetDealsRun : public TDealImportTest {
@@ -82,6 +98,27 @@ protected:
     }
     QStringList DealFiles() { return QDir(ImportDir).entryList({"*.tst", "*.TST"}, QDir::Files, QDir::Name); }
 };
+
+// The decoder reads the VIN's year letter as 1994; the dealer's file says 2024, the same letter.
+TEST_F(GetDealsRun, TheDealersYearStandsWhereTheDecodedYearIsTheSameLetterThirtyYearsOff) {
+    WriteFile(ProgramFolder() + "/IMPORT/QZ_TST.CSV",
+              "Test dealer export,CLEAR,DOUBLE,\",\",#10,0,0,\n"
+              "Deal number,S,Control,,,,,\n"
+              "VIN,S,VehVIN,,,,,\n"
+              "Year,S,VehYear,,,,,\n");
+    Vin.CompletelyValid = true;
+    Vin.Year = "94";
+    Vin.Make = "HOND";
+    Reinstall();
+    WriteFile(ImportDir + "/a.tst", "\"Y1\",\"1HGCM8269RA020032\",\"2024\"\n"
+                                    "\"Y2\",\"1HGCM8269RA020033\",\"2023\"\n"
+                                    "\"Y3\",\"1HGCM8269RA020034\",\"\"\n");
+    EXPECT_EQ(Run(), (QStringList{"Y1", "Y2", "Y3"}));
+    const auto rows = Rows("QzRegt", {"VehYear"});
+    EXPECT_EQ(rows["Y1"]["VehYear"], "2024");
+    EXPECT_EQ(rows["Y2"]["VehYear"], "1994") << "another letter's year gives way to the VIN";
+    EXPECT_EQ(rows["Y3"]["VehYear"], "1994");
+}
 
 TEST_F(GetDealsRun, DelimitedFilesReachTheRegistrationsWithTheirDefaults) {
     Vin.CompletelyValid = true;
@@ -174,6 +211,31 @@ TEST_F(GetDealsRun, UndecodedVinsGoToTheImportLogAndOneSummary) {
 
 // Inside an outer run (the registration list's Get Deals) the driver's run joins it: the
 // outer one sums up, once, also what the list's own finishing adds for the same deals.
+// What the spreadsheet dialog refused stays its own: another route's Get Deals neither stores it
+// unchecked nor empties it away; a deal of the route itself with a value its column cannot hold
+// is refused by name, by the same check.
+TEST_F(GetDealsRun, RowsARouteCannotStoreAsTheyStandAreRefusedAndTheSpreadsheetsKept) {
+    WriteFile(ProgramFolder() + "/IMPORT/QZ_TST.CSV",
+              "Test dealer export,CLEAR,DOUBLE,\",\",#10,0,0,\n"
+              "Deal number,S,Control,,,,,\n"
+              "Last name,S,Own1LastName,,,,,\n"
+              "Price,S,Cost,,,,,\n");
+    AddRow("QzRegImport", {{"Control", "S1"}, {"MsgInd", "XLSC"}, {"Cost", "12A50.0O"}});
+    AddRow("QzRegImport", {{"Control", "S2"}, {"MsgInd", "XLSC"}, {"Msg10", "REFUSED: Own1LastName holds 200 characters"}});
+    WriteFile(ImportDir + "/a.tst", "\"A1\",\"SMITH\",\"1250000\"\n"
+                                    "\"A2\",\"ROE\",\"12A50.0O\"\n");
+    Messages.QueueAnswer(mrNo);
+    EXPECT_EQ(Run(), QStringList{"A1"});
+    const auto deals = Rows("QzRegt", {"Cost"});
+    EXPECT_EQ(deals.keys(), QStringList{"A1"});
+    EXPECT_EQ(deals["A1"]["Cost"], "1250000");
+    const auto kept = Rows("QzRegImport", {"Cost", "MsgInd"});
+    EXPECT_EQ(kept.keys(), (QStringList{"S1", "S2"}));
+    EXPECT_EQ(kept["S1"]["Cost"], "12A50.0O");
+    const QString told = Messages.Texts().join(" | ");
+    EXPECT_TRUE(told.contains("Deal A2")) << told.toStdString();
+}
+
 TEST_F(GetDealsRun, ARunInsideAnotherLeavesTheSummaryToTheOuterOne) {
     Vin.CompletelyValid = false;
     Vin.Reason = "VIN pattern not found";

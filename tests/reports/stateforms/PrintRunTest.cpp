@@ -82,6 +82,18 @@ protected:
         return lines;
     }
 
+    // REG-101 alone, printed directly, of deal 000123 holding values.
+    void PrintRegistrationForm(const QVariantMap& values) {
+        SetIni("");
+        SetDeal(values);
+        MakeSetup();
+        for (int j = 0; j < 4; ++j)
+            Choice(0, j).Selected = j == 1;
+        Choice(0, 1).Direct = true;
+        TDmvPrint print;
+        print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    }
+
     TFakePrinters Printers;
     std::unique_ptr<TCfgSetup> Setup;
     QList<TPrtInfo> Jobs;
@@ -192,14 +204,7 @@ TEST_F(PrintRunTest, DirectPrintOfAnEncipheredDealFillsAndPrintsTheForm) {
 // REG-101 as printed: the owner's county and suffix as the deal holds them, on the station's
 // Letter paper.
 TEST_F(PrintRunTest, RegistrationFormCarriesCountyAndSuffixOnLetter) {
-    SetIni("");
-    SetDeal({{"OwnCounty", "01"}, {"Own1Character", "JR"}});
-    MakeSetup();
-    for (int j = 0; j < 4; ++j)
-        Choice(0, j).Selected = j == 1;
-    Choice(0, 1).Direct = true;
-    TDmvPrint print;
-    print.PrintDmvForms("QzCompny.db", "QzRegt.db", "000123", 1);
+    PrintRegistrationForm({{"OwnCounty", "01"}, {"Own1Character", "JR"}});
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Logged().join('|').toStdString();
     TPdfDocument doc;
     QString error;
@@ -216,6 +221,15 @@ TEST_F(PrintRunTest, RegistrationFormCarriesCountyAndSuffixOnLetter) {
     const QSizeF paper = printed.PageSize(0);
     EXPECT_NEAR(paper.width(), 612, 2);
     EXPECT_NEAR(paper.height(), 792, 2);
+}
+
+// A form its values cannot be built for stops with a box that names each fault it counts, not
+// only the number of them.
+TEST_F(PrintRunTest, AFormThatCannotBeBuiltNamesEachError) {
+    PrintRegistrationForm({{"OwnCounty", "LAKE"}});
+    ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join('|').toStdString();
+    EXPECT_EQ(Messages.Texts()[0], "Unfortunately, there was 1 error.\nInvalid county number: LAKE");
+    EXPECT_TRUE(Jobs.isEmpty());
 }
 
 TEST_F(PrintRunTest, UniversalTitleApplicationPrintsOnlyWhenAsked) {

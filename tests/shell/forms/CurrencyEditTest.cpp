@@ -3,6 +3,7 @@
 
 #include "common/QtPrinters.h"
 #include "common/TempRoot.h"
+#include "shell/forms/ControlError.h"
 #include "shell/forms/CurrencyEdit.h"
 
 namespace {
@@ -123,6 +124,38 @@ TEST_F(CurrencyEditTest, StorageTextRoundTrips) {
     edit.SetAsString("junk");
     EXPECT_TRUE(edit.IsNull());
     EXPECT_EQ(edit.AsString(), "0");
+}
+
+// A box bound to a column of eight characters holds at most 99999999 cents: a longer amount is
+// refused as the box is read, never kept to be stored cut; the message names the largest.
+TEST_F(CurrencyEditTest, AnAmountItsColumnCannotHoldIsRefusedWithTheLargestItTakes) {
+    QStringList errors;
+    TControlError::SetHandler([&](QObject*, const QString&, const QString& message) { errors << message; });
+    struct TCase {
+        const char* Typed;
+        const char* Stored;  // what the box gives afterwards
+        bool Refused;
+    } cases[] = {
+        {"2450000", "100", true},       {"999999.99", "99999999", false}, {"1000000", "100", true},
+        {"-999999.99", "100", true},    {"-99999.99", "-9999999", false}, {"245000", "24500000", false},
+    };
+    for (const TCase& c : cases) {
+        TCurrencyEdit edit;
+        edit.SetColumnWidth(8);
+        edit.SetFieldName("Sales Price");
+        edit.SetAsString("100");
+        errors.clear();
+        edit.setText(c.Typed);
+        EXPECT_EQ(edit.AsString(), c.Stored) << c.Typed;
+        EXPECT_EQ(edit.text(), TCurrencyEdit::FormatFloat(edit.DisplayFormat(), edit.Value())) << c.Typed;
+        EXPECT_EQ(errors.size(), c.Refused ? 1 : 0) << c.Typed;
+        if (c.Refused)
+            EXPECT_EQ(errors.value(0), "Sales Price: " + TCurrencyEdit::TooLargeText.arg("$999,999.99"));
+    }
+    TControlError::SetHandler(nullptr);
+    TCurrencyEdit open;
+    open.setText("2450000");
+    EXPECT_EQ(open.AsString(), "245000000") << "a box bound to no column takes any amount";
 }
 
 } // namespace
