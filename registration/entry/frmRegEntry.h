@@ -412,6 +412,8 @@ private:
     void ShowDeal() override;
     void ShowNoDeal() override;
     QWidget* Sheets[7] = {};
+    // True when a box the control stands in (up to its page) is hidden.
+    bool BoxHidden(const QWidget* control) const;
     TValGroup* Groups[6] = {};
     QMap<QString, QWidget*> Boxes;
     TMarlowToolBar* ToolBar = nullptr;
