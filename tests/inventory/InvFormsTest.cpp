@@ -96,6 +96,12 @@ TEST_F(InvFormsTest, TheFirstClickOnTheEmptySeriesListChoosesNoType) {
     other->setFocus();
     QCoreApplication::processEvents();
     ASSERT_FALSE(box->view()->isVisible());
+    // The focus a click gives does not open the list by itself: the click's own press does, and
+    // a second opening put the first row under the click's release.
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->view()->isVisible());
+    other->setFocus();
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QCoreApplication::processEvents();
     EXPECT_EQ(box->currentIndex(), -1);

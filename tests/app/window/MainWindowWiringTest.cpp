@@ -583,6 +583,19 @@ TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     EXPECT_EQ(consDealers.FieldByName(u"DealerName").AsString(), "SECOND DEALER");
 }
 
+// The status bar tells what an item does in words, never with the mnemonic mark of a caption.
+TEST_F(MainWindowWiringTest, NoStatusTextShowsAMnemonicMark) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    for (QAction* action : window.findChildren<QAction*>())
+        EXPECT_FALSE(action->statusTip().contains(u'&')) << action->objectName().toStdString() << ": "
+                                                         << action->statusTip().toStdString();
+    ASSERT_NE(window.Action(MainActions::PasswordPreference), nullptr);
+    window.Action(MainActions::PasswordPreference)->hover();
+    EXPECT_EQ(window.StatusPanel(2)->text(), "Password Reset Preference");
+}
+
 // A child window that asks a question or shows its progress while it closes (each running
 // events of its own before the close is decided) leaves no empty frame behind when it closes,
 // and keeps its frame when it stays.
