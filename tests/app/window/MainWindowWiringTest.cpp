@@ -82,6 +82,19 @@ protected:
     static void MakeFirstCompanyCurrent(TStartup& startup) {
         ::MakeFirstCompanyCurrent(startup.App().DataPath());
     }
+    // Companies 1 and 2 ("MOTORS 1", "MOTORS 2") with their tables, the first current and both in
+    // the company box.
+    static void AddTwoCompanies(TStartup& startup, TMainForm& window) {
+        TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
+        for (int id : {1, 2}) {
+            data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (:id, :code, :name)",
+                         {{"id", id}, {"code", QString("CMF0%1").arg(id)}, {"name", QString("MOTORS %1").arg(id)}});
+            // The company editor's way of making a company's tables.
+            TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QString("Company %1").arg(id));
+        }
+        TEditorServices::Current().MakeCompanyCurrent(1);
+        window.PopulateCompanyComboList();
+    }
     // New deals of the current company, made through the program's own data module.
     static TRegDataModule* AddDeals(TStartup& startup, const QStringList& controls) {
         TRegDataModule* dm = startup.RegDataModule();
@@ -552,18 +565,10 @@ TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
-    for (int id : {1, 2}) {
-        data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (:id, :code, :name)",
-                     {{"id", id}, {"code", QString("CMF0%1").arg(id)}, {"name", QString("MOTORS %1").arg(id)}});
-        // The company editor's way of making a company's tables.
-        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QString("Company %1").arg(id));
-    }
+    AddTwoCompanies(startup, window);
     // Only the second company has a consolidated dealer.
     TDatabase::ForFolder(startup.App().DataPath() + "Company 2")
         .ExecSQL("INSERT INTO QzCnsdlr (DealerId, DealerName) VALUES (1, 'SECOND DEALER')");
-    TEditorServices::Current().MakeCompanyCurrent(1);
-    window.PopulateCompanyComboList();
     ASSERT_EQ(window.CompanyCombo()->count(), 2);
 
     TTable consDealers;
@@ -664,14 +669,7 @@ TEST_F(MainWindowWiringTest, LogonAsNewUserIntoAnotherCompanyClosesTheLastCompan
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
-    for (int id : {1, 2}) {
-        data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (:id, :code, :name)",
-                     {{"id", id}, {"code", QString("CMF0%1").arg(id)}, {"name", QString("MOTORS %1").arg(id)}});
-        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QString("Company %1").arg(id));
-    }
-    TEditorServices::Current().MakeCompanyCurrent(1);
-    window.PopulateCompanyComboList();
+    AddTwoCompanies(startup, window);
     ASSERT_NE(AddDeals(startup, {"A0000001"}), nullptr);
     int afterLogons = 0;
     window.AfterLogon = [&afterLogons] { ++afterLogons; };
