@@ -1,4 +1,7 @@
 #pragma once
+#include <QList>
+#include <QString>
+#include <utility>
 #include <QString>
 
 class TInvDM;
@@ -26,7 +29,11 @@ public:
     void SetReceiptCount(int count);
     void SetForceClose(bool on);
     void PostReceiptLine();
+    // Gives the line back as it stood before the clerk began to change it, also where the edit
+    // was posted on the way (a look over the lines posts it).
     void CancelReceiptLine();
+    // The line was left as it stands: a later Cancel keeps it.
+    void KeepReceiptLine() { ReceiptBefore = {}; }
 
     // --- stocking levels -------------------------------------------------------------------------
     // field: IvMinLevel, IvMaxLevel or IvStandardPack.
@@ -36,5 +43,12 @@ public:
     void DeleteLevel();
 
 private:
+    // Notes the current receipt line's values before its first change.
+    void NoteReceiptLine();
+
     TInvDM& Dm;
+    struct TLineValues {
+        int RecNo = -1;
+        QList<std::pair<QString, QString>> Values;  // column, text ("\x01" for null)
+    } ReceiptBefore;
 };

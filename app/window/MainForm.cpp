@@ -67,8 +67,24 @@
 #include "hostlink/webservices/OstrelMenuCommand.h"
 
 #include <QDir>
+#include <utility>
 
 namespace {
+// Runs its work when its deferred deletion comes, then goes; deleted with its parent before
+// that, it does nothing.
+class TAfterEvent : public QObject {
+public:
+    TAfterEvent(QObject* parent, std::function<void()> work) : QObject(parent), Work(std::move(work)) {}
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::DeferredDelete && Work)
+            std::exchange(Work, nullptr)();
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> Work;
+};
+
 TMainForm* TheMainForm = nullptr;
 
 const char* const StationTypeNames[] = {"Single", "F & I", "Central TC", "Remote TC"};
@@ -194,11 +210,7 @@ void TMainForm::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     FLogonAction = MakeAction(MainActions::LogonAsNewUser, QStringLiteral("&Logon as New User"),
                               QStringLiteral("Logon|Change login ID (or logoff)"));
-    connect(FLogonAction, &QAction::triggered, this, [this] {
-        // The next user does not work on in the last one's deal: it is saved and its window goes.
-        if (CloseRegEntryForm())
-            RunLogon();
-    });
+    connect(FLogonAction, &QAction::triggered, this, [this] { LogonAsNewUser(); });
     file->addAction(FLogonAction);
     QAction* closeActive =
         MakeAction(MainActions::CloseActiveWindow, QStringLiteral("&Close Active Window"), QString());
@@ -455,7 +467,7 @@ void TMainForm::BuildNavigationPane() {
         return action;
     };
     QAction* passPref = MakeAction(MainActions::PasswordPreference, QStringLiteral("Authentication"),
-                                   QStringLiteral("&Password Reset Preference"));
+                                   QStringLiteral("Authentication|Password Reset Preference"));
     connect(passPref, &QAction::triggered, this, [this] { FLogon->PassPref(); });
     page(QStringLiteral("&Maintenance"),
          {maint(MainActions::Insurance, QStringLiteral("Insurance"),
@@ -552,12 +564,14 @@ void TMainForm::CompanyComboChange(int index) {
             MakeCompanyCurrent(picked);
             Startup.Link().ClearToken();
             ResetCompanyDatabases();
-        } else {
-            SelectCompanyEntry(CurrentCompanyName());
+            CompanyChanged();
+            if (AfterLogon)
+                AfterLogon();
+            return;
         }
+        SelectCompanyEntry(CurrentCompanyName());
     }
-    Children.CloseAllForCompMaint();
-    EnableAccountingButton();
+    CompanyChanged();
 }
 
 void TMainForm::SetupCompany() {
@@ -639,17 +653,22 @@ void TMainForm::ChildClosing(QObject* watched) {
     if (closing)
         back << FOpenedFrom.value(closing);
     back += FUsed;
-    // Whether the close was refused is known only after the event.
-    QTimer::singleShot(0, this, [this, item, window, frame, closing, back] {
-        const bool gone = !window || window->isHidden() || !frame || frame->isHidden();
-        if (!gone)
-            return;
-        if (frame && !frame->isHidden())
-            frame->close();
-        if (Children.Window(item) == window.data())
-            RemoveFromInfoList(item);
-        ActivateAfterClose(closing, back);
-    });
+    // Whether the close was refused is known only after the event. A window may ask a question
+    // or show its progress while it closes, each running events of its own: a deferred deletion
+    // waits until control is back in this loop, past them, where a timer would not.
+    (new TAfterEvent(this, [=, this] { SettleClose(item, window, frame, closing, back); }))->deleteLater();
+}
+
+void TMainForm::SettleClose(TInfoList item, const QPointer<QWidget>& window, const QPointer<QWidget>& frame,
+                            QMdiSubWindow* closing, const QList<QPointer<QMdiSubWindow>>& back) {
+    const bool gone = !window || window->isHidden() || !frame || frame->isHidden();
+    if (!gone)
+        return;
+    if (frame && !frame->isHidden())
+        frame->close();
+    if (Children.Window(item) == window.data())
+        RemoveFromInfoList(item);
+    ActivateAfterClose(closing, back);
 }
 
 void TMainForm::NoteActivation(QMdiSubWindow* frame) {
@@ -1139,6 +1158,25 @@ void TMainForm::CacheCredentials(const QString& userId, const QString& cmf, cons
     TCacheValues::ResetValues(Startup.Settings().ProdVer(), userId, QStringLiteral("QZ"), cmf, QString(), 0,
                               QString(), password, TLogonLoop::AppRootKey);
     TCacheValues::ResetHublinkTicket(true);
+}
+
+void TMainForm::LogonAsNewUser() {
+    // The next user does not work on in the last one's deal: it is saved and its window goes.
+    if (!CloseRegEntryForm())
+        return;
+    const int before = CurrentCompanyId();
+    if (!RunLogon())
+        return;
+    // A logon into another company leaves no window showing the last company's rows.
+    if (CurrentCompanyId() != before)
+        CompanyChanged();
+    if (AfterLogon)
+        AfterLogon();
+}
+
+void TMainForm::CompanyChanged() {
+    Children.CloseAllForCompMaint();
+    EnableAccountingButton();
 }
 
 bool TMainForm::RunLogon() {

@@ -90,6 +90,9 @@ public:
     bool RunLogon();
     // A user is logged on: the last logon was accepted (a logon under way or refused is none).
     bool LoggedOn() const { return FLoggedOn; }
+    // File > Logon as New User: the open deal saved, a logon, and the windows of another company
+    // the logon went into closed.
+    void LogonAsNewUser();
     QString MainCMF() const { return FLogon->MainCMF(); }
     QString MainHublinkUserName() const { return FLogon->MainHublinkUserName(); }
     bool NivaAlert() const { return true; }
@@ -173,6 +176,8 @@ public:
     TLogoServices LogoRefreshServices() const;
     // Called after the first logon of the run (FormShow's remaining steps).
     std::function<void()> AfterFirstLogon;
+    // Called after each later logon the clerk asks for (Logon as New User, the company box).
+    std::function<void()> AfterLogon;
     // Prints the papers of deals a recovery settled whose send never learnt the host's answer,
     // as the offline sync prints those of the deals it settles.
     std::function<void(const QStringList& controls)> PrintRecoveredPapers;
@@ -239,6 +244,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Another company is current: its windows of the last company close.
+    void CompanyChanged();
     QAction* MakeAction(QLatin1StringView name, const QString& caption, const QString& hint,
                         const QKeySequence& shortcut = QKeySequence());
     void BuildMenus();
@@ -258,6 +265,10 @@ private:
     void LogItemClick(int kind);
     void RunCompanyEditor(QWidget* parent);
     void ChildClosing(QObject* watched);
+    // After a child's close event: its frame closes and its kind leaves the register when the
+    // window went.
+    void SettleClose(TInfoList item, const QPointer<QWidget>& window, const QPointer<QWidget>& frame,
+                     QMdiSubWindow* closing, const QList<QPointer<QMdiSubWindow>>& back);
     // After a child closes: the window it was opened from, else the one used last.
     void ActivateAfterClose(QMdiSubWindow* closed, const QList<QPointer<QMdiSubWindow>>& back);
     void NoteActivation(QMdiSubWindow* frame);

@@ -116,10 +116,18 @@ TSenderWiring::TSenderWiring(TStartup& startup, TMainForm& window) : Startup(sta
         if (FAfterFirstLogon)
             FAfterFirstLogon();
     };
+    // Every later logon names them as well, for the company it went into.
+    FAfterLogon = window.AfterLogon;
+    window.AfterLogon = [this] {
+        TellAwaitingRecovery(AwaitingRecovery());
+        if (FAfterLogon)
+            FAfterLogon();
+    };
 }
 
 TSenderWiring::~TSenderWiring() {
     Window.AfterFirstLogon = FAfterFirstLogon;
+    Window.AfterLogon = FAfterLogon;
     THostServices::Set(THostServices());
 }
 
@@ -213,25 +221,34 @@ void TSenderWiring::SettleStoppedSends() {
 
 // After the first logon: what the start settled, and the temporary tags made for it sent if the
 // clerk wants them sent now (each from its own company).
-void TSenderWiring::TellStoppedSends() {
-    // Deals an earlier send left without a known answer are named too: they are not sent
-    // until a recovery has answered for them.
-    QStringList earlier;
+QStringList TSenderWiring::AwaitingRecovery() const {
+    QStringList awaiting;
     if (TRegDataModule* dm = Startup.RegDataModule(); dm && Startup.App().Company().Id() > 0) {
         try {
-            earlier = THost::AwaitingRecovery(dm->Databases().Company());
+            awaiting = THost::AwaitingRecovery(dm->Databases().Company());
         } catch (const std::exception& e) {
             Startup.App().LogError(QStringLiteral("Deals waiting for recovery not looked up: ") +
                                        QString::fromUtf8(e.what()),
                                    QStringLiteral("THost"));
         }
-        for (const TCompanyStops& c : FStopped)
-            if (c.CompanyId == Startup.App().Company().Id())
-                for (const QString& control : c.Settled.Recover)
-                    earlier.removeAll(control);
     }
-    if (!earlier.isEmpty())
-        TMessages::Instance().MessageDlg(AwaitingRecoveryText.arg(Joined(earlier)), TMsgKind::Warning, TMsgButtons::Ok);
+    return awaiting;
+}
+
+void TSenderWiring::TellAwaitingRecovery(const QStringList& controls) {
+    if (!controls.isEmpty())
+        TMessages::Instance().MessageDlg(AwaitingRecoveryText.arg(Joined(controls)), TMsgKind::Warning, TMsgButtons::Ok);
+}
+
+void TSenderWiring::TellStoppedSends() {
+    // Deals an earlier send left without a known answer are named too: they are not sent
+    // until a recovery has answered for them. Those the start settled are told with the stops.
+    QStringList earlier = AwaitingRecovery();
+    for (const TCompanyStops& c : FStopped)
+        if (c.CompanyId == Startup.App().Company().Id())
+            for (const QString& control : c.Settled.Recover)
+                earlier.removeAll(control);
+    TellAwaitingRecovery(earlier);
     if (FStopped.isEmpty())
         return;
     QStringList lines{QStringLiteral("The station stopped while it was sending deals to the host.")};

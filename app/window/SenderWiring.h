@@ -38,7 +38,7 @@ public:
     };
     const QList<TCompanyStops>& StoppedSends() const { return FStopped; }
 
-    // Said after the first logon, with the control numbers of the current company's deals that
+    // Said after every logon, with the control numbers of the current company's deals that
     // an earlier send left waiting for recovery.
     static inline const QString AwaitingRecoveryText = QStringLiteral(
         "Deals %1: the host's answer to their last send is not known. They are not sent again until a recovery "
@@ -47,10 +47,13 @@ public:
 private:
     void SettleStoppedSends();
     void TellStoppedSends();
+    QStringList AwaitingRecovery() const;
+    static void TellAwaitingRecovery(const QStringList& controls);
     void MakeCurrent(int companyId);
 
     TStartup& Startup;
     TMainForm& Window;
     std::function<void()> FAfterFirstLogon;
+    std::function<void()> FAfterLogon;
     QList<TCompanyStops> FStopped;
 };

@@ -43,6 +43,7 @@ TfrmCompMaint::TfrmCompMaint(TRegDataModule& dm, QWidget* parent) : TMaintForm(F
     cboCounty = new QComboBox(this);
     cboCounty->hide();
     edtZip = AddField("ZIP:", "ZIP", Edit(this, 9, false, text, true));
+    lblZipNote = AddNote();
     edtContact = AddField("Contact:", "Contact", Edit(this, 20, true, text));
     // The phone fields take digits, parentheses and the hyphen only.
     auto phone = [&] {
@@ -90,7 +91,7 @@ void TfrmCompMaint::ZipChanged(const QString& text) {
     if (Loading || !edtZip->hasFocus())
         return;
     QString city, state;
-    if (TZipLookup::Complete(text, city, state, edtZip)) {
+    if (TZipLookup::Complete(text, city, state, edtZip, lblZipNote)) {
         cboState->setCurrentIndex(cboState->findText(state.trimmed()));
         edtCity->setText(city);
     }

@@ -22,6 +22,7 @@ public:
 
     QLineEdit *edtName, *edtMarlowCode, *edtDMVLicense, *edtAddress, *edtCity, *edtZip, *edtContact, *edtPhone,
         *edtFax, *edtModem, *edtStartControl, *edtOstrelDealerId;
+    QLabel* lblZipNote = nullptr;
     TMapComboBox* cboType;
     QComboBox *cboState, *cboCounty;
     QCheckBox* chkAutoControl;

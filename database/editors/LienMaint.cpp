@@ -34,6 +34,7 @@ TfrmLienMaint::TfrmLienMaint(TRegDataModule& dm, QWidget* parent) : TMaintForm(F
     cboState = AddField("State:", "State", new QComboBox(this));
     cboState->addItems(TEditorServices::Current().Codes("STATESTBL", 0, false));
     edtZip = AddField("ZIP:", "ZIP", Edit(this, 9, false, LienRejects));
+    lblZipNote = AddNote();
     edtFid = AddField("FID:", "LienCode", Edit(this, 11, true, LienRejects, true));
     edtCustNo = AddField("DMV Cust #:", "CustNo", Edit(this, 10, true, LienRejects, true));
     chkFavorite = new QCheckBox("Favorite", this);
@@ -52,7 +53,7 @@ void TfrmLienMaint::ZipChanged(const QString& text) {
     if (Loading || !edtZip->hasFocus())
         return;
     QString city, state;
-    if (TZipLookup::Complete(text, city, state, edtZip)) {
+    if (TZipLookup::Complete(text, city, state, edtZip, lblZipNote)) {
         cboState->setCurrentIndex(cboState->findText(state.trimmed()));
         edtCity->setText(city);
     }

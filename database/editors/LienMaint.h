@@ -17,6 +17,7 @@ public:
     explicit TfrmLienMaint(TRegDataModule& dm, QWidget* parent = nullptr);
     TLienMaintRules& ItsRules() { return FRules; }
     QLineEdit *edtName, *edtAddress, *edtCity, *edtZip, *edtFid, *edtCustNo;
+    QLabel* lblZipNote = nullptr;
     QComboBox* cboState;
     QCheckBox *chkFavorite, *chkElt;
 protected:

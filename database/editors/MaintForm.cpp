@@ -127,6 +127,14 @@ void TMaintForm::LimitToColumn(QWidget* control, const QString& field) {
         limit->SetMaxLength(width);
 }
 
+QLabel* TMaintForm::AddNote() {
+    auto* note = new QLabel(this);
+    note->setObjectName(QStringLiteral("lblNote%1").arg(Body->rowCount()));
+    note->setStyleSheet(QStringLiteral("color: #a00000"));
+    Body->addRow(QString(), note);
+    return note;
+}
+
 void TMaintForm::AddRow(const QString& label, QWidget* control, const QString& field) {
     if (label.isEmpty()) {
         Body->addRow(control);

@@ -10,6 +10,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class TMarlowToolBar;
 class TValGroup;
@@ -56,6 +57,8 @@ protected:
         return control;
     }
     void AddRow(const QString& label, QWidget* control, const QString& field);
+    // A line of text under the last row, empty until the form has something to tell there.
+    QLabel* AddNote();
     // Puts control into the required group; its check asks the rules about field.
     void Require(QWidget* control, const QString& field);
     // A check box standing for a field: ticked exactly when the field holds onValue.

@@ -33,6 +33,7 @@ TfrmOwnerMaint::TfrmOwnerMaint(TRegDataModule& dm, QWidget* parent) : TMaintForm
     states.sort();
     cboState->addItems(states);
     edtZip = AddField("ZIP:", "MailZIP", Edit(this, 9, false));
+    lblZipNote = AddNote();
     edtCustNo = AddField("Cust No:", "OwnerIDNo", Edit(this, 20, true));
     edtCustNo->setToolTip("Enter FID or SSN");
     Require(edtName, "LastName");
@@ -43,7 +44,7 @@ void TfrmOwnerMaint::ZipChanged(const QString& text) {
     if (Loading || !edtZip->hasFocus())
         return;
     QString city, state;
-    if (TZipLookup::Complete(text, city, state, edtZip)) {
+    if (TZipLookup::Complete(text, city, state, edtZip, lblZipNote)) {
         cboState->setCurrentIndex(cboState->findText(state.trimmed()));
         edtCity->setText(city);
     }

@@ -14,6 +14,7 @@ public:
     explicit TfrmOwnerMaint(TRegDataModule& dm, QWidget* parent = nullptr);
     TOwnerMaintRules& ItsRules() { return FRules; }
     QLineEdit *edtName, *edtAddress, *edtCity, *edtZip, *edtCustNo;
+    QLabel* lblZipNote = nullptr;
     QComboBox* cboState;
 private:
     void ZipChanged(const QString& text);

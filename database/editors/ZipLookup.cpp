@@ -6,6 +6,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "platform/Messages.h"
 
+#include <QLabel>
 #include <QToolTip>
 #include <QWidget>
 
@@ -29,7 +30,9 @@ bool TZipLookup::Find(const QString& zip, QString& city, QString& state) {
     return found;
 }
 
-bool TZipLookup::Complete(const QString& text, QString& city, QString& state, QWidget* box) {
+bool TZipLookup::Complete(const QString& text, QString& city, QString& state, QWidget* box, QLabel* note) {
+    if (note)
+        note->clear();
     if (text.length() != 5)
         return false;
     const bool found = Find(text, city, state);
@@ -40,10 +43,13 @@ bool TZipLookup::Complete(const QString& text, QString& city, QString& state, QW
     }
     // Told at the box without taking the focus: the ZIP is typed on, the keys after it stay
     // with the clerk.
+    // A tip alone is gone with the release of the fifth key, so the form's note line holds it.
     box->setToolTip(found ? QString() : NotFoundMessage);
+    if (note)
+        note->setText(found ? QString() : NotFoundMessage);
     if (found)
         QToolTip::hideText();
-    else
+    else if (!note)
         QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), NotFoundMessage, box);
     return found;
 }

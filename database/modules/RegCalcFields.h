@@ -63,6 +63,9 @@ struct TRegCalcFields {
     // MarlowDateToMDY.
     template <class TOut>
     static void WriteMDY(TOut& out, QStringView d) {
+        // No date gives no text, not the bare separators.
+        if (d.trimmed().isEmpty())
+            return;
         out.append(d.mid(4, 2));
         out.append(QChar(u'/'));
         out.append(d.mid(6, 2));

@@ -138,10 +138,16 @@ QStringList TdlgImportXLS::ExecuteImportXLS(const QString& companyFolder, const 
     dialog.Fill();
     if (dialog.List()->topLevelItemCount() == 0) {
         // An empty list tells the clerk nothing: why there is nothing to import is said instead.
+        // A workbook that was there and refused is named by the run's summary, which follows.
         const QString dir = TDealImportServices::Current().CurrentConfig().ImportDir;
+        const bool books = !dir.isEmpty() && !QDir(dir).entryList({QStringLiteral("*.xlsx")}, QDir::Files).isEmpty();
+        const TImportRun* run = TImportRun::Active();
+        if (books && run && !run->Refusals().isEmpty())
+            return {};
+        const QString where = dir.isEmpty() ? QStringLiteral("the import folder") : QDir::toNativeSeparators(dir);
         TMessages::Instance().MessageDlg(
-            QStringLiteral("No spreadsheet deals to import: no workbook (*.xlsx) was found in %1.")
-                .arg(dir.isEmpty() ? QStringLiteral("the import folder") : QDir::toNativeSeparators(dir)),
+            books ? QStringLiteral("No spreadsheet deals to import: the workbooks in %1 hold no new deal.").arg(where)
+                  : QStringLiteral("No spreadsheet deals to import: no workbook (*.xlsx) was found in %1.").arg(where),
             TMsgKind::Information, TMsgButtons::Ok);
         return {};
     }

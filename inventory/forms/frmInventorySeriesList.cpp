@@ -63,9 +63,12 @@ void TfrmInventorySeriesList::CancelClick() {
 
 bool TfrmInventorySeriesList::eventFilter(QObject* watched, QEvent* event) {
     // The focus also comes back from the list's own drop-down, before a pick there is stored:
-    // opening it again then would swallow the pick and the next clicks.
-    if (watched == cbAddInventorySeries && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && cbAddInventorySeries->currentIndex() < 0 &&
+    // opening it again then would swallow the pick and the next clicks. A click gives the focus
+    // and opens the drop-down itself; opening it at the focus as well let the click's release
+    // fall on the first row and choose it.
+    const auto reason = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    if (watched == cbAddInventorySeries && event->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason &&
+        reason != Qt::MouseFocusReason && cbAddInventorySeries->currentIndex() < 0 &&
         cbAddInventorySeries->count() > 0 && isVisible())
         cbAddInventorySeries->showPopup();
     return TValForm::eventFilter(watched, event);

@@ -1021,6 +1021,7 @@ void TfrmPoMain::LeaveReceiveGroup() {
     if (!ReceiveLineValid(TPoReceiveRules::toOther))
         return;
     ReceiveRules.LeaveGroup();
+    Store.KeepReceiptLine();
     dbgReceiveLines->Reload();
     RefreshReceiveSend();
 }

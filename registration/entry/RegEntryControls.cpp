@@ -32,12 +32,14 @@ struct B {
 };
 
 QString Box;
+QString Heading;
 TRegPage Page = TRegPage::Owner;
 
 B C(const char* name, const char* caption, K kind = K::Edit, const char* table = "", int flag = 0) {
     B b;
     b.d.Page = Page;
     b.d.Box = Box;
+    b.d.Heading = Heading;
     b.d.Name = QString::fromLatin1(name);
     b.d.Caption = QString::fromLatin1(caption);
     b.d.Kind = kind;
@@ -48,7 +50,10 @@ B C(const char* name, const char* caption, K kind = K::Edit, const char* table =
 void In(TRegPage page, const char* box) {
     Page = page;
     Box = QString::fromLatin1(box);
+    Heading.clear();
 }
+// The controls that follow stand in a part of the box under its own heading (empty: none).
+void Under(const char* heading) { Heading = QString::fromLatin1(heading); }
 
 // Owners 3 and 4 share a layout; their parts are packed into the companion row.
 void Owner34(QList<TRegControlDef>& t, int n) {
@@ -157,17 +162,20 @@ QList<TRegControlDef> Build() {
     In(TRegPage::Owner, "4th Owner");
     Owner34(t, 4);
     In(TRegPage::Owner, "Owner Address");
+    Under("Residence/Business Address");
     t << C("edOwnResAddr1", "Address 1:").up().item(117, "OwnAddress1").val(o, Ru::OwnerRes)
       << C("edOwnResAddr2", "Address 2:").up().item(118, "OwnAddress2").val(o, Ru::AlwaysValid)
       << C("edOwnResZip", "Zip:").up().item(119, "OwnZIP").val(o, Ru::OwnerRes)
       << C("mcbOwnResCity", "City:", K::Combo).up().item(120, "OwnCity", Bd::CityText).val(o, Ru::OwnerRes)
-      << C("mcbOwnResState", "State:", K::State, "STATESTBL").mcb().item(121, "OwnState").val(o, Ru::OwnerRes)
-      << C("edOwnMailAddr1", "Address 1:").up().item(122, "OwnDwellAddr1").val(o, Ru::AlwaysValid)
+      << C("mcbOwnResState", "State:", K::State, "STATESTBL").mcb().item(121, "OwnState").val(o, Ru::OwnerRes);
+    Under("Mailing Address");
+    t << C("edOwnMailAddr1", "Address 1:").up().item(122, "OwnDwellAddr1").val(o, Ru::AlwaysValid)
       << C("edOwnMailAddr2", "Address 2:").up().item(123, "OwnDwellAddr2").val(o, Ru::AlwaysValid)
       << C("edOwnMailZip", "Zip:").up().item(124, "OwnDwellZIP").val(o, Ru::AlwaysValid)
       << C("mcbOwnMailCity", "City:", K::Combo).up().item(125, "OwnDwellCity", Bd::CityText).val(o, Ru::AlwaysValid)
-      << C("mcbOwnMailState", "State:", K::State, "STATESTBL").mcb().item(126, "OwnDwellState").val(o, Ru::AlwaysValid)
-      << C("mcbTaxExempt", "Tax Exempt:", K::Map, "QZTAXEXEMPTTBL").mcb().item(100, "ExemptNumber").val(o, Ru::AlwaysValid);
+      << C("mcbOwnMailState", "State:", K::State, "STATESTBL").mcb().item(126, "OwnDwellState").val(o, Ru::AlwaysValid);
+    Under("");
+    t << C("mcbTaxExempt", "Tax Exempt:", K::Map, "QZTAXEXEMPTTBL").mcb().item(100, "ExemptNumber").val(o, Ru::AlwaysValid);
     In(TRegPage::Owner, " Ostrel Information ");
     t << C("edOstrelTimeStamp", "Time Stamp (Read Only):").item(135, "TradeTitle", Bd::TimeStamp).val(o, Ru::AlwaysValid);
 
@@ -202,11 +210,13 @@ QList<TRegControlDef> Build() {
       << C("edLse2SSN", "SSN/FEIN:").num().lim(9).item(116, "Own1TimeCity", Bd::SSNPair, 2).val(l, Ru::SSN)
       << C("cbCreateLse2", "Create Customer", K::Check).item(114, "Own2Sex", Bd::YesEmpty);
     In(TRegPage::Lessee, "Lessee Address");
+    Under("Residence/Business Address");
     t << C("edLseResAddr1", "Address:").up().item(127, "LeaseAddress").val(l, Ru::LesseeRes)
       << C("edLseResZip", "Zip:").up().item(128, "LeaseZIP").val(l, Ru::LesseeRes)
       << C("mcbLseResCity", "City:", K::Combo).up().item(129, "LeaseCity", Bd::CityText).val(l, Ru::LesseeRes)
-      << C("mcbLseResState", "State:", K::State, "STATESTBL").mcb().item(130, "LeaseState").val(l, Ru::LesseeRes)
-      << C("edLseMailAddr1", "Address:").up().item(131, "LeaseMailAddress").val(l, Ru::AlwaysValid)
+      << C("mcbLseResState", "State:", K::State, "STATESTBL").mcb().item(130, "LeaseState").val(l, Ru::LesseeRes);
+    Under("Mailing Address");
+    t << C("edLseMailAddr1", "Address:").up().item(131, "LeaseMailAddress").val(l, Ru::AlwaysValid)
       << C("edLseMailZip", "Zip:").up().item(132, "LeaseMailZIP").val(l, Ru::AlwaysValid)
       << C("mcbLseMailCity", "City:", K::Combo).up().item(133, "LeaseMailCity", Bd::CityText).val(l, Ru::AlwaysValid)
       << C("mcbLseMailState", "State:", K::State, "STATESTBL").mcb().item(134, "LeaseMailState").val(l, Ru::AlwaysValid);

@@ -76,6 +76,7 @@ enum class TRegRule {
 struct TRegControlDef {
     TRegPage Page;
     QString Box;  // caption of the group box it sits in (empty: on the page)
+    QString Heading;  // caption of the part of the box it sits in (empty: the box itself)
     QString Name;
     QString Caption;
     TRegKind Kind;

@@ -236,8 +236,18 @@ bool TRegEntryDelete::Finish(const QString& control, bool issued) {
     const QString now = Form.Field(QStringLiteral("TransactionStatus"));
     if (issued || Rules::ReturnsToDesk(now)) {
         ApplyBackoutResult();
-    } else if (TMessages::Instance().MessageDlg(QStringLiteral("Delete desktop record?"),
-                                                TMsgKind::Confirmation, TMsgButtons::YesNo) == mrYes) {
+        return true;
+    }
+    // While the clerk decides, the deal is shown (and counted in the header) as the backout
+    // left it, not as it was sent.
+    if (Form.OpenIndex < 0 && Form.ControlCombo->currentText() == control) {
+        ReloadShown(Form);
+        Form.LocateDeal(control);
+    }
+    Form.StatusValGroup->InitValidation();
+    Form.RefreshStatus();
+    if (TMessages::Instance().MessageDlg(QStringLiteral("Delete desktop record?"), TMsgKind::Confirmation,
+                                         TMsgButtons::YesNo) == mrYes) {
         if (In(now, {"N", "O"}))
             if (TInvDM* inventory = TInvDM::Instance())
                 inventory->ModifyInv(QStringLiteral("A"), QString(), Form.Dm.RegTbl);

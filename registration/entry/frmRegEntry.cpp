@@ -51,6 +51,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -220,7 +221,7 @@ void TfrmRegEntry::BuildPages(QVBoxLayout* layout, QGridLayout** grids) {
     }
 
     // One control per definition, in the table's (tab) order, each in its page's group box.
-    QMap<QString, int> placed;
+    QMap<QString, int> placed, firstRow;
     for (const TRegControlDef& def : TRegEntryControls::All()) {
         if (def.Kind == TRegKind::Alias)
             continue;
@@ -234,13 +235,30 @@ void TfrmRegEntry::BuildPages(QVBoxLayout* layout, QGridLayout** grids) {
             grid->addWidget(box, grid->rowCount(), 0);
             Boxes[boxKey] = host = box;
         }
+        // A part of the box with a heading of its own (the residence and the mailing address)
+        // stands on its own rows; the box's other controls go below it.
+        QString key = boxKey;
+        if (!def.Heading.isEmpty()) {
+            key = boxKey + u'/' + def.Heading;
+            QWidget* part = Boxes.value(key);
+            if (!part) {
+                auto* box = new QGroupBox(def.Heading, host);
+                new QGridLayout(box);
+                auto* outer = static_cast<QGridLayout*>(host->layout());
+                outer->addWidget(box, outer->rowCount(), 0, 1, 6);
+                Boxes[key] = part = box;
+                placed[boxKey] = 0;
+                firstRow[boxKey] = outer->rowCount();
+            }
+            host = part;
+        }
         QWidget* control = CreateControl(def, host);
         control->setObjectName(def.Name);
         Controls[def.Name] = control;
         Defs[control] = &def;
         auto* grid = static_cast<QGridLayout*>(host->layout());
-        const int at = placed[boxKey]++;
-        const int row = at / 3, column = (at % 3) * 2;
+        const int at = placed[key]++;
+        const int row = firstRow.value(key) + at / 3, column = (at % 3) * 2;
         if (def.Kind == TRegKind::Check || def.Kind == TRegKind::Button || def.Kind == TRegKind::Panel ||
             def.Caption.isEmpty()) {
             grid->addWidget(control, row, column + 1);
@@ -1345,9 +1363,17 @@ bool TfrmRegEntry::ParentVisible(const QString& name) const {
     QWidget* control = Control(name);
     if (!control || !control->parentWidget())
         return false;
-    // A hidden tab page hides its controls; the box itself is what the rules ask about.
-    QWidget* parent = control->parentWidget();
-    return !parent->isHidden() && RegEntryPageControl->isTabVisible(int(Defs.value(control)->Page));
+    // A hidden tab page hides its controls; the box itself (and the box around a part of
+    // one) is what the rules ask about.
+    return !BoxHidden(control) && RegEntryPageControl->isTabVisible(int(Defs.value(control)->Page));
+}
+
+bool TfrmRegEntry::BoxHidden(const QWidget* control) const {
+    for (const QWidget* w = control->parentWidget(); w && !std::count(std::begin(Sheets), std::end(Sheets), w);
+         w = w->parentWidget())
+        if (w->isHidden())
+            return true;
+    return false;
 }
 
 QStringList TfrmRegEntry::PageControls(TRegPage page) const {
@@ -1517,7 +1543,7 @@ void TfrmRegEntry::SaveAsTemplate() {
     QList<std::pair<QString, QString>> values;
     for (const TRegControlDef* def : TRegEntryControls::LoaderItems()) {
         QWidget* control = Control(def->Name);
-        if (!control || !control->parentWidget() || control->parentWidget()->isHidden() ||
+        if (!control || !control->parentWidget() || BoxHidden(control) ||
             !RegEntryPageControl->isTabVisible(int(def->Page)))
             continue;
         QString value = PartOf(control);

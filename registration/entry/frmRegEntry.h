@@ -433,6 +433,8 @@ private:
     // The record as its rows gave it (at the load, or as the last save wrote it).
     TRegFields StoredFields;
     QWidget* Sheets[7] = {};
+    // True when a box the control stands in (up to its page) is hidden.
+    bool BoxHidden(const QWidget* control) const;
     TValGroup* Groups[6] = {};
     QMap<QString, QWidget*> Boxes;
     TMarlowToolBar* ToolBar = nullptr;

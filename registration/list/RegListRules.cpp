@@ -56,7 +56,7 @@ QString DocStatusText(QStringView value, QStringView typeText, QStringView statu
 }
 
 QString PurchaseDateText(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QStringLiteral("  /  /    ");
+    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
 bool LessThan(const QString& a, const QString& b, bool ascending, bool daysColumn) {

@@ -26,7 +26,7 @@ QString DocStatusText(QStringView value, QStringView typeText, QStringView statu
 inline QString DocStatusText(const QString& value, const QString& typeText, const QString& statusText) {
     return DocStatusText(QStringView(value), QStringView(typeText), QStringView(statusText));
 }
-// Purchase Date cell: "MM/DD/YYYY" for a date, "  /  /    " otherwise.
+// Purchase Date cell: "MM/DD/YYYY" for a date, empty otherwise.
 QString PurchaseDateText(const QDate& date);
 
 // Sort order of two cells; empty cells end up after filled ones in both directions (the caller

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "shell/Helpers.h"
@@ -206,12 +207,22 @@ void TDateMaskEdit::mousePressEvent(QMouseEvent* event) {
 
 void TDateMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
-    if (IsNull() && !hasSelectedText())
+    const bool entered = std::exchange(FEnteredByClick, false);
+    if (hasSelectedText())
+        return;
+    if (IsNull()) {
         setCursorPosition(0);
+        return;
+    }
+    // A date clicked into, or clicked behind its last digit, is taken whole by the digits typed
+    // next: behind the mask they would vanish, and from the middle they would keep the old month.
+    if (entered || cursorPosition() >= text().size())
+        selectAll();
 }
 
 void TDateMaskEdit::focusInEvent(QFocusEvent* event) {
     FTextOnEntry = text();
+    FEnteredByClick = event->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(event);
 }
 

@@ -10,7 +10,8 @@
 // (from 79 years back to 20 years ahead). A text that is no date (or whose year is outside the
 // edit's range) is refused with a beep: the edit takes back the text it had before (a date or
 // nothing) and a message naming the field and the refused text goes to TControlError. A click
-// into an empty edit starts the typing at the month.
+// into an empty edit starts the typing at the month; the click that enters an edit holding a
+// date, or a click behind its last digit, selects the whole date, so a date typed replaces it.
 class TDateMaskEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -96,4 +97,5 @@ private:
     QString FFieldName;
     QString FReported;    // the invalid text last told
     QString FTextOnEntry; // the text the edit had when focused
+    bool FEnteredByClick = false; // the focus came with the click now being let go
 };

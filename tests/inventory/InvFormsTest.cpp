@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,6 +79,36 @@ TEST_F(InvFormsTest, APickInTheSeriesListStaysAndOkTakesIt) {
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << byKeys;
         EXPECT_EQ(dialog.SelectedText(), picked);
     }
+}
+
+// The first click on the empty list opens its drop-down and chooses nothing: the clerk picks
+// the type there, and OK without a pick gives none.
+TEST_F(InvFormsTest, TheFirstClickOnTheEmptySeriesListChoosesNoType) {
+    TfrmInventorySeriesList dialog(*Dm);
+    dialog.SetItems({"COMMERCIAL PLATE", "MULTI-USE PLATE", "YEAR DECAL"});
+    auto* other = new QPushButton(QStringLiteral("elsewhere"), &dialog);
+    dialog.layout()->addWidget(other);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QComboBox* box = dialog.cbAddInventorySeries;
+    box->hidePopup();  // opened as the dialog came up with the list focused
+    other->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(box->view()->isVisible());
+    // The focus a click gives does not open the list by itself: the click's own press does, and
+    // a second opening put the first row under the click's release.
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box->view()->isVisible());
+    other->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_TRUE(box->currentText().isEmpty()) << box->currentText().toStdString();
+    box->hidePopup();
+    dialog.OkClick();
+    EXPECT_TRUE(dialog.SelectedText().isEmpty());
 }
 
 TEST_F(InvFormsTest, ItemListSortsByEitherColumnAndFollowsChanges) {

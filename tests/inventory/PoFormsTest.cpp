@@ -351,6 +351,40 @@ TEST_F(PoFormsTest, ReceivingBooksTheRangeIntoStockAndReducesTheLine) {
     EXPECT_EQ(Messages.Unanswered(), 0) << Messages.Texts().join("|").toStdString();
 }
 
+// Cancel on a receipt line the check refused gives the line back as it stood, so the refusal
+// is not shown again; what was typed is gone from the boxes and the table.
+TEST_F(PoFormsTest, CancelOnARefusedReceiptLineGivesTheLineBack) {
+    StartHost();
+    TfrmPoMain& w = Open();
+    const QString po = ReceiveAnOrder(w);
+    ASSERT_FALSE(po.isEmpty());
+    const QString serialBefore = w.BegSerial->text(), quantityBefore = w.ReceiptQuantity->text();
+    const struct {
+        const char* Name;
+        const char* Begin;
+        const char* End;
+        const char* Quantity;
+    } cases[] = {{"ending serial off the count", "AB1000", "AB1005", "4"},
+                 {"beginning serial off the template", "A1", "", ""},
+                 {"quantity not a number", "AB1000", "AB1003", "x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        w.SetBegSerial(c.Begin);
+        if (*c.End)
+            w.SetEndSerial(c.End);
+        if (*c.Quantity)
+            w.SetReceiptQuantity(c.Quantity);
+        w.ReceiveOkClick();
+        ASSERT_FALSE(Messages.Texts().isEmpty()) << "the line is refused";
+        Messages.Clear();
+        w.ReceiveCancelClick();
+        EXPECT_EQ(Messages.Texts(), QStringList{});
+        EXPECT_EQ(w.BegSerial->text(), serialBefore);
+        EXPECT_EQ(w.ReceiptQuantity->text(), quantityBefore);
+        EXPECT_EQ(CompanyDb().SelectValue("SELECT coalesce(IvSerialLow, '') FROM NivaPos").toString(), serialBefore);
+    }
+}
+
 TEST_F(PoFormsTest, ClosePoLineShowsInTheGridAtOnce) {
     StartHost();
     TfrmPoMain& w = Open();

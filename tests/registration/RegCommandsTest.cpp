@@ -1,3 +1,5 @@
+#include "registration/entry/RegEntryRules.h"
+#include <QLabel>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -117,6 +119,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Registration Cannot Be Backed Out"}, "C", "PP", 0, false},
         TDeleteCase{"voided_deal_asks", "Y", "N", "X", {mrNo}, true, "", false, {Ask}, "Y", "XX", 0, false}),
     [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// While "Delete desktop record?" is asked after a backout, the header counts and names the deal
+// as the backout left it, as it stands after the answer, not as the sent deal it was.
+TEST_F(TRegCommands, TheHeaderTellsTheBackedOutDealWhileItsDeletionIsAsked) {
+    class THeaderAtQuestion : public TScriptedMessages {
+    public:
+        TfrmRegEntry* Form = nullptr;
+        QStringList Header;
+
+    protected:
+        int Show(const QString& text, TMsgKind kind, TMsgButtons buttons, int def, const QString& caption) override {
+            if (Form && text == "Delete desktop record?")
+                Header << Form->ReadyToGoLabel->text() << Form->StatusLabel->text();
+            return TScriptedMessages::Show(text, kind, buttons, def, caption);
+        }
+    } messages;
+    TMessages* old = TMessages::Install(&messages);
+    StockDeal("A0000001", "P", "N", "P");
+    Deal("A0000002");
+    HostAnswer = [this](const QString& control) { SetRow(control, {{"TransactionStatus", "N"}, {"TransType", "PEND"}}); };
+    messages.QueueAnswer(mrNo);
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    messages.Form = &form;
+    form.actDeleteExecute();
+    TMessages::Install(old);
+    ASSERT_EQ(messages.Header.size(), 2) << messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(messages.Header[0], form.ReadyToGoLabel->text());
+    EXPECT_EQ(messages.Header[1], form.StatusLabel->text());
+    EXPECT_EQ(messages.Header[0], RegEntryRules::ReadyText(0));
+}
 
 TEST_F(TRegCommands, ACancelledBackoutDialogSendsNothing) {
     StockDeal("A0000001", "P", "N", "P");

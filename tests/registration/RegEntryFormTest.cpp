@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QGroupBox>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -305,6 +306,30 @@ TEST_F(TRegEntryForm, DatesAreKeyedIntoTheirMasksAndSaved) {
     ASSERT_TRUE(form.SaveCurrentDeal());
     EXPECT_EQ(Column("A0000001", "NotaryDate"), "20261201");
     EXPECT_EQ(Column("A0000001", "VehOdom"), "125");
+}
+
+// A date typed into the form's date box after the click that enters it is the date stored,
+// wherever the click lands and whether the box was empty or held a date.
+TEST_F(TRegEntryForm, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
+    TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
+    QLineEdit* purchased = Edit("deNotaryDate");
+    QLineEdit* odometer = Edit("edVehOdom");
+    ASSERT_NE(purchased, nullptr);
+    ASSERT_NE(odometer, nullptr);
+    purchased->setEnabled(true);
+    odometer->setEnabled(true);
+    for (const char* before : {"", "12/25/2026"})
+        for (const double at : {0.02, 0.5, 0.98}) {
+            SCOPED_TRACE(testing::Message() << "'" << before << "' clicked at " << at);
+            purchased->setText(before);
+            odometer->setFocus();
+            QTest::mouseClick(purchased, Qt::LeftButton, {}, QPoint(int(purchased->width() * at), purchased->height() / 2));
+            QTest::keyClicks(purchased, "01/01/2026");
+            EXPECT_EQ(purchased->text(), "01/01/2026");
+        }
+    odometer->setFocus();
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "NotaryDate"), "20260101");
 }
 
 TEST_F(TRegEntryForm, ClosingReleasesTheStockOfUnsentDealsButNotOfReservedOnes) {
@@ -660,6 +685,32 @@ TEST_F(TRegEntryForm, TabFromTheLastControlOfAPageShowsTheNextPage) {
     EXPECT_TRUE(form.Sheet(TRegPage::Lien)->isAncestorOf(QApplication::focusWidget()));
 }
 
+// The owner's and the lessee's two addresses stand each under its own heading, so the clerk
+// sees which is the residence and which the mailing address.
+TEST_F(TRegEntryForm, TheResidenceAndTheMailingAddressStandUnderTheirHeadings) {
+    TfrmRegEntry& form = OpenShown(TRegPage::Owner);
+    const struct {
+        const char* Control;
+        const char* Heading;
+    } cases[] = {{"edOwnResAddr1", "Residence/Business Address"}, {"mcbOwnResState", "Residence/Business Address"},
+                 {"edOwnMailAddr1", "Mailing Address"},           {"mcbOwnMailState", "Mailing Address"},
+                 {"edLseResAddr1", "Residence/Business Address"}, {"mcbLseResState", "Residence/Business Address"},
+                 {"edLseMailAddr1", "Mailing Address"},           {"mcbLseMailState", "Mailing Address"},
+                 {"mcbTaxExempt", "Owner Address"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        QWidget* control = form.Control(c.Control);
+        ASSERT_NE(control, nullptr);
+        auto* box = qobject_cast<QGroupBox*>(control->parentWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->title(), c.Heading);
+    }
+    // Both parts show while their box shows, and leave with it.
+    EXPECT_TRUE(form.ParentVisible("edOwnMailAddr1"));
+    qobject_cast<QWidget*>(form.Control("mcbTaxExempt")->parentWidget())->hide();
+    EXPECT_FALSE(form.ParentVisible("edOwnMailAddr1"));
+}
+
 TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
@@ -682,6 +733,32 @@ TEST_F(TRegEntryForm, PageIconsFollowTheGroups) {
     form.StatusValGroup->InitValidation();
     EXPECT_EQ(tabs->tabData(int(TRegPage::Owner)).toBool(), true);
     EXPECT_EQ(tabs->tabToolTip(int(TRegPage::Owner)).toStdString(), "");
+}
+
+// Every page that shows the warning mark names on hover what is still to be keyed there,
+// whichever page is in front.
+TEST_F(TRegEntryForm, EveryWarningMarkNamesWhatIsStillToBeKeyed) {
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTabBar* tabs = form.RegEntryPageControl->tabBar();
+    for (int front = 0; front < tabs->count(); ++front) {
+        form.RegEntryPageControl->setCurrentIndex(front);
+        QCoreApplication::processEvents();
+        int warned = 0;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tabs->tabIcon(tab).isNull() || tabs->tabData(tab).toBool())
+                continue;
+            ++warned;
+            QHelpEvent hover(QEvent::ToolTip, tabs->tabRect(tab).center(), tabs->mapToGlobal(tabs->tabRect(tab).center()));
+            QApplication::sendEvent(tabs, &hover);
+            EXPECT_TRUE(tabs->tabToolTip(tab).startsWith("Still to be keyed: "))
+                << tabs->tabText(tab).toStdString() << " with " << tabs->tabText(front).toStdString()
+                << " in front: " << tabs->tabToolTip(tab).toStdString();
+        }
+        EXPECT_GT(warned, 0);
+    }
 }
 
 // A page warns only where something can be keyed: the locked pages of a processed deal do not,

@@ -270,7 +270,7 @@ TEST_F(RegListTest, ModelShowsCalculatedColumnsColoursAndDays) {
     const int e = m.RowOf("E0000001");
     EXPECT_EQ(m.data(m.index(e, 3), Qt::BackgroundRole).value<QColor>(), TRegListModel::ErrorColor);
     const int t = m.RowOf("T0000001");
-    EXPECT_EQ(m.Text(t, TRegListModel::colPurchaseDate), "  /  /    ");
+    EXPECT_EQ(m.Text(t, TRegListModel::colPurchaseDate), "");
     EXPECT_EQ(m.Text(t, TRegListModel::colDaysRemaining), "");
     EXPECT_EQ(m.Text(t, TRegListModel::colDocStatus), "PENDING");
     // Report mode keeps P, R and T deals that are not temporary tags.
@@ -343,6 +343,31 @@ TEST_F(RegListTest, SortOrdersAsTheCellRuleBothWays) {
             }
             EXPECT_EQ(shown, wanted) << TRegListModel::Caption(column).toStdString() << " " << int(order);
         }
+}
+
+// A deal without a purchase or process date shows empty cells there, not the bare separators;
+// a date shows as MM/DD/YYYY.
+TEST_F(RegListTest, ADealWithoutDatesShowsEmptyDateCells) {
+    const struct {
+        const char* Notary;
+        const char* Process;
+        const char* PurchaseShown;
+        const char* ProcessShown;
+    } cases[] = {{"", "", "", ""},
+                 {"20261102", "20261105", "11/02/2026", "11/05/2026"},
+                 {"        ", "        ", "", ""}};
+    int n = 0;
+    for (const auto& c : cases)
+        Deal(QStringLiteral("D%1").arg(n++), {{"TransactionStatus", "N"}, {"Own1LastName", "SMITH"},
+                                               {"NotaryDate", c.Notary}, {"EmisInsExpDate", c.Process}});
+    TfrmRegList& list = Open();
+    const TRegListModel& m = *list.Model();
+    ASSERT_EQ(m.rowCount(), n);
+    for (int r = 0; r < n; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(m.index(r, TRegListModel::colPurchaseDate).data().toString(), cases[r].PurchaseShown);
+        EXPECT_EQ(m.index(r, TRegListModel::colProcessDate).data().toString(), cases[r].ProcessShown);
+    }
 }
 
 // The list works each deal's cells out once while it reads the table; they must read as the

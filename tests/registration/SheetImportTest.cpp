@@ -249,4 +249,24 @@ TEST_F(SheetImportStock, NoWorkbookIsSaidSo) {
         << Messages.Texts().join("|").toStdString();
 }
 
+// A workbook that is no workbook (random bytes) is named by the one summary; the clerk is not
+// told first that no workbook was found.
+TEST_F(SheetImportStock, AnUnreadableWorkbookIsNamedAndNotSaidMissing) {
+    QFile book(ImportDir + "/noise.xlsx");
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    book.write(noise);
+    book.close();
+    Messages.QueueAnswer(mrNo);  // the summary's offer to show the log
+    TModalCloser::CloseLater(2000);
+    TImportPlugin library;
+    EXPECT_TRUE(TDealImport(Module(), library).GetDeals().isEmpty());
+    const QStringList texts = Messages.Texts();
+    ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts[0].contains("noise.xlsx")) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains("no workbook")) << texts[0].toStdString();
+}
+
 } // namespace

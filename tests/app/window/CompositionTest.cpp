@@ -654,6 +654,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(ViewMessages),
             HOOK(LogoServices),
             HOOK(AfterFirstLogon),
+            HOOK(AfterLogon),
             HOOK(PrintRecoveredPapers),
         }});
     }

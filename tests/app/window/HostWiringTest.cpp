@@ -437,6 +437,15 @@ TEST_F(StoppedSendStartTest, DealsWaitingForRecoveryAreNamedAfterTheLogon) {
     Program->Window().AfterFirstLogon();
     EXPECT_EQ(Messages.Texts().value(0), TSenderWiring::AwaitingRecoveryText.arg("A0000008, A0000009"))
         << Messages.Texts().join(" | ").toStdString();
+
+    // A later logon (Logon as New User) into the other company names that company's deal.
+    TEditorServices::Current().MakeCompanyCurrent(2);
+    Startup->RegDataModule()->ResetCompanyDBPath();
+    Messages.Clear();
+    ASSERT_TRUE(Program->Window().AfterLogon);
+    Program->Window().AfterLogon();
+    EXPECT_EQ(Messages.Texts(), QStringList{TSenderWiring::AwaitingRecoveryText.arg("B0000009")})
+        << Messages.Texts().join(" | ").toStdString();
 }
 
 // Each document-status answer brings its own rejection reasons: a deal rejected after another

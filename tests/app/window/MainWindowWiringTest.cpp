@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -80,6 +81,19 @@ protected:
     // Company 1 ("MOTORS 1") with its tables, made the current company.
     static void MakeFirstCompanyCurrent(TStartup& startup) {
         ::MakeFirstCompanyCurrent(startup.App().DataPath());
+    }
+    // Companies 1 and 2 ("MOTORS 1", "MOTORS 2") with their tables, the first current and both in
+    // the company box.
+    static void AddTwoCompanies(TStartup& startup, TMainForm& window) {
+        TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
+        for (int id : {1, 2}) {
+            data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (:id, :code, :name)",
+                         {{"id", id}, {"code", QString("CMF0%1").arg(id)}, {"name", QString("MOTORS %1").arg(id)}});
+            // The company editor's way of making a company's tables.
+            TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QString("Company %1").arg(id));
+        }
+        TEditorServices::Current().MakeCompanyCurrent(1);
+        window.PopulateCompanyComboList();
     }
     // New deals of the current company, made through the program's own data module.
     static TRegDataModule* AddDeals(TStartup& startup, const QStringList& controls) {
@@ -551,18 +565,10 @@ TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     ASSERT_TRUE(startup.Run());
     TMainForm window(startup);
     TMainServices services(startup, window);
-    TDatabase& data = TDatabase::ForFolder(startup.App().DataPath());
-    for (int id : {1, 2}) {
-        data.ExecSQL("INSERT INTO QzCompny (CompanyId, MarlowCode, Name1) VALUES (:id, :code, :name)",
-                     {{"id", id}, {"code", QString("CMF0%1").arg(id)}, {"name", QString("MOTORS %1").arg(id)}});
-        // The company editor's way of making a company's tables.
-        TEditorServices::Current().CreateCompanyTables(startup.App().DataPath() + QString("Company %1").arg(id));
-    }
+    AddTwoCompanies(startup, window);
     // Only the second company has a consolidated dealer.
     TDatabase::ForFolder(startup.App().DataPath() + "Company 2")
         .ExecSQL("INSERT INTO QzCnsdlr (DealerId, DealerName) VALUES (1, 'SECOND DEALER')");
-    TEditorServices::Current().MakeCompanyCurrent(1);
-    window.PopulateCompanyComboList();
     ASSERT_EQ(window.CompanyCombo()->count(), 2);
 
     TTable consDealers;
@@ -580,6 +586,114 @@ TEST_F(MainWindowWiringTest, CompanySwitchRepointsTheOpenCompanyTables) {
     ASSERT_TRUE(consDealers.Active()) << "an open company table stays open across the switch";
     EXPECT_EQ(consDealers.RecordCount(), 1);
     EXPECT_EQ(consDealers.FieldByName(u"DealerName").AsString(), "SECOND DEALER");
+}
+
+// The status bar tells what an item does in words, never with the mnemonic mark of a caption.
+TEST_F(MainWindowWiringTest, NoStatusTextShowsAMnemonicMark) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    for (QAction* action : window.findChildren<QAction*>())
+        EXPECT_FALSE(action->statusTip().contains(u'&')) << action->objectName().toStdString() << ": "
+                                                         << action->statusTip().toStdString();
+    ASSERT_NE(window.Action(MainActions::PasswordPreference), nullptr);
+    window.Action(MainActions::PasswordPreference)->hover();
+    EXPECT_EQ(window.StatusPanel(2)->text(), "Password Reset Preference");
+}
+
+// A child window that asks a question or shows its progress while it closes (each running
+// events of its own before the close is decided) leaves no empty frame behind when it closes,
+// and keeps its frame when it stays.
+TEST_F(MainWindowWiringTest, AWindowThatRunsEventsWhileClosingLeavesNoEmptyFrame) {
+    class TAsking : public QWidget {
+    public:
+        bool Close = true;
+        bool Ask = true;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override {
+            // Closed once, it does not ask again when its frame follows.
+            if (isHidden())
+                return;
+            if (Ask) {
+                QDialog question(this);
+                question.exec();
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    QCoreApplication::processEvents();
+            }
+            if (!Close)
+                event->ignore();
+        }
+    };
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    const struct {
+        bool Ask;
+        bool Close;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ask " << c.Ask << " close " << c.Close);
+        QPointer<TAsking> child = static_cast<TAsking*>(window.OpenChild(ilInvForm, [] { return new TAsking; }));
+        ASSERT_FALSE(child.isNull());
+        child->Close = c.Close;
+        child->Ask = c.Ask;
+        child->show();
+        QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        ASSERT_FALSE(frame.isNull());
+        {
+            auto answer = TModalCloser::AnswerNext<QDialog>([](QDialog& d) { d.accept(); });
+            child->close();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!frame.isNull() && !frame->isHidden(), !c.Close);
+        EXPECT_EQ(window.InfoList().Contains(ilInvForm), !c.Close);
+        if (child && !c.Close) {
+            child->Ask = false;
+            child->Close = true;
+            frame->close();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(window.InfoList().Contains(ilInvForm));
+        }
+    }
+}
+
+// Logon as New User into another company closes the lists of the last one (they would show
+// its deals as lost); a logon into the same company keeps them. Each logon is followed by the
+// program's after-logon step.
+TEST_F(MainWindowWiringTest, LogonAsNewUserIntoAnotherCompanyClosesTheLastCompanysLists) {
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run());
+    TMainForm window(startup);
+    TMainServices services(startup, window);
+    AddTwoCompanies(startup, window);
+    ASSERT_NE(AddDeals(startup, {"A0000001"}), nullptr);
+    int afterLogons = 0;
+    window.AfterLogon = [&afterLogons] { ++afterLogons; };
+    window.OpenRegList(false);
+    ASSERT_TRUE(window.InfoList().Contains(ilRegForm));
+    const QPointer<TfrmRegList> list = window.findChild<TfrmRegList*>();
+    ASSERT_FALSE(list.isNull());
+
+    const struct {
+        const char* Company;
+        int Id;
+        bool ListStays;
+    } logons[] = {{"MOTORS 1", 1, true}, {"MOTORS 2", 2, false}};
+    for (const auto& logon : logons) {
+        SCOPED_TRACE(logon.Company);
+        LogonOnceAs(logon.Company, "CLERK", "PW1");
+        Link.PreAuthAnswers << true << true;
+        window.Action(MainActions::LogonAsNewUser)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(startup.App().Company().Id(), logon.Id);
+        EXPECT_EQ(window.InfoList().Contains(ilRegForm), logon.ListStays);
+        EXPECT_EQ(!list.isNull() && !list->isHidden(), logon.ListStays);
+    }
+    EXPECT_EQ(afterLogons, 2);
 }
 
 // Picking the company already shown asks for no logon and leaves every window open.

@@ -213,6 +213,38 @@ TEST_F(EditorFormsTest, AZipNotFoundTakesNoKeysAndAShortZipIsRefusedByName) {
     EXPECT_EQ(DataDb().RowCount("QzCompny", "ZIP = '55501'"), 1);
 }
 
+// An unknown ZIP stays told on the form after the fifth key is let go, in every editor with a ZIP,
+// and the next ZIP that is found takes the words away.
+TEST_F(EditorFormsTest, AnUnknownZipStaysToldUntilAKnownOneIsTyped) {
+    Insert(TDatabase::ForFolder(Env.TblsPath), "ZipCodes", {{"ZipCode", "73301"}, {"City", "AUSTIN"}, {"State", "TX"}});
+    TfrmCompMaint company(Module());
+    TfrmOwnerMaint owner(Module());
+    TfrmLienMaint lien(Module());
+    const QList<QPair<QWidget*, QLineEdit*>> editors = {
+        {&company, company.edtZip}, {&owner, owner.edtZip}, {&lien, lien.edtZip}};
+    auto told = [](QWidget* form) {
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == TZipLookup::NotFoundMessage)
+                return true;
+        return false;
+    };
+    for (const auto& [form, zip] : editors) {
+        SCOPED_TRACE(form->metaObject()->className());
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        zip->setFocus();
+        QTest::keyClicks(zip, "99999");
+        QApplication::processEvents();
+        EXPECT_TRUE(told(form));
+        EXPECT_TRUE(Messages.Texts().isEmpty());
+        zip->clear();
+        QTest::keyClicks(zip, "73301");
+        EXPECT_FALSE(told(form));
+        form->hide();
+    }
+}
+
 // Every box an editor binds to a column takes at most that column's width, and an over-long
 // paste is cut at the box to what the column keeps.
 TEST_F(EditorFormsTest, EveryBoundBoxTakesAtMostItsColumnsWidth) {

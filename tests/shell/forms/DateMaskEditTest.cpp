@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -169,6 +170,43 @@ TEST_F(DateMaskEditTest, AClickAnywhereIntoAnEmptyEditTakesTheWholeDate) {
         EXPECT_TRUE(edit.ValidateEdit()) << c.Name;
         EXPECT_EQ(edit.text(), "12/23/2026") << c.Name;
         EXPECT_EQ(edit.AsMarlowString(), "20261223") << c.Name;
+    }
+}
+
+// The click that enters an edit holding a date, wherever it lands (behind the last digit too),
+// lets the date typed next replace the whole date; a later click into the edit only places the
+// cursor, so one part can be mended.
+TEST_F(DateMaskEditTest, ADateTypedAfterTheEnteringClickReplacesTheWholeDate) {
+    const struct {
+        const char* Name;
+        double At;  // share of the edit's width where it is clicked
+        bool Focused;  // the edit has the focus before the click
+        const char* Keys;
+        const char* Shown;
+    } cases[] = {
+        {"left edge", 0.02, false, "01012026", "01/01/2026"},
+        {"on the day", 0.3, false, "01/01/2026", "01/01/2026"},
+        {"behind the text", 0.98, false, "01012026", "01/01/2026"},
+        {"behind the text, focused", 0.98, true, "01012026", "01/01/2026"},
+        {"month of a focused edit", 0.02, true, "02", "02/25/2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget host;
+        QLineEdit before(&host);
+        TDateMaskEdit edit(&host);
+        edit.setGeometry(0, 30, 160, 24);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        edit.SetAsMarlowString("20261225");
+        if (c.Focused)
+            edit.setFocus();
+        else
+            before.setFocus();
+        QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(int(edit.width() * c.At), edit.height() / 2));
+        QTest::keyClicks(&edit, c.Keys);
+        EXPECT_EQ(edit.text(), c.Shown);
+        EXPECT_TRUE(edit.ValidateEdit());
     }
 }
 
