@@ -2,9 +2,12 @@
 // dialog's Import of 2,000 spreadsheet rows (template, copy, VIN decoding, a plate and a sticker
 // from stock for each), the registration list's pass over the 2,000 imported deals that follows
 // (stamping, VIN decoding, default import transaction type) and the entry form's close over them
-// (the open deal saved, every unsent deal's plate and decal back to stock). Absolute targets.
+// (the open deal saved, every unsent deal's plate and decal back to stock). And the XML road at
+// a year's size: Get Deals of 10,000 deals of a sample-style export (translator, stylesheet, the
+// copy, then the same pass). Absolute targets.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <iostream>
@@ -42,6 +45,78 @@ const char* const Vin = "1HGCM82633A004352";
 
 QString ControlOf(int i) { return QStringLiteral("X%1").arg(i, 7, 10, QLatin1Char('0')); }
 
+constexpr int XmlDeals = 10000;
+
+// A deal of the sample dealer system's export (external/Tessel/Sample), with the plate type and
+// the price the stylesheet below maps as well; deals differ in number, odometer and price.
+QByteArray SampleDeal(int i) {
+    return QStringLiteral("TS%1,ST%1,I,MARLOWE,IRIS,K,MARLOWE,DEAN,41 FERN HOLLOW,HARROW BAY,QZ,00110-2231,HARROW,"
+                          "1HGCM82633A004352,2003,HOND,%2,12082026,EASTMOOR CREDIT UNION,9 CIVIC SQ,EASTMOOR CITY,QZ,"
+                          "00101,PC,%3\n")
+        .arg(i, 5, 10, QChar(u'0'))
+        .arg(15 + i % 90000)
+        .arg(2000000 + i)
+        .toLatin1();
+}
+
+const char* SampleDefinition =
+    "Delimiter=,\nHeaderLines=1\nRoot=Deals\nRecord=Deal\n"
+    "Field=DealNumber\nField=StockNumber\nField=BuyerType\nField=BuyerLastName\nField=BuyerFirstName\n"
+    "Field=BuyerMiddleName\nField=CoBuyerLastName\nField=CoBuyerFirstName\nField=Address\nField=City\n"
+    "Field=State\nField=Zip\nField=County\nField=VIN\nField=ModelYear\nField=Make\nField=Odometer\n"
+    "Field=SaleDate\nField=LienholderName\nField=LienholderAddress\nField=LienholderCity\n"
+    "Field=LienholderState\nField=LienholderZip\nField=PlateType\nField=Price\n";
+
+const char* SampleStylesheet = R"xsl(<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="xml" indent="yes" encoding="UTF-8"/>
+  <xsl:template match="/Deals">
+    <Result>
+      <xsl:for-each select="Deal">
+        <REGT>
+          <Control><xsl:value-of select="DealNumber"/></Control>
+          <Own1Type><xsl:value-of select="BuyerType"/></Own1Type>
+          <Own1LastName><xsl:value-of select="BuyerLastName"/></Own1LastName>
+          <Own1FirstName><xsl:value-of select="BuyerFirstName"/></Own1FirstName>
+          <Own1MiddleName><xsl:value-of select="BuyerMiddleName"/></Own1MiddleName>
+          <Own2LastName><xsl:value-of select="CoBuyerLastName"/></Own2LastName>
+          <Own2FirstName><xsl:value-of select="CoBuyerFirstName"/></Own2FirstName>
+          <OwnAddress1><xsl:value-of select="Address"/></OwnAddress1>
+          <OwnCity><xsl:value-of select="City"/></OwnCity>
+          <OwnState><xsl:value-of select="State"/></OwnState>
+          <OwnZIP><xsl:value-of select="translate(Zip, '-', '')"/></OwnZIP>
+          <OwnCounty><xsl:value-of select="County"/></OwnCounty>
+          <VehVIN><xsl:value-of select="VIN"/></VehVIN>
+          <VehYear><xsl:value-of select="ModelYear"/></VehYear>
+          <VehMake><xsl:value-of select="Make"/></VehMake>
+          <VehOdom><xsl:value-of select="Odometer"/></VehOdom>
+          <NotaryDate><xsl:value-of select="concat(substring(SaleDate, 5, 4), substring(SaleDate, 1, 4))"/></NotaryDate>
+          <PlateType><xsl:value-of select="PlateType"/></PlateType>
+          <Cost><xsl:value-of select="Price"/></Cost>
+          <xsl:choose>
+            <xsl:when test="normalize-space(LienholderName) != ''">
+              <LienNames>1</LienNames>
+              <Lien1LastName><xsl:value-of select="LienholderName"/></Lien1LastName>
+              <Lien1Address><xsl:value-of select="LienholderAddress"/></Lien1Address>
+              <Lien1City><xsl:value-of select="LienholderCity"/></Lien1City>
+              <Lien1State><xsl:value-of select="LienholderState"/></Lien1State>
+              <Lien1ZIP><xsl:value-of select="LienholderZip"/></Lien1ZIP>
+            </xsl:when>
+            <xsl:otherwise><LienNames>N</LienNames></xsl:otherwise>
+          </xsl:choose>
+        </REGT>
+      </xsl:for-each>
+    </Result>
+  </xsl:template>
+</xsl:stylesheet>
+)xsl";
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(content);
+}
+
 struct TStation {
     QTemporaryDir Dir;
     TModuleEnvironment Env;
@@ -52,6 +127,8 @@ struct TStation {
     std::unique_ptr<TInvDM> Inventory;
     std::unique_ptr<TRegDataModule> Dm;
     TImportPlugin Plugin;
+    // Beside the program as the XML road needs it: the translator (the build's), nothing else.
+    QString ProgramFolder;
 
     TStation() {
         qputenv("PLATEWELL_DATA_ROOT", Dir.path().toLocal8Bit());
@@ -105,8 +182,37 @@ struct TStation {
             return ReadCodeTable(Edition, Common, table, flag, mapList);
         };
         TEditorServices::Set(editor);
+        ProgramFolder = Dir.path() + "/program";
+        QDir().mkpath(ProgramFolder);
+        QFile::link(bin + "/libTessel.so", ProgramFolder + "/libTessel.so");
+        WriteFile(Dir.path() + "/sample.tdf", SampleDefinition);
+        WriteFile(Dir.path() + "/sample.xslt", SampleStylesheet);
         WireAsTheProgram();
         Dm = std::make_unique<TRegDataModule>();
+    }
+
+    // The state before a Get Deals of the XML road: the deal file in the import folder, the
+    // station set up for it, no registration.
+    void FreshXmlFile(const QByteArray& file) {
+        TDatabase& db = TDatabase::ForFolder(CompanyPath);
+        TTransaction tx(db);
+        db.ExecSQL("DELETE FROM QzRegt");
+        db.ExecSQL("DELETE FROM QzRegt2");
+        db.ExecSQL("DELETE FROM QzRegImport");
+        tx.Commit();
+        Settings->SetImportExt(QStringLiteral("GEN"));
+        Settings->SetImportXMLFile(Dir.path() + "/sample.tdf");
+        Settings->SetImportXSLTFile(Dir.path() + "/sample.xslt");
+        QDir().mkpath(Dir.path() + "/deals");
+        WriteFile(Dir.path() + "/deals/BENCH.GEN", file);
+    }
+
+    // Get Deals as the program runs it on the XML road: the driver, then the list's pass.
+    QStringList XmlGetDeals() {
+        TfGetDeals driver;
+        driver.Execute();
+        PassAfterExit(driver.ControlList);
+        return driver.ControlList;
     }
 
     ~TStation() {
@@ -126,7 +232,7 @@ struct TStation {
     void WireAsTheProgram() {
         TGlobal* s = Settings.get();
         TDealImportServices imports;
-        imports.Config = [s] {
+        imports.Config = [s, program = ProgramFolder] {
             TDealImportConfig c;
             c.ImportDir = s->ImportDir();
             c.ImportExt = s->ImportExt();
@@ -139,7 +245,7 @@ struct TStation {
             c.ImportDialogSelection = s->ImportDialogSelection();
             c.FileImpDefaultImportTransType = s->FileImpDefaultImportTransType();
             c.DirectImpDefaultImportTransType = s->DirectImpDefaultImportTransType();
-            c.ProgramFolder = TPlatformFolders::ProgramFolder();
+            c.ProgramFolder = program;
             c.ImportOrigin = s->GetRoyaltyCalcFlag(c.ImportExt);
             c.StateCodeforOrvin = s->StateCodeforOrvin();
             c.DirectImpDefaultImportBy = s->DirectImpDefaultImportBy();
@@ -205,6 +311,9 @@ struct TStation {
     // The state before the dialog's Import: 2,000 spreadsheet rows, no registration, every
     // plate and sticker available.
     void FreshRows() {
+        Settings->SetImportExt(QStringLiteral("XLS"));
+        Settings->SetImportXMLFile(QString());
+        Settings->SetImportXSLTFile(QString());
         TDatabase& db = TDatabase::ForFolder(CompanyPath);
         TTransaction tx(db);
         db.ExecSQL("DELETE FROM QzRegt");
@@ -257,6 +366,20 @@ int main(int argc, char** argv) {
         TStation station;
         QStringList copied;
         TBenchPairs pairs;
+        // At least 2,000 deals a second: 10,000 within 5 s.
+        QByteArray sample = "DEAL,STOCK,TYPE,LAST,FIRST,MIDDLE,CO LAST,CO FIRST,ADDRESS,CITY,ST,ZIP,COUNTY,VIN,YEAR,MAKE,"
+                            "ODOMETER,SALE DATE,LIEN NAME,LIEN ADDRESS,LIEN CITY,LIEN ST,LIEN ZIP,PLATE TYPE,PRICE\n";
+        for (int i = 0; i < XmlDeals; ++i)
+            sample += SampleDeal(i);
+        pairs.Add(TBenchPairs::Absolute(
+            "Get Deals: 10,000 XML deals", 5000,
+            [&] {
+                if (const qsizetype got = station.XmlGetDeals().size(); got != XmlDeals) {
+                    std::cerr << got << " of " << XmlDeals << " XML deals imported\n";
+                    result = 1;
+                }
+            },
+            [&] { station.FreshXmlFile(sample); }));
         pairs.Add(TBenchPairs::Absolute(
             "spreadsheet import of 2,000 rows", 2000,
             [&] {

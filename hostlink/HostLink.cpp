@@ -116,6 +116,8 @@ void HostClose() {
     Session().SessionCode.clear();
 }
 
+void HostShowProgress(const QString& text) { Library().ShowProgress(text); }
+
 void HostSetCompany(const QString& companyCode) { Session().SessionCode = companyCode.left(8); }
 
 QString HostSessionCode() { return Session().SessionCode; }

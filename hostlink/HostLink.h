@@ -37,6 +37,8 @@ int HostOpen(const QString& companyCode, bool unattended);
 int HostSendReceive(QString& errText, THostDataset* buildTable, THostDataset* replyTable, THostDataset* buildTable2,
                     THostDataset* replyTable2, int buildType, int replyType);
 void HostClose();
+// How far a run of exchanges has come, shown by the library beside the open link.
+void HostShowProgress(const QString& text);
 void HostSetCompany(const QString& companyCode);
 QString HostSessionCode();
 // Stores a reply text into the reply rows as an exchange does (HostSendReceive step 5: the

@@ -91,6 +91,11 @@ void THublinkLibrary::EnableMessage(const QString& hostCode) {
         f(TSS(hostCode));
 }
 
+void THublinkLibrary::ShowProgress(const QString& text) {
+    if (auto f = Fn<void (*)(HlIn)>("HublinkShowProgress"))
+        f(TSS(text));
+}
+
 int THublinkLibrary::InitTerminal2(const QString& companyCode, const QString& version, const QString& appRootKey,
                                    const QString& terminalId) {
     auto f = Fn<uint8_t (*)(HlIn, HlIn, HlIn, HlIn, HlIn, HlIn)>("HublinkInitTerminal2");

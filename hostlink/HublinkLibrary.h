@@ -33,6 +33,9 @@ public:
     bool MessagePending();
     QString UpdatePending();
     void EnableMessage(const QString& hostCode);
+    // Shown in the library's status window while the link is open (a library without the
+    // call shows nothing).
+    void ShowProgress(const QString& text);
 
     // Terminal, logon and credentials.
     int InitTerminal2(const QString& companyCode, const QString& version, const QString& appRootKey,

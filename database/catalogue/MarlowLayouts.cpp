@@ -1349,9 +1349,12 @@ QList<TIndexDef> KindIndexes(int type) {
         return {ExactIndex("IvMasterSerial", {"IvMasterID", "IvSerial"}), ExactIndex("IvStatIndex", {"IvStat"}),
                 ExactIndex("IvMasterStatSerial", {"IvMasterID", "IvStat", "IvSerial"})};
     // The temporary-tag certificate is looked up each time the clerk leaves its field; every
-    // deal and its companion row are found by control number (choosing a deal, saving it).
+    // deal and its companion row are found by control number (choosing a deal, saving it); the
+    // deals waiting for a recovery from the host are read at every choice of a deal.
     case ttReg:
-    case ttRegPurge: return {ExactIndex("WarrantyIndex", {"Warranty"}), ExactIndex("ControlIndex", {"Control"})};
+    case ttRegPurge:
+        return {ExactIndex("WarrantyIndex", {"Warranty"}), ExactIndex("MarkIndex", {"Marlow3"}),
+                ExactIndex("ControlIndex", {"Control"})};
     case ttReg2:
     case ttRegComm:
     case ttReg2Comm:

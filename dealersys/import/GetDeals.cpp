@@ -276,6 +276,10 @@ void TfGetDeals::ImportDeals() {
         } else {
             import.First();
             TImportProgress progress(QStringLiteral("Copying Imported Record ......"), import.RecordCount());
+            // A hundred deals a commit (each deal whole inside it): the disk is not waited for per
+            // deal. A deal counts as copied once its commit is done.
+            std::optional<TTransaction> chunk;
+            QStringList pending;
             int n = 0;
             while (!import.Eof() && !import.IsEmpty()) {
                 progress.Step(QStringLiteral("Importing"), ++n);
@@ -283,6 +287,8 @@ void TfGetDeals::ImportDeals() {
                     import.Next();
                     continue;
                 }
+                if (!chunk)
+                    chunk.emplace(db);
                 bool ask = false;
                 bool copied = false;
                 const bool go = PrepareCopy(import, reg, ask);
@@ -293,7 +299,17 @@ void TfGetDeals::ImportDeals() {
                 import.Delete();
                 tx.Commit();
                 if (copied)
-                    ControlList << control;
+                    pending << control;
+                if (n % 100 == 0) {
+                    chunk->Commit();
+                    chunk.reset();
+                    ControlList << pending;
+                    pending.clear();
+                }
+            }
+            if (chunk) {
+                chunk->Commit();
+                ControlList << pending;
             }
         }
     }
@@ -594,16 +610,24 @@ void TfGetDeals::ApplyOwnerDefaults(TDataSet& row) {
 }
 
 void TfGetDeals::ApplyInsurance(TDataSet& row) {
-    const QString dataPath = TModuleEnvironment::Current().DataPath;
-    TTable insCo;
-    insCo.SetDatabaseName(dataPath);
-    insCo.SetTableName(MarlowTableName(ttInsco));
-    if (!dataPath.isEmpty() && insCo.Exists()) {
-        insCo.Open();
-        if (insCo.Locate(QStringLiteral("Name"), Str(row, "InsCo")) && !IsNull(row, "InsCo"))
-            Set(row, "InsCode", Str(insCo, "Code"));
-        insCo.Close();
+    if (!InsuranceCodes) {
+        // Read once: opening the table for every deal read it whole for every deal.
+        InsuranceCodes.emplace();
+        const QString dataPath = TModuleEnvironment::Current().DataPath;
+        TTable insCo;
+        insCo.SetDatabaseName(dataPath);
+        insCo.SetTableName(MarlowTableName(ttInsco));
+        if (!dataPath.isEmpty() && insCo.Exists()) {
+            insCo.Open();
+            for (insCo.First(); !insCo.Eof(); insCo.Next())
+                if (!InsuranceCodes->contains(Str(insCo, "Name")))
+                    InsuranceCodes->insert(Str(insCo, "Name"), Str(insCo, "Code"));
+            insCo.Close();
+        }
     }
+    const auto found = InsuranceCodes->constFind(Str(row, "InsCo"));
+    if (found != InsuranceCodes->constEnd() && !IsNull(row, "InsCo"))
+        Set(row, "InsCode", *found);
     Clear(row, "InsCo");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -115,6 +116,8 @@ private:
     // Control numbers that may stand in the registration table (read once a run, then every
     // number copied): a number not in it is new without searching the table.
     std::optional<QSet<QString>> KnownControls;
+    // The insurance companies' codes by name, read once for a run (first of a name wins).
+    std::optional<QHash<QString, QString>> InsuranceCodes;
 };
 
 // A run of the deal import that ended (a conversion library that cannot be used or failed).

@@ -182,6 +182,11 @@ TImportProgress::~TImportProgress() = default;
 void TImportProgress::Step(const QString& what, int n) {
     if (!Dialog)
         return;
+    // Laying the text out and painting it for every deal took longer than the deal itself: the
+    // window moves a few times a second, and always for the last deal.
+    if (n < Total && Shown.isValid() && Shown.elapsed() < StepMs)
+        return;
+    Shown.start();
     Dialog->setLabelText(QStringLiteral("%1 %2 of %3 Deal(s)").arg(what, Count(n), Count(Total)));
     // A modal progress dialog lets pending events run as its value moves: it paints.
     Dialog->setValue(qMin(n, Total));

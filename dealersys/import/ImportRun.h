@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -66,6 +67,8 @@ public:
     void Step(const QString& what, int n);
 
 private:
+    static constexpr qint64 StepMs = 100;
     std::unique_ptr<QProgressDialog> Dialog;
+    QElapsedTimer Shown;  // the last time the window moved
     int Total = 0;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
@@ -355,9 +356,12 @@ std::optional<QStringList> TXMLImport::OwnerIdentifiers(const QByteArray& result
         return names;
     }();
     QStringList values;
-    auto add = [&values](const QString& value) {
-        if (value.size() >= 3 && !values.contains(value))
+    QSet<QString> seen;  // a year's file holds thousands of them
+    auto add = [&values, &seen](const QString& value) {
+        if (value.size() >= 3 && !seen.contains(value)) {
+            seen.insert(value);
             values << value;
+        }
     };
     TQuietXml quiet;
     xmlTextReaderPtr reader =

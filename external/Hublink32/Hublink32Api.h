@@ -38,6 +38,10 @@ HL_API void HublinkMarlowHostClose(void);
 HL_API HlBool HublinkMessagePending(void);
 HL_API void HublinkUpdatePending(HlOut updateText);
 HL_API void HublinkEnableMessage(HlIn hostCode);
+/* A line of the caller's (how far a run of exchanges has come) shown in the link's status
+ * window under the host's address while the link is open; a window the clerk closed comes back.
+ * Nothing while no link is open. */
+HL_API void HublinkShowProgress(HlIn text);
 
 /* Terminal, logon and credentials. */
 HL_API uint8_t HublinkInitTerminal2(HlIn companyCode, HlIn version, HlIn appRootKey, HlIn reserved1, HlIn terminalId,

@@ -103,6 +103,7 @@ QString AcctTablePath(const QString& cmf, const QString& code) {
     return QDir(THublinkSettings().Folder()).filePath("AcctTables/" + cmf.trimmed().toUpper() + "_" + code.trimmed() + ".tbl");
 }
 
+QString ConnectedText() { return QStringLiteral("Connected to %1").arg(THublinkSettings().HostAddress()); }
 
 } // namespace
 
@@ -111,8 +112,13 @@ extern "C" {
 uint8_t HublinkMarlowHostOpen(HlBool unattended, HlIn userId, HlIn productCode) {
     const uint8_t result = Session().HostOpen(unattended != 0, In(userId), In(productCode));
     if (result == 0)
-        TCommStat::ShowStatus(QStringLiteral("Connected to %1").arg(THublinkSettings().HostAddress()));
+        TCommStat::ShowStatus(ConnectedText());
     return result;
+}
+
+void HublinkShowProgress(HlIn text) {
+    if (Session().IsHostOpen())
+        TCommStat::ShowStatus(ConnectedText() + u'\n' + In(text));
 }
 
 uint8_t HublinkMarlowHostSendRcv(char* buffer, uint16_t* length, HlIn sessionCode, HlIn tag) {

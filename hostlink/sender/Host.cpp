@@ -25,6 +25,14 @@ namespace {
 
 bool LastRunOpenFailed = false;  // the last transmission's link did not open
 THost::TStepHook StepHook;
+THost::TProgressHook ProgressHook;
+
+// How far the deals of a send have gone, beside the open link and to whoever follows the send.
+void ShowSent(int sent, qsizetype total) {
+    HostShowProgress(THost::SentText.arg(sent).arg(total));
+    if (ProgressHook)
+        ProgressHook(sent, int(total));
+}
 
 void Step(THost::TStep step, const QString& control) {
     if (StepHook)
@@ -244,6 +252,8 @@ struct THostSend {
 bool THost::IsSending() { return TSendRun::Current() != nullptr; }
 
 void THost::SetStepHook(TStepHook hook) { StepHook = std::move(hook); }
+
+void THost::SetProgressHook(TProgressHook hook) { ProgressHook = std::move(hook); }
 
 bool THost::IsMarkedForRecovery() { return IsMarkedForRecovery(Dm().RegTbl); }
 
@@ -1050,7 +1060,9 @@ bool TSendRun::Transmit(QStringList& list) {
             EnsureOpen(dm.RegTempTagTbl);
             EnsureOpen(dm.RegTempTagTbl2);
             EnsureOpen(dm.RegTbl);
+            int sent = 0;
             for (qsizetype i = 0; i < list.size(); ++i) {
+                ShowSent(sent, list.size());
                 if (!LocateExact(dm.RegTbl, list[i]))
                     continue;
                 if (settled.contains(list[i])) {
@@ -1081,6 +1093,7 @@ bool TSendRun::Transmit(QStringList& list) {
                 if (Text(reg, "PlateTagCode") == u"X" && In(Text(reg, "TransactionStatus"), {"F", "E"}))
                     AddOnce(send.PrintedBefore, list[i]);
                 const QString status = send.SendDeal();
+                ShowSent(++sent, list.size());
                 AddOnce(send.Answered, list[i]);
                 lastStatus = status;
                 if (status == u"A" || status == u"2R") {

@@ -84,6 +84,12 @@ public:
     enum TStep { stMarked, stAnswered, stSaved, stApplying, stApplied };
     using TStepHook = std::function<void(TStep, const QString&)>;
     static void SetStepHook(TStepHook hook);
+    // Called before each deal of a send's list and after each one handed to the host, with the
+    // deals handed over so far and the list's length; the same count is shown beside the open
+    // link (SentText).
+    using TProgressHook = std::function<void(int sent, int total)>;
+    static void SetProgressHook(TProgressHook hook);
+    static inline const QString SentText = QStringLiteral("%1 of %2 sent");
 
     static inline const QString MarkColumn = QStringLiteral("Marlow3");
     static inline const QString SendingMark = QStringLiteral("SENDING");

@@ -140,7 +140,7 @@ void TRegDealList::OpenCurrent() {
     Host.ShowDeal();
 }
 
-void TRegDealList::MarkItems(const QIcon& mark, const QStringList& awaitingRecovery) {
+void TRegDealList::MarkItems(const QIcon& mark, const QSet<QString>& awaitingRecovery) {
     for (int i = 0; i < List.count(); ++i) {
         const QChar letter(List.itemData(i).toInt());
         const bool sendable = RegEntryRules::HasCheckMark(letter) && !awaitingRecovery.contains(List.itemText(i));

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 
 class QComboBox;
@@ -64,7 +65,7 @@ public:
     // shown), passing over deals whose rows have gone.
     void OpenCurrent();
     // The mark on the deals that can be sent, none on the others.
-    void MarkItems(const QIcon& mark, const QStringList& awaitingRecovery = {});
+    void MarkItems(const QIcon& mark, const QSet<QString>& awaitingRecovery = {});
     static void TellGone(const QString& control);
 
 private:

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "database/modules/RegDataModule.h"
+#include "hostlink/sender/Host.h"
 #include "platform/Messages.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegEntryServices.h"
@@ -26,7 +27,7 @@ const TRegEntryServices& Services() {
 
 void TRegEntrySending::CountReady() {
     QList<RegEntryRules::TListed> listed;
-    const QStringList awaiting = Form.AwaitingRecovery();
+    const QSet<QString>& awaiting = Form.AwaitingRecovery();
     for (int i = 0; i < Form.ControlCombo->count(); ++i)
         listed << RegEntryRules::TListed{Form.ControlCombo->itemText(i), QChar(Form.ControlCombo->itemData(i).toInt()),
                                          awaiting.contains(Form.ControlCombo->itemText(i))};
@@ -84,12 +85,29 @@ bool TRegEntrySending::SendDeals(QStringList& controls) {
     }
     Form.InTransmit = true;
     bool sent = false;
-    try {
-        sent = s.SendToHost(controls);
-    } catch (const std::exception& e) {
-        TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+    {
+        // The header counts down as the deals go (the temporary tags sent after their parents
+        // are a run of their own, counted from nought again); the count after the send is read
+        // afresh.
+        struct TFollow {
+            explicit TFollow(TfrmRegEntry& form) {
+                THost::SetProgressHook([&form, ready = form.ReadyToSend, gone = 0, last = 0](int handed, int) mutable {
+                    gone += qMax(0, handed - last);
+                    last = handed;
+                    form.ReadyToGoLabel->setText(RegEntryRules::ReadyText(qMax(0, ready - gone)));
+                });
+            }
+            ~TFollow() { THost::SetProgressHook({}); }
+        } follow(Form);
+        try {
+            sent = s.SendToHost(controls);
+        } catch (const std::exception& e) {
+            TMessages::Instance().MessageDlg(QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+        }
     }
     Form.InTransmit = false;
+    // The send marks the deals whose answer it could not read, and a reply releases them.
+    Form.ForgetAwaitingRecovery();
     if (!sent && s.HostLinkFailed && s.HostLinkFailed()) {
         // The host's last answer was for the deal as it was sent then; the pane says why this
         // send did not go instead.

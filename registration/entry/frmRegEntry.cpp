@@ -1064,6 +1064,7 @@ void TfrmRegEntry::ShowDeal() {
     else
         Storage = TStorageRec();
     StorageControl = ControlCombo->currentText();
+    ForgetAwaitingRecovery();
     Loading = true;
     const bool loaded = RegLoader.Load();
     LoadStorage();
@@ -1114,13 +1115,17 @@ void TfrmRegEntry::MarkListItems() {
     DealList->MarkItems(style()->standardIcon(QStyle::SP_DialogApplyButton), AwaitingRecovery());
 }
 
-QStringList TfrmRegEntry::AwaitingRecovery() const {
-    // Without a company's tables no deal can wait.
-    try {
-        return THost::AwaitingRecovery(DataModule().Databases().Company());
-    } catch (const std::exception&) {
-        return {};
+const QSet<QString>& TfrmRegEntry::AwaitingRecovery() const {
+    if (!Awaiting) {
+        // Without a company's tables no deal can wait.
+        QStringList controls;
+        try {
+            controls = THost::AwaitingRecovery(DataModule().Databases().Company());
+        } catch (const std::exception&) {
+        }
+        Awaiting = QSet<QString>(controls.begin(), controls.end());
     }
+    return *Awaiting;
 }
 
 QString TfrmRegEntry::StatusLineText() const {

@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "registration/entry/RegDealList.h"
@@ -375,8 +377,12 @@ private:
     QString StatusLineText() const;
     // " - AWAITING RECOVERY" while the open deal waits for a recovery from the host, else empty.
     QString RecoveryNote() const;
-    // The control numbers of the company's deals waiting for a recovery from the host.
-    QStringList AwaitingRecovery() const;
+    // The control numbers of the company's deals waiting for a recovery from the host: read
+    // from the deal table once for each deal chosen and again after each send (the only ways
+    // a mark comes or goes while the form is open), then taken from here.
+    const QSet<QString>& AwaitingRecovery() const;
+    // The next AwaitingRecovery() reads the marks again.
+    void ForgetAwaitingRecovery() { Awaiting.reset(); }
 
     // --- the form's flags (read through the accessors above) ---
     TRegFields RegFields;
@@ -386,6 +392,7 @@ private:
     bool SuppressLoaderSave = false;
     bool IsVINCheckSumFailed = false;
     int ReadyToSend = 0;
+    mutable std::optional<QSet<QString>> Awaiting;
     friend class TRegDocuments;
 
     // --- the commands' collaborators (the handlers above delegate to them) ---

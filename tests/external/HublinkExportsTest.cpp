@@ -16,6 +16,8 @@
 #include "hostlink/HublinkLibrary.h"
 #include "platform/Process.h"
 
+#include <optional>
+
 namespace {
 // The library's status window as the program finds it: a shown top-level "TCommStat".
 bool CommStatShown() {
@@ -195,6 +197,36 @@ TEST_F(HublinkExportsTest, TheStatusWindowCountsDownWhileTheHostIsSilent) {
     EXPECT_EQ(texts, (QStringList{"Waiting for the state host to answer: 2 s left",
                                   "Waiting for the state host to answer: 1 s left", connected}));
     EXPECT_EQ(status->text(), connected);
+}
+
+// The caller's progress line shows under the host's address while the link is open, also after
+// the clerk closed the window; without an open link nothing opens.
+TEST_F(HublinkExportsTest, TheStatusWindowShowsTheCallersProgressOnlyWhileTheLinkIsOpen) {
+    auto statusText = []() -> std::optional<QString> {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "TCommStat") == 0)
+                if (auto* status = widget->findChild<QLabel*>("lblStatus"))
+                    return status->text();
+        return std::nullopt;
+    };
+    Lib.ShowProgress("1 of 2 sent");
+    EXPECT_FALSE(statusText()) << "no link open";
+    ASSERT_TRUE(Logon());
+    StartHost();
+    ASSERT_EQ(Lib.MarlowHostOpen(false, "CLERK", "QZ"), 0);
+    const std::optional<QString> connected = statusText();
+    ASSERT_TRUE(connected);
+    Lib.ShowProgress("1 of 2 sent");
+    EXPECT_EQ(statusText(), *connected + "\n1 of 2 sent");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qstrcmp(widget->metaObject()->className(), "TCommStat") == 0)
+            widget->close();
+    ASSERT_FALSE(statusText());
+    Lib.ShowProgress("2 of 2 sent");
+    EXPECT_EQ(statusText(), *connected + "\n2 of 2 sent") << "the closed window came back";
+    Lib.MarlowHostClose();
+    Lib.ShowProgress("2 of 2 sent");
+    EXPECT_FALSE(statusText());
 }
 
 TEST_F(HublinkExportsTest, FilesAndLogosComeOnlyFromTheServedFolder) {

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,5 +180,51 @@ TEST_P(DealTheHostMayHold, KeepsItsPlateAndDecalWhenTheFormCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnswerNotKnown, DealTheHostMayHold, ::testing::Values("CUT", "LOST"));
+
+// A long Send All tells how far it is: the Communications window counts the deals handed to the
+// host and the header counts down the deals still to go, deal by deal; afterwards the header
+// counts what is ready then. A window the clerk closed comes back at the next deal.
+TEST_F(TRegStatuses, SendAllCountsItsDealsInTheCommunicationsWindowAndTheHeaderAsTheyGo) {
+    const QStringList controls{"O0000011", "O0000012", "O0000013"};
+    for (const QString& control : controls)
+        Deal(control, {{"TransactionStatus", "O"}, {"TransType", "REGT"}, {"PlateTagCode", "N"},
+                       {"VehVIN", GoodVin}, {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                       {"NotaryDate", "20241101"}, {"OwnNames", "1"}, {"Own1Type", "I"}, {"Own1LastName", "LEE"},
+                       {"OwnAddress1", "12 HARBOR LN"}, {"OwnZIP", "00101"}, {"OwnCity", "ELMTOWN"},
+                       {"OwnState", "QZ"}});
+    TfrmRegEntry& form = Open(controls);
+    form.StatusValGroupValChange(true);
+    ASSERT_EQ(form.ReadyToGoLabel->text(), "3 ready to transmit");
+
+    auto commStatus = []() -> QLabel* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qstrcmp(widget->metaObject()->className(), "TCommStat") == 0)
+                return widget->findChild<QLabel*>("lblStatus");
+        return nullptr;
+    };
+    QStringList headers, windows;
+    bool closed = false;
+    THost::SetStepHook([&](THost::TStep step, const QString&) {
+        if (step != THost::stAnswered)
+            return;
+        headers << form.ReadyToGoLabel->text();
+        QLabel* status = commStatus();
+        windows << (status && status->window()->isVisible() ? status->text().section(u'\n', 1) : QString());
+        // The clerk closes the window after the first deal.
+        if (!closed && status) {
+            status->window()->close();
+            closed = true;
+        }
+    });
+    Messages.Clear();
+    form.SendAllClick();
+    THost::SetStepHook({});
+
+    EXPECT_EQ(headers.join(" / "), "3 ready to transmit / 2 ready to transmit / 1 ready to transmit")
+        << Messages.Texts().join(" / ").toStdString();
+    EXPECT_EQ(windows.join(" / "), "0 of 3 sent / 1 of 3 sent / 2 of 3 sent");
+    for (const QString& control : controls)
+        EXPECT_EQ(Column(control, "TransactionStatus"), "T") << control.toStdString();
+}
 
 } // namespace

@@ -434,7 +434,7 @@ TEST_F(GenTable, DealTablesMadeBeforeTheControlIndexGetItWithTheirRows) {
     const QString company = AddCompany(1);
     for (int kind : {int(ttReg), int(ttReg2)}) {
         TTableDef old = TMarlowLayouts::Layout(kind, QString());
-        old.Indexes.removeIf([](const TIndexDef& index) { return index.Name == u"ControlIndex"; });
+        old.Indexes.removeIf([](const TIndexDef& index) { return index.Name == u"ControlIndex" || index.Name == u"MarkIndex"; });
         Db(company).CreateTable(old);
     }
     Db(company).ExecSQL("INSERT INTO QzRegt (Control, Warranty) VALUES ('A0000001', 'W1')");
@@ -446,6 +446,7 @@ TEST_F(GenTable, DealTablesMadeBeforeTheControlIndexGetItWithTheirRows) {
         for (const TIndexDef& index : Db(company).TableDefinition(table).Indexes)
             names << index.Name;
         EXPECT_TRUE(names.contains("ControlIndex")) << table;
+        EXPECT_EQ(names.contains("MarkIndex"), QByteArray(table) == "QzRegt") << table;
         EXPECT_EQ(Column(Db(company), table, "Control"), QStringList{"A0000001"}) << table;
     }
     EXPECT_EQ(Column(Db(company), "QzRegt", "Warranty"), QStringList{"W1"});

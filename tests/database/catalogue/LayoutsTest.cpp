@@ -394,14 +394,17 @@ TEST(Layouts, VersionColumnsAndIndexes) {
     }
     EXPECT_EQ(indexed, 14);
     EXPECT_EQ(required, 1);
-    // Deals and purged deals are looked up by temporary-tag certificate, exactly as stored.
+    // Deals and purged deals are looked up by temporary-tag certificate and by the send's
+    // mark (the deals waiting for recovery), exactly as stored.
     for (int kind : {int(ttReg), int(ttRegPurge)}) {
         const TTableDef deals = TMarlowLayouts::Layout(kind, Ver);
-        ASSERT_EQ(deals.Indexes.size(), 2);
+        ASSERT_EQ(deals.Indexes.size(), 3);
         EXPECT_EQ(deals.Indexes[0].Name, "WarrantyIndex");
         EXPECT_EQ(deals.Indexes[0].Fields, QStringList{"Warranty"});
-        EXPECT_FALSE(deals.Indexes[0].CaseInsensitive);
-        EXPECT_FALSE(deals.Indexes[0].Primary);
+        EXPECT_EQ(deals.Indexes[1].Name, "MarkIndex");
+        EXPECT_EQ(deals.Indexes[1].Fields, QStringList{"Marlow3"});
+        for (const TIndexDef& index : {deals.Indexes[0], deals.Indexes[1]})
+            EXPECT_FALSE(index.CaseInsensitive || index.Unique || index.Primary) << index.Name.toStdString();
     }
     // Every deal table and companion table is searched by control number, exactly as stored
     // and without uniqueness (stored rows may repeat one).

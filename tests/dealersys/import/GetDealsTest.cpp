@@ -120,6 +120,22 @@ TEST_F(GetDealsRun, TheDealersYearStandsWhereTheDecodedYearIsTheSameLetterThirty
     EXPECT_EQ(rows["Y3"]["VehYear"], "1994");
 }
 
+// The copy commits deals a hundred at a time: a file of a few hundred deals comes in whole, in
+// its order, the last part after the last full hundred too, and nothing stays in the import table.
+TEST_F(GetDealsRun, AFileOfSeveralHundredDealsIsCopiedWholeInItsOrder) {
+    QByteArray file;
+    QStringList expected;
+    for (int i = 1; i <= 250; ++i) {
+        const QString control = QStringLiteral("H%1").arg(i, 4, 10, QChar('0'));
+        file += QStringLiteral("\"%1\",\"I\",\"SMITH\",\"\",\"\",\"\"\n").arg(control).toLatin1();
+        expected << control;
+    }
+    WriteFile(ImportDir + "/many.tst", file);
+    EXPECT_EQ(Run(), expected);
+    EXPECT_EQ(Rows("QzRegt", {"Own1LastName"}).size(), 250);
+    EXPECT_EQ(Count("QzRegImport"), 0);
+}
+
 TEST_F(GetDealsRun, DelimitedFilesReachTheRegistrationsWithTheirDefaults) {
     Vin.CompletelyValid = true;
     Vin.Year = "05";
