@@ -405,6 +405,24 @@ TEST(OptionsGeometryTest, ReopensWhereItWasLeftWithinTheScreen) {
     }
 }
 
+// Each opening shows the size it was left with, whether or not the window manager has framed it
+// yet when it is shown: it does not grow by its frame at each opening.
+TEST(OptionsGeometryTest, EachOpeningKeepsTheSizeLeftWhateverTheFrameKnown) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize least(600, 400), frame(8, 29);
+    QRect left(2, 40, 900, 600);  // the frame's place, the size inside it
+    for (const QSize& known : {QSize(), frame, QSize(), QSize(), frame}) {
+        const QRect reopened = TfrmOptionsMaint::ReopenedFrame(left, known, QSize(), least, screen, QPoint());
+        EXPECT_EQ(reopened.size() - known, QSize(900, 600)) << "frame known: " << !known.isEmpty();
+        EXPECT_EQ(reopened.topLeft(), QPoint(2, 40));
+        // What the dialog keeps when it is closed again with the frame the window manager gave it.
+        left = QRect(reopened.topLeft(), reopened.size() - known);
+    }
+    // Left as large as the screen: with its frame it is cut to the screen, never beyond it.
+    const QRect full = TfrmOptionsMaint::ReopenedFrame(QRect(0, 0, 1024, 768), frame, QSize(), least, screen, QPoint());
+    EXPECT_TRUE(screen.contains(full)) << full.width() << "x" << full.height();
+}
+
 TEST_F(OptionsDialogTest, TestPrinterStoresTheTagMarginsEvenOnCancel) {
     int printed = 0;
     TOptionsServices services = Services();
