@@ -84,6 +84,11 @@ QLineEdit* LineEditOf(QWidget* control) {
     return nullptr;
 }
 
+// The capitals a box of a page shows at most before it scrolls its text.
+constexpr int BoxCapitals = 11;
+// Captions longer than this may wrap.
+constexpr int LongCaption = 20;
+
 // Group of a page in the master group's order: Owner, Vehicle, Lessee, Plate, Lien, Renewal.
 int GroupIndex(TRegGroup group) { return int(group) - 1; }
 
@@ -246,6 +251,8 @@ void TfrmRegEntry::BuildPages(QVBoxLayout* layout, QGridLayout** grids) {
             grid->addWidget(control, row, column + 1);
         } else {
             auto* label = new TFocusLabel(def.Caption, host);
+            // A long caption takes two lines where the page is narrow.
+            label->setWordWrap(def.Caption.size() > LongCaption);
             label->SetFocusControl(control);
             grid->addWidget(label, row, column);
             grid->addWidget(control, row, column + 1);
@@ -362,6 +369,12 @@ QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent)
         control = new QWidget(parent);
         break;
     }
+    // Boxes as wide as their entries up to a limit, so that each page fits a 1024x768 screen; a
+    // list drops as wide as its entries.
+    if (qobject_cast<QComboBox*>(control))
+        control->setMaximumWidth(control->fontMetrics().horizontalAdvance(QString(BoxCapitals, u'N')) + 30);
+    else if (def.Kind == TRegKind::Edit)
+        control->setMaximumWidth(control->fontMetrics().horizontalAdvance(QString(BoxCapitals, u'N')) + 10);
     if (QLineEdit* edit = LineEditOf(control); edit && def.Kind != TRegKind::Money && def.Kind != TRegKind::Date) {
         // What the box takes is what the deal can store: nothing is cut on the way in. A code
         // list stores its code, not the text typed into it.

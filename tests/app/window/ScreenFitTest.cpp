@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +28,15 @@
 #include "app/application/CustomQuorApplication.h"
 #include "app/window/LoginForm.h"
 #include "app/window/MainActions.h"
+#include "database/modules/RegDataModule.h"
+#include "dealersys/accounting/dmdAI.h"
+#include "dealersys/accounting/frmAIPostTmplt.h"
+#include "dealersys/accounting/frmAIPostTmpltDef.h"
+#include "hostlink/inquiry/forms/InqNameViewForm.h"
+#include "registration/lienholder/frmAddLienHolder.h"
+#include "reports/stateforms/frmViewer.h"
+#include "database/modules/RegRecord.h"
+#include "registration/entry/frmRegEntry.h"
 #include "platform/ShellOpen.h"
 #include "shell/forms/ScreenFit.h"
 
@@ -38,6 +49,14 @@ QString Name(const QWidget* w) {
 
 QString Text(const QRect& r) {
     return QStringLiteral("%1x%2 at (%3,%4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// Whether the widget lies on a page of a scroll area within the window.
+bool ScrolledPage(const QWidget* widget, const QWidget* window) {
+    for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<const QScrollArea*>(w))
+            return true;
+    return false;
 }
 
 // What of the window lies beyond `area` (in global coordinates) or out of reach: its frame, its
@@ -53,7 +72,9 @@ QStringList OutOfReach(QWidget* window, const QRect& area) {
         if (!button->isVisibleTo(window) || !button->isVisible() || button->window() != window->window())
             continue;
         const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
-        if (!area.contains(at))
+        // A page that scrolls down holds its lower buttons below the fold; only sideways counts.
+        const bool scrolled = ScrolledPage(button, window);
+        if (scrolled ? at.left() < area.left() || at.right() > area.right() : !area.contains(at))
             faults << Name(window) + ": button \"" + button->text() + "\" " + Text(at) + " beyond " + Text(area);
     }
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
@@ -178,6 +199,66 @@ TEST_F(ScreenFitTest, EveryWindowOfTheMainWindowsCommandsLiesOnTheScreen) {
         QAction* action = Program->Window().Action(name);
         ASSERT_NE(action, nullptr) << name.data();
         Open([action] { action->trigger(); });
+    }
+    EXPECT_TRUE(Faults.isEmpty()) << Faults.join('\n').toStdString();
+}
+
+// The entry form on a 1024x768 screen: every page of a deal shows its boxes without a sideways
+// scroll, and every tool button stands on the tool bar, not behind its overflow.
+TEST_F(ScreenFitTest, EveryPageOfTheEntryFormFitsTheWindowArea) {
+    TRegDataModule* dm = Startup->RegDataModule();
+    ASSERT_NE(dm, nullptr);
+    dm->RegTbl.Open();
+    dm->RegtTbl2.Open();
+    TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    dm->RegSelList = QStringList{"A0000001"};
+    Program->Window().ShowRegEntryForm(false);
+    QApplication::processEvents();
+    auto* form = qobject_cast<TfrmRegEntry*>(Program->Window().ChildWindows().Window(ilRegEntryForm));
+    ASSERT_NE(form, nullptr);
+    QTabWidget* pages = form->RegEntryPageControl;
+    // Every page and every box the company's type may show.
+    for (int page = 0; page < pages->count(); ++page)
+        pages->setTabVisible(page, true);
+    for (QGroupBox* box : form->findChildren<QGroupBox*>())
+        box->setVisible(true);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        Looked.removeAll(form);
+        Seen(form);
+    }
+    EXPECT_TRUE(Faults.isEmpty()) << Faults.join('\n').toStdString();
+    form->Actions["actExit"]->trigger();
+    QApplication::processEvents();
+}
+
+// The dialogs the windows open from their own buttons (the posting templates from the accounting
+// options, the PDF viewer from the state forms, the name search from an inquiry, the lienholder
+// search from the entry form), each as the program makes it.
+TEST_F(ScreenFitTest, TheDialogsOpenedFromWindowsLieOnTheScreen) {
+    TMainForm& window = Program->Window();
+    ASSERT_NE(Startup->AI(), nullptr);
+    const std::function<QDialog*()> dialogs[] = {
+        [&] { return new TfrmAIPostTmplt(*Startup->AI(), TfrmAIPostTmplt::Kpx, &window); },
+        [&] { return new TfrmAIPostTmplt(*Startup->AI(), TfrmAIPostTmplt::Rr, &window); },
+        [&] { return new TfrmAIPostTmpltDef(*Startup->AI(), &window); },
+        [&] { return new TfrmViewer(BinFolder() + "/DMVForms/Sources/ODO7.pdx", &window); },
+        [&] {
+            return new TInqNameViewForm("123|I|MARIA|ISABEL|GOMEZ-HERNANDEZ DE LA CRUZ||19800412~"
+                                        "456|C||HOLDINGS|NORTHERN PLAINS TRACTOR AND IMPLEMENT||||N|1 FACTORY WAY||"
+                                        "IRONBRIDGE|QZ|55510|05~",
+                                        {}, &window);
+        },
+        [&] { return new TfrmAddLienHolder(&window); },
+    };
+    for (const auto& make : dialogs) {
+        std::unique_ptr<QDialog> dialog(make());
+        dialog->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        Seen(dialog.get());
+        dialog->hide();
     }
     EXPECT_TRUE(Faults.isEmpty()) << Faults.join('\n').toStdString();
 }
