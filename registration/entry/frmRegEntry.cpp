@@ -89,6 +89,9 @@ constexpr int BoxCapitals = 11;
 // Captions longer than this may wrap.
 constexpr int LongCaption = 20;
 
+// The first button of the tool bar's second row.
+const char* const SecondRowStart = "actType";
+
 // Group of a page in the master group's order: Owner, Vehicle, Lessee, Plate, Lien, Renewal.
 int GroupIndex(TRegGroup group) { return int(group) - 1; }
 
@@ -156,11 +159,19 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
 }
 
 void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
+    // Two rows: beside the side panel of a 1024x768 screen one row cannot hold every button, and
+    // a button behind the overflow mark is one the clerk does not find.
     ToolBar = new TMarlowToolBar(this);
     ToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
+    ToolBar2 = new TMarlowToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("RegEntryToolBar2"));
     layout->addWidget(ToolBar);
+    layout->addWidget(ToolBar2);
+    TMarlowToolBar* row = ToolBar;
     for (const auto& [name, caption, hint] : ToolActions) {
-        QAction* action = ToolBar->addAction(QString::fromLatin1(caption));
+        if (qstrcmp(name, SecondRowStart) == 0)
+            row = ToolBar2;
+        QAction* action = row->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(QString::fromLatin1(hint));
         action->setEnabled(false);
@@ -181,13 +192,21 @@ void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
     // The state forms print only where the program brings them.
     Actions["actDMVForms"]->setEnabled(bool(Services().PrintDmvForms));
     connect(Actions["actDMVForms"], &QAction::triggered, this, [this] { actRegEntryDMVFormsExecute(); });
-    btnTransmit = qobject_cast<QToolButton*>(ToolBar->widgetForAction(Actions["actTransmit"]));
+    btnTransmit = ToolButtonOf(QStringLiteral("actTransmit"));
     if (btnTransmit)
         btnTransmit->setObjectName(QStringLiteral("btnTransmit"));
     // Every tool button shows its hover help while the pointer is over it.
-    for (QAction* action : ToolBar->actions())
-        if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
+    for (const auto& [name, caption, hint] : ToolActions)
+        if (QToolButton* button = ToolButtonOf(QString::fromLatin1(name)))
             THoverHelp::Instance().Watch(this, button);
+}
+
+QToolButton* TfrmRegEntry::ToolButtonOf(const QString& action) const {
+    QAction* a = Actions.value(action);
+    for (const TMarlowToolBar* bar : {ToolBar, ToolBar2})
+        if (auto* button = a && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr)
+            return button;
+    return nullptr;
 }
 
 // The control-number list and the deal's status labels above the pages.

@@ -62,6 +62,10 @@ void TScreenFit::Fit(QWidget* window) {
         return;
     if (fitted.size() != outer.size())
         window->resize(fitted.size() - frame);
+    // A window nobody placed yet is placed by the window manager, within the screen; moving it
+    // here would pin it to the corner.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
     // A window's position is that of its frame.
     window->move(fitted.topLeft());
 }

@@ -21,7 +21,8 @@ public:
     // showing), those of another framed window of the program, so that what is fitted at the
     // show already allows for the title bar.
     static QMargins FrameMargins(const QWidget* window);
-    // Shrinks and moves the top-level window into the free area of its screen.
+    // Shrinks the top-level window to the free area of its screen and, when it has been placed
+    // (moved) already, moves it into that area.
     static void Fit(QWidget* window);
     // Fits every top-level window of the program as it is shown, and once more when it is first
     // activated (the frame is known then); installed once on the application.
