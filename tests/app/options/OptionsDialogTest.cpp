@@ -268,8 +268,9 @@ TEST_F(OptionsDialogTest, TheImportFolderShowsItsWholePath) {
     auto dialog = Open();
     QLineEdit* edit = dialog->edtImportDir;
     ASSERT_EQ(edit->text(), folder);
-    // As wide as its path, up to the field's limit (the temporary root's own length varies).
-    EXPECT_GE(edit->width(), std::min(edit->fontMetrics().horizontalAdvance(folder), 480)) << "the field is as wide as its path";
+    // As wide as its path, up to the field's limit (the temporary root's own length varies); the
+    // limit keeps the General page within a 1024x768 screen.
+    EXPECT_GE(edit->width(), std::min(edit->fontMetrics().horizontalAdvance(folder), 250)) << "the field is as wide as its path";
     EXPECT_EQ(edit->cursorPosition(), 0) << "a path too long for the field shows from its start";
 }
 

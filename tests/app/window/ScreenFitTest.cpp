@@ -211,6 +211,8 @@ TEST_F(ScreenFitTest, EveryPageOfTheEntryFormFitsTheWindowArea) {
     dm->RegTbl.Open();
     dm->RegtTbl2.Open();
     TRegRecord::InitRegRecord(dm->RegTbl, dm->RegtTbl2, "A0000001", 1, 0, 0);
+    // Opened from the registration list, as the clerk opens a deal.
+    Program->Window().OpenRegList(false);
     dm->RegSelList = QStringList{"A0000001"};
     Program->Window().ShowRegEntryForm(false);
     QApplication::processEvents();
