@@ -51,6 +51,7 @@
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/PaperBinCombo.h"
 #include "shell/forms/PrinterCombo.h"
+#include "shell/forms/ScreenFit.h"
 
 namespace {
 const char* const PageTitles[] = {"&General",       "&Printer",   "&Station",       "Remote Title Clerk",
@@ -153,7 +154,7 @@ public:
     QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
 };
 
-// The size and place the dialog was left at, for its next opening in this run.
+// The place (of the frame) and size (inside it) the dialog was left at, for its next opening in this run.
 QRect& LastGeometry() {
     static QRect geometry;
     return geometry;
@@ -281,7 +282,7 @@ void TfrmOptionsMaint::SetPageVisible(TPage page, bool visible) { pcOptions->set
 // a long path is not cut to its last folder.
 static void FitToText(QLineEdit* edit) {
     const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * edit->fontMetrics().averageCharWidth() + 8;
-    edit->setMinimumWidth(std::min(std::max(needed, 120), 520));
+    edit->setMinimumWidth(std::min(std::max(needed, 120), 260));
     edit->setCursorPosition(0);
 }
 
@@ -304,9 +305,12 @@ QWidget* TfrmOptionsMaint::BuildGeneral() {
 
     auto* retention = new QGroupBox(QStringLiteral(" Retention "), page);
     auto* retentionForm = new QFormLayout(retention);
-    retentionForm->addRow(new QLabel(QStringLiteral("Select the number of days records will be retained in the \n"
+    auto* retentionText = new QLabel(QStringLiteral("Select the number of days records will be retained in the "
                                                     "database before being deleted."),
-                                     retention));
+                                     retention);
+    // The sentence wraps to the width of the lists below it, which keeps the page within the screen.
+    retentionText->setWordWrap(true);
+    retentionForm->addRow(retentionText);
     for (int i = 0; i < TRetentionList::rlCount; ++i) {
         const auto& spec = TRetentionList::Spec(TRetentionList::TKind(i));
         Retention[i] = Named(new QComboBox(retention), spec.Name);
@@ -527,7 +531,9 @@ QWidget* TfrmOptionsMaint::BuildImportBox() {
     connect(chkDirectImport, &QRadioButton::clicked, this, [this] { pcImport->setCurrentIndex(1); });
 
     auto* file = new QWidget(pcImport);
+    // Captions over their boxes: the box sits beside the page's two other columns within the screen.
     auto* fileForm = new QFormLayout(file);
+    fileForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     cbImportExt = Named(new QComboBox(file), "cbImportExt");
     cbImportExt->setEditable(true);
     cbImportExt->setInsertPolicy(QComboBox::NoInsert);
@@ -559,6 +565,7 @@ QWidget* TfrmOptionsMaint::BuildImportBox() {
 
     auto* direct = new QWidget(pcImport);
     auto* directForm = new QFormLayout(direct);
+    directForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     CompanyList = Named(new QComboBox(direct), "CompanyList");
     directForm->addRow(QStringLiteral("Company:"), CompanyList);
     cbDMS = Named(new QComboBox(direct), "cbDMS");
@@ -581,7 +588,11 @@ QWidget* TfrmOptionsMaint::BuildImportBox() {
     directForm->addRow(QStringLiteral("Apply Template to Imported Deals:"), cbxTemplate);
     pcImport->addWidget(direct);
     for (QComboBox* combo : std::initializer_list<QComboBox*>{CompanyList, cbDMS, mcbDirectImpDefaultTransType, mcbImportBy, cbxTemplate})
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    {
+        // As wide as a usual entry, whatever the longest one.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(22);
+    }
 
     connect(cbImportExt, &QComboBox::currentTextChanged, this, [this] { ExtensionChanged(); });
     connect(cbImportExt->lineEdit(), &QLineEdit::editingFinished, this, &TfrmOptionsMaint::ExtensionExit);
@@ -1417,16 +1428,21 @@ void TfrmOptionsMaint::showEvent(QShowEvent* event) {
     }
     // As wide, tall and placed as it was left (at first as its pages want), never beyond the
     // screen; a page that does not fit scrolls.
-    const QRect last = LastGeometry();
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    // Kept and fitted with the window's frame; set without it.
-    const QSize frame = frameGeometry().size() - size();
-    const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
-    const QRect fitted = FittedGeometry(last, last.isValid() ? last.size() : sizeHint() + frame,
-                                        minimumSizeHint() + frame, available,
-                                        frameGeometry().topLeft());
-    setGeometry(QRect(fitted.topLeft() + inset, fitted.size() - frame));
+    const QMargins margins = TScreenFit::FrameMargins(this);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QRect fitted = ReopenedFrame(LastGeometry(), frame, sizeHint(), minimumSizeHint(), available,
+                                       frameGeometry().topLeft());
+    resize(fitted.size() - frame);
+    // A window's position is that of its frame.
+    move(fitted.topLeft());
+}
+
+QRect TfrmOptionsMaint::ReopenedFrame(const QRect& left, const QSize& frame, const QSize& wanted, const QSize& least,
+                                      const QRect& available, const QPoint& fallback) {
+    const QRect last = left.isValid() ? QRect(left.topLeft(), left.size() + frame) : QRect();
+    return FittedGeometry(last, (left.isValid() ? left.size() : wanted) + frame, least + frame, available, fallback);
 }
 
 QRect TfrmOptionsMaint::FittedGeometry(const QRect& last, const QSize& wanted, const QSize& least,
@@ -1515,7 +1531,9 @@ void TfrmOptionsMaint::StoreOnOk() {
 }
 
 void TfrmOptionsMaint::done(int result) {
-    LastGeometry() = frameGeometry();
+    // The frame's place and the size inside it: the frame's own size may not be known at the
+    // next showing.
+    LastGeometry() = QRect(frameGeometry().topLeft(), size());
     if (result == QDialog::Accepted) {
         TellDailyTime();
         FRemoteTC = BuildRemoteTC();

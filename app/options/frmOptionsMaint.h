@@ -50,6 +50,12 @@ public:
     // first opening: wanted, centred), at least least, moved and cut to fit within available.
     static QRect FittedGeometry(const QRect& last, const QSize& wanted, const QSize& least, const QRect& available,
                                 const QPoint& fallback);
+    // The frame rectangle it reopens with: left holds the frame's top-left and the size inside
+    // the frame it was left with (invalid on the first opening: wanted inside the frame), frame
+    // the frame's size as known now (none before the window manager has framed it), so that
+    // each opening shows the size left, not that size plus the frame.
+    static QRect ReopenedFrame(const QRect& left, const QSize& frame, const QSize& wanted, const QSize& least,
+                               const QRect& available, const QPoint& fallback);
 
     // Pages, in order.
     enum TPage { pgGeneral, pgPrinter, pgStation, pgRemoteTC, pgKpx, pgRr, pgWebSuite, pgScanImage, pgDocTypes,

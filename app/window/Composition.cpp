@@ -15,8 +15,11 @@
 #include "app/window/ToolsWiring.h"
 #include "app/window/rptDummyTempTagPTM.h"
 #include "platform/TerminationSignal.h"
+#include "shell/forms/ScreenFit.h"
 
 TComposition::TComposition(TStartup& startup) {
+    // Every window and dialog opens within the screen, whatever size it asks for.
+    TScreenFit::InstallForApplication();
     FWindow = std::make_unique<TMainForm>(startup);
     TMainForm& window = *FWindow;
     FServices = std::make_unique<TMainServices>(startup, window);

@@ -26,6 +26,8 @@
 namespace {
 const QStringList LienFields{"LastName", "Address", "City", "State", "ZIP", "CustNo", "ELTInd", "Favorite"};
 const QStringList LienTitles{"Name", "Address", "City", "State", "ZIP", "DMV Cust#", "ELT", "Favorite"};
+// The grid's fixed widths in pixels; Name and Address (0) share what the window leaves.
+const int LienWidths[] = {0, 0, 150, 60, 70, 70, 50, 50};
 } // namespace
 
 TfrmMaintView::TfrmMaintView(TRegDataModule& dm, QWidget* parent) : QWidget(parent), Dm(dm), Rules(dm) {
@@ -171,6 +173,14 @@ void TfrmMaintView::FillGrid() {
     grdLien->clear();
     grdLien->setColumnCount(LienFields.size());
     grdLien->setHorizontalHeaderLabels(LienTitles);
+    for (int c = 0; c < LienFields.size(); ++c) {
+        if (LienWidths[c] == 0) {
+            grdLien->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            grdLien->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
+            grdLien->setColumnWidth(c, LienWidths[c]);
+        }
+    }
     grdLien->setRowCount(0);
     for (source->First(); !source->Eof(); source->Next()) {
         const int row = grdLien->rowCount();

@@ -15,6 +15,7 @@
 #include "dealersys/accounting/qrPostingStatus.h"
 #include "platform/Messages.h"
 #include "reports/dispatch/dmReport.h"
+#include "shell/forms/GridHeadings.h"
 
 namespace {
 enum TColumn { colSourceCo, colReference, colVoucherDate, colDebit, colTransactionDate, colStatus, colError, colKey };
@@ -69,6 +70,7 @@ TfrmAIAccountingList::TfrmAIAccountingList(QWidget* parent) : QWidget(parent) {
                                               "Transaction Date", "Status", "Error Message", QString()});
     grdAccounting->setColumnHidden(colKey, true);
     grdAccounting->horizontalHeader()->setStretchLastSection(true);
+    TGridHeadings::Widen(grdAccounting->horizontalHeader());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,19 +9,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "database/catalogue/MarlowTableType.h"
 #include "database/engine/Database.h"
 #include "database/engine/Query.h"
+#include "dealersys/accounting/AILabelRoom.h"
 #include "dealersys/accounting/AITemplateRules.h"
 #include "dealersys/accounting/dmdAI.h"
 #include "platform/Messages.h"
+#include "shell/forms/GridHeadings.h"
 #include "shell/forms/MapComboBox.h"
 
 namespace {
 const QString Required = QStringLiteral("All required fields must be entered.");
+// The characters a choice box shows (a prefix or suffix box beside its value fewer); its list
+// drops wider.
+constexpr int ComboCharacters = 8, AffixCharacters = 4;
 void Error(const QString& text) { TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok); }
 } // namespace
 
@@ -53,10 +59,18 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
         for (const QString& item : items)
             widest = qMax<int>(widest, int(item.section('|', 0, 0).size()));
         c->SetDroppedWidth(widest * 6);
+        // As wide whatever it shows: a longer choice does not widen the dialog while the clerk keys.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(ComboCharacters);
         c->setCurrentIndex(0);
         Combos.insert(field, c);
         connect(c, &QComboBox::activated, this, [this, field] { LeaveItem(field); });
         return c;
+    };
+    auto narrowAffixes = [&](const QStringList& fields) {
+        if (fields.size() == 3)
+            for (const QString& affix : {fields.first(), fields.last()})
+                Combos.value(affix)->setMinimumContentsLength(AffixCharacters);
     };
 
     // Header.
@@ -68,7 +82,9 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
             line->addWidget(combo(f, header));
             HeaderFields << f;
         }
+        narrowAffixes(fields);
         auto* label = new QLabel(caption, header);
+        KeepRoomForBold(label);
         Labels.insert(Combos.value(fields.value(fields.size() > 1 ? 1 : 0)), label);
         hForm->addRow(label, line);
     };
@@ -98,7 +114,9 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
             line->addWidget(combo(f, detail));
             DetailFields << f;
         }
+        narrowAffixes(fields);
         auto* label = new QLabel(caption, detail);
+        KeepRoomForBold(label);
         Labels.insert(Combos.value(fields.value(fields.size() == 3 ? 1 : 0)), label);
         dForm->addRow(label, line);
     };
@@ -133,12 +151,15 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
     dRow("Qualifying Field:", {"QualifierField1", "QualifierNot1"});
     dRow("Qualifying Value:", {"QualifierValue1"});
     if (!kpx)
-        dRow("Inter-Company Primary Cash Account:", {"AllocID"});
+        dRow("Inter-Company Primary\nCash Account:", {"AllocID"});
 
+    // The four further amounts, one page each, under the header: the dialog fits a 1024x768 screen.
     auto* extra = new QGroupBox(QStringLiteral("Additional Posting Amounts"), this);
-    auto* grid = new QGridLayout(extra);
+    auto* amounts = new QTabWidget(extra);
+    amounts->setObjectName("tsAmounts");
+    (new QVBoxLayout(extra))->addWidget(amounts);
     for (int n = 2; n <= 5; ++n) {
-        auto* g = new QGroupBox(QString::number(n), extra);
+        auto* g = new QWidget(amounts);
         auto* form = new QFormLayout(g);
         const QString s = QString::number(n);
         auto add = [&](const QString& caption, const QStringList& fields) {
@@ -148,6 +169,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
                 DetailFields << f;
             }
             auto* label = new QLabel(caption, g);
+            KeepRoomForBold(label);
             Labels.insert(Combos.value(fields.first()), label);
             form->addRow(label, line);
         };
@@ -155,7 +177,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
         add("Amount:", {"Amount" + s});
         add("Qualifying Field:", {"QualifierField" + s, "QualifierNot" + s});
         add("Qualifying Value:", {"QualifierValue" + s});
-        grid->addWidget(g, (n - 2) / 2, (n - 2) % 2);
+        amounts->addTab(g, QString::number(n));
     }
 
     grdDetail = new QTableWidget(this);
@@ -175,6 +197,7 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
         if (!Loading && row >= 0)
             SelectDetailRow(row);
     });
+    TGridHeadings::Widen(grdDetail->horizontalHeader());
     auto* lines = new QGroupBox(QStringLiteral("Detail Lines"), this);
     (new QVBoxLayout(lines))->addWidget(grdDetail);
 
@@ -189,12 +212,15 @@ TfrmAIPostTmplt::TfrmAIPostTmplt(TdmdAI& module, TKind kind, QWidget* parent) : 
     buttons->addWidget(btnAdd);
     buttons->addWidget(btnDelete);
     buttons->addWidget(btnOK);
+    auto* left = new QVBoxLayout;
+    left->addWidget(header);
+    left->addWidget(extra);
+    left->addStretch(1);
     auto* top = new QHBoxLayout;
-    top->addWidget(header);
+    top->addLayout(left);
     top->addWidget(detail);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(extra);
     layout->addWidget(lines, 1);
     layout->addLayout(buttons);
 

@@ -5,13 +5,16 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "dealersys/accounting/AILabelRoom.h"
 #include "dealersys/accounting/AITemplateRules.h"
+#include "shell/forms/GridHeadings.h"
 #include "dealersys/accounting/dmdAI.h"
 #include "platform/Messages.h"
 
@@ -66,6 +69,7 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
     auto* form = new QFormLayout(group);
     auto row = [&](const QString& caption, QWidget* control) {
         auto* label = new QLabel(caption, group);
+        KeepRoomForBold(label);
         Labels.insert(control, label);
         form->addRow(label, control);
     };
@@ -114,6 +118,13 @@ TfrmAIPostTmpltDef::TfrmAIPostTmpltDef(TdmdAI& module, QWidget* parent) : TValFo
     AI.tblAIPostTmpltDef.First();
     LoadGrid();
     LoadControls();
+    // Each column of the definitions in view under its whole heading (the screen bounds the rest).
+    TGridHeadings::Widen(grdDefinitions->horizontalHeader());
+    layout->activate();
+    const int around = sizeHint().width() - grdDefinitions->sizeHint().width();
+    const int columns = grdDefinitions->horizontalHeader()->length() + 2 * grdDefinitions->frameWidth() +
+                     grdDefinitions->verticalScrollBar()->sizeHint().width();
+    resize(std::max(sizeHint().width(), around + columns), sizeHint().height());
 }
 
 TfrmAIPostTmpltDef::~TfrmAIPostTmpltDef() {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "inventory/InvDM.h"
+#include "shell/forms/GridHeadings.h"
 
 TNivaRecInvxForm::TNivaRecInvxForm(TInvDM& dm, QWidget* parent) : QDialog(parent), Dm(dm), Receipt(dm) {
     setWindowTitle(QStringLiteral("Transferred Inventory Received"));
@@ -20,6 +21,7 @@ TNivaRecInvxForm::TNivaRecInvxForm(TInvDM& dm, QWidget* parent) : QDialog(parent
     NivaRecInvxlistGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     NivaRecInvxlistGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NivaRecInvxlistGrid->horizontalHeader()->setStretchLastSection(true);
+    TGridHeadings::Widen(NivaRecInvxlistGrid->horizontalHeader());
     layout->addWidget(NivaRecInvxlistGrid);
     MessagesListBox = new QListWidget(this);
     MessagesListBox->setToolTip(QStringLiteral("Message display area"));

@@ -120,6 +120,11 @@ TfrmInvReport::TfrmInvReport(TInvDM& dm, QWidget* parent)
     addAction(clearAll);
     connect(selectAll, &QAction::triggered, this, [this] { SelectAllStatuses(true); });
     connect(clearAll, &QAction::triggered, this, [this] { SelectAllStatuses(false); });
+    // The status box keeps its room while hidden, so choosing Detail moves no report type
+    // from under the pointer.
+    QSizePolicy keep = gbStatus->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    gbStatus->setSizePolicy(keep);
     top->addWidget(gbStatus);
     top->addStretch();
     layout->addLayout(top);

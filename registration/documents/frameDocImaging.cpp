@@ -122,6 +122,8 @@ void TframeDocImaging::Build() {
     auto* lbl1 = new QLabel(QStringLiteral("Doc Types (Drag && Drop)"), pnl1);
     lbl1->setTextFormat(Qt::PlainText);
     lbl1->setText(QStringLiteral("Doc Types (Drag & Drop)"));
+    // The page fits beside the program's side panel on a 1024x768 screen.
+    lbl1->setWordWrap(true);
     edtSearch = new QLineEdit(pnl1);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setPlaceholderText(QStringLiteral("Search doc types.."));
@@ -261,6 +263,10 @@ void TframeDocImaging::Build() {
     toolLayout->addWidget(bbApplyEdits);
     toolLayout->addWidget(bbUndo);
     toolLayout->addStretch(1);
+    // The tool buttons as wide as their captions, so that the page fits a 1024x768 screen.
+    for (QPushButton* button : {btnPrevPage, btnNextPage, bbUp, bbDown, bbFile, bbScan, bbMoveUp, bbMoveDown, bbDelete,
+                                bbSaveImages, bbPrint, bbRotateLeft, bbRotateRight, btnZoomOut, bbZoomIn, bbZoomReset})
+        button->setMaximumWidth(std::max(button->fontMetrics().horizontalAdvance(button->text()) + 24, 32));
     bbApplyEdits->setEnabled(false);
     outer->addWidget(tools);
     splitter->setStretchFactor(1, 1);

@@ -105,7 +105,7 @@ void TRegEntryCommands::Build() {
     Form.Actions["actLinks"]->setMenu(Form.pmLinks);
     Form.Actions["actLinks"]->setEnabled(true);
     for (const char* name : {"actPrint", "actLinks"})
-        if (auto* button = qobject_cast<QToolButton*>(Form.ToolBar->widgetForAction(Form.Actions[name])))
+        if (QToolButton* button = Form.ToolButtonOf(QString::fromLatin1(name)))
             button->setPopupMode(QToolButton::InstantPopup);
 
     Form.pmREGT = new QMenu(&Form);

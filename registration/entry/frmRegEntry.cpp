@@ -85,6 +85,14 @@ QLineEdit* LineEditOf(QWidget* control) {
     return nullptr;
 }
 
+// The capitals a box of a page shows at most before it scrolls its text.
+constexpr int BoxCapitals = 11;
+// Captions longer than this may wrap.
+constexpr int LongCaption = 20;
+
+// The first button of the tool bar's second row.
+const char* const SecondRowStart = "actType";
+
 // Group of a page in the master group's order: Owner, Vehicle, Lessee, Plate, Lien, Renewal.
 int GroupIndex(TRegGroup group) { return int(group) - 1; }
 
@@ -152,11 +160,19 @@ TfrmRegEntry::TfrmRegEntry(TRegDataModule& dm, QWidget* parent)
 }
 
 void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
+    // Two rows: beside the side panel of a 1024x768 screen one row cannot hold every button, and
+    // a button behind the overflow mark is one the clerk does not find.
     ToolBar = new TMarlowToolBar(this);
     ToolBar->setObjectName(QStringLiteral("RegEntryToolBar"));
+    ToolBar2 = new TMarlowToolBar(this);
+    ToolBar2->setObjectName(QStringLiteral("RegEntryToolBar2"));
     layout->addWidget(ToolBar);
+    layout->addWidget(ToolBar2);
+    TMarlowToolBar* row = ToolBar;
     for (const auto& [name, caption, hint] : ToolActions) {
-        QAction* action = ToolBar->addAction(QString::fromLatin1(caption));
+        if (qstrcmp(name, SecondRowStart) == 0)
+            row = ToolBar2;
+        QAction* action = row->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setToolTip(QString::fromLatin1(hint));
         action->setEnabled(false);
@@ -177,13 +193,21 @@ void TfrmRegEntry::BuildToolBar(QVBoxLayout* layout) {
     // The state forms print only where the program brings them.
     Actions["actDMVForms"]->setEnabled(bool(Services().PrintDmvForms));
     connect(Actions["actDMVForms"], &QAction::triggered, this, [this] { actRegEntryDMVFormsExecute(); });
-    btnTransmit = qobject_cast<QToolButton*>(ToolBar->widgetForAction(Actions["actTransmit"]));
+    btnTransmit = ToolButtonOf(QStringLiteral("actTransmit"));
     if (btnTransmit)
         btnTransmit->setObjectName(QStringLiteral("btnTransmit"));
     // Every tool button shows its hover help while the pointer is over it.
-    for (QAction* action : ToolBar->actions())
-        if (auto* button = qobject_cast<QToolButton*>(ToolBar->widgetForAction(action)))
+    for (const auto& [name, caption, hint] : ToolActions)
+        if (QToolButton* button = ToolButtonOf(QString::fromLatin1(name)))
             THoverHelp::Instance().Watch(this, button);
+}
+
+QToolButton* TfrmRegEntry::ToolButtonOf(const QString& action) const {
+    QAction* a = Actions.value(action);
+    for (const TMarlowToolBar* bar : {ToolBar, ToolBar2})
+        if (auto* button = a && bar ? qobject_cast<QToolButton*>(bar->widgetForAction(a)) : nullptr)
+            return button;
+    return nullptr;
 }
 
 // The control-number list and the deal's status labels above the pages.
@@ -264,6 +288,8 @@ void TfrmRegEntry::BuildPages(QVBoxLayout* layout, QGridLayout** grids) {
             grid->addWidget(control, row, column + 1);
         } else {
             auto* label = new TFocusLabel(def.Caption, host);
+            // A long caption takes two lines where the page is narrow.
+            label->setWordWrap(def.Caption.size() > LongCaption);
             label->SetFocusControl(control);
             grid->addWidget(label, row, column);
             grid->addWidget(control, row, column + 1);
@@ -380,6 +406,12 @@ QWidget* TfrmRegEntry::CreateControl(const TRegControlDef& def, QWidget* parent)
         control = new QWidget(parent);
         break;
     }
+    // Boxes as wide as their entries up to a limit, so that each page fits a 1024x768 screen; a
+    // list drops as wide as its entries.
+    if (qobject_cast<QComboBox*>(control))
+        control->setMaximumWidth(control->fontMetrics().horizontalAdvance(QString(BoxCapitals, u'N')) + 30);
+    else if (def.Kind == TRegKind::Edit)
+        control->setMaximumWidth(control->fontMetrics().horizontalAdvance(QString(BoxCapitals, u'N')) + 10);
     if (QLineEdit* edit = LineEditOf(control); edit && def.Kind != TRegKind::Money && def.Kind != TRegKind::Date) {
         // What the box takes is what the deal can store: nothing is cut on the way in. A code
         // list stores its code, not the text typed into it.

@@ -406,6 +406,8 @@ private:
     std::unique_ptr<class TRegEntryDocsPage> DocsPage;
     // --- building the form, validating a control ---
     void BuildToolBar(class QVBoxLayout* layout);
+    // The tool button of the named action, in whichever row it stands.
+    QToolButton* ToolButtonOf(const QString& action) const;
     void BuildSheetBar(QVBoxLayout* layout);
     void BuildPages(QVBoxLayout* layout, class QGridLayout** grids);
     void BuildPanes(QVBoxLayout* layout, QGridLayout** grids);
@@ -444,7 +446,8 @@ private:
     bool BoxHidden(const QWidget* control) const;
     TValGroup* Groups[6] = {};
     QMap<QString, QWidget*> Boxes;
-    TMarlowToolBar* ToolBar = nullptr;
+    TMarlowToolBar* ToolBar = nullptr;   // the tool buttons' first row
+    TMarlowToolBar* ToolBar2 = nullptr;  // and their second
     bool FEnableRulesEnabled = true;
     bool Loading = false;
     bool InAfterLoad = false;  // the loaded deal's pages are put in step, no change of the clerk's

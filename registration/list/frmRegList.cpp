@@ -166,6 +166,9 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
     tvRegiList->verticalHeader()->setDefaultSectionSize(20);
     tvRegiList->setColumnHidden(TRegListModel::colTransactionStatus, true);
     tvRegiList->setColumnHidden(TRegListModel::colUnused, true);
+    // The designed layout reads a whole "LAST, FIRST MIDDLE" name; a layout the clerk saved
+    // brings its own widths.
+    tvRegiList->setColumnWidth(TRegListModel::colName, NameColumnWidth(tvRegiList->fontMetrics()));
     tvRegiList->setContextMenuPolicy(Qt::CustomContextMenu);
     tvRegiList->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     tvRegiList->installEventFilter(this);
@@ -302,6 +305,10 @@ QMenu* TfrmRegList::HeaderMenu() {
         action->setChecked(!tvRegiList->isColumnHidden(i++));
     }
     return FHeaderMenu;
+}
+
+int TfrmRegList::NameColumnWidth(const QFontMetrics& metrics) {
+    return metrics.horizontalAdvance(QString(36, u'N')) + 12;
 }
 
 void TfrmRegList::FactoryReset() {

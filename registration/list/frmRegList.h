@@ -1,4 +1,5 @@
 #pragma once
+#include <QFontMetrics>
 #include <QMap>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ public:
     static inline const QString ListCaption = QStringLiteral("Title & Registration List");
     static inline const QString ViewName = QStringLiteral("REGILIST");
     static inline const QString NoneSelected = QStringLiteral("No title and registration records selected");
+    // The Name column's designed width: 36 capitals of the list's font and the cell's margins.
+    static int NameColumnWidth(const QFontMetrics& metrics);
 
     bool UseAsReport() const;
     void SetUseAsReport(bool value);

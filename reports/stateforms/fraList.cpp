@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "reports/stateforms/DealTypeList.h"
@@ -21,11 +22,30 @@ TfraList::TfraList(const TReportList& reports, const TPrinterSet& printers, cons
         row->OnPrtChg = [this](const TPrinterDef& prt, QComboBox& paper) { FillPaper(prt, paper); };
         row->OnChange = [this](TNotifyReason why, const TChoiceItem& chc) { RowChanged(why, chc); };
         row->move(5, top);
-        row->resize(700, row->height());
         top += row->height() + 2;
         m_rows.push_back(row);
     }
-    setMinimumSize(710, std::max(26 * RowCount() + 3, top));
+    setMinimumHeight(std::max(26 * RowCount() + 3, top));
+    LineUpColumns();
+}
+
+void TfraList::LineUpColumns() {
+    TfraPrinter::TColumnWidths widths = TfraPrinter::DefaultColumnWidths();
+    for (const TfraPrinter* row : m_rows)
+        widths[0] = std::max(widths[0], row->ReportWidthNeeded());
+    const bool changed = widths != m_widths;
+    m_widths = widths;
+    int total = TfraPrinter::ColumnGap * (TfraPrinter::ColumnCount - 1);
+    for (int width : widths)
+        total += width;
+    for (TfraPrinter* row : m_rows) {
+        row->SetColumnWidths(widths);
+        row->resize(total, row->height());
+    }
+    setMinimumWidth(5 + total + 5);
+    resize(minimumWidth(), std::max(height(), minimumHeight()));
+    if (changed && OnColumnsChanged)
+        OnColumnsChanged();
 }
 
 void TfraList::FillPaper(const TPrinterDef& prt, QComboBox& paper) const {
@@ -48,6 +68,7 @@ void TfraList::SetConfig(const TConfig* config) {
     for (int i = 0; config && i < config->Choices.Count() && i < RowCount(); ++i)
         m_rows[size_t(i)]->SetChoice(config->Choices.GetChoice(i));
     m_showing = false;
+    LineUpColumns();
 }
 
 void TfraList::RowChanged(TNotifyReason why, const TChoiceItem& chc) {
@@ -89,23 +110,46 @@ TfraReports::TfraReports(const TReportList& reports, const TPrinterSet& printers
     auto* group = new QGroupBox(QStringLiteral("Reports"), this);
     outer->addWidget(group);
     auto* layout = new QVBoxLayout(group);
-    auto* head = new QHBoxLayout;
-    for (const char* caption : {"Report Name:", "Printer:", "Paper:", "Copies:", "Direct:", "Select:"})
-        head->addWidget(new QLabel(QLatin1String(caption), group));
+    // The captions stand over the rows' columns: a cell per column, as wide as the column, the
+    // "all" boxes over the rows' print and direct boxes.
+    auto* captions = new QWidget(group);
+    m_captions = new QHBoxLayout(captions);
+    m_captions->setSpacing(TfraPrinter::ColumnGap);
     chkSelectAll = new QCheckBox(group);
     chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
     chkDirectAll = new QCheckBox(group);
     chkDirectAll->setObjectName(QStringLiteral("chkDirectAll"));
-    for (QCheckBox* box : {chkSelectAll, chkDirectAll}) {
-        box->setTristate(true);
-        head->addWidget(box);
+    const QList<QList<QWidget*>> cells = {
+        {chkSelectAll, new QLabel(QStringLiteral("Select:"), group), new QLabel(QStringLiteral("Report Name:"), group)},
+        {new QLabel(QStringLiteral("Printer:"), group)},
+        {new QLabel(QStringLiteral("Paper:"), group)},
+        {new QLabel(QStringLiteral("Copies:"), group)},
+        {chkDirectAll, new QLabel(QStringLiteral("Direct:"), group)},
+    };
+    for (int c = 0; c < TfraPrinter::ColumnCount; ++c) {
+        auto* cell = new QWidget(captions);
+        auto* line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        for (QWidget* w : cells[c]) {
+            w->setParent(cell);
+            line->addWidget(w);
+        }
+        line->addStretch(1);
+        m_captions->addWidget(cell);
+        m_captionCells[c] = cell;
     }
-    layout->addLayout(head);
+    m_captions->addStretch(1);
+    for (QCheckBox* box : {chkSelectAll, chkDirectAll})
+        box->setTristate(true);
+    layout->addWidget(captions);
     fraList1 = new TfraList(reports, printers, source);
-    auto* scroll = new QScrollArea(group);
-    scroll->setWidget(fraList1);
-    scroll->setWidgetResizable(false);
-    layout->addWidget(scroll, 1);
+    m_scroll = new QScrollArea(group);
+    m_scroll->setWidget(fraList1);
+    m_scroll->setWidgetResizable(false);
+    layout->addWidget(m_scroll, 1);
+    fraList1->OnColumnsChanged = [this] { LineUpCaptions(); };
+    LineUpCaptions();
     // A click on a grayed box checks every row; the box's own refresh changes are ignored.
     connect(chkSelectAll, &QCheckBox::clicked, this, [this] {
         if (m_showing)
@@ -119,6 +163,18 @@ TfraReports::TfraReports(const TReportList& reports, const TPrinterSet& printers
         fraList1->DirectAll(chkDirectAll->checkState() != Qt::Unchecked);
         RefreshAll();
     });
+}
+
+void TfraReports::LineUpCaptions() {
+    // The rows start 5 pixels into the list, which starts inside the scroll area's frame.
+    const int inset = m_scroll->frameWidth() + 5;
+    m_captions->setContentsMargins(inset, 0, 0, 0);
+    const TfraPrinter::TColumnWidths& widths = fraList1->ColumnWidths();
+    for (int c = 0; c < TfraPrinter::ColumnCount; ++c)
+        m_captionCells[c]->setFixedWidth(widths[size_t(c)]);
+    // Wide enough for every column, so that no sideways scroll moves the rows from under the captions.
+    m_scroll->setMinimumWidth(fraList1->minimumWidth() + 2 * m_scroll->frameWidth() +
+                              m_scroll->verticalScrollBar()->sizeHint().width());
 }
 
 void TfraReports::SetConfig(const TConfig* config) {

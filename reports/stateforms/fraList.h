@@ -20,20 +20,28 @@ public:
     void DirectAll(bool on);
     int RowCount() const { return int(m_rows.size()); }
     TfraPrinter* GetFrame(int idx) const { return m_rows.at(size_t(idx)); }
+    // The columns every row takes now: the report column as wide as the longest caption shown.
+    const TfraPrinter::TColumnWidths& ColumnWidths() const { return m_widths; }
+    // Told when the columns changed (a configuration with a longer caption was shown).
+    std::function<void()> OnColumnsChanged;
     TNotifyConfig OnConfigChange;
     TNotifyChkbox OnChkBoxChange;
 
 private:
     void FillPaper(const TPrinterDef& prt, QComboBox& paper) const;
     void RowChanged(TNotifyReason why, const TChoiceItem& chc);
+    void LineUpColumns();
 
     const TPrinterSource& m_source;
     std::vector<TfraPrinter*> m_rows;
     const TConfig* m_cfg = nullptr;
     bool m_showing = false;
+    TfraPrinter::TColumnWidths m_widths = TfraPrinter::DefaultColumnWidths();
 };
 
 class QCheckBox;
+class QHBoxLayout;
+class QScrollArea;
 
 // The "Reports" group: column captions, the two tri-state "all" boxes and the rows.
 class TfraReports : public QWidget {
@@ -50,5 +58,10 @@ public:
     QCheckBox* chkDirectAll;
 
 private:
+    // The captions' columns over the rows' columns.
+    void LineUpCaptions();
     bool m_showing = false;
+    QScrollArea* m_scroll = nullptr;
+    QHBoxLayout* m_captions = nullptr;
+    QWidget* m_captionCells[TfraPrinter::ColumnCount] = {};
 };

@@ -21,14 +21,14 @@ TfraPrinter::TfraPrinter(QWidget* parent) : QWidget(parent) {
     cbxPaper->setObjectName(QStringLiteral("cbxPaper"));
     chkDirect = new QCheckBox(this);
     chkDirect->setObjectName(QStringLiteral("chkDirect"));
-    chkReport->setMinimumWidth(260);
-    cbxPrinter->setMinimumWidth(180);
-    cbxPaper->setMinimumWidth(140);
+    layout->setSpacing(ColumnGap);
     layout->addWidget(chkReport);
     layout->addWidget(cbxPrinter);
     layout->addWidget(cbxPaper);
     layout->addWidget(seCopies);
     layout->addWidget(chkDirect);
+    layout->addStretch(1);
+    SetColumnWidths(DefaultColumnWidths());
     setFixedHeight(24);
 
     connect(chkReport, &QCheckBox::toggled, this, [this](bool on) {
@@ -63,6 +63,14 @@ TfraPrinter::TfraPrinter(QWidget* parent) : QWidget(parent) {
         Changed(NRDirect);
     });
 }
+
+void TfraPrinter::SetColumnWidths(const TColumnWidths& widths) {
+    QWidget* columns[ColumnCount] = {chkReport, cbxPrinter, cbxPaper, seCopies, chkDirect};
+    for (int c = 0; c < ColumnCount; ++c)
+        columns[c]->setFixedWidth(widths[size_t(c)]);
+}
+
+int TfraPrinter::ReportWidthNeeded() const { return chkReport->sizeHint().width(); }
 
 void TfraPrinter::Changed(TNotifyReason why) {
     if (!m_setting && OnChange)

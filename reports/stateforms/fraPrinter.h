@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "reports/stateforms/ConfigSet.h"
@@ -25,6 +26,16 @@ public:
     void SetChoice(const TChoiceItem& choice);
     const TChoiceItem& Choice() const { return m_chc; }
     int Copies() const;
+    // The row's columns (report, printer, paper, copies, direct), in pixels and the gap between
+    // them: every row of a list and the captions above them take one set, so the columns line up
+    // whatever a form's caption or a printer's name.
+    static constexpr int ColumnCount = 5;
+    static constexpr int ColumnGap = 6;
+    using TColumnWidths = std::array<int, ColumnCount>;
+    static TColumnWidths DefaultColumnWidths() { return {260, 180, 140, 56, 64}; }
+    void SetColumnWidths(const TColumnWidths& widths);
+    // The width the report box needs for its caption.
+    int ReportWidthNeeded() const;
     TNotifyPrt OnPrtChg;
     TNotifyRpt OnChange;
 

@@ -1,5 +1,6 @@
 #include <QFile>
 
+#include "shell/forms/GridHeadings.h"
 #include "InventoryHostFixture.h"
 #include "database/engine/Query.h"
 #include "inventory/InvPoComm.h"
@@ -306,14 +307,18 @@ TEST_F(InvPoCommTest, TransferReceivingStationReceivesTransfers) {
     CompanyDb().ExecSQL("DELETE FROM QzIvDetail");
     CompanyDb().ExecSQL("DELETE FROM QzIvMaster");
     QString condition;
+    QStringList cut;
     // The transfers are received as the window shows.
     auto answer = TModalCloser::AnswerNext<TNivaRecInvxForm>([&](TNivaRecInvxForm& form) {
         condition = form.Grid()->item(0, 4)->text();
         EXPECT_TRUE(form.OkBtn()->isEnabled());
+        // The list's headings read whole ("Beginning Serial", not "eginning Seria").
+        cut = TGridHeadings::Cut(form.Grid()->horizontalHeader());
         form.accept();
     });
     list.SendUpdateExecute();
     EXPECT_EQ(condition, "Successful Update");
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
     EXPECT_EQ(list.InvDetailGrid()->topLevelItemCount(), 2);
 }
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -237,6 +238,26 @@ TEST_F(InvReportTest, StatusAndSummaryForceAll) {
     }
     w.SetKind(TfrmInvReport::rkDetail);
     EXPECT_TRUE(w.gbStations->isEnabled());
+}
+
+// Choosing a report type shows or hides the status box without moving the four report types:
+// the next click lands on the type the clerk sees there.
+TEST_F(InvReportTest, ChoosingAReportTypeMovesNoReportType) {
+    TfrmInvReport& w = *Window;
+    w.SetKind(TfrmInvReport::rkMaster);
+    w.show();
+    QApplication::processEvents();
+    QList<QPoint> before;
+    for (QRadioButton* rb : w.rgReportType)
+        before << rb->mapTo(&w, QPoint(0, 0));
+    for (auto kind : {TfrmInvReport::rkDetail, TfrmInvReport::rkStatus, TfrmInvReport::rkSummary, TfrmInvReport::rkDetail}) {
+        w.rgReportType.at(kind)->click();
+        QApplication::processEvents();
+        ASSERT_EQ(w.gbStatus->isVisible(), kind == TfrmInvReport::rkDetail);
+        for (int i = 0; i < w.rgReportType.size(); ++i)
+            EXPECT_EQ(w.rgReportType.at(i)->mapTo(&w, QPoint(0, 0)), before.at(i))
+                << w.rgReportType.at(i)->text().toStdString() << " moved after choosing " << kind;
+    }
 }
 
 } // namespace

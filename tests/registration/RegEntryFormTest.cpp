@@ -1126,10 +1126,14 @@ TEST_F(TRegEntryTest, ANewCompanyOwnerIsOfferedToTheOwnerTableOnceAndAKnownOneBr
 // Pointing at a tool button shows what that button does, not its caption again.
 TEST_F(TRegEntryForm, EachToolButtonsHoverHelpSaysWhatItDoes) {
     TfrmRegEntry& form = OpenShown(TRegPage::Owner);
-    auto* bar = form.findChild<QToolBar*>("RegEntryToolBar");
-    ASSERT_NE(bar, nullptr);
+    const QList<QToolBar*> bars = form.findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 2) << "the tool buttons' two rows";
     QStringList helps;
-    for (QAction* action : bar->actions()) {
+    QList<std::pair<QToolBar*, QAction*>> buttons;
+    for (QToolBar* bar : bars)
+        for (QAction* action : bar->actions())
+            buttons << std::pair{bar, action};
+    for (const auto& [bar, action] : buttons) {
         auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
         if (!button || !action->isVisible())
             continue;

@@ -372,6 +372,23 @@ TEST_F(RegListTest, ADealWithoutDatesShowsEmptyDateCells) {
 
 // The list works each deal's cells out once while it reads the table; they must read as the
 // full calculation of the deal's row reads them.
+// A long owner's name reads whole in the list's designed layout.
+TEST_F(RegListTest, TheNameColumnShowsAWholeName) {
+    Deal("K0", {{"TransactionStatus", "I"}, {"Own1Type", "I"}, {"Own1LastName", "ASHDOWN-WHITFIELD"},
+                {"Own1FirstName", "MARGARET ELIZABETH"}});
+    TfrmRegList& list = Open();
+    list.show();
+    QApplication::processEvents();
+    const TRegListModel& m = *list.Model();
+    ASSERT_EQ(m.rowCount(), 1);
+    const QString name = m.data(m.index(0, TRegListModel::colName)).toString();
+    ASSERT_TRUE(name.startsWith("ASHDOWN-WHITFIELD, MARGARET")) << name.toStdString();
+    QTableView* view = list.findChild<QTableView*>("tvRegiList");
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(view->columnWidth(TRegListModel::colName), view->fontMetrics().horizontalAdvance(name) + 6)
+        << name.toStdString() << " is cut";
+}
+
 TEST_F(RegListTest, CellsReadAsTheFullCalculationOfTheDeal) {
     const QList<QList<std::pair<QString, QString>>> deals{
         {{"TransactionStatus", "R"}, {"Own1Type", "I"}, {"Own1LastName", "SMITH"}, {"Own1FirstName", "ANN"},

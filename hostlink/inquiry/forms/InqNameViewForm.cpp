@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -67,6 +68,12 @@ TInqNameViewForm::TInqNameViewForm(const QString& section9, std::function<void()
     if (FNameList->topLevelItemCount() > 0)
         FNameList->setCurrentItem(FNameList->topLevelItem(0));
     SelectionChanged();
+    // The whole name and number of each record in view: the columns take their longest entry
+    // and the list is at least as wide as both.
+    for (int column = 0; column < FNameList->columnCount(); ++column)
+        FNameList->resizeColumnToContents(column);
+    const int frame = 2 * FNameList->frameWidth() + FNameList->verticalScrollBar()->sizeHint().width();
+    FNameList->setMinimumWidth(FNameList->header()->length() + frame);
 }
 
 const TOwnRec* TInqNameViewForm::Current() const {

@@ -1,6 +1,8 @@
 #include "OptionsFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -121,4 +123,41 @@ TEST(ConfigScreenLayoutTest, ButtonsAroundTheMiddle) {
     EXPECT_EQ(TfrmConfig::ButtonPositions(400, 75, 75), std::make_pair(200 - 79 - 75, 200 + 79));
     EXPECT_EQ(TfrmConfig::ButtonPositions(301, 80, 70), std::make_pair(150 - 79 - 80, 150 + 79));
 }
+// The column captions stand over their columns and every row's columns line up under them, a
+// row with a long form caption too; the "all" boxes stand over the print and direct boxes.
+TEST_F(ConfigScreenTest, CaptionsStandOverTheirColumnsInEveryRow) {
+    TChoiceList& choices = Setup->Configs().GetConfig(0).Choices;
+    ASSERT_GE(choices.Count(), 3);
+    choices.GetChoice(1).Caption = "Odometer Disclosure Statement and Secure Power of Attorney";
+    TfrmConfig screen(*Setup, &Printers);
+    screen.show();
+    QApplication::processEvents();
+    auto x = [](const QWidget* w) { return w->mapToGlobal(QPoint(0, 0)).x(); };
+    auto caption = [&](const QString& text) -> const QWidget* {
+        for (const QLabel* label : screen.findChildren<QLabel*>())
+            if (label->text() == text)
+                return label;
+        ADD_FAILURE() << "no caption " << text.toStdString();
+        return &screen;
+    };
+    TfraReports& reports = *screen.fraReports1;
+    for (int i = 0; i < reports.fraList1->RowCount(); ++i) {
+        const TfraPrinter& row = *reports.fraList1->GetFrame(i);
+        const struct {
+            const char* Column;
+            const QWidget* Control;
+            const QWidget* Above;
+        } columns[] = {
+            {"print box", row.chkReport, reports.chkSelectAll},
+            {"printer", row.cbxPrinter, caption("Printer:")},
+            {"paper", row.cbxPaper, caption("Paper:")},
+            {"copies", row.seCopies, caption("Copies:")},
+            {"direct box", row.chkDirect, reports.chkDirectAll},
+        };
+        for (const auto& column : columns)
+            EXPECT_EQ(x(column.Control), x(column.Above)) << "row " << i << " " << column.Column;
+        EXPECT_GE(row.chkReport->width(), row.chkReport->sizeHint().width()) << "row " << i << " caption cut";
+    }
+}
+
 } // namespace

@@ -268,8 +268,9 @@ TEST_F(OptionsDialogTest, TheImportFolderShowsItsWholePath) {
     auto dialog = Open();
     QLineEdit* edit = dialog->edtImportDir;
     ASSERT_EQ(edit->text(), folder);
-    // As wide as its path, up to the field's limit (the temporary root's own length varies).
-    EXPECT_GE(edit->width(), std::min(edit->fontMetrics().horizontalAdvance(folder), 480)) << "the field is as wide as its path";
+    // As wide as its path, up to the field's limit (the temporary root's own length varies); the
+    // limit keeps the General page within a 1024x768 screen.
+    EXPECT_GE(edit->width(), std::min(edit->fontMetrics().horizontalAdvance(folder), 250)) << "the field is as wide as its path";
     EXPECT_EQ(edit->cursorPosition(), 0) << "a path too long for the field shows from its start";
 }
 
@@ -403,6 +404,24 @@ TEST(OptionsGeometryTest, ReopensWhereItWasLeftWithinTheScreen) {
         const QSize wanted = c.Last.isValid() ? c.Last.size() : c.Wanted;
         EXPECT_EQ(TfrmOptionsMaint::FittedGeometry(c.Last, wanted, least, screen, QPoint()), c.Expected) << c.Name;
     }
+}
+
+// Each opening shows the size it was left with, whether or not the window manager has framed it
+// yet when it is shown: it does not grow by its frame at each opening.
+TEST(OptionsGeometryTest, EachOpeningKeepsTheSizeLeftWhateverTheFrameKnown) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize least(600, 400), frame(8, 29);
+    QRect left(2, 40, 900, 600);  // the frame's place, the size inside it
+    for (const QSize& known : {QSize(), frame, QSize(), QSize(), frame}) {
+        const QRect reopened = TfrmOptionsMaint::ReopenedFrame(left, known, QSize(), least, screen, QPoint());
+        EXPECT_EQ(reopened.size() - known, QSize(900, 600)) << "frame known: " << !known.isEmpty();
+        EXPECT_EQ(reopened.topLeft(), QPoint(2, 40));
+        // What the dialog keeps when it is closed again with the frame the window manager gave it.
+        left = QRect(reopened.topLeft(), reopened.size() - known);
+    }
+    // Left as large as the screen: with its frame it is cut to the screen, never beyond it.
+    const QRect full = TfrmOptionsMaint::ReopenedFrame(QRect(0, 0, 1024, 768), frame, QSize(), least, screen, QPoint());
+    EXPECT_TRUE(screen.contains(full)) << full.width() << "x" << full.height();
 }
 
 TEST_F(OptionsDialogTest, TestPrinterStoresTheTagMarginsEvenOnCancel) {

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <QFile>
 #include <QFormLayout>
@@ -357,6 +358,28 @@ TEST_F(EditorFormsTest, EachListHasExactlyItsOwnColumnsAtTheirShareOfTheWidth) {
     list.resize(1400, 600);
     const int width = list.lvList->viewport()->width();
     EXPECT_EQ(list.lvList->columnWidth(0), 30 * width / 100);
+}
+
+// The lienholder grid gives its narrow columns their fixed widths and the names and addresses
+// what the window leaves, at a 1024-pixel window as at a wider one.
+TEST_F(EditorFormsTest, TheLienholderGridGivesNamesTheRoomTheNarrowColumnsLeave) {
+    TfrmMaintView list(Module());
+    list.MaintId = TMaintViewRules::miLien;
+    list.Initialize();
+    list.show();
+    const QString name = "FIRST NATIONAL BANK OF EASTMOO";  // as long as the column holds
+    const int fixed[] = {0, 0, 150, 60, 70, 70, 50, 50};
+    for (int windowWidth : {1000, 1400}) {
+        list.resize(windowWidth, 600);
+        QApplication::processEvents();
+        QTableWidget* grid = list.grdLien;
+        ASSERT_EQ(grid->columnCount(), 8);
+        for (int c = 2; c < 8; ++c)
+            EXPECT_EQ(grid->columnWidth(c), fixed[c]) << grid->horizontalHeaderItem(c)->text().toStdString();
+        EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name)) << "at " << windowWidth;
+        EXPECT_EQ(grid->columnWidth(0), grid->columnWidth(1));
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << "every column in view";
+    }
 }
 
 TEST_F(EditorFormsTest, EditorsAreWideEnoughForTheirLongestFieldAndHideTheSalesTaxRow) {

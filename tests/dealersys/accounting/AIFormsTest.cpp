@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "shell/forms/GridHeadings.h"
 #include "AccountingFixture.h"
 #include "PdfText.h"
 #include "dealersys/accounting/AITemplateRules.h"
@@ -157,6 +160,20 @@ TEST_F(AccountingFormsTest, ReportTotalsTheDebitAmounts) {
     EXPECT_EQ(TqrPostingStatus::AmountCents("12"), 0);
     EXPECT_EQ(TqrPostingStatus::AmountCents(""), 0);
     EXPECT_EQ(TqrPostingStatus::AmountCents("1,234.50"), 0);
+}
+
+// Every heading of the accounting list reads whole, with either interface's first column.
+TEST_F(AccountingFormsTest, ListHeadingsReadWhole) {
+    for (const char* type : {"KPX", "RR"}) {
+        Type = type;
+        TfrmAIAccountingList list;
+        list.show();
+        QApplication::processEvents();
+        auto* grid = list.findChild<QTableWidget*>("grdAccounting");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(TGridHeadings::Cut(grid->horizontalHeader()).isEmpty())
+            << type << ": " << TGridHeadings::Cut(grid->horizontalHeader()).join(", ").toStdString();
+    }
 }
 
 TEST_F(AccountingFormsTest, ListAsksAndRunsTheJobs) {
@@ -340,6 +357,39 @@ TEST_F(EditorTest, DefinitionEditorFillsTheAmountOutputAndMarksRequiredValues) {
     EXPECT_EQ(editor.FirstMissing(), "") << Stored(ttAIPostTmpltDef, "ConstantText", 8).toString().toStdString() << "|"
                                          << AI->tblAIPostTmpltDef.FieldByName("SeqNo").AsInteger();
     EXPECT_EQ(editor.cboDataFormat->count(), 3);
+}
+
+// Both template editors fit a 1024x768 screen, and keying (which marks the fields still to be
+// keyed in bold and fills the boxes) moves no box: the dialog keeps its width.
+TEST_F(EditorTest, TemplateEditorsFitTheScreenAndKeepTheirBoxesWhileTheClerkKeys) {
+    const QSize screen(1024, 768);
+    for (TfrmAIPostTmplt::TKind kind : {TfrmAIPostTmplt::Kpx, TfrmAIPostTmplt::Rr}) {
+        Type = kind == TfrmAIPostTmplt::Kpx ? "KPX" : "RR";
+        TfrmAIPostTmplt editor(*AI, kind);
+        editor.show();
+        QApplication::processEvents();
+        EXPECT_LE(editor.minimumSizeHint().width(), screen.width()) << editor.windowTitle().toStdString();
+        EXPECT_LE(editor.minimumSizeHint().height(), screen.height()) << editor.windowTitle().toStdString();
+        const QSize before = editor.sizeHint();
+        TMapComboBox* account = editor.Combo("AccountNo");
+        const QPoint at = account->mapTo(&editor, QPoint(0, 0));
+        for (const char* field : {"SourceCo", "AccountNo", "Sign1", "PostDesc", "QualifierField1"}) {
+            TMapComboBox* box = editor.Combo(field);
+            ASSERT_NE(box, nullptr) << field;
+            box->setCurrentIndex(box->count() - 1);
+            editor.LeaveItem(field);
+            QApplication::processEvents();
+            EXPECT_EQ(editor.sizeHint().width(), before.width()) << field << " widened the dialog";
+            EXPECT_EQ(account->mapTo(&editor, QPoint(0, 0)), at) << field << " moved the boxes";
+        }
+    }
+    TfrmAIPostTmpltDef definitions(*AI);
+    definitions.show();
+    QApplication::processEvents();
+    QTableWidget* grid = definitions.grdDefinitions;
+    EXPECT_TRUE(TGridHeadings::Cut(grid->horizontalHeader()).isEmpty())
+        << TGridHeadings::Cut(grid->horizontalHeader()).join(", ").toStdString();
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << "every column in view";
 }
 
 TEST_F(EditorTest, TemplateEditorCascadesAndTheInterCompanyRule) {

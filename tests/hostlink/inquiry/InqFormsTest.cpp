@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QScrollBar>
+#include <QApplication>
 #include <QTreeWidget>
 
 #include "InquiryFixture.h"
@@ -550,6 +552,25 @@ TEST_F(InqFormsTest, NamePickerListsNamedEntriesTiedToTheirRecords) {
     EXPECT_EQ(picker.SelectedRecord().CustNo, "456");
     EXPECT_EQ(picker.SelectedRecord().LName, "ACMEWORKS");
     EXPECT_EQ(picker.SelectedRecord().OwnType, "C");
+}
+
+// Each name and its customer number are read whole without scrolling sideways.
+TEST_F(InqFormsTest, TheNameListShowsWholeNames) {
+    TInqNameViewForm picker("123|I|MARIA|ISABEL|GOMEZ-HERNANDEZ DE LA CRUZ||19800412~"
+                            "456|C||HOLDINGS|NORTHERN PLAINS TRACTOR AND IMPLEMENT||||N|1 FACTORY WAY||IRONBRIDGE|QZ|55510|05~",
+                            {});
+    picker.show();
+    QApplication::processEvents();
+    QTreeWidget* names = picker.NameList();
+    ASSERT_EQ(names->topLevelItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QTreeWidgetItem* item = names->topLevelItem(row);
+        for (int column = 0; column < 2; ++column)
+            EXPECT_GE(names->columnWidth(column), names->fontMetrics().horizontalAdvance(item->text(column)))
+                << item->text(column).toStdString() << " is cut";
+    }
+    EXPECT_LE(names->header()->length(), names->viewport()->width()) << "both columns in view";
+    EXPECT_EQ(names->horizontalScrollBar()->maximum(), 0) << "no sideways scroll";
 }
 
 TEST_F(InqFormsTest, EmptyNameListHasNothingToSelect) {
