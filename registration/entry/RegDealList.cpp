@@ -81,6 +81,15 @@ bool TRegDealList::SaveOpen() {
             Flags.OpenIndex = -1;
             return true;
         }
+        // A deal the host answered for since it was shown here (a recovery ran meanwhile) is not
+        // written over with what the form still holds: the form shows it as it now stands.
+        if (TRegDealStore::SettledElsewhere(Fields.TransactionStatus, Store.StoredLetter(Fields.Control))) {
+            transaction.reset();
+            const QString control = Fields.Control;
+            Host.ShowDeal();
+            TMessages::Instance().MessageDlg(SettledElsewhereText.arg(control), TMsgKind::Information, TMsgButtons::Ok);
+            return true;
+        }
         QString error;
         if (!Host.WriteDeal(error))
             throw EDatabaseError(error);

@@ -67,6 +67,10 @@ public:
     // The mark on the deals that can be sent, none on the others.
     void MarkItems(const QIcon& mark, const QSet<QString>& awaitingRecovery = {});
     static void TellGone(const QString& control);
+    // Told when the open deal was answered by the host while it was open (%1 its control).
+    static inline const QString SettledElsewhereText = QStringLiteral(
+        "Deal %1 was answered by the state while it was open here. It now shows the state's answer; "
+        "what was keyed in it since it was last saved was not kept.");
 
 private:
     TRegDataModule& Dm;

@@ -6,6 +6,7 @@
 
 #include "database/engine/Database.h"
 #include "database/engine/Field.h"
+#include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
@@ -39,6 +40,24 @@ bool TRegDealStore::StandOn(const QString& control) {
     if (Dm.RegTbl.StandsOn(QStringLiteral("Control"), control) && Dm.RegtTbl2.StandsOn(QStringLiteral("Control"), control))
         return true;
     return Locate(control);
+}
+
+QString TRegDealStore::StoredLetter(const QString& control) const {
+    TDatabase* db = Dm.RegTbl.Database();
+    if (!db || control.trimmed().isEmpty())
+        return {};
+    TQuery q;
+    q.SetDatabase(db);
+    q.SetSQL(QStringLiteral("SELECT TransactionStatus FROM QzRegt WHERE Control = :control"));
+    q.SetParam(QStringLiteral("control"), control);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+}
+
+bool TRegDealStore::SettledElsewhere(const QString& formLetter, const QString& storedLetter) {
+    // P, T and Y come only from the host's answer; the form sets the others itself.
+    static const QStringList answered{QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("Y")};
+    return answered.contains(storedLetter) && storedLetter != formLetter.trimmed();
 }
 
 bool TRegDealStore::CompanionOn(const QString& control) const {

@@ -26,6 +26,11 @@ public:
     bool StandOn(const QString& control);
     // True when the companion table stands on a row of that control number.
     bool CompanionOn(const QString& control) const;
+    // The deal's letter as the table holds it now, read past any row the tables keep.
+    QString StoredLetter(const QString& control) const;
+    // The host answered for the deal while the form held it (a recovery, say): the stored row
+    // carries a letter only the host's answer gives, and the form still holds another one.
+    static bool SettledElsewhere(const QString& formLetter, const QString& storedLetter);
 
     // The writes below change the main row the registration table stands on.
     void SetLetter(const QString& letter, const QString& transType);

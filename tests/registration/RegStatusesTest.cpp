@@ -10,9 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 
 #include "RegEntryHostFixture.h"
 #include "registration/entry/RegEntryDelete.h"
+#include "registration/entry/RegDealList.h"
+#include "registration/recovery/Recovery.h"
+#include "registration/recovery/frmRecover.h"
 
 namespace {
 
@@ -225,6 +229,64 @@ TEST_F(TRegStatuses, SendAllCountsItsDealsInTheCommunicationsWindowAndTheHeaderA
     EXPECT_EQ(windows.join(" / "), "0 of 3 sent / 1 of 3 sent / 2 of 3 sent");
     for (const QString& control : controls)
         EXPECT_EQ(Column(control, "TransactionStatus"), "T") << control.toStdString();
+// A recovery that answers for a deal while the entry form still holds it (the silent recovery
+// before reports, the offline sync): leaving the deal or closing the form keeps the state's
+// answer, never the letter, mark and fees the form read before.
+TEST_F(TRegStatuses, ADealRecoveredWhileTheFormHoldsItKeepsTheStatesAnswer) {
+    TRegDataModule& dm = Module();
+    TRecoveryServices recovery;
+    // As the program wires it: the transmit reads the deals again afterwards.
+    recovery.RefreshRegistrations = [&dm] {
+        if (dm.RegTbl.Active())
+            dm.RegTbl.Refresh();
+    };
+    TRecoveryServices::Set(recovery);
+    const auto reset = qScopeGuard([] { TRecoveryServices::Set({}); });
+    const struct {
+        const char* Control;
+        const char* Letter;
+        const char* TransType;
+        const char* Answered;
+        const char* Shown;
+    } cases[] = {{"O0000003", "O", "REGT", "T", "COMPLT"}, {"N0000003", "N", "PEND", "P", "PEND"}};
+    QString script;
+    for (const auto& c : cases)
+        script += QString(c.Control) + "#1 !CUT\n";
+    Host.Stop();
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(ScriptArgs(TempPath("cut.txt"), script)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        Deal(c.Control, {{"TransactionStatus", c.Letter}, {"TransType", c.TransType}, {"PlateTagCode", "N"},
+                         {"VehVIN", GoodVin}, {"VehYear", "2019"}, {"VehMake", "FORD"}, {"VehBody", "4D"},
+                         {"NotaryDate", "20241101"}, {"OwnNames", "1"}, {"Own1Type", "I"}, {"Own1LastName", "LEE"},
+                         {"OwnAddress1", "12 HARBOR LN"}, {"OwnZIP", "00101"}, {"OwnCity", "ELMTOWN"},
+                         {"OwnState", "QZ"}});
+        TfrmRegEntry& form = Open({c.Control});
+        Transmit(form);
+        ASSERT_EQ(Column(c.Control, THost::MarkColumn), THost::RecoverMark) << Messages.Texts().join(" / ").toStdString();
+        {
+            TfrmRecover recover;
+            recover.SetRecoverList({c.Control});
+            recover.actTransmit->setData(1);
+            recover.actTransmitExecute();
+            ASSERT_EQ(recover.SettledAmong({c.Control}), QStringList{c.Control});
+        }
+        ASSERT_EQ(Column(c.Control, "TransactionStatus").toStdString(), c.Answered);
+        const QString fee = Column(c.Control, "Fee4");
+        ASSERT_FALSE(fee.isEmpty());
+
+        // Leaving the deal saves it: the form shows the answer instead of writing its copy.
+        Messages.Clear();
+        EXPECT_TRUE(form.SaveCurrentDeal());
+        EXPECT_EQ(Messages.Texts(), QStringList{TRegDealList::SettledElsewhereText.arg(c.Control)});
+        EXPECT_TRUE(form.StatusLabel->text().startsWith(c.Shown)) << form.StatusLabel->text().toStdString();
+        form.close();
+        QApplication::processEvents();
+        EXPECT_EQ(Column(c.Control, "TransactionStatus").toStdString(), c.Answered);
+        EXPECT_EQ(Column(c.Control, THost::MarkColumn), "");
+        EXPECT_EQ(Column(c.Control, "Fee4"), fee);
+        delete Form.data();
+    }
 }
 
 } // namespace
