@@ -229,6 +229,8 @@ TEST_F(TRegStatuses, SendAllCountsItsDealsInTheCommunicationsWindowAndTheHeaderA
     EXPECT_EQ(windows.join(" / "), "0 of 3 sent / 1 of 3 sent / 2 of 3 sent");
     for (const QString& control : controls)
         EXPECT_EQ(Column(control, "TransactionStatus"), "T") << control.toStdString();
+}
+
 // A recovery that answers for a deal while the entry form still holds it (the silent recovery
 // before reports, the offline sync): leaving the deal or closing the form keeps the state's
 // answer, never the letter, mark and fees the form read before.
