@@ -1,5 +1,7 @@
-// Memory while a deal file at its 16 MB bound is read: the XML route (parse, stylesheet, scan
-// and rows stored) on a generated file just under the bound. Each measurement runs in a child
+// Memory while a deal file at its 16 MB bound is read, through the XML route (translated when
+// the dealer system's export is not XML, parsed, transformed by the stylesheet, scanned and its
+// rows stored): a generated XML file of small deals just under the bound, and the sample dealer
+// system's export (translated by the shipped translator) as large as its translation may be. Each measurement runs in a child
 // process of its own, whose peak resident memory is reset just before the work starts; the
 // growth is printed beside the file's size and the bound of ten times that size, and beside the
 // reference: the bare library calls (parse, transform, serialise) on the same file.
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <libxml/parser.h>
@@ -18,7 +21,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/LayoutTables.h"
@@ -76,6 +81,26 @@ qint64 PeakGrowthKB(const std::function<bool()>& prepare, const std::function<bo
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
 }
 
+// The sample dealer system's export with its deals repeated (each its own deal number) up to
+// bytes.
+QByteArray SampleExport(qint64 bytes, int& deals) {
+    QFile sample(QStringLiteral(PLATEWELL_BIN_DIR "/Tessel/sample-deals.gen"));
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = sample.readAll().split('\n');
+    QByteArray out = lines.takeFirst() + '\n';
+    lines.removeAll(QByteArray());
+    deals = 0;
+    for (;;) {
+        const QByteArray& line = lines[deals % lines.size()];
+        const QByteArray deal = "TS" + QByteArray::number(deals).rightJustified(8, '0') + line.mid(line.indexOf(','));
+        if (out.size() + deal.size() + 1 > bytes)
+            return out;
+        out += deal + '\n';
+        ++deals;
+    }
+}
+
 // Small deals, many of them: the most markup per byte of text a deal file is likely to hold.
 QByteArray DealFile(int& deals) {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Deals>\n";
@@ -119,6 +144,66 @@ bool Reference(const QByteArray& xml, const QString& sheetPath) {
     return ok;
 }
 
+// One import of a deal file into a fresh company, made in the measured child before the work.
+struct TImportRun {
+    QString Root;
+    QByteArray File;
+    QString FileName;
+    TDealImportConfig Config;
+    std::unique_ptr<TEncTable> Table;
+    std::unique_ptr<TXMLImport> Import;
+
+    bool Prepare() {
+        const QString company = Root + "/Company 1";
+        qputenv("PLATEWELL_DATA_ROOT", Root.toLocal8Bit());
+        CreateLayoutTables(company, {ttReg, ttRegComm, ttRegImport});
+        TModuleEnvironment env;
+        env.CompanyPath = [company] { return company; };
+        env.CompanyId = [] { return 1; };
+        env.CommVer = [] { return QStringLiteral("V5000"); };
+        TModuleEnvironment::Set(env);
+        TDealImportServices services;
+        services.Config = [config = Config] { return config; };
+        TDealImportServices::Set(services);
+        Table = std::make_unique<TEncTable>();
+        Table->SetDatabaseName(company);
+        Table->SetTableName("QzRegImport");
+        Table->Open();
+        Import = std::make_unique<TXMLImport>(Config, 1);
+        Import->ImportFileName = Config.ImportDir + FileName;
+        Import->Table = Table.get();
+        Import->FieldsQuoted = true;  // as the Get Deals driver hands it on
+        QFile file(Import->ImportFileName);
+        return file.open(QIODevice::WriteOnly) && file.write(File) == File.size();
+    }
+    // The rows stored, or -1 when the import failed.
+    int Run() {
+        bool imported = false;
+        try {
+            imported = Import->Execute();
+        } catch (const std::exception&) {  // the translator's failure, logged by the import
+        }
+        if (!imported) {
+            QFile log(Config.ImportDir + "ImpError.log");
+            log.open(QIODevice::ReadOnly);
+            std::fprintf(stderr, "the import of %s failed: %s\n", qPrintable(FileName), log.readAll().constData());
+            return -1;
+        }
+        Table->Refresh();
+        return Table->RecordCount();
+    }
+};
+
+void Report(const char* route, int deals, qint64 bytes, qint64 oursKB, qint64 referenceKB, double bound, bool& passed) {
+    const double fileMB = bytes / (1024.0 * 1024.0);
+    const bool ok = oursKB > 0 && oursKB / 1024.0 <= bound * fileMB;
+    passed = passed && ok;
+    std::printf("%s: %d deals, %.1f MB  ours %.0f MB = %.1fx", route, deals, fileMB, oursKB / 1024.0, oursKB / 1024.0 / fileMB);
+    if (referenceKB != 0)
+        std::printf("  reference %.0f MB = %.1fx", referenceKB / 1024.0, referenceKB / 1024.0 / fileMB);
+    std::printf("  bound %.0fx  %s\n", bound, oursKB < 0 ? "FAIL (not measured)" : ok ? "PASS" : "FAIL");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,66 +212,62 @@ int main(int argc, char** argv) {
     TScriptedMessages messages;
     TMessages::Install(&messages);
     xmlInitParser();
+    constexpr double Bound = 10.0;
+    bool passed = true;
 
-    int deals = 0;
-    const QByteArray xml = DealFile(deals);
     QTemporaryDir root;
+    const QString dealsDir = root.filePath("deals") + "/";
+    const QString program = root.filePath("program");
+    QDir().mkpath(dealsDir);
+    QDir().mkpath(program);
     const QString sheet = root.filePath("deals.xslt");
     QFile sheetFile(sheet);
     if (!sheetFile.open(QIODevice::WriteOnly) || sheetFile.write(Stylesheet) < 0)
         return 2;
     sheetFile.close();
-    const QString company = root.filePath("Company 1");
-    const QString deals_dir = root.filePath("deals");
-    QDir().mkpath(deals_dir);
 
-    std::unique_ptr<TEncTable> table;
-    std::unique_ptr<TXMLImport> import;
-    auto prepare = [&] {
-        qputenv("PLATEWELL_DATA_ROOT", root.path().toLocal8Bit());
-        CreateLayoutTables(company, {ttReg, ttRegComm, ttRegImport});
-        TModuleEnvironment env;
-        env.CompanyPath = [company] { return company; };
-        env.CompanyId = [] { return 1; };
-        env.CommVer = [] { return QStringLiteral("V5000"); };
-        TModuleEnvironment::Set(env);
-        TDealImportConfig config;
-        config.ImportDir = deals_dir + "/";
-        config.ImportXSLTFile = sheet;
-        TDealImportServices services;
-        services.Config = [config] { return config; };
-        TDealImportServices::Set(services);
-        table = std::make_unique<TEncTable>();
-        table->SetDatabaseName(company);
-        table->SetTableName("QzRegImport");
-        table->Open();
-        import = std::make_unique<TXMLImport>(config, 1);
-        import->ImportFileName = deals_dir + "/deals.xml";
-        import->Table = table.get();
-        QFile file(import->ImportFileName);
-        return file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size();
-    };
-    auto ours = [&] {
-        if (!import->Execute()) {
-            QFile log(deals_dir + "/ImpError.log");
-            log.open(QIODevice::ReadOnly);
-            std::fprintf(stderr, "XML route: the import failed: %s\n", log.readAll().constData());
-            return false;
-        }
-        table->Refresh();
-        if (table->RecordCount() == deals)
-            return true;
-        std::fprintf(stderr, "XML route: %d rows stored of %d deals\n", table->RecordCount(), deals);
-        return false;
-    };
-    const qint64 oursKB = PeakGrowthKB(prepare, ours);
-    const qint64 referenceKB = PeakGrowthKB([] { return true; }, [&] { return Reference(xml, sheet); });
+    TImportRun run;
+    run.Root = root.path();
+    run.Config.ImportDir = dealsDir;
+    run.Config.ProgramFolder = program;
 
-    const double fileMB = xml.size() / (1024.0 * 1024.0);
-    const double bound = 10.0;
-    const bool passed = oursKB > 0 && oursKB / 1024.0 <= bound * fileMB;
-    std::printf("XML route: %d deals, %.1f MB  ours %.0f MB = %.1fx  reference %.0f MB = %.1fx  bound %.0fx  %s\n", deals,
-                fileMB, oursKB / 1024.0, oursKB / 1024.0 / fileMB, referenceKB / 1024.0, referenceKB / 1024.0 / fileMB,
-                bound, oursKB < 0 ? "FAIL (not measured)" : passed ? "PASS" : "FAIL");
+    // XML of small deals, taken as it stands.
+    int deals = 0;
+    run.File = DealFile(deals);
+    run.FileName = "deals.xml";
+    run.Config.ImportXSLTFile = sheet;
+    const qint64 xmlKB = PeakGrowthKB([&] { return run.Prepare(); }, [&] { return run.Run() == deals; });
+    const QByteArray xml = run.File;
+    const qint64 xmlReferenceKB = PeakGrowthKB([] { return true; }, [&] { return Reference(xml, sheet); });
+    Report("XML deal file", deals, run.File.size(), xmlKB, xmlReferenceKB, Bound, passed);
+
+    // The sample export through the shipped translator: its XML is a few times the export, so the
+    // largest export imported is the one whose translation just meets the bound.
+    if (!QFile::copy(QStringLiteral(PLATEWELL_BIN_DIR "/libTessel.so"), program + "/libTessel.so"))
+        return 2;
+    run.Config.ImportXMLFile = QStringLiteral(PLATEWELL_BIN_DIR "/Tessel/SampleExport.tdf");
+    run.Config.ImportXSLTFile = QStringLiteral(PLATEWELL_BIN_DIR "/Tessel/SampleExport.xslt");
+    run.Config.ImportXMLLogging = true;
+    run.File = SampleExport(64 * 1024, deals);
+    run.FileName = "probe.gen";
+    qint64 translated = 0;
+    if (run.Prepare() && run.Run() == deals)
+        translated = QFileInfo(dealsDir + "Logging/probe.xml").size();
+    run = TImportRun{run.Root, {}, {}, run.Config, {}, {}};
+    run.Config.ImportXMLLogging = false;
+    QDir(dealsDir).removeRecursively();
+    QDir().mkpath(dealsDir);
+    if (translated <= 0)
+        return 2;
+    // A translated deal in UTF-8 is a little under its UTF-16 length in characters.
+    run.File = SampleExport(qint64(0.97 * TXMLImport::MaxDealFileBytes * (64 * 1024) / double(translated)), deals);
+    run.FileName = "deals.gen";
+    const qint64 translatedKB = PeakGrowthKB([&] { return run.Prepare(); }, [&] { return run.Run() == deals; });
+    Report("Sample export, translated", deals, run.File.size(), translatedKB, 0, Bound, passed);
+
+    // The same export at the file's own bound: its translation is refused, after it is made.
+    run.File = SampleExport(TXMLImport::MaxDealFileBytes, deals);
+    const qint64 refusedKB = PeakGrowthKB([&] { return run.Prepare(); }, [&] { return run.Run() < 0; });
+    Report("Sample export at the bound, translation refused", deals, run.File.size(), refusedKB, 0, Bound, passed);
     return passed ? 0 : 1;
 }
