@@ -1,10 +1,12 @@
 // Memory while a deal file at its 16 MB bound is read, through the XML route (translated when
 // the dealer system's export is not XML, parsed, transformed by the stylesheet, scanned and its
 // rows stored): a generated XML file of small deals just under the bound, and the sample dealer
-// system's export (translated by the shipped translator) as large as its translation may be. Each measurement runs in a child
-// process of its own, whose peak resident memory is reset just before the work starts; the
-// growth is printed beside the file's size and the bound of ten times that size, and beside the
-// reference: the bare library calls (parse, transform, serialise) on the same file.
+// system's export through the shipped translator, as large as its translation may be and at the
+// file's own bound. Each measurement runs in a child process of its own, whose peak resident
+// memory is reset just before the work starts; the growth is printed beside the file's size, the
+// bound of ten times that size, and the reference: the bare library calls (parse, transform,
+// serialise) on the same file. A first argument names the entries to run ("Deal file memory").
+// No pair of timings: memory is measured once, the same on every run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -214,6 +216,10 @@ int main(int argc, char** argv) {
     xmlInitParser();
     constexpr double Bound = 10.0;
     bool passed = true;
+    // As the other benchmark programs: a first argument not an option names the entries to run.
+    const QString filter = argc > 1 && !QByteArray(argv[1]).startsWith("--") ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!filter.isEmpty() && !QStringLiteral("Deal file memory").contains(filter, Qt::CaseInsensitive))
+        return 0;
 
     QTemporaryDir root;
     const QString dealsDir = root.filePath("deals") + "/";
