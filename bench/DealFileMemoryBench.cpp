@@ -1,8 +1,8 @@
 // Memory while a deal file at its 16 MB bound is read, through the XML route (translated when
 // the dealer system's export is not XML, parsed, transformed by the stylesheet, scanned and its
-// rows stored): a generated XML file of small deals just under the bound, and the sample dealer
-// system's export through the shipped translator, as large as its translation may be and at the
-// file's own bound. Each measurement runs in a child process of its own, whose peak resident
+// rows stored) and through the delimited reader: a generated XML file of small deals and a
+// delimited file just under the bound, and the sample dealer system's export through the
+// shipped translator, as large as its translation may be and at the file's own bound. Each measurement runs in a child process of its own, whose peak resident
 // memory is reset just before the work starts; the growth is printed beside the file's size, the
 // bound of ten times that size, and the reference: the bare library calls (parse, transform,
 // serialise) on the same file. A first argument names the entries to run ("Deal file memory").
@@ -34,6 +34,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/MarlowImport.h"
 #include "dealersys/import/XMLImport.h"
 #include "platform/Messages.h"
 #include "shell/LocaleFormats.h"
@@ -196,6 +197,26 @@ struct TImportRun {
     }
 };
 
+// The delimited reader's definition: the Get Deals driver's options line, then one field a line.
+const char* DelimitedDefinition = "Bench,CLEAR,DOUBLE,\",\",#10,0,0,\n"
+                                  "Deal,S,Control,,,,,\nLast,S,Own1LastName,,,,,\nFirst,S,Own1FirstName,,,,,\n"
+                                  "VIN,S,VehVIN,,,,,\nInsurer,S,InsCo,,,,,\nStreet,S,OwnAddress1,,,,,\n"
+                                  "City,S,OwnCity,,,,,\nState,S,OwnState,,,,,\nZIP,S,OwnZIP,,,,,\n";
+
+QByteArray DelimitedFile(int& deals) {
+    QByteArray out;
+    deals = 0;
+    for (;;) {
+        const QByteArray deal = "\"T" + QByteArray::number(deals).rightJustified(8, '0') +
+                                "\",\"FERRIDAY\",\"MARGARET\",\"1FTFW1ET9DFC10312\",\"EASTMOOR MUTUAL\","
+                                "\"41 ORCHARD HILL RD\",\"BRAMWELL\",\"QZ\",\"04117\"\n";
+        if (out.size() + deal.size() > TXMLImport::MaxDealFileBytes)
+            return out;
+        out += deal;
+        ++deals;
+    }
+}
+
 void Report(const char* route, int deals, qint64 bytes, qint64 oursKB, qint64 referenceKB, double bound, bool& passed) {
     const double fileMB = bytes / (1024.0 * 1024.0);
     const bool ok = oursKB > 0 && oursKB / 1024.0 <= bound * fileMB;
@@ -246,6 +267,41 @@ int main(int argc, char** argv) {
     const QByteArray xml = run.File;
     const qint64 xmlReferenceKB = PeakGrowthKB([] { return true; }, [&] { return Reference(xml, sheet); });
     Report("XML deal file", deals, run.File.size(), xmlKB, xmlReferenceKB, Bound, passed);
+
+    // The delimited reader, set up as the Get Deals driver sets it.
+    {
+        const QByteArray file = DelimitedFile(deals);
+        TMarlowImport reader;
+        std::unique_ptr<TEncTable> table;
+        const qint64 delimitedKB = PeakGrowthKB(
+            [&] {
+                run.File = file;
+                run.FileName = "deals.tst";
+                if (!run.Prepare())
+                    return false;
+                QFile definition(program + "/QZ_TST.CSV");
+                if (!definition.open(QIODevice::WriteOnly) || definition.write(DelimitedDefinition) < 0)
+                    return false;
+                definition.close();
+                reader.FieldDelimiter = ',';
+                reader.RecordDelimiter = '\n';
+                reader.FieldsQuoted = true;
+                reader.Line1FieldNames = true;
+                reader.FieldNameCol = 3;
+                reader.DataTypeCol = 2;
+                reader.DataDefFilename = definition.fileName();
+                reader.ImportFileName = run.Import->ImportFileName;
+                reader.Table = run.Table.get();
+                return true;
+            },
+            [&] {
+                if (!reader.Execute())
+                    return false;
+                run.Table->Refresh();
+                return run.Table->RecordCount() == deals;
+            });
+        Report("Delimited deal file", deals, file.size(), delimitedKB, 0, Bound, passed);
+    }
 
     // The sample export through the shipped translator: its XML is a few times the export, so the
     // largest export imported is the one whose translation just meets the bound.
