@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QStringView>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <QHash>
 #include <QSet>
@@ -537,7 +539,8 @@ bool TXMLImport::ExecuteFile() {
         ProgressBar->setValue(ProgressBar->minimum());
     QByteArray data;
     if (SourceData) {
-        data = *SourceData;
+        data = std::move(*SourceData);
+        SourceData.reset();
     } else {
         if (!QFileInfo::exists(ImportFileName)) {
             LogError(QStringLiteral("Import file not found: ") + ImportFileName);
@@ -588,19 +591,21 @@ bool TXMLImport::ExecuteFile() {
     if (!PrepareImportFile(data))
         return false;
 
+    // One text of the deal file at a time: the file goes once it is translated, and the XML once
+    // it is parsed (the logging copies keep their own).
     QByteArray xml;
     if (!Config.ImportXMLFile.isEmpty()) {
-        const auto translated = TranslateToXML(data);
+        auto translated = TranslateToXML(std::exchange(data, QByteArray()));
         if (!translated)
             return false;
-        xml = *translated;
+        xml = std::move(*translated);
     } else {
-        xml = data;
+        xml = std::exchange(data, QByteArray());
     }
     if (CompanyId <= 0)
         return false;
     QString error;
-    const auto result = TransformXSLT(xml, Config.ImportXSLTFile, &error, Config.ImportDir);
+    const auto result = TransformXSLT(std::move(xml), Config.ImportXSLTFile, &error, Config.ImportDir);
     if (!result) {
         LogError(QStringLiteral("XSLT: ") + error);
         return false;
@@ -627,7 +632,7 @@ bool TXMLImport::PrepareImportFile(QByteArray& data) {
     return true;
 }
 
-std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
+std::optional<QByteArray> TXMLImport::TranslateToXML(QByteArray input) {
     if (CompanyId <= 0)
         return QByteArray();
     TDynamicLibrary library;
@@ -642,8 +647,12 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
     const QString definition = Config.ImportXMLFile;
     if (setDefinition(reinterpret_cast<const char16_t*>(definition.utf16())) < 0)
         throw ETranslator("The translator refused its definition file");
-    const QString text = QString::fromLatin1(input);
-    if (setInput(reinterpret_cast<const char16_t*>(text.utf16())) < 0)
+    // Each text goes as soon as the next one is made: the translator keeps its own copy of the
+    // input, and a file at the bound is a few times its size in each form.
+    QString text = QString::fromLatin1(std::exchange(input, QByteArray()));
+    const int32_t taken = setInput(reinterpret_cast<const char16_t*>(text.utf16()));
+    text = QString();
+    if (taken < 0)
         throw ETranslator("The translator refused the input");
     if (run(1) < 0)
         throw ETranslator("The translator failed");
@@ -655,14 +664,14 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
         return std::nullopt;
     }
     // Measured before it is copied: an outsized translation is refused, not held twice more.
-    if (std::char_traits<char16_t>::length(out) > size_t(MaxDealFileBytes)) {
+    const size_t length = std::char_traits<char16_t>::length(out);
+    if (length > size_t(MaxDealFileBytes)) {
         std::free(out);
         LogError(TooLarge("translated deal file"));
         return std::nullopt;
     }
-    const QString xmlText = QString::fromUtf16(out);
+    QByteArray xml = QStringView(out, qsizetype(length)).toUtf8();
     std::free(out);
-    QByteArray xml = xmlText.toUtf8();
     // The translator answers in UTF-16; the text handed on is UTF-8.
     const qsizetype eol = xml.indexOf('\n');
     QByteArray first = eol < 0 ? xml : xml.left(eol);
@@ -673,7 +682,7 @@ std::optional<QByteArray> TXMLImport::TranslateToXML(const QByteArray& input) {
     return xml;
 }
 
-std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const QString& stylesheetPath, QString* error,
+std::optional<QByteArray> TXMLImport::TransformXSLT(QByteArray xml, const QString& stylesheetPath, QString* error,
                                                     const QString& readFolder) {
     TQuietXml quiet;
     ReadFolder = readFolder.isEmpty() ? QFileInfo(stylesheetPath).absolutePath() : readFolder;
@@ -708,6 +717,7 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
     }
     xmlResetLastError();
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "deal.xml", nullptr, options);
+    xml = QByteArray();
     TExpansion expansion;
     if (!doc) {
         if (error) {
@@ -744,6 +754,13 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
                 out = nullptr;
             }
         }
+        // The result is a tree of its own: the document's tree goes before the result's text is
+        // made, so the two trees and the text are never held together.
+        if (ctxt)
+            xsltFreeTransformContext(ctxt);
+        ctxt = nullptr;
+        xmlFreeDoc(doc);
+        doc = nullptr;
         if (out) {
             xmlChar* buffer = nullptr;
             int length = 0;
@@ -760,10 +777,7 @@ std::optional<QByteArray> TXMLImport::TransformXSLT(const QByteArray& xml, const
             *error = tooLarge ? QStringLiteral("The transformed deal was refused: it is larger than %1 MB")
                                     .arg(MaxExpandedBytes / (1024 * 1024))
                               : QStringLiteral("The transformation failed");
-        if (ctxt)
-            xsltFreeTransformContext(ctxt);
         xsltFreeSecurityPrefs(prefs);
-        xmlFreeDoc(doc);
     }
     xsltFreeStylesheet(sheet);
     return result;

@@ -48,7 +48,8 @@ public:
     bool ClearLoggingDir = false;
     int NoOfFiles = 0;
     QString SelectedControls;
-    // The deal file's content to use in place of reading ImportFileName (a normalised copy).
+    // The deal file's content to use in place of reading ImportFileName (a normalised copy);
+    // taken by the next Execute, so that the import holds one copy of the text at a time.
     std::optional<QByteArray> SourceData;
 
     bool Execute();
@@ -66,8 +67,9 @@ public:
     // document is larger than MaxDealFileBytes, nested deeper than MaxNesting or its entity
     // references would expand past 16 MB, the transformation fails or its result is over 16 MB;
     // error then names the reason. document() may read only files inside readFolder (by default
-    // the stylesheet's folder).
-    static std::optional<QByteArray> TransformXSLT(const QByteArray& xml, const QString& stylesheetPath,
+    // the stylesheet's folder). The text is let go once it is parsed: handed over with std::move,
+    // a file at the bound is not held beside the trees of the document and the result.
+    static std::optional<QByteArray> TransformXSLT(QByteArray xml, const QString& stylesheetPath,
                                                   QString* error = nullptr, const QString& readFolder = {});
     // Scans an XSLT result and posts one row per REGT element; false when it is not XML.
     bool ScanXML(const QByteArray& xml, QString* error = nullptr);
@@ -91,7 +93,7 @@ public:
 
 private:
     bool PrepareImportFile(QByteArray& data);
-    std::optional<QByteArray> TranslateToXML(const QByteArray& input);
+    std::optional<QByteArray> TranslateToXML(QByteArray input);
     bool ExecuteFile();
     void KeepLoggingCopy(const QString& name, const QByteArray& content, bool markup) const;
     void WriteLoggingCopies(const std::optional<QStringList>& identifiers) const;

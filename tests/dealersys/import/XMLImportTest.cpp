@@ -308,6 +308,41 @@ TEST_F(XMLScan, TheStylesheetReadsOnlyInsideTheImportFolder) {
     }
 }
 
+// The deal's tree is let go before the result is written out: whatever the stylesheet takes from
+// the deal (values, copied elements with their attributes and comments, a copied text, names
+// made from it) or from a document it reads stands whole in the result.
+TEST_F(XMLScan, TheResultKeepsWhatItTookFromTheDeal) {
+    WriteFile(ImportDir + "/codes.xml", "<Codes><Code Kind=\"T\">TITLE</Code></Codes>");
+    const QByteArray deal = "<!DOCTYPE Deals [<!ENTITY co \"EASTMOOR MUTUAL\">]>"
+                            "<Deals><Deal Line=\"7\"><F1>X1</F1><F2>SMITH</F2><!-- keep --><F3>&co;</F3></Deal></Deals>";
+    const struct {
+        const char* Name;
+        QByteArray Template;
+        QByteArray Result;
+    } cases[] = {
+        {"values", "<R><xsl:value-of select=\"Deals/Deal/F2\"/>,<xsl:value-of select=\"Deals/Deal/@Line\"/></R>",
+         "<R>SMITH,7</R>"},
+        {"copiedElement", "<R><xsl:copy-of select=\"Deals/Deal\"/></R>",
+         "<R><Deal Line=\"7\"><F1>X1</F1><F2>SMITH</F2><!-- keep --><F3>EASTMOOR MUTUAL</F3></Deal></R>"},
+        {"copiedText", "<R><xsl:copy-of select=\"Deals/Deal/F3/text()\"/></R>", "<R>EASTMOOR MUTUAL</R>"},
+        {"namesFromTheDeal",
+         "<R><xsl:for-each select=\"Deals/Deal/*\"><xsl:element name=\"{name()}\"><xsl:attribute name=\"v\">"
+         "<xsl:value-of select=\".\"/></xsl:attribute></xsl:element></xsl:for-each></R>",
+         "<R><F1 v=\"X1\"/><F2 v=\"SMITH\"/><F3 v=\"EASTMOOR MUTUAL\"/></R>"},
+        {"readDocument", "<R><xsl:copy-of select=\"document('codes.xml')/Codes/Code\"/></R>",
+         "<R><Code Kind=\"T\">TITLE</Code></R>"},
+    };
+    for (const auto& c : cases) {
+        const QString sheet = WriteFile(ImportDir + "/case.xslt",
+                                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                                        "<xsl:template match=\"/\">" + c.Template + "</xsl:template></xsl:stylesheet>");
+        QString error;
+        const auto result = TXMLImport::TransformXSLT(deal, sheet, &error, Config.ImportDir);
+        ASSERT_TRUE(result.has_value()) << c.Name << ": " << error.toStdString();
+        EXPECT_EQ(result->trimmed(), "<?xml version=\"1.0\"?>\n" + c.Result) << c.Name;
+    }
+}
+
 // ---- the XML route through the driver --------------------------------------------------
 
 class XMLRoute : public TDealImportTest {
@@ -407,6 +442,47 @@ TEST_F(XMLRoute, WithoutTranslatorDefinitionTheFileIsTakenAsXml) {
     WriteFile(ImportDir + "/d.xml", "<Deals><Deal><F1>X7</F1><F2>PLAIN</F2></Deal></Deals>");
     EXPECT_EQ(Run(), QStringList{"X7"});
     EXPECT_FALSE(QFile::exists(ImportDir + "/d.xml"));
+}
+
+// A file of many deals, translated or taken as XML, stores every deal as it stands, and its
+// logging copies are the whole texts (the import lets each text go as soon as the next exists).
+TEST_F(XMLRoute, AFileOfManyDealsIsStoredWholeWithWholeLoggingCopies) {
+    constexpr int Deals = 200;
+    QByteArray delimited, xml = "<Deals>\n";
+    QStringList controls;
+    for (int i = 0; i < Deals; ++i) {
+        const QByteArray control = "K" + QByteArray::number(i);
+        controls << QString::fromLatin1(control);
+        delimited += "\"" + control + "\",\"NAME" + QByteArray::number(i) + "\",\"V\"\n";
+        xml += "<Deal><F1>" + control + "</F1><F2>NAME" + QByteArray::number(i) + "</F2><F3>V</F3></Deal>\n";
+    }
+    xml += "</Deals>\n";
+    for (const bool translated : {true, false}) {
+        SCOPED_TRACE(translated ? "translated" : "taken as XML");
+        TDatabase::ForFolder(Company).ExecSQL("DELETE FROM QzRegt");
+        Config.ImportXMLLogging = true;
+        if (!translated) {
+            Config.ImportXMLFile.clear();
+            Config.ImportExt = "XML";
+        }
+        Reinstall();
+        const QString name = translated ? "many.kpx" : "many.xml";
+        translated ? WriteScrambled(name, delimited) : WriteFile(ImportDir + "/" + name, xml);
+        QStringList stored = Run();
+        stored.sort();
+        QStringList expected = controls;
+        expected.sort();
+        EXPECT_EQ(stored, expected);
+        const auto rows = Rows("QzRegt", {"Own1LastName"});
+        ASSERT_EQ(rows.size(), Deals);
+        EXPECT_EQ(rows["K199"]["Own1LastName"], "NAME199");
+        // Masking keeps a copy's length: the copy of the input is as long as the text read.
+        const QString logging = ImportDir + "/Logging/";
+        EXPECT_EQ(ReadAll(logging + name).size(), (translated ? QByteArray(delimited).replace("\"", "") : xml).size());
+        EXPECT_EQ(ReadAll(logging + "manyXSLT.xml").count("<REGT>"), Deals);
+        if (translated)
+            EXPECT_EQ(ReadAll(logging + "many.xml").count("<Deal>"), Deals);
+    }
 }
 
 TEST_F(XMLRoute, LoggingKeepsTheIntermediateTextsAsUtf8) {
