@@ -81,7 +81,7 @@ TEST_F(ProgramStartTest, AFolderItCannotWriteEndsTheStartNamingIt) {
     // folder that is there is named.
     Start(TempPath("plain/data"));
     const QString errors = ErrorsUntil("cannot write to");
-    EXPECT_TRUE(errors.contains("Platewell: cannot write to " + QFileInfo(TempPath("plain")).absolutePath() + "\n"))
+    EXPECT_TRUE(errors.contains("cannot write to the folder\n" + QFileInfo(TempPath("plain")).absolutePath() + "\n"))
         << errors.toStdString();
     EXPECT_FALSE(QFileInfo(TempPath("plain")).isDir());
 }
