@@ -5,7 +5,19 @@
 
 namespace {
 
-class InvDMTest : public TInventoryTest {};
+class InvDMTest : public TInventoryTest {
+protected:
+    // Opens the company's deal table on a new posted row of the given columns.
+    void PostDeal(TTable& reg, std::initializer_list<std::pair<const char*, const char*>> columns) {
+        reg.SetDatabaseName("dbCompany");
+        reg.SetTableName("QzRegt");
+        reg.Open();
+        reg.Append();
+        for (const auto& [name, value] : columns)
+            reg.FieldByName(name).SetAsString(value);
+        reg.Post();
+    }
+};
 
 TEST_F(InvDMTest, InvGetTakesOldestSeriesAndLowestSerial) {
     const int newer = AddSeries(1, "P", "RP3", "ABC0001", 3, "A", QDate(2026, 3, 1));
@@ -153,16 +165,11 @@ TEST_F(InvDMTest, ModifyInvChangesDealItemsWithTheRowInOneTransaction) {
     AddSeries(1, "P", "RP3", "AAA0001", 1, "V");
     AddSeries(3, "Y", "Y27", "0000100", 1, "V");
     TTable reg;
-    reg.SetDatabaseName("dbCompany");
-    reg.SetTableName("QzRegt");
-    reg.Open();
-    reg.Append();
-    reg.FieldByName("Control").SetAsString("C0000001");
-    reg.FieldByName("PlateType").SetAsString("RP3");
-    reg.FieldByName("Plate").SetAsString("AAA0001");
-    reg.FieldByName("Sticker").SetAsString("0000100");
-    reg.FieldByName("TradeAmount").SetAsString("Y27");
-    reg.Post();
+    PostDeal(reg, {{"Control", "C0000001"},
+                   {"PlateType", "RP3"},
+                   {"Plate", "AAA0001"},
+                   {"Sticker", "0000100"},
+                   {"TradeAmount", "Y27"}});
     Dm->ModifyInv("A", "", reg);
     EXPECT_EQ(ItemField("AAA0001", "IvStat"), "A");
     EXPECT_EQ(ItemField("0000100", "IvStat"), "A");
@@ -174,17 +181,12 @@ TEST_F(InvDMTest, ModifyInvLeavesStickerOfTrailerPlates) {
     AddSeries(1, "P", "RP3", "AAA0001", 1, "V");
     AddSeries(3, "Y", "Y27", "0000100", 1, "V");
     TTable reg;
-    reg.SetDatabaseName("dbCompany");
-    reg.SetTableName("QzRegt");
-    reg.Open();
-    reg.Append();
-    reg.FieldByName("Control").SetAsString("C0000002");
-    reg.FieldByName("PlateType").SetAsString("RP3");
-    reg.FieldByName("PlateTagCode").SetAsString("T");
-    reg.FieldByName("Plate").SetAsString("AAA0001");
-    reg.FieldByName("Sticker").SetAsString("0000100");
-    reg.FieldByName("TradeAmount").SetAsString("Y27");
-    reg.Post();
+    PostDeal(reg, {{"Control", "C0000002"},
+                   {"PlateType", "RP3"},
+                   {"PlateTagCode", "T"},
+                   {"Plate", "AAA0001"},
+                   {"Sticker", "0000100"},
+                   {"TradeAmount", "Y27"}});
     Dm->ModifyInv("T", "", reg);
     EXPECT_EQ(ItemField("AAA0001", "IvStat"), "T");
     EXPECT_EQ(ItemField("0000100", "IvStat"), "V");
@@ -196,17 +198,12 @@ TEST_F(InvDMTest, ModifyInvOfATemporaryTagLeavesItsDealsDecal) {
     AddSeries(3, "Y", "Y27", "0000100", 1, "V");
     ASSERT_FALSE(Dm->InvUpdate("T", "0000100", "Y27", QDateTime(QDate(2026, 5, 1), QTime(9, 0)), "C0000003", ""));
     TTable reg;
-    reg.SetDatabaseName("dbCompany");
-    reg.SetTableName("QzRegt");
-    reg.Open();
-    reg.Append();
-    reg.FieldByName("Control").SetAsString("12345678");
-    reg.FieldByName("PlateType").SetAsString("TTV");
-    reg.FieldByName("PlateTagCode").SetAsString("X");
-    reg.FieldByName("RegCertFee").SetAsString("N@C0000003");
-    reg.FieldByName("Sticker").SetAsString("0000100");
-    reg.FieldByName("TradeAmount").SetAsString("Y27");
-    reg.Post();
+    PostDeal(reg, {{"Control", "12345678"},
+                   {"PlateType", "TTV"},
+                   {"PlateTagCode", "X"},
+                   {"RegCertFee", "N@C0000003"},
+                   {"Sticker", "0000100"},
+                   {"TradeAmount", "Y27"}});
     for (const char* status : {"T", "A"}) {
         Dm->ModifyInv(status, "", reg);
         EXPECT_EQ(ItemField("0000100", "IvStat"), "T") << status;
