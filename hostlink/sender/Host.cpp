@@ -1042,16 +1042,19 @@ bool THostSend::WaitsForParent(qsizetype index) {
     return Answered.contains(parent) || List.indexOf(parent, index + 1) > index;
 }
 
-// The temporary tag RegTbl is on links to a deal the host has not accepted (its letter is not
-// P or T): that deal's control number, else empty. Such a tag never goes before its deal.
+// When the temporary tag RegTbl is on is an issue not at the host yet (REGT, new or offline: O
+// or E) and links to a deal the host has not accepted (letter not P, T or R, as the parent check
+// has it): that deal's control number, else empty. Such a tag never goes before its deal; one
+// the host holds is not held.
 QString THostSend::UnacceptedParent() {
     TEncTable& reg = dm.RegTbl;
     const QString link = Text(reg, "RegCertFee").trimmed();
-    if (Text(reg, "PlateTagCode") != u"X" || !link.startsWith(u"N@"))
+    if (Text(reg, "PlateTagCode") != u"X" || !link.startsWith(u"N@") || Text(reg, "TransType") != u"REGT" ||
+        !In(Text(reg, "TransactionStatus"), {"O", "E"}))
         return QString();
     const QString parent = link.mid(2).trimmed();
     if (parent.isEmpty() || parent == Text(reg, "Control") || !LocateExact(dm.RegTempTagTbl, parent) ||
-        In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"P", "T"}))
+        In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"P", "T", "R"}))
         return QString();
     return parent;
 }
@@ -1126,6 +1129,8 @@ bool TSendRun::Transmit(QStringList& list) {
                     AddOnce(send.HeldForParent, list[i]);
                     continue;
                 }
+                if (!send.PassesChecks())
+                    continue;
                 // A tag whose deal the host has not accepted does not go: a new one goes offline
                 // (its tag prints) while its deal is offline; the others wait for the deal.
                 if (const QString parent = send.UnacceptedParent(); !parent.isEmpty()) {
@@ -1137,8 +1142,6 @@ bool TSendRun::Transmit(QStringList& list) {
                                      .arg(list[i], parent));
                     continue;
                 }
-                if (!send.PassesChecks())
-                    continue;
                 TEncTable& reg = dm.RegTbl;
                 const bool errorTag = In(Text(reg, "TransType"), {"REGT", "PEND"}) &&
                                       Text(reg, "TransactionStatus").compare(u"P", Qt::CaseInsensitive) != 0 &&

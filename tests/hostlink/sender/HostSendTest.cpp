@@ -497,6 +497,38 @@ TEST_F(HostSend, ATemporaryTagReachesTheHostOnlyAfterItsDeal) {
     }
 }
 
+// An offline tag sent with its deal while the host refuses the deal waits offline without the
+// error box of a tag that lost its deal: the host holds neither; once the deal is mended and
+// accepted the tag follows it.
+TEST_F(HostSend, AnOfflineTagWaitsWhileTheHostRefusesItsDeal) {
+    StartHost();
+    const QString tag = "C0001T";
+    Deal("C0001", {{"TransactionStatus", "F"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                   {"Warranty", tag}, {"RegCertFee", tag}});
+    Deal(tag, {{"PlateTagCode", "X"}, {"TransactionStatus", "E"}, {"RegCertFee", "N@C0001"}, {"Warranty", tag},
+               {"OwnState", "NY"}, {"Plate", ""}, {"Sticker", ""}});
+    auto setVin = [this](const QString& vin) {
+        TEncTable& reg = Module().RegTbl;
+        ASSERT_TRUE(reg.Locate("Control", "C0001"));
+        reg.Edit();
+        reg.FieldByName(u"VehVIN").SetAsString(vin);
+        reg.Post();
+    };
+    setVin(BadVin);
+    EXPECT_FALSE(Send({"C0001", tag}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "N");
+    EXPECT_TRUE(Col("C0001", "Msg1").contains("FAILS THE CHECK DIGIT")) << Col("C0001", "Msg1").toStdString();
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
+    EXPECT_EQ(TagSends("C0001"), 0);
+    EXPECT_EQ(HostHolds(tag, "Control"), "<none>");
+    EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured")) << "it waits, it is not lost";
+    setVin(GoodVin);
+    EXPECT_TRUE(Send({"C0001", tag}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "P");
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+    EXPECT_EQ(Taken(tag), 1);
+}
+
 TEST_F(HostSend, ChecksSkipOnlyTheFailingDeal) {
     StartHost();
     Deal("C0001", {{"NotaryDate", "20241118"}});                       // documents not approved
