@@ -594,7 +594,7 @@ bool THostSend::OfflineBranch(bool errorTag) {
 // The host has no record of the tag's deal yet, so the tag does not go before it: it goes
 // offline here as it would on the host's own "not available" (a reply row with status 2 that
 // prints its offline tag and is applied with the others; letter E), carrying the host's words
-// to its deal when there are some. The later send of the deal sends it after the deal.
+// to its deal, or else that it waits for the deal. The later send of the deal sends it after.
 void THostSend::KeepTagOffline(const QString& tag, const QString& parent) {
     TEncTable& reg = dm.RegTbl;
     TEncTable& r = dm.RegCommTbl;
@@ -611,8 +611,8 @@ void THostSend::KeepTagOffline(const QString& tag, const QString& parent) {
     r.Edit();
     SetText(r, "TransStat", QStringLiteral("2"));
     SetText(r, "TransactionStatus", HostRules::ReplyRowLetter(QStringLiteral("2"), letter));
-    if (words.isEmpty())
-        words << THost::TagWaitsForDealText.arg(parent);
+    if (words.join(QString()).trimmed().isEmpty())
+        words = QStringList{THost::TagWaitsForDealText.arg(parent)};
     for (int i = 1; i <= 9; ++i)
         SetText(r, QByteArray("Msg" + QByteArray::number(i)).constData(), words.value(i - 1));
     r.Post();

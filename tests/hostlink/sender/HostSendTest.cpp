@@ -466,8 +466,8 @@ TEST_F(HostSend, ATemporaryTagReachesTheHostOnlyAfterItsDeal) {
             Deal(tag, {{"PlateTagCode", "X"}, {"RegCertFee", "N@" + c.Deal}, {"Warranty", certificate},
                        {"OwnState", "NY"}, {"Plate", ""}, {"Sticker", ""}});
             EXPECT_TRUE(Send({tag}));
-            EXPECT_EQ(Col(tag, "Msg1"), THost::TagWaitsForDealText.arg(c.Deal));
         }
+        EXPECT_EQ(Col(tag, "Msg1"), THost::TagWaitsForDealText.arg(c.Deal));
         EXPECT_EQ(Col(c.Deal, "TransactionStatus"), "F");
         EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
         EXPECT_EQ(Col(tag, "TransStat"), "2");
