@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "database/catalogue/RecUtils.h"
 #include "database/catalogue/RecordCopy.h"
 #include "database/engine/Database.h"
 #include "database/engine/Query.h"
@@ -222,6 +223,7 @@ struct THostSend {
     QStringList HeldForParent;
     QStringList Answered;      // deals of this session with a reply waiting to be applied
     QStringList PrintedBefore;  // offline tags sent again: their tag was printed when they went offline
+    QStringList KeptOffline;    // tags taken offline here because their deal is offline
     bool Stopped = false;       // the host closed or took a deal into reserve: nothing more goes
     int Processed = 0;
     bool BackoutAccepted = false;
@@ -229,6 +231,8 @@ struct THostSend {
     THostSend(TSendRun& run, QStringList& list) : Run(run), List(list) {}
 
     bool WaitsForParent(qsizetype index);
+    QString UnacceptedParent();
+    void KeepTagOffline(const QString& tag, const QString& parent);
     void SendHeldTags(bool& result);
 
     bool PassesChecks();
@@ -592,8 +596,44 @@ bool THostSend::OfflineBranch(bool errorTag) {
             return true;
         }
         CreateTempTag(true);
+        KeepTagOffline(Text(reg, "RegCertFee"), control);
     }
     return true;
+}
+
+// The host has no record of the tag's deal yet, so the tag does not go before it: it goes
+// offline here as it would on the host's own "not available" (a reply row with status 2 that
+// prints its offline tag and is applied with the others; letter E), carrying the host's words
+// to its deal, or else that it waits for the deal. The later send of the deal sends it after.
+void THostSend::KeepTagOffline(const QString& tag, const QString& parent) {
+    TEncTable& reg = dm.RegTbl;
+    TEncTable& r = dm.RegCommTbl;
+    QStringList words;
+    if (Text(r, "Control") == parent && Text(r, "TransStat").startsWith(u'2'))
+        for (int i = 1; i <= 9; ++i)
+            words << Text(r, QByteArray("Msg" + QByteArray::number(i)).constData());
+    if (!LocateExact(reg, tag))
+        return;
+    const QString letter = Text(reg, "TransactionStatus");
+    TTransaction transaction(*reg.Database());
+    r.Append();
+    TRecUtils::CopyFields(reg, r, QString(), false);
+    r.Edit();
+    SetText(r, "TransStat", QStringLiteral("2"));
+    SetText(r, "TransactionStatus", HostRules::ReplyRowLetter(QStringLiteral("2"), letter));
+    if (words.join(QString()).trimmed().isEmpty())
+        words = QStringList{THost::TagWaitsForDealText.arg(parent)};
+    for (int i = 1; i <= 9; ++i)
+        SetText(r, QByteArray("Msg" + QByteArray::number(i)).constData(), words.value(i - 1));
+    r.Post();
+    reg.Edit();
+    SetText(reg, "TransactionStatus", HostRules::OfflineLetter(letter));
+    reg.Post();
+    transaction.Commit();
+    AddOnce(KeptOffline, tag);
+    ++Processed;
+    LogError(QStringLiteral("Temporary tag %1 kept offline: its deal %2 is not accepted by the host yet").arg(tag, parent));
+    LocateExact(reg, parent);
 }
 
 void THostSend::AcceptedBranch(bool errorTag) {
@@ -1012,17 +1052,33 @@ bool THostSend::WaitsForParent(qsizetype index) {
     return Answered.contains(parent) || List.indexOf(parent, index + 1) > index;
 }
 
+// When the temporary tag RegTbl is on is an issue not at the host yet (REGT, new or offline: O
+// or E) and links to a deal the host has not accepted (letter not P, T or R, as the parent check
+// has it): that deal's control number, else empty. Such a tag never goes before its deal; one
+// the host holds is not held.
+QString THostSend::UnacceptedParent() {
+    TEncTable& reg = dm.RegTbl;
+    const QString link = Text(reg, "RegCertFee").trimmed();
+    if (Text(reg, "PlateTagCode") != u"X" || !link.startsWith(u"N@") || Text(reg, "TransType") != u"REGT" ||
+        !In(Text(reg, "TransactionStatus"), {"O", "E"}))
+        return QString();
+    const QString parent = link.mid(2).trimmed();
+    if (parent.isEmpty() || parent == Text(reg, "Control") || !LocateExact(dm.RegTempTagTbl, parent) ||
+        In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"P", "T", "R"}))
+        return QString();
+    return parent;
+}
+
 // The held tags go in a session of their own, now that their parents' answers are applied. A
-// tag still offline whose parent is offline again waits for the parent's next send.
+// tag whose parent the host did not accept (offline again, or refused) waits for its next send.
 void THostSend::SendHeldTags(bool& result) {
     QStringList tags;
+    EnsureOpen(dm.RegTempTagTbl);
     for (const QString& tag : HeldForParent) {
         if (!LocateExact(dm.RegTbl, tag))
             continue;
-        const QString parent = Text(dm.RegTbl, "RegCertFee").mid(2).trimmed();
-        if (In(Text(dm.RegTbl, "TransactionStatus"), {"F", "E"}) && LocateExact(dm.RegTempTagTbl, parent) &&
-            In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"F", "E"})) {
-            LogError(QStringLiteral("Temporary tag %1 not sent: its deal %2 is still offline").arg(tag, parent));
+        if (const QString parent = UnacceptedParent(); !parent.isEmpty()) {
+            LogError(QStringLiteral("Temporary tag %1 not sent: its deal %2 is not accepted by the host").arg(tag, parent));
             continue;
         }
         tags << tag;
@@ -1065,6 +1121,8 @@ bool TSendRun::Transmit(QStringList& list) {
                 ShowSent(sent, list.size());
                 if (!LocateExact(dm.RegTbl, list[i]))
                     continue;
+                if (send.KeptOffline.contains(list[i]))
+                    continue;
                 if (settled.contains(list[i])) {
                     if (THost::IsMarkedForRecovery())
                         AddOnce(AwaitRecovery, list[i]);
@@ -1085,6 +1143,17 @@ bool TSendRun::Transmit(QStringList& list) {
                 }
                 if (!send.PassesChecks())
                     continue;
+                // A tag whose deal the host has not accepted does not go: a new one goes offline
+                // (its tag prints) while its deal is offline; the others wait for the deal.
+                if (const QString parent = send.UnacceptedParent(); !parent.isEmpty()) {
+                    const bool parentOffline = In(Text(dm.RegTempTagTbl, "TransactionStatus"), {"F", "E"});
+                    if (parentOffline && Text(dm.RegTbl, "TransactionStatus") == u"O")
+                        send.KeepTagOffline(list[i], parent);
+                    else
+                        LogError(QStringLiteral("Temporary tag %1 not sent: its deal %2 is not accepted by the host")
+                                     .arg(list[i], parent));
+                    continue;
+                }
                 TEncTable& reg = dm.RegTbl;
                 const bool errorTag = In(Text(reg, "TransType"), {"REGT", "PEND"}) &&
                                       Text(reg, "TransactionStatus").compare(u"P", Qt::CaseInsensitive) != 0 &&
@@ -1134,7 +1203,7 @@ bool TSendRun::Transmit(QStringList& list) {
     if (lastStatus == u"2" || lastStatus == u"A") {
         cursor.Pause();
         ShowHostStatusMessage(lastStatus);
-        if (Text(dm.RegTbl, "PlateTagCode") == u"X" && !dm.IsReplacementTempTag)
+        if ((Text(dm.RegTbl, "PlateTagCode") == u"X" || !send.KeptOffline.isEmpty()) && !dm.IsReplacementTempTag)
             TMessages::Instance().MessageDlg(THost::DmvDownTempTagText, TMsgKind::Information, TMsgButtons::Ok);
         cursor.Resume();
     }

@@ -102,6 +102,10 @@ public:
         "the host (Tools > Recover...) has answered for them:");
     static inline const QString TempTagWaitsText = QStringLiteral(
         "Not sent to the host yet: made when a stopped send's reply was applied.");
+    // A temporary tag goes to the host only after its deal was accepted: one whose deal is offline
+    // waits offline (printed for the customer), the deal's control number follows.
+    static inline const QString TagWaitsForDealText = QStringLiteral(
+        "Offline: this temporary tag goes to the host after its deal %1 is accepted.");
 
     // Tests of the deal RegTbl is on.
     static bool IsValidAddress();

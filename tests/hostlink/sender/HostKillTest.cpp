@@ -579,7 +579,7 @@ TEST_F(HostKill, KilledBetweenAnOfflineDealAndItsTagSendsTheTagOnceLater) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.Behaviour);
-        StartKillableHost("K0001#1 TransStat=2\nK0001T#1 TransStat=2\n");
+        StartKillableHost("K0001#1 TransStat=2\n");
         Printed.clear();
         Messages.Clear();
         Deal("K0001", {{"TransactionStatus", "N"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
@@ -594,7 +594,7 @@ TEST_F(HostKill, KilledBetweenAnOfflineDealAndItsTagSendsTheTagOnceLater) {
 
         ASSERT_TRUE(RunSenderChild(QString("%1:1").arg(k.Step), {"K0001"}));
         EXPECT_EQ(Sends("K0001"), 2);
-        EXPECT_EQ(TagSends("K0001"), 1) << "only while the host was down";
+        EXPECT_EQ(TagSends("K0001"), 0) << "never while its deal was offline";
 
         THost::SettleStoppedSends();
         QStringList offered;
@@ -605,7 +605,7 @@ TEST_F(HostKill, KilledBetweenAnOfflineDealAndItsTagSendsTheTagOnceLater) {
         EXPECT_EQ(Col("K0001", "TransactionStatus"), "P");
         EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
         EXPECT_EQ(Sends("K0001"), 2);
-        EXPECT_EQ(TagSends("K0001"), 2);
+        EXPECT_EQ(TagSends("K0001"), 1);
         EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured"));
         EXPECT_TRUE(PrintedOf(hrTempTag).isEmpty()) << "printed when it went offline";
 

@@ -374,7 +374,7 @@ TEST_F(HostSend, OfflineTemporaryTagGoesAfterItsParentOnceTheHostIsBack) {
     };
     QString script;
     for (const auto& c : cases)
-        script += QString("%1#1 TransStat=2\n%1T#1 TransStat=2\n").arg(c.Deal);
+        script += QString("%1#1 TransStat=2\n").arg(c.Deal);
     StartHost(script);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Behaviour);
@@ -428,6 +428,105 @@ TEST_F(HostSend, OfflineTagWaitsWhileItsParentStaysOffline) {
     EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
     EXPECT_EQ(TagSends("C0001"), tagSends);
     EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured"));
+}
+
+// The state hears of a temporary tag only after its deal was accepted. While the deal is offline
+// its tag goes offline on the station (printed once for the customer, letter E) and the host
+// holds no record of it, though the host would take it: on the deal's first send meeting the
+// host down, and when a tag made for an offline deal is sent alone. Once the deal is accepted
+// its tag goes, and each keeps the transaction id the host gave it.
+TEST_F(HostSend, ATemporaryTagReachesTheHostOnlyAfterItsDeal) {
+    const struct {
+        const char* Road;
+        QString Deal;
+        bool HostDown;  // the host answers the deal's first send "not available"
+    } cases[] = {
+        {"the deal's first send meets the host down", "C0001", true},
+        {"a tag made for an offline deal is sent alone", "C0002", false},
+    };
+    StartHost("C0001#1 TransStat=2\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Road);
+        Printed.clear();
+        Messages.Clear();
+        const QString certificate = c.Deal + "T";
+        QString tag;
+        if (c.HostDown) {
+            Deal(c.Deal, {{"TransactionStatus", "N"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                          {"Warranty", certificate}});
+            QStringList first{c.Deal};
+            EXPECT_TRUE(THost::SendToHost(first));
+            ASSERT_EQ(first.size(), 2);
+            tag = first[1];
+            EXPECT_TRUE(Messages.Texts().contains(THost::DmvDownTempTagText)) << Messages.Texts().join("|").toStdString();
+        } else {
+            tag = certificate;
+            Deal(c.Deal, {{"TransactionStatus", "F"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                          {"Warranty", certificate}, {"RegCertFee", tag}});
+            Deal(tag, {{"PlateTagCode", "X"}, {"RegCertFee", "N@" + c.Deal}, {"Warranty", certificate},
+                       {"OwnState", "NY"}, {"Plate", ""}, {"Sticker", ""}});
+            EXPECT_TRUE(Send({tag}));
+        }
+        EXPECT_EQ(Col(tag, "Msg1"), THost::TagWaitsForDealText.arg(c.Deal));
+        EXPECT_EQ(Col(c.Deal, "TransactionStatus"), "F");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
+        EXPECT_EQ(Col(tag, "TransStat"), "2");
+        EXPECT_EQ(Col(tag, "RegCertFee"), "N@" + c.Deal);
+        EXPECT_EQ(TagSends(c.Deal), 0);
+        EXPECT_EQ(HostHolds(tag, "Fee4"), "<none>") << "the host holds no tag";
+        EXPECT_EQ(HostHolds(c.Deal, "Fee4"), "<none>");
+        EXPECT_EQ(PrintedOf(hrTempTag), QStringList{tag}) << "its offline tag prints";
+
+        Printed.clear();
+        Messages.Clear();
+        EXPECT_TRUE(Send({c.Deal}));
+        EXPECT_EQ(Col(c.Deal, "TransactionStatus"), "P");
+        EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+        EXPECT_EQ(Taken(c.Deal, "PEND"), 1);
+        EXPECT_EQ(Taken(tag), 1);
+        const QList<int> dealLines = SendLines(Naming(c.Deal)), tagLines = SendLines(TagOf(c.Deal));
+        ASSERT_EQ(tagLines.size(), 1);
+        ASSERT_FALSE(dealLines.isEmpty());
+        EXPECT_GT(tagLines.first(), dealLines.last()) << "the tag goes after its deal";
+        const QString dealId = Col(c.Deal, "Fee4"), tagId = Col(tag, "Fee4");
+        EXPECT_FALSE(dealId.isEmpty());
+        EXPECT_NE(dealId, tagId);
+        EXPECT_EQ(HostHolds(c.Deal, "Fee4"), dealId);
+        EXPECT_EQ(HostHolds(tag, "Fee4"), tagId);
+        EXPECT_TRUE(PrintedOf(hrTempTag).isEmpty()) << "printed once, when it went offline";
+    }
+}
+
+// An offline tag sent with its deal while the host refuses the deal waits offline without the
+// error box of a tag that lost its deal: the host holds neither; once the deal is mended and
+// accepted the tag follows it.
+TEST_F(HostSend, AnOfflineTagWaitsWhileTheHostRefusesItsDeal) {
+    StartHost();
+    const QString tag = "C0001T";
+    Deal("C0001", {{"TransactionStatus", "F"}, {"TransType", "PEND"}, {"VehTransmissionType", "Y"},
+                   {"Warranty", tag}, {"RegCertFee", tag}});
+    Deal(tag, {{"PlateTagCode", "X"}, {"TransactionStatus", "E"}, {"RegCertFee", "N@C0001"}, {"Warranty", tag},
+               {"OwnState", "NY"}, {"Plate", ""}, {"Sticker", ""}});
+    auto setVin = [this](const QString& vin) {
+        TEncTable& reg = Module().RegTbl;
+        ASSERT_TRUE(reg.Locate("Control", "C0001"));
+        reg.Edit();
+        reg.FieldByName(u"VehVIN").SetAsString(vin);
+        reg.Post();
+    };
+    setVin(BadVin);
+    EXPECT_FALSE(Send({"C0001", tag}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "N");
+    EXPECT_TRUE(Col("C0001", "Msg1").contains("FAILS THE CHECK DIGIT")) << Col("C0001", "Msg1").toStdString();
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "E");
+    EXPECT_EQ(TagSends("C0001"), 0);
+    EXPECT_EQ(HostHolds(tag, "Control"), "<none>");
+    EXPECT_FALSE(Messages.Texts().join("\n").contains("An Internal error occured")) << "it waits, it is not lost";
+    setVin(GoodVin);
+    EXPECT_TRUE(Send({"C0001", tag}));
+    EXPECT_EQ(Col("C0001", "TransactionStatus"), "P");
+    EXPECT_EQ(Col(tag, "TransactionStatus"), "T");
+    EXPECT_EQ(Taken(tag), 1);
 }
 
 TEST_F(HostSend, ChecksSkipOnlyTheFailingDeal) {

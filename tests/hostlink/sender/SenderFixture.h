@@ -91,29 +91,46 @@ protected:
         }
         return taken;
     }
-    // How often the simulator's log shows a request naming the deal.
-    int Sends(const QString& control) const {
-        QFile f(HostLogPath);
+    // A column of the deal as the simulator's store holds it; "<none>" when it holds no such deal.
+    QString HostHolds(const QString& control, const QString& column) const {
+        QFile f(StorePath);
         if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        const QRegularExpression named("[$^]" + QRegularExpression::escape(control) + "[$^%]");
-        int n = 0;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            n += line.startsWith("SEND ") && QString::fromLatin1(line).contains(named);
-        return n;
+            return QStringLiteral("<none>");
+        const QJsonArray deals = QJsonDocument::fromJson(f.readAll()).object().value("deals").toArray();
+        for (const QJsonValue& deal : deals) {
+            const QJsonObject o = deal.toObject();
+            if (o.value("key").toString().endsWith("/" + control.toUpper()))
+                return o.value("main").toObject().value(column.toLower()).toString();  // the store's names are lower case
+        }
+        return QStringLiteral("<none>");
     }
+    // The numbers of the simulator's log lines that are requests matching named (so their order is
+    // seen): a deal's own, or its tag's (linked "N@" + deal).
+    QList<int> SendLines(const QRegularExpression& named) const {
+        QFile f(HostLogPath);
+        QList<int> lines;
+        if (!f.open(QIODevice::ReadOnly))
+            return lines;
+        int n = 0;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("SEND ") && QString::fromLatin1(line).contains(named))
+                lines << n;
+            ++n;
+        }
+        return lines;
+    }
+    static QRegularExpression Naming(const QString& control) {
+        return QRegularExpression("[$^]" + QRegularExpression::escape(control) + "[$^%]");
+    }
+    static QRegularExpression TagOf(const QString& parent) {
+        return QRegularExpression(QRegularExpression::escape("N@" + parent));
+    }
+    // How often the simulator's log shows a request naming the deal.
+    int Sends(const QString& control) const { return int(SendLines(Naming(control)).size()); }
 
     // How often the temporary tag of a parent deal was sent (its record links it "N@" + parent;
     // the parent's own record names the tag too).
-    int TagSends(const QString& parent) const {
-        QFile f(HostLogPath);
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        int n = 0;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            n += line.startsWith("SEND ") && line.contains(("N@" + parent).toLatin1());
-        return n;
-    }
+    int TagSends(const QString& parent) const { return int(SendLines(TagOf(parent)).size()); }
 
     // A ready one-step title-and-registration deal (O/REGT) of an in-state owner.
     void Deal(const QString& control, const QList<std::pair<QString, QString>>& values = {}) {
