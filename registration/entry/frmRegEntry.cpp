@@ -1056,11 +1056,13 @@ bool TfrmRegEntry::WriteDeal(QString& error) {
         StoredMain = RowImage(Dm.RegTbl);
         StoredCompanion = RowImage(Dm.RegtTbl2);
     }
-    const bool saved = RegLoader.Save();
-    OpeningOnly = false;
-    StoredMain.clear();
-    StoredCompanion.clear();
-    if (saved)
+    // A post that throws leaves the save as well.
+    const auto done = qScopeGuard([this] {
+        OpeningOnly = false;
+        StoredMain.clear();
+        StoredCompanion.clear();
+    });
+    if (RegLoader.Save())
         return true;
     error = RegLoader.LastError();
     return false;
