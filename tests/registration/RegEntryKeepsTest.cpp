@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "RegEntryFixture.h"
+#include "RegStockFixture.h"
 #include "database/editors/DefTemplateEntryRules.h"
 #include "registration/entry/RegEntryControls.h"
 #include "shell/forms/ControlError.h"
@@ -189,6 +190,40 @@ TEST_F(TRegEntryKeeps, ADealOpenedAndLeftWithoutAnEditKeepsEveryValue) {
     QCoreApplication::processEvents();
     const QMap<QString, QString> mainAfter = WholeRow(CompanyDb(), "QzRegt", "A0000001");
     const QMap<QString, QString> companionAfter = WholeRow(CompanyDb(), "QzRegt2", "A0000001");
+    for (auto it = main.begin(); it != main.end(); ++it)
+        EXPECT_EQ(mainAfter.value(it.key()).toStdString(), it.value().toStdString()) << "QzRegt." << it.key().toStdString();
+    for (auto it = companion.begin(); it != companion.end(); ++it)
+        EXPECT_EQ(companionAfter.value(it.key()).toStdString(), it.value().toStdString()) << "QzRegt2." << it.key().toStdString();
+}
+
+class TRegEntryKeepsStock : public TRegStockTest {};
+
+// The same deal with a plate of its type in stock: the opening reserves a plate and a decal and
+// works out their expiry dates, the close gives the stock back, and every other value is the
+// one the deal came with.
+TEST_F(TRegEntryKeepsStock, ADealWhoseOpeningReservesStockKeepsEveryOtherValue) {
+    AddSeries(1, "P", "RP3", 1000001, 2);
+    AddSeries(16, "Y", "Y27", 7000001, 2);
+    Deal("A0000001", {{"PlateType", "RP3"}, {"PlateTagCode", "N"}, {"Own2Type", "C"}, {"EmisStationNum", "|"},
+                      {"MsgInd", "GENX"}, {"Own1LastName", "MARLOWE"}, {"VehVIN", "1FTFW1ET5RKD20031"}});
+    QMap<QString, QString> main = WholeRow(CompanyDb(), "QzRegt", "A0000001");
+    const QMap<QString, QString> companion = WholeRow(CompanyDb(), "QzRegt2", "A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_FALSE(form.Fields().Plate.isEmpty()) << "the opening reserved a plate";
+    EXPECT_FALSE(form.Fields().Sticker.isEmpty()) << "and a decal";
+    form.actExitExecute();
+    QCoreApplication::processEvents();
+    QMap<QString, QString> mainAfter = WholeRow(CompanyDb(), "QzRegt", "A0000001");
+    const QMap<QString, QString> companionAfter = WholeRow(CompanyDb(), "QzRegt2", "A0000001");
+    EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat <> 'A'").toInt(), 0)
+        << "the plate and the decal are back in stock";
+    // The new plate's and decal's expiry dates.
+    EXPECT_FALSE(mainAfter.take("PlateExpDate").startsWith("<null>"));
+    EXPECT_FALSE(mainAfter.take("Fee2").startsWith("<null>"));
+    main.remove("PlateExpDate");
+    main.remove("Fee2");
     for (auto it = main.begin(); it != main.end(); ++it)
         EXPECT_EQ(mainAfter.value(it.key()).toStdString(), it.value().toStdString()) << "QzRegt." << it.key().toStdString();
     for (auto it = companion.begin(); it != companion.end(); ++it)
