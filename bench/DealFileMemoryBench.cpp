@@ -34,6 +34,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/GetDeals.h"
 #include "dealersys/import/MarlowImport.h"
 #include "dealersys/import/XMLImport.h"
 #include "platform/Messages.h"
@@ -283,12 +284,7 @@ int main(int argc, char** argv) {
                 if (!definition.open(QIODevice::WriteOnly) || definition.write(DelimitedDefinition) < 0)
                     return false;
                 definition.close();
-                reader.FieldDelimiter = ',';
-                reader.RecordDelimiter = '\n';
-                reader.FieldsQuoted = true;
-                reader.Line1FieldNames = true;
-                reader.FieldNameCol = 3;
-                reader.DataTypeCol = 2;
+                TfGetDeals::SetUpDelimitedReader(reader);
                 reader.DataDefFilename = definition.fileName();
                 reader.ImportFileName = run.Import->ImportFileName;
                 reader.Table = run.Table.get();

@@ -14,44 +14,14 @@
 
 #include "database/engine/Database.h"
 #include "database/engine/TableUpkeep.h"
+#include "database/upkeep/RawSqlite.h"
 #include "database/upkeep/UpkeepError.h"
 #include "platform/PrivateFiles.h"
 
 namespace {
-QByteArray Quoted(const QString& name) {
-    QByteArray s = name.toUtf8();
-    s.replace('"', "\"\"");
-    return '"' + s + '"';
-}
-
 QString Text(sqlite3_stmt* s, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
 }
-
-// A raw connection, closed on every path.
-class TRaw {
-public:
-    TRaw(const QString& file, int flags) {
-        Rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &Handle, flags | SQLITE_OPEN_URI, nullptr);
-        if (Handle)
-            sqlite3_busy_timeout(Handle, TDatabase::BusyTimeoutMs());
-    }
-    ~TRaw() { sqlite3_close_v2(Handle); }
-    TRaw(const TRaw&) = delete;
-    TRaw& operator=(const TRaw&) = delete;
-    bool Open() const { return Rc == SQLITE_OK; }
-    QString Error() const { return QString::fromUtf8(Handle ? sqlite3_errmsg(Handle) : sqlite3_errstr(Rc)); }
-    // False with Error() when the statement failed.
-    bool Exec(const QByteArray& sql) const { return sqlite3_exec(Handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
-    void Must(const QByteArray& sql) const {
-        if (!Exec(sql))
-            throw EUpkeepError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql.left(80)), Error()));
-    }
-    sqlite3* Handle = nullptr;
-
-private:
-    int Rc = SQLITE_OK;
-};
 
 class TStmt {
 public:
@@ -127,10 +97,10 @@ std::optional<sqlite3_int64> NextReadable(sqlite3* db, const QByteArray& table, 
 
 // The table's row count when the table or one of its indexes can still be counted.
 std::optional<qint64> CountOf(sqlite3* db, const QString& table, const QList<TSchemaEntry>& schema) {
-    QList<QByteArray> counts{"SELECT count(*) FROM main." + Quoted(table)};
+    QList<QByteArray> counts{"SELECT count(*) FROM main." + TRawSqlite::Quoted(table)};
     for (const TSchemaEntry& e : schema)
         if (e.Type == u"index" && e.Table.compare(table, Qt::CaseInsensitive) == 0)
-            counts.append("SELECT count(*) FROM main." + Quoted(table) + " INDEXED BY " + Quoted(e.Name));
+            counts.append("SELECT count(*) FROM main." + TRawSqlite::Quoted(table) + " INDEXED BY " + TRawSqlite::Quoted(e.Name));
     for (const QByteArray& sql : counts) {
         TStmt s(db, sql);
         if (s.Ok && sqlite3_step(s.S) == SQLITE_ROW)
@@ -141,7 +111,7 @@ std::optional<qint64> CountOf(sqlite3* db, const QString& table, const QList<TSc
 
 QStringList Columns(sqlite3* db, const QString& table) {
     QStringList names;
-    TStmt s(db, "PRAGMA main.table_info(" + Quoted(table) + ")");
+    TStmt s(db, "PRAGMA main.table_info(" + TRawSqlite::Quoted(table) + ")");
     while (s.Ok && sqlite3_step(s.S) == SQLITE_ROW)
         names.append(Text(s.S, 1));
     return names;
@@ -149,12 +119,12 @@ QStringList Columns(sqlite3* db, const QString& table) {
 
 // Copies every row of the table that reads, in rowid order, stepping past pages that do not.
 void CopyRows(sqlite3* from, sqlite3* to, TSalvagedTable& table) {
-    const QByteArray name = Quoted(table.Name);
+    const QByteArray name = TRawSqlite::Quoted(table.Name);
     const QStringList columns = Columns(to, table.Name);
     QByteArray list;
     QByteArray marks = "?1";
     for (int i = 0; i < columns.size(); ++i) {
-        list += ", " + Quoted(columns[i]);
+        list += ", " + TRawSqlite::Quoted(columns[i]);
         marks += ", ?" + QByteArray::number(i + 2);
     }
     TStmt insert(to, "INSERT INTO main." + name + " (rowid" + list + ") VALUES (" + marks + ")");
@@ -197,7 +167,7 @@ void CopyRows(sqlite3* from, sqlite3* to, TSalvagedTable& table) {
     table.Unreadable = unreadable;
 }
 
-bool Attach(TRaw& db, const QString& file, const char* as) {
+bool Attach(TRawSqlite& db, const QString& file, const char* as) {
     TStmt s(db.Handle, QByteArray("ATTACH DATABASE ?1 AS ") + as);
     if (!s.Ok)
         return false;
@@ -233,7 +203,7 @@ void Run(sqlite3* db, const QByteArray& sql, const QString& bound) {
 
 // The layout store's rows of a table whose own were lost in part or whole come from the twin,
 // when the twin's layout names the same columns.
-void FillLayouts(TRaw& to, const QString& twinFile, const QList<TSalvagedTable>& tables) {
+void FillLayouts(TRawSqlite& to, const QString& twinFile, const QList<TSalvagedTable>& tables) {
     if (twinFile.isEmpty() || !Attach(to, twinFile, "twin"))
         return;
     const bool fields = HasTable(to.Handle, "main", QStringLiteral("pw_layout")) && HasTable(to.Handle, "twin", QStringLiteral("pw_layout"));
@@ -294,7 +264,7 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
     for (const QString& part : {fresh, fresh + QStringLiteral("-journal")})
         QFile::remove(part);
     {
-        TRaw from(file, SQLITE_OPEN_READWRITE);
+        TRawSqlite from(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI);
         QList<TSchemaEntry> schema;
         bool complete = false;
         // The tables described before an unreadable page of the schema are taken; without this
@@ -302,7 +272,7 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
         if (from.Open() && from.Exec("PRAGMA writable_schema = ON"))
             schema = ReadSchema(from.Handle, complete);
         QList<TSchemaEntry> twinSchema;
-        std::optional<TRaw> twinDb;
+        std::optional<TRawSqlite> twinDb;
         if (twin) {
             twinDb.emplace(twinFile, SQLITE_OPEN_READONLY);
             bool twinComplete = false;
@@ -313,7 +283,7 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
             throw EUpkeepError(QStringLiteral("Nothing of %1 can be read (%2), and there is no sound copy of its layout")
                                    .arg(file, from.Error()));
 
-        TRaw to(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        TRawSqlite to(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
         if (!to.Open())
             throw EUpkeepError(QStringLiteral("%1 cannot be written: %2").arg(fresh, to.Error()));
         to.Must("PRAGMA journal_mode = DELETE");

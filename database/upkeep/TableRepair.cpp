@@ -9,6 +9,7 @@
 #include "database/engine/Database.h"
 #include "database/engine/DatabaseError.h"
 #include "database/engine/TableUpkeep.h"
+#include "database/upkeep/RawSqlite.h"
 #include "database/upkeep/UpkeepError.h"
 #include "shell/Helpers.h"
 
@@ -294,32 +295,6 @@ void TTableRepair::RebuildWith(TDatabase& src, const TTableDef& def) {
     MoveAside(src, o.BackupTable, backupFolder, false);
 }
 
-namespace {
-QByteArray QuoteName(const QString& name) {
-    QByteArray s = name.toUtf8();
-    s.replace('"', "\"\"");
-    return '"' + s + '"';
-}
-
-// A raw connection for the salvage, closed on every path.
-struct TRawDb {
-    sqlite3* Handle = nullptr;
-    TRawDb(const QString& file, int flags) {
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &Handle, flags, nullptr) != SQLITE_OK)
-            Fail(QStringLiteral("Cannot open ") + file);
-        sqlite3_busy_timeout(Handle, TDatabase::BusyTimeoutMs());
-    }
-    ~TRawDb() { sqlite3_close_v2(Handle); }
-    [[noreturn]] void Fail(const QString& what) const {
-        throw EUpkeepError(what + QStringLiteral(": ") + QString::fromUtf8(Handle ? sqlite3_errmsg(Handle) : "out of memory"));
-    }
-    void Exec(const QByteArray& sql) const {
-        if (sqlite3_exec(Handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            Fail(QString::fromUtf8(sql));
-    }
-};
-} // namespace
-
 void TTableRepair::Salvage(TDatabase& src) {
     const TTableDef old = src.TableDefinition(Name);
     const QString repair = TempPath.isEmpty() ? BackupDirectory() : TempPath;
@@ -328,7 +303,7 @@ void TTableRepair::Salvage(TDatabase& src) {
     QByteArray cols;
     QByteArray marks;
     for (int i = 0; i < old.Fields.size(); ++i) {
-        cols += (i ? ", " : "") + QuoteName(old.Fields[i].Name);
+        cols += (i ? ", " : "") + TRawSqlite::Quoted(old.Fields[i].Name);
         marks += (i ? ", ?" : "?") + QByteArray::number(i + 1);
     }
     src.Close();
@@ -336,14 +311,18 @@ void TTableRepair::Salvage(TDatabase& src) {
     {
         // Read through a connection of its own: SQLite refuses further writes on a connection
         // that met a damaged page inside its transaction.
-        TRawDb from(src.FilePath(), SQLITE_OPEN_READONLY);
-        TRawDb to(salvageFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        to.Exec("CREATE TABLE s (" + cols + ")");
-        to.Exec("BEGIN");
+        const TRawSqlite from(src.FilePath(), SQLITE_OPEN_READONLY);
+        if (!from.Open())
+            from.Fail(QStringLiteral("Cannot open ") + src.FilePath());
+        const TRawSqlite to(salvageFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!to.Open())
+            to.Fail(QStringLiteral("Cannot open ") + salvageFile);
+        to.Must("CREATE TABLE s (" + cols + ")");
+        to.Must("BEGIN");
         sqlite3_stmt* ins = nullptr;
         if (sqlite3_prepare_v2(to.Handle, "INSERT INTO s VALUES (" + marks + ")", -1, &ins, nullptr) != SQLITE_OK)
             to.Fail(QStringLiteral("Salvage"));
-        const QByteArray select = "SELECT rowid, " + cols + " FROM main." + QuoteName(Name) + " WHERE rowid > ?1 ORDER BY rowid";
+        const QByteArray select = "SELECT rowid, " + cols + " FROM main." + TRawSqlite::Quoted(Name) + " WHERE rowid > ?1 ORDER BY rowid";
         sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
         sqlite3_int64 skip = 1;
         for (bool done = false; !done;) {
@@ -374,17 +353,19 @@ void TTableRepair::Salvage(TDatabase& src) {
             done = skip > (sqlite3_int64(1) << 40);
         }
         sqlite3_finalize(ins);
-        to.Exec("COMMIT");
+        to.Must("COMMIT");
     }
     src.DropTable(Name);
     src.CreateTable(old);
     src.Close();
     {
-        TRawDb into(src.FilePath(), SQLITE_OPEN_READWRITE);
+        const TRawSqlite into(src.FilePath(), SQLITE_OPEN_READWRITE);
+        if (!into.Open())
+            into.Fail(QStringLiteral("Cannot open ") + src.FilePath());
         QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(salvageFile).replace('\'', "''") + "' AS salvage";
-        into.Exec(attach);
-        into.Exec("INSERT INTO main." + QuoteName(Name) + " (" + cols + ") SELECT " + cols + " FROM salvage.s");
-        into.Exec("DETACH DATABASE salvage");
+        into.Must(attach);
+        into.Must("INSERT INTO main." + TRawSqlite::Quoted(Name) + " (" + cols + ") SELECT " + cols + " FROM salvage.s");
+        into.Must("DETACH DATABASE salvage");
     }
     QFile::remove(salvageFile);
     Say(QStringLiteral("%1 readable rows of %2 saved").arg(kept).arg(Name), TStage::Rebuilding);

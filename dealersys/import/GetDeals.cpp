@@ -111,14 +111,18 @@ TfGetDeals::TfGetDeals() {
     Config = TDealImportServices::Current().CurrentConfig();
     FDirectImport = Config.ImportOrvinType.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
     bXMLImport = !FDirectImport && CanImportXML(Config);
-    // The program's delimited importer: fields quoted, comma and line feed, type letters unused.
-    MarlowImport.FieldDelimiter = ',';
-    MarlowImport.RecordDelimiter = '\n';
-    MarlowImport.FieldsQuoted = true;
+    SetUpDelimitedReader(MarlowImport);
+}
+
+void TfGetDeals::SetUpDelimitedReader(TMarlowImport& reader) {
+    // Fields quoted, comma and line feed, type letters unused.
+    reader.FieldDelimiter = ',';
+    reader.RecordDelimiter = '\n';
+    reader.FieldsQuoted = true;
     // The definition files begin with their options line, which is not a field.
-    MarlowImport.Line1FieldNames = true;
-    MarlowImport.FieldNameCol = 3;
-    MarlowImport.DataTypeCol = 2;
+    reader.Line1FieldNames = true;
+    reader.FieldNameCol = 3;
+    reader.DataTypeCol = 2;
 }
 
 TfGetDeals::~TfGetDeals() = default;

@@ -76,6 +76,8 @@ public:
     static std::optional<QByteArray> NormalizeHeaderContent(const QString& path, bool* tooLarge = nullptr);
 
     TMarlowImport& DelimitedImporter() { return MarlowImport; }
+    // Sets reader up as the program's delimited importer reads the dealer systems' files.
+    static void SetUpDelimitedReader(TMarlowImport& reader);
 
 private:
     void ImportDeals();
