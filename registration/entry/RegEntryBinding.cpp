@@ -122,10 +122,14 @@ void TRegEntryBinding::LoadItem(const TRegControlDef& def) {
         break;
     }
     case TRegBind::Plate:
-        // A transfer shows the deal's plate as the transfer plate.
-        if (In(Fields.PlateTagCode, {"T", "W"}))
+        // A transfer shows the deal's plate as the transfer plate. It issues no plate: the
+        // issued-plate box must not go on showing the plate of the deal shown before, which a
+        // later save or a change of the type would take for this deal's.
+        if (In(Fields.PlateTagCode, {"T", "W"})) {
             Controls.Put(QStringLiteral("edTransferPlate"), TRegPut::Text, Field(QStringLiteral("Plate")));
-        else
+            if (name == u"edPlateNew")
+                Controls.Put(name, TRegPut::Text, QString());
+        } else
             Controls.Put(name, TRegPut::Text, text);
         break;
     case TRegBind::DealerName: {

@@ -788,6 +788,19 @@ void TRegPlatePanel::LoadStorage() {
     Form.Edit("edExpYear")->setText(ExpYearText(s.OldExpYear));
 }
 
+void TRegPlatePanel::ShowRenewalPage(bool anotherDeal) {
+    const TRegFields& f = Form.RegFields;
+    // The reverse of the save's step that keeps the two pages in step.
+    const QString issued = Form.Text("edPlateNew"), transfer = Form.Text("edTransferPlate");
+    static_cast<TMapComboBox*>(Form.Control("mcbRenewalType"))->SetComboValue(f.Renewal ? f.PlateTagCode : QString());
+    Form.Edit("edNewPlate")->setText(f.Renewal || !issued.isEmpty() ? issued : transfer);
+    Form.Edit("edNewDecal")->setText(Form.Text("edStickerNew"));
+    if (anotherDeal) {
+        Form.Edit("edPlate")->setText(f.Renewal ? transfer : issued);
+        SetDate("deNewExpDate", QDate());
+    }
+}
+
 // --- dispatch of the page handlers ---------------------------------------------------------------
 
 bool TRegPlatePanel::Change(QWidget* control) {

@@ -67,6 +67,10 @@ public:
     // The renewal page's values that have no column, kept for the open deal only.
     void SaveStorage();
     void LoadStorage();
+    // The renewal page's plate, decal and type boxes have no column of their own: on a load
+    // they take the deal's own values, never those of the deal shown before. anotherDeal also
+    // empties what is kept nowhere (the plate renewed, the new expiry date).
+    void ShowRenewalPage(bool anotherDeal);
 
     // The pages' handlers by control name; false when the control is none of theirs.
     bool Change(QWidget* control);

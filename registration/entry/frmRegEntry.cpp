@@ -1178,6 +1178,8 @@ void TfrmRegEntry::ShowDeal() {
     const bool loaded = RegLoader.Load();
     ReservedColumns.clear();
     LoadStorage();
+    if (loaded)
+        PlatePanel.ShowRenewalPage(!sameDeal);
     Loading = false;
     if (!loaded)
         TMessages::Instance().MessageDlg(QStringLiteral("The deal could not be loaded.\n") + RegLoader.LastError(),

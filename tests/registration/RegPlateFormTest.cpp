@@ -531,6 +531,47 @@ TEST_F(TRegPlateForm, RenewalPageValuesBelongToTheOpenDealOnly) {
     EXPECT_EQ(Map("mcbTypeInsurance")->CurrentCode(), "");
 }
 
+// The renewal page's plate, decal and type boxes, and the issued-plate box of a transfer, have
+// no column that loads them: they show the open deal's own plate and decal, never the deal shown
+// before, and a save after an edit gives no deal another deal's plate or decal.
+TEST_F(TRegPlateForm, EachDealShowsAndKeepsOnlyItsOwnPlateAndDecal) {
+    const QDateTime now(QDate(2026, 5, 1), QTime(9, 0));
+    Deal("A0000001", {{"PlateTagCode", "S"}, {"TransType", "RENC"}, {"Plate", "QZA3003"}, {"RepPlate", "QZA3003"},
+                      {"Sticker", "7000001"}, {"TradeAmount", "Y27"}});
+    ASSERT_FALSE(Inv->InvUpdate("V", "7000001", "Y27", now, "A0000001", ""));
+    Deal("A0000002", {{"PlateTagCode", "S"}, {"TransType", "RENC"}});
+    Deal("A0000003", {{"PlateTagCode", "T"}, {"Plate", "QZT2002"}});
+    TfrmRegEntry& form = Open({"A0000001", "A0000002", "A0000003"});
+    EXPECT_EQ(Map("mcbRenewalType")->CurrentCode(), "S");
+    EXPECT_EQ(Edit("edPlate")->text(), "QZA3003");
+    EXPECT_EQ(Edit("edNewPlate")->text(), "QZA3003");
+    EXPECT_EQ(Edit("edNewDecal")->text(), "7000001");
+    // As the clerk keyed them for this renewal.
+    Edit("edNewPlate")->setText("QZA3003");
+    Edit("edNewDecal")->setText("7000001");
+
+    ASSERT_TRUE(form.SelectDeal(2));
+    EXPECT_EQ(Edit("edPlateNew")->text(), "") << "a transfer issues no plate of the renewal before it";
+    EXPECT_EQ(Edit("edTransferPlate")->text(), "QZT2002");
+    EXPECT_EQ(Map("mcbRenewalType")->CurrentCode(), "");
+    EXPECT_EQ(Edit("edNewDecal")->text(), "");
+
+    ASSERT_TRUE(form.SelectDeal(0));
+    ASSERT_TRUE(form.SelectDeal(1));
+    for (const char* box : {"edPlate", "edNewPlate", "edNewDecal"})
+        EXPECT_EQ(Edit(box)->text(), "") << box;
+    EXPECT_EQ(Map("mcbRenewalType")->CurrentCode(), "S");
+    Edit("edVin")->setText("3821");  // the clerk keys the renewal's VIN and goes on
+    ASSERT_TRUE(form.SelectDeal(2));
+    EXPECT_EQ(Column("A0000002", "VehVIN"), "3821");
+    EXPECT_EQ(Column("A0000002", "Plate"), "");
+    EXPECT_EQ(Column("A0000002", "RepPlate"), "");
+    EXPECT_EQ(Column("A0000002", "Sticker"), "");
+    EXPECT_EQ(Column("A0000003", "Plate"), "QZT2002");
+    EXPECT_EQ(ItemField("7000001", "IvControlID"), "A0000001");
+    EXPECT_EQ(Column("A0000001", "Sticker"), "7000001");
+}
+
 // Closing the form gives back the stock of unsent deals only: a deal the host may hold (its
 // answer lost, or cut off while it was being sent) keeps its plate and decal reserved to it.
 TEST_F(TRegPlateForm, ClosingKeepsTheStockOfADealTheHostMayHold) {
