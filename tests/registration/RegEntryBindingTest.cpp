@@ -171,7 +171,8 @@ TEST_F(RegEntryBindingTest, LoadShowsTheDealsPlateAsTheTransferPlateOfATransfer)
         Controls.Puts.clear();
         Fields.PlateTagCode = QString::fromLatin1(transfer);
         Binding().LoadItem(Def("edPlateNew"));
-        EXPECT_FALSE(Controls.Puts.contains("edPlateNew")) << transfer;
+        // A transfer issues no plate: its box is emptied, not left with the plate of the deal before.
+        EXPECT_EQ(Controls.Last("edPlateNew", TRegPut::Text), "") << transfer;
         EXPECT_EQ(Controls.Last("edTransferPlate", TRegPut::Text), "ABC123") << transfer;
     }
 }
