@@ -83,7 +83,7 @@ bool TRegDealList::SaveOpen() {
         }
         // A deal the host answered for since it was shown here (a recovery ran meanwhile) is not
         // written over with what the form still holds: the form shows it as it now stands.
-        if (TRegDealStore::SettledElsewhere(Fields.TransactionStatus, Store.StoredLetter(Fields.Control))) {
+        if (TRegDealStore::SettledElsewhere(Host.LoadedLetter(), Store.StoredLetter(Fields.Control))) {
             transaction.reset();
             const QString control = Fields.Control;
             Host.ShowDeal();

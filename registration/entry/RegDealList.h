@@ -29,6 +29,9 @@ public:
     // Nothing was keyed and nothing changed since the open deal was shown: a save would only
     // rewrite its rows in the form the boxes show them.
     virtual bool UnchangedSinceShown() { return false; }
+    // The deal's letter as the form last read it from its rows or wrote it to them: not a letter
+    // the form has turned since (a pending deal it made ready, say).
+    virtual QString LoadedLetter() const = 0;
 };
 
 // The form's flags the list reads and moves; the form's commands move them too.

@@ -54,10 +54,10 @@ QString TRegDealStore::StoredLetter(const QString& control) const {
     return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
 }
 
-bool TRegDealStore::SettledElsewhere(const QString& formLetter, const QString& storedLetter) {
+bool TRegDealStore::SettledElsewhere(const QString& loadedLetter, const QString& storedLetter) {
     // P, T and Y come only from the host's answer; the form sets the others itself.
     static const QStringList answered{QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("Y")};
-    return answered.contains(storedLetter) && storedLetter != formLetter.trimmed();
+    return answered.contains(storedLetter) && storedLetter != loadedLetter.trimmed();
 }
 
 bool TRegDealStore::CompanionOn(const QString& control) const {

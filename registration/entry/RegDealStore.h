@@ -29,8 +29,9 @@ public:
     // The deal's letter as the table holds it now, read past any row the tables keep.
     QString StoredLetter(const QString& control) const;
     // The host answered for the deal while the form held it (a recovery, say): the stored row
-    // carries a letter only the host's answer gives, and the form still holds another one.
-    static bool SettledElsewhere(const QString& formLetter, const QString& storedLetter);
+    // carries a letter only the host's answer gives, other than the letter the form loaded. The
+    // letter the form holds now is no guide: the form turns P into R itself.
+    static bool SettledElsewhere(const QString& loadedLetter, const QString& storedLetter);
 
     // The writes below change the main row the registration table stands on.
     void SetLetter(const QString& letter, const QString& transType);

@@ -434,6 +434,7 @@ private:
     void ShowDeal() override;
     void ShowNoDeal() override;
     bool UnchangedSinceShown() override;
+    QString LoadedLetter() const override { return StoredFields.TransactionStatus; }
     // What the deal's boxes and record hold, to tell a deal left as it was shown.
     QStringList DealImage() const;
     // The controls the image holds, in its order.

@@ -44,19 +44,25 @@ public:
         Written << Fields.Control;
         Dm.RegTbl.Edit();
         Dm.RegTbl.FieldByName(u"Own1LastName").SetAsString(LastName);
+        Dm.RegTbl.FieldByName(u"TransactionStatus").SetAsString(Fields.TransactionStatus);
         Dm.RegTbl.Post();
         if (Fail)
             error = QStringLiteral("disk full");
         return !Fail;
     }
     void SaveFailed() override { ++Failed; }
-    void DealSaved() override { ++Saved; }
+    void DealSaved() override {
+        ++Saved;
+        Loaded = Fields.TransactionStatus;
+    }
     void ShowDeal() override {
         Shown << List.currentText();
         Fields.Control = List.currentText();
         const int letter = List.currentData().toInt();
         Fields.TransactionStatus = letter ? QString(QChar(letter)) : QString();
+        Loaded = Fields.TransactionStatus;
     }
+    QString LoadedLetter() const override { return Loaded; }
     void ShowNoDeal() override { ++Empty; }
 
     TRegDataModule& Dm;
@@ -64,6 +70,7 @@ public:
     QComboBox& List;
     QString LastName = QStringLiteral("SAVED");
     bool Fail = false;
+    QString Loaded;
     QStringList Written, Shown;
     int Failed = 0, Saved = 0, Empty = 0;
 };
@@ -101,6 +108,15 @@ protected:
         }
         dm.RegSelListWritten = true;
         Deals->Fill();
+    }
+
+    void SetStoredLetter(const char* control, const char* letter) {
+        TQuery q;
+        q.SetDatabase(&CompanyDb());
+        q.SetSQL("UPDATE QzRegt SET TransactionStatus = :l WHERE Control = :c");
+        q.SetParam("l", QString::fromLatin1(letter));
+        q.SetParam("c", QString::fromLatin1(control));
+        q.ExecSQL();
     }
 
     void DeleteDeal(const char* control) {
@@ -205,6 +221,40 @@ TEST_F(RegDealListTest, OnlyDealsOpenAtTheDeskAreSaved) {
     Host->Written.clear();
     EXPECT_TRUE(Deals->SaveOpen());
     EXPECT_TRUE(Host->Written.isEmpty());
+}
+
+// Only a letter the host gave the stored row after the form read it means the deal was answered
+// elsewhere; a letter the form turned itself (a pending deal made ready) is the clerk's work.
+TEST_F(RegDealListTest, AnswerStoredWhileOpenIsKeptAndALetterTheFormTurnedIsSaved) {
+    const struct {
+        const char* Name;
+        char Loaded;           // the row's letter when the form read it
+        const char* Form;      // the letter the form holds at the save
+        const char* Meanwhile; // what a recovery stored meanwhile, or nothing
+        const char* Stored;    // the row's letter after the save
+        bool Told;
+    } cases[] = {
+        {"pending made ready", 'P', "R", nullptr, "R", false},
+        {"pending left pending", 'P', "P", nullptr, "P", false},
+        {"ready answered complete", 'R', "R", "T", "T", true},
+        {"awaiting recovery answered pending", 'N', "N", "P", "P", true},
+        {"pending answered complete", 'P', "R", "T", "T", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetStoredLetter("A0000001", QString(QChar(c.Loaded)).toLatin1().constData());
+        Fill({{"A0000001", c.Loaded}, {"A0000002", 'J'}});
+        Fields.TransactionStatus = QString::fromLatin1(c.Form);
+        if (c.Meanwhile)
+            SetStoredLetter("A0000001", c.Meanwhile);
+        Host->Written.clear();
+        Messages.Clear();
+        ASSERT_TRUE(Deals->SaveOpen());
+        EXPECT_EQ(Column("A0000001", "TransactionStatus").toStdString(), c.Stored);
+        EXPECT_EQ(Host->Written.isEmpty(), c.Told);
+        EXPECT_EQ(Messages.Texts(), c.Told ? QStringList{TRegDealList::SettledElsewhereText.arg("A0000001")}
+                                           : QStringList());
+    }
 }
 
 TEST_F(RegDealListTest, PackedPartsThatWouldNotComeBackRefuseTheSave) {
