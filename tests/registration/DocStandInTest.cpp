@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <csignal>
 
+#include "RegDocsSession.h"
 #include "RegEntryHostFixture.h"
 #include "common/ModalCloser.h"
 #include "external/Gatewire/GatewireSettings.h"
@@ -48,25 +49,12 @@ const QString Duplicate = "You are not allowed to assign duplicate Doc. Type";
 
 // An entry form over deals in status P, with the stand-in communications and web-service
 // libraries, the document folders in the temporary root and a scripted host for DOCU records.
-class TDocsStandIn : public TRegEntryHostTest {
+class TDocsStandIn : public TRegEntryHostTest, protected TRegDocsSession {
 protected:
     void SetUp() override {
         TRegEntryHostTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(LoadLibrary(DataRoot()));
-        GatewireIni = TGatewireSettings(DataRoot() + "/Gatewire/Gatewire.ini");
-        TCacheValues::SetLibrary(&Lib);
-        ASSERT_TRUE(Gatewire.Load(BinFolder() + "/libGatewire.so"));
-        TGatewireLibrary::Install(&Gatewire);
-        ASSERT_TRUE(Lib.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root"));
-        ASSERT_TRUE(TCacheValues::ResetValues("1.0", "CLERK", "QZ", "CMF01", "", 0, "", "secret1", "root"));
-        TCacheValues::ResetHublinkTicket(true);
-        Program = TempPath("program/");
-        QDir().mkpath(Program);
-        Docs.ImageDataPath = [this] { return Program + "ImageData/"; };
-        Docs.ImageDataIniFile = [this] { return Program + "ImageData.Ini"; };
-        Docs.DocImageScanIniFile = [this] { return Program + "DOCIMAGESCAN.INI"; };
-        Docs.ImgTempPath = [this] { return Program + "IMGTEMP/"; };
-        Docs.ProgramFolder = [this] { return ProgramBin; };
+        ASSERT_NO_FATAL_FAILURE(StartDocs(*this, DataRoot(), BinFolder(), TempPath("program/")));
         Docs.SendDocumentToHost = [this](const QString& control, const QString& key, QStringList& reasons) {
             HostCalls << control + "/" + key;
             reasons = HostReasons;
@@ -76,12 +64,7 @@ protected:
     }
     void TearDown() override {
         delete Form.data();
-        TDocServices::Set(TDocServices());
-        FreeCacheValues();
-        TCacheValues::SetLibrary(nullptr);
-        TGatewireLibrary::Install(nullptr);
-        Gatewire.Unload();
-        Lib.Unload();
+        StopDocs(*this);
         TRegEntryHostTest::TearDown();
     }
 
@@ -135,10 +118,6 @@ protected:
         return TProfileIniFile(Program + "ImageData.Ini").ReadString(control, key);
     }
 
-    TGatewireSettings GatewireIni;
-    TGatewireLibrary Gatewire;
-    TDocServices Docs;
-    QString Program, ProgramBin;
     QStringList HostCalls, HostAnswers, HostReasons;
 };
 
