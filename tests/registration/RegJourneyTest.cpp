@@ -24,16 +24,20 @@
 #include "registration/documents/frameDocImaging.h"
 #include "registration/entry/DocImageThread.h"
 #include "registration/entry/RegDocuments.h"
+#include "registration/entry/frmRegNew.h"
 #include "registration/recovery/Recovery.h"
 #include "registration/recovery/frmRecover.h"
 #include "shell/forms/ValGroup.h"
 #include "shell/forms/ValControlItem.h"
+#include "shell/QuorTypes.h"
 #include "shell/forms/ValMasterGroup.h"
 
 namespace {
 
 // What the clerk does next.
 enum class TDo {
+    New,         // New on a form opened over no deal: the journey's control number, its template
+    KeyVin,      // the vehicle's VIN keyed, and its override ticked
     Open,        // the form opens over the journey's deal
     Check,       // the form checks the deal's pages (as every change of a box does)
     TickLienVer, // Lienholder Verification ticked on the Lien page
@@ -73,6 +77,7 @@ struct TJourney {
     QStringList Serials;                      // the stock the deal takes
     const char* Script;                       // the simulator's script
     std::vector<TStep> Steps;
+    const char* Template = nullptr;           // the deal's values as a template of this name, VIN aside
 };
 
 const char* const GoodVin = "1M8GDM9AXKP042788";
@@ -91,7 +96,7 @@ QString ReportName(THostReport kind) {
 }
 
 const char* StepName(TDo step) {
-    static const char* const names[] = {"Open",    "Check",       "TickLienVer", "SaveDocs", "SubmitDocs",
+    static const char* const names[] = {"New", "KeyVin", "Open",    "Check",       "TickLienVer", "SaveDocs", "SubmitDocs",
                                         "DocsStatus", "Transmit", "SendCurrent", "SendAll",  "HostDown",
                                         "HostUp",  "Recover",     "Delete",      "Exit"};
     return names[int(step)];
@@ -135,6 +140,11 @@ protected:
         Services.HostLinkFailed = [] { return THost::LastOpenFailed(); };
         Services.LoadDocs = [] { return true; };
         Services.CompanyCoType = [] { return QStringLiteral("D"); };
+        Services.RegProcType = [] { return int(ptOneStep); };
+        Services.IntSetting = [this](const QString& key, int def) { return Ini.value(key, def); };
+        Services.SetIntSetting = [this](const QString& key, int value) { Ini[key] = value; };
+        Services.NextControl = [] { return QStringLiteral("N0000001"); };
+        Services.PutNextControl = [](const QString&) {};
         TRegEntryServices::Set(Services);
         TRecoveryServices recovery;
         recovery.InvUpdate = [this](const QString& status, const QString& serial, const QString& type,
@@ -231,6 +241,31 @@ protected:
 
     void Do(const TJourney& j, TDo step) {
         switch (step) {
+        case TDo::New: {
+            delete Form.data();
+            Closed = 0;
+            Open({});
+            const QString control = j.Control, name = j.Template;
+            QTimer::singleShot(0, [control, name] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<TfrmRegNew*>(w); d && d->isVisible()) {
+                        d->ControlNumberBox->setText(control);
+                        d->DefaultsCombo->setCurrentIndex(d->DefaultsCombo->findText(name));
+                        d->DoneBtn->click();
+                        return;
+                    }
+            });
+            Form->actNewExecute();
+            WaitForDocuments();
+            break;
+        }
+        case TDo::KeyVin:
+            // No decoder knows it: the clerk is told and ticks the override.
+            Edit("edVehVIN")->setText(GoodVin);
+            Form->StatusValGroup->InitValidation();
+            qobject_cast<QCheckBox*>(Form->Control("CheckBoxVINoverride"))->setChecked(true);
+            Form->StatusValGroup->InitValidation();
+            break;
         case TDo::Open:
             delete Form.data();
             Closed = 0;
@@ -280,7 +315,7 @@ protected:
                 << "header " << shown.toStdString() << "; not ready for " << InvalidBoxes().join(',').toStdString();
         }
         if (seen.Letter)
-            EXPECT_EQ(Letters(control), seen.Letter) << "stored letter (and its tag's)";
+            EXPECT_EQ(Letters(control).toStdString(), seen.Letter) << "stored letter (and its tag's)";
         if (seen.Txn)
             EXPECT_EQ(Column(control, "Fee4").trimmed().isEmpty() ? "-" : "+", std::string(seen.Txn))
                 << "transaction id " << Column(control, "Fee4").toStdString();
@@ -288,18 +323,22 @@ protected:
             QString items;
             for (const QString& serial : j.Serials)
                 items += ItemStatus(serial);
-            EXPECT_EQ(items, seen.Items) << "item status of " << j.Serials.join(',').toStdString();
+            EXPECT_EQ(items.toStdString(), seen.Items) << "item status of " << j.Serials.join(',').toStdString();
         }
         if (seen.Host)
-            EXPECT_EQ(HostHolds(control), seen.Host) << "the host's store";
+            EXPECT_EQ(HostHolds(control).toStdString(), seen.Host) << "the host's store";
         if (seen.Papers)
-            EXPECT_EQ(Printed.join(' '), seen.Papers) << "papers printed";
-        if (seen.Told)
-            EXPECT_EQ(Messages.Texts().join(" / ").left(int(strlen(seen.Told))), seen.Told) << "what the clerk was told";
+            EXPECT_EQ(Printed.join(' ').toStdString(), seen.Papers) << "papers printed";
+        if (seen.Told) {
+            const QString told = Messages.Texts().join(" / ");
+            EXPECT_EQ((*seen.Told ? told.left(int(strlen(seen.Told))) : told).toStdString(), seen.Told)
+                << "what the clerk was told";
+        }
     }
 
     QString Script;
     QString StorePath;
+    QMap<QString, int> Ini;
     QStringList Printed, Logged;
 };
 
@@ -319,7 +358,16 @@ TEST_P(DealJourney, EachStepShowsAndStoresWhatTheClerkExpects) {
         {"Cost", "2000000"},        {"LienCheck", "N"},        {"VehFuel", "G"},         {"InsCode", "ALLS"},
         {"LienNames", "N"},         {"Marlow1", "Y"},          {"RetiredCode", "1"}};
     values << j.Deal;
-    Deal(j.Control, values);
+    if (j.Template) {
+        // Saved as a template, as Save as Template stores one; the clerk keys the VIN.
+        Insert(CompanyDb(), "QzDfTmpl", {{"Id", "2"}, {"Description", j.Template}});
+        for (const auto& [column, value] : values)
+            if (!value.isEmpty() && column != "VehVIN" && column != "TransactionStatus" && column != "TransType")
+                Insert(CompanyDb(), "QzDefault", {{"TemplateId", "2"}, {"TableName", "QZREGT.DB"},
+                                                  {"FieldName", column}, {"DefaultValue", value}});
+    } else {
+        Deal(j.Control, values);
+    }
     int n = 0;
     for (const TStep& step : j.Steps) {
         SCOPED_TRACE(QString("step %1 %2").arg(++n).arg(StepName(step.Do)).toStdString());
@@ -409,7 +457,14 @@ INSTANTIATE_TEST_SUITE_P(
         TJourney{"TemporaryTagWithItsDeal", "G0000001", {{"VehTransmissionType", "Y"}, {"Warranty", "5551234"}},
                  PlateAndDecal, "",
                  {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
-                  {TDo::Transmit, {"CLOSED", "T T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet TempTag", ""}}}}),
+                  {TDo::Transmit, {"CLOSED", "T T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet TempTag", ""}}}},
+        // New from a template that holds all but the VIN: the deal takes the plate of the
+        // template's type from stock and goes once the VIN is keyed.
+        TJourney{"FromATemplate", "F0000001", {}, PlateAndDecal, "",
+                 {{TDo::New, {"INCMP1", "J", "-", "VV", "", "", ""}},
+                  {TDo::KeyVin, {"PEND1", "J", "-", "VV", "", "", "VIN not found. Please select VIN override"}},
+                  {TDo::Transmit, {"CLOSED", "T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet", ""}}},
+                 "FLEET"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
