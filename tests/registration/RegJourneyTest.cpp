@@ -39,7 +39,7 @@ enum class TDo {
     New,         // New on a form opened over no deal: the journey's control number, its template
     KeyVin,      // the vehicle's VIN keyed, and its override ticked
     Open,        // the form opens over the journey's deal
-    Check,       // the form checks the deal's pages (as every change of a box does)
+    KeyRenewal,  // the Renewal page keyed: a decal from stock, the new expiry year, the insurance
     TickLienVer, // Lienholder Verification ticked on the Lien page
     SaveDocs,    // a page added on the Documents page and saved
     SubmitDocs,
@@ -96,9 +96,9 @@ QString ReportName(THostReport kind) {
 }
 
 const char* StepName(TDo step) {
-    static const char* const names[] = {"New", "KeyVin", "Open",    "Check",       "TickLienVer", "SaveDocs", "SubmitDocs",
-                                        "DocsStatus", "Transmit", "SendCurrent", "SendAll",  "HostDown",
-                                        "HostUp",  "Recover",     "Delete",      "Exit"};
+    static const char* const names[] = {"New",      "KeyVin",      "Open",    "KeyRenewal", "TickLienVer", "SaveDocs",
+                                        "SubmitDocs", "DocsStatus", "Transmit", "SendCurrent", "SendAll", "HostDown",
+                                        "HostUp",   "Recover",     "Delete",  "Exit"};
     return names[int(step)];
 }
 
@@ -172,7 +172,8 @@ protected:
 
     void StartHost() {
         StartSimulator(ScriptArgs(TempPath("script.txt"), Script) +
-                       QStringList{"--approve-documents", "--store", StorePath});
+                       QStringList{"--approve-documents", "--store", StorePath, "--seed",
+                                   BinFolder() + "/statehost-seed.txt"});
     }
 
     QStringList Selected(const THostReportSelection& rows) {
@@ -233,6 +234,13 @@ protected:
         return names;
     }
 
+    QString Items(const TJourney& j) {
+        QString items;
+        for (const QString& serial : j.Serials)
+            items += ItemStatus(serial);
+        return items;
+    }
+
     void WaitForDocuments() {
         TDocImageThread* loader = Form->Documents->Loader();
         for (int i = 0; loader && i < 500 && !loader->isFinished(); ++i)
@@ -272,7 +280,11 @@ protected:
             Open({j.Control});
             WaitForDocuments();
             break;
-        case TDo::Check:
+        case TDo::KeyRenewal:
+            Edit("edNewDecal")->setText("7000001");
+            Form->edNewDecalExit();
+            Edit("edExpYear")->setText("27");
+            Map("mcbTypeInsurance")->SetComboValue("B");
             Form->StatusValGroup->InitValidation();
             break;
         case TDo::TickLienVer:
@@ -314,21 +326,22 @@ protected:
             EXPECT_TRUE(shown.startsWith(seen.Header))
                 << "header " << shown.toStdString() << "; not ready for " << InvalidBoxes().join(',').toStdString();
         }
-        if (seen.Letter)
+        if (seen.Letter) {
             EXPECT_EQ(Letters(control).toStdString(), seen.Letter) << "stored letter (and its tag's)";
-        if (seen.Txn)
+        }
+        if (seen.Txn) {
             EXPECT_EQ(Column(control, "Fee4").trimmed().isEmpty() ? "-" : "+", std::string(seen.Txn))
                 << "transaction id " << Column(control, "Fee4").toStdString();
-        if (seen.Items) {
-            QString items;
-            for (const QString& serial : j.Serials)
-                items += ItemStatus(serial);
-            EXPECT_EQ(items.toStdString(), seen.Items) << "item status of " << j.Serials.join(',').toStdString();
         }
-        if (seen.Host)
+        if (seen.Items) {
+            EXPECT_EQ(Items(j).toStdString(), seen.Items) << "item status of " << j.Serials.join(',').toStdString();
+        }
+        if (seen.Host) {
             EXPECT_EQ(HostHolds(control).toStdString(), seen.Host) << "the host's store";
-        if (seen.Papers)
+        }
+        if (seen.Papers) {
             EXPECT_EQ(Printed.join(' ').toStdString(), seen.Papers) << "papers printed";
+        }
         if (seen.Told) {
             const QString told = Messages.Texts().join(" / ");
             EXPECT_EQ((*seen.Told ? told.left(int(strlen(seen.Told))) : told).toStdString(), seen.Told)
@@ -374,25 +387,12 @@ TEST_P(DealJourney, EachStepShowsAndStoresWhatTheClerkExpects) {
         Messages.Clear();
         Printed.clear();
         ASSERT_NO_FATAL_FAILURE(Do(j, step.Do));
-        if (qEnvironmentVariableIsSet("JOURNEY_CODES"))
-            for (const char* name : {"cbVehBody", "MapComboBoxCommercial", "MapComboBoxFuel", "cbInsCo", "mcbLiens", "mcbNumRegCards", "mcbVehType"}) {
-                QStringList items;
-                for (int i = 0; i < Combo(name)->count() && i < 6; ++i)
-                    items << Combo(name)->itemText(i);
-                qInfo().noquote() << name << Combo(name)->currentText() << "::" << items.join(" ; ");
-            }
-        if (qEnvironmentVariableIsSet("JOURNEY_SHOW")) {
-            QString items;
-            for (const QString& serial : j.Serials)
-                items += ItemStatus(serial);
-            qInfo().noquote() << j.Name << n << StepName(step.Do) << "|" << (Closed ? "CLOSED" : Form->StatusLabel->text())
-                              << "|" << Letters(j.Control) << "|" << Column(j.Control, "Fee4") << "|" << items << "|"
-                              << HostHolds(j.Control) << "|" << Printed.join(' ') << "|" << Messages.Texts().join(" / ")
-                              << "|" << InvalidBoxes().join(',');
-        }
         Expect(j, step.Seen);
         if (HasFailure()) {
-            ADD_FAILURE() << "told: " << Messages.Texts().join(" / ").toStdString()
+            ADD_FAILURE() << "seen: " << (Closed ? QString("CLOSED") : Form->StatusLabel->text()).toStdString() << " | "
+                          << Letters(j.Control).toStdString() << " | " << Column(j.Control, "Fee4").toStdString()
+                          << " | " << Items(j).toStdString() << " | " << HostHolds(j.Control).toStdString() << " | "
+                          << Printed.join(' ').toStdString() << "\ntold: " << Messages.Texts().join(" / ").toStdString()
                           << "\nlogged: " << Logged.join(" / ").toStdString();
             return;
         }
@@ -458,6 +458,19 @@ INSTANTIATE_TEST_SUITE_P(
                  PlateAndDecal, "",
                  {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"CLOSED", "T T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet TempTag", ""}}}},
+        // A renewal of a plate the state holds, with a decal from stock.
+        TJourney{"RenewalWithADecalFromStock", "R0000001",
+                 {{"PlateTagCode", "S"}, {"TransType", "RENC"}, {"Plate", "QZA1001"}, {"RepPlate", "QZA1001"},
+                  {"PlateType", ""}, {"VehVIN", "4352"}},
+                 {"7000001"}, "",
+                 {{TDo::Open, {"INCMP1", "J", "-", "A", "", "", ""}},
+                  {TDo::KeyRenewal, {"PEND1", "J", "-", "V", "", "", ""}},
+                  {TDo::Transmit, {"CLOSED", "T", "+", "T", "R RENC1", "RegDecal RegNoDecal", ""}}}},
+        // A plate the owner has moved to the vehicle: no plate or decal from stock.
+        TJourney{"PlateTransfer", "T0000001", {{"PlateTagCode", "T"}, {"Plate", "QZT2002"}, {"PlateType", ""}},
+                 {"1000001", "7000001"}, "",
+                 {{TDo::Open, {"PEND1", "J", "-", "AA", "", "", ""}},
+                  {TDo::Transmit, {"CLOSED", "T", "+", "AA", "R REGT1", "RegNoDecal CoverSheet", ""}}}},
         // New from a template that holds all but the VIN: the deal takes the plate of the
         // template's type from stock and goes once the VIN is keyed.
         TJourney{"FromATemplate", "F0000001", {}, PlateAndDecal, "",
