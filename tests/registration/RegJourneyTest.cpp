@@ -17,6 +17,7 @@
 #include "RegDocsSession.h"
 #include "RegStockFixture.h"
 #include "database/engine/Query.h"
+#include "hostlink/sender/SenderFixture.h"
 #include "hostlink/HostLink.h"
 #include "hostlink/sender/Host.h"
 #include "hostlink/sender/HostServices.h"
@@ -127,8 +128,7 @@ protected:
         THostServices host;
         host.DataModule = &Module();
         host.PrintReport = [this](THostReport kind, const THostReportSelection& rows, bool) {
-            const QStringList controls = Selected(rows);
-            if (!controls.isEmpty())
+            if (!ReportControls(CompanyDb(), rows).isEmpty())
                 Printed << ReportName(kind);
         };
         host.ModifyInv = [this](const QString& status, TDataSet& deal) { Inv->ModifyInv(status, QString(), deal); };
@@ -174,19 +174,6 @@ protected:
         StartSimulator(ScriptArgs(TempPath("script.txt"), Script) +
                        QStringList{"--approve-documents", "--store", StorePath, "--seed",
                                    BinFolder() + "/statehost-seed.txt"});
-    }
-
-    QStringList Selected(const THostReportSelection& rows) {
-        TQuery q;
-        q.SetDatabase(&CompanyDb());
-        q.SetSQL(rows.Sql);
-        for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
-            q.SetParam(it.key(), it.value());
-        q.Open();
-        QStringList controls;
-        for (q.First(); !q.Eof(); q.Next())
-            controls << q.FieldByName(u"Control").AsString();
-        return controls;
     }
 
     // What the simulator's store holds of the deal: its state, its takes by transaction type and
@@ -401,34 +388,31 @@ TEST_P(DealJourney, EachStepShowsAndStoresWhatTheClerkExpects) {
 
 const QStringList PlateAndDecal{"1000001", "7000001"};
 
+// A two-step new issue: the state keeps it pending (P) after its first step; opened again it is
+// ready (R) once the lienholder is verified, and its second step goes once its documents are
+// approved.
+TJourney TwoStepNewIssue(const char* name, const char* control, TDo firstSend, TDo secondSend) {
+    return {name, control,
+            {{"TransactionStatus", "I"}, {"TransType", "PEND"}, {"NotaryDate", "20250110"}, {"Marlow1", ""}},
+            PlateAndDecal, "",
+            {{TDo::Open, {"IPEND", "I", "-", "VV", "", "", ""}},
+             {firstSend, {"CLOSED", "P", "+", "PP", "P PEND1", "RegDecal RegNoDecal", ""}},
+             {TDo::Open, {"PEND - DOCS PENDING", "P", "+", "PP", "P PEND1", "", ""}},
+             {TDo::TickLienVer, {"READY - DOCS PENDING", "P", "+", "PP", "P PEND1", "", ""}},
+             {TDo::SaveDocs, {"READY - DOCS SAVED", "P", "+", "PP", "P PEND1", "", "Documents saved successfully"}},
+             {TDo::SubmitDocs, {"READY - DOCS REVIEW", "R", "+", "PP", "P PEND1 docs2", "",
+                                "1 Document has been submitted successfully."}},
+             {TDo::DocsStatus, {"READY - DOCS APPROVED", "R", "+", "PP", "P PEND1 docs3", "", "Documents are approved!"}},
+             {secondSend, {"CLOSED", "T", "+", "TT", "R PEND1 REGT1 docs3", "CoverSheet", ""}}}};
+}
+
+// Each step: what the clerk does; then the header, the stored letter (and the tag's), the
+// transaction id, the stock items, the host's store, the papers printed and what was told.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DealJourney,
     ::testing::Values(
-        // A two-step new issue: the state keeps it pending (P) after its first step; opened again
-        // it is ready (R) once the lienholder is verified, and its second step goes once its
-        // documents are approved.
-        TJourney{"TwoStepNewIssueSecondStepBySendCurrent", "P0000001",
-                 {{"TransactionStatus", "I"}, {"TransType", "PEND"}, {"NotaryDate", "20250110"}, {"Marlow1", ""}},
-                 PlateAndDecal, "",
-                 {{TDo::Open, {"IPEND", "I", "-", "VV", "", "", ""}},
-                  {TDo::Transmit, {"CLOSED", "P", "+", "PP", "P PEND1", "RegDecal RegNoDecal", ""}},
-                  {TDo::Open, {"PEND - DOCS PENDING", "P", "+", "PP", "P PEND1", "", ""}},
-                  {TDo::TickLienVer, {"READY - DOCS PENDING", "P", "+", "PP", "P PEND1", "", ""}},
-                  {TDo::SaveDocs, {"READY - DOCS SAVED", "P", "+", "PP", "P PEND1", "", "Documents saved successfully"}},
-                  {TDo::SubmitDocs, {"READY - DOCS REVIEW", "R", "+", "PP", "P PEND1 docs2", "", "1 Document has been submitted successfully."}},
-                  {TDo::DocsStatus, {"READY - DOCS APPROVED", "R", "+", "PP", "P PEND1 docs3", "", "Documents are approved!"}},
-                  {TDo::SendCurrent, {"CLOSED", "T", "+", "TT", "R PEND1 REGT1 docs3", "CoverSheet", ""}}}},
-        TJourney{"TwoStepNewIssueSecondStepBySendAll", "P0000002",
-                 {{"TransactionStatus", "I"}, {"TransType", "PEND"}, {"NotaryDate", "20250110"}, {"Marlow1", ""}},
-                 PlateAndDecal, "",
-                 {{TDo::Open, {"IPEND", "I", "-", "VV", "", "", ""}},
-                  {TDo::SendAll, {"CLOSED", "P", "+", "PP", "P PEND1", "RegDecal RegNoDecal", ""}},
-                  {TDo::Open, {"PEND - DOCS PENDING", "P", "+", "PP", "P PEND1", "", ""}},
-                  {TDo::TickLienVer, {"READY - DOCS PENDING", "P", "+", "PP", "P PEND1", "", ""}},
-                  {TDo::SaveDocs, {"READY - DOCS SAVED", "P", "+", "PP", "P PEND1", "", "Documents saved successfully"}},
-                  {TDo::SubmitDocs, {"READY - DOCS REVIEW", "R", "+", "PP", "P PEND1 docs2", "", "1 Document has been submitted successfully."}},
-                  {TDo::DocsStatus, {"READY - DOCS APPROVED", "R", "+", "PP", "P PEND1 docs3", "", "Documents are approved!"}},
-                  {TDo::SendAll, {"CLOSED", "T", "+", "TT", "R PEND1 REGT1 docs3", "CoverSheet", ""}}}},
+        TwoStepNewIssue("TwoStepNewIssueSecondStepBySendCurrent", "P0000001", TDo::Transmit, TDo::SendCurrent),
+        TwoStepNewIssue("TwoStepNewIssueSecondStepBySendAll", "P0000002", TDo::SendAll, TDo::SendAll),
         TJourney{"OneStepNewIssue", "O0000001", {}, PlateAndDecal, "",
                  {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"CLOSED", "T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet", ""}}}},
@@ -448,6 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {TDo::Exit, {"CLOSED", "O", "-", "VV", "R REGT1", "", ""}},
                   {TDo::Recover, {"CLOSED", "T", "+", "TT", "R REGT1", "", ""}},
                   {TDo::Open, {"COMPLT - DOCS PENDING", "T", "+", "TT", "R REGT1", "", ""}}}},
+        // A completed deal backed out with Delete: the state lets it go, the deal is pending
+        // again with its stock, and no transaction stands for it.
         TJourney{"Backout", "B0000001", {}, PlateAndDecal, "",
                  {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"CLOSED", "T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet", ""}},

@@ -14,6 +14,20 @@
 #include "hostlink/sender/Host.h"
 #include "hostlink/sender/HostServices.h"
 
+// The controls a report selection finds in a company's tables: the rows a report would print.
+inline QStringList ReportControls(TDatabase& db, const THostReportSelection& rows) {
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(rows.Sql);
+    for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.Open();
+    QStringList controls;
+    for (q.First(); !q.Eof(); q.Next())
+        controls << q.FieldByName(u"Control").AsString();
+    return controls;
+}
+
 // A station with one company, the stand-in communications library with one user, the
 // state-host simulator on demand, and sender services whose reports and inventory moves are
 // recorded (each report's selection run against the reply table, so the rows it would print
@@ -163,18 +177,7 @@ protected:
     }
     bool Send(QStringList list) { return THost::SendToHost(list); }
     // The controls a report selection finds in the company's registration table.
-    QStringList Selected(const THostReportSelection& rows) {
-        TQuery q;
-        q.SetDatabase(&CompanyDb());
-        q.SetSQL(rows.Sql);
-        for (auto it = rows.Params.begin(); it != rows.Params.end(); ++it)
-            q.SetParam(it.key(), it.value());
-        q.Open();
-        QStringList controls;
-        for (q.First(); !q.Eof(); q.Next())
-            controls << q.FieldByName(u"Control").AsString();
-        return controls;
-    }
+    QStringList Selected(const THostReportSelection& rows) { return ReportControls(CompanyDb(), rows); }
     QStringList PrintedOf(THostReport kind) const {
         for (const TPrinted& p : Printed)
             if (p.Kind == kind)
