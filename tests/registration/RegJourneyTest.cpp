@@ -81,6 +81,9 @@ struct TJourney {
     const char* Template = nullptr;           // the deal's values as a template of this name, VIN aside
 };
 
+// A failing row is named by its kind, not by its bytes.
+void PrintTo(const TJourney& journey, std::ostream* out) { *out << journey.Name; }
+
 const char* const GoodVin = "1M8GDM9AXKP042788";
 
 QString ReportName(THostReport kind) {
