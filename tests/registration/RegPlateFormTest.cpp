@@ -705,6 +705,7 @@ TEST_F(TRegPlateForm, ADealTheHostMayHoldKeepsItsStockOnEveryPage) {
             const QString control = QString("B%1").arg(++n, 7, 10, QChar('0'));
             delete Form.data();
             CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A', IvControlID = NULL");
+            CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = IvCount");
             CompanyDb().ExecSQL("UPDATE QzRegt SET TransactionStatus = 'Y', Plate = NULL, Sticker = NULL");
             TfrmRegEntry& form = OpenNewPlateDeal(control, {{"TransactionStatus", "N"}});
             ChooseIssueType("RP3");
@@ -743,6 +744,7 @@ TEST_F(TRegPlateForm, DeletingADealGivesBackEveryItemReservedForIt) {
         delete Form.data();
         CompanyDb().ExecSQL("DELETE FROM QzRegt");
         CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A', IvControlID = NULL");
+        CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = IvCount");
         TfrmRegEntry& form = OpenNewPlateDeal("A0000001", {{"TransactionStatus", letter}});
         ChooseIssueType("RP3");
         ChooseIssueType("RP4");

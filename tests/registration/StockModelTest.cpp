@@ -170,9 +170,15 @@ protected:
                     if (const QString serial = main.value(column).toString().trimmed(); !serial.isEmpty())
                         atState[serial] << control;
             }
-        for (auto it = atState.begin(); it != atState.end(); ++it)
+        for (auto it = atState.begin(); it != atState.end(); ++it) {
             if (it->size() > 1)
                 faults << "the state holds " + it.key() + " on deals " + QStringList(it->begin(), it->end()).join(',');
+            // What the state holds is never free stock.
+            if (CompanyDb()
+                    .SelectValue("SELECT 1 FROM QzIvDetail WHERE IvSerial = :s AND IvStat = 'A'", {{"s", it.key()}})
+                    .isValid())
+                faults << "the state holds " + it.key() + " on deal " + *it->begin() + " but stock calls it free";
+        }
         return faults.join("; ");
     }
 
@@ -201,6 +207,7 @@ protected:
             Log << "Transmit " + open;
             Form->StatusValGroupValChange(true);
             Form->Actions["actTransmit"]->trigger();
+            Log.last() += " -> " + Column(open, "TransactionStatus") + " " + Column(open, THost::MarkColumn);
             break;
         case 3:  // Delete
             if (open.isEmpty())
