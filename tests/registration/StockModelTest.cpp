@@ -278,9 +278,12 @@ protected:
     int Twins = 0;
 };
 
-// A few fixed seeds keep CI the same from run to run; PLATEWELL_STOCK_SEED runs another.
-TEST_F(TStockModel, EveryItemIsFreeOrHeldByTheOneDealThatCarriesIt) {
-    quint32 seed = 20261225;
+// A few fixed seeds keep CI the same from run to run (a couple of seconds each);
+// PLATEWELL_STOCK_SEED runs another in their place.
+class TStockModelRun : public TStockModel, public ::testing::WithParamInterface<quint32> {};
+
+TEST_P(TStockModelRun, EveryItemIsFreeOrHeldByTheOneDealThatCarriesIt) {
+    quint32 seed = GetParam();
     if (const QByteArray given = qgetenv("PLATEWELL_STOCK_SEED"); !given.isEmpty())
         seed = given.toUInt();
     QRandomGenerator random(seed);
@@ -296,5 +299,7 @@ TEST_F(TStockModel, EveryItemIsFreeOrHeldByTheOneDealThatCarriesIt) {
     EXPECT_EQ(Violation(), "") << "seed " << seed << "\n" << Log.join('\n').toStdString();
     RecordProperty("steps", Log.join(" | ").toStdString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TStockModelRun, ::testing::Values(20261225u, 2u, 3u));
 
 }  // namespace
