@@ -818,8 +818,15 @@ void TRegPlatePanel::edNewPlateExit() {
     } catch (const std::exception&) {
         return;
     }
-    if (type.isEmpty())
-        return;  // a plate stock does not know
+    if (type.isEmpty()) {
+        // A plate stock does not know: the one reserved before goes back.
+        if (!f.PlateType.isEmpty() && !RefusedWhileStockKept()) {
+            inventory->ReleaseReservedFor(f.Control, {f.Sticker});
+            f.PlateType.clear();
+            f.Plate = typed;
+        }
+        return;
+    }
     bool taken = holder == f.Control;
     if (holder.isEmpty() && !RefusedWhileStockKept()) {
         // The replacement plate reserved before goes back; the decal stays.

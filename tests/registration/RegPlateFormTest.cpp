@@ -786,4 +786,40 @@ TEST_F(TRegPlateForm, ChangeStatusOfAnItemADealHoldsIsRefusedNamingTheDeal) {
     EXPECT_EQ(rules.HeldItemsText({id("1000002"), id("7000002")}), "");
 }
 
+
+// A renewal's replacement plate typed on the Renewal page comes from stock: one stock holds as
+// available is reserved for the deal, one another deal holds is refused naming that deal.
+TEST_F(TRegPlateForm, ARenewalsTypedReplacementPlateIsTakenFromStockAndAnotherDealsIsRefused) {
+    Deal("A0000001", {{"PlateTagCode", "SR"}, {"TransactionStatus", "O"}, {"TransType", "RENC"}});
+    Deal("A0000002", {{"PlateTagCode", "N"}, {"Plate", "1000001"}, {"PlateType", "RP3"}});
+    ASSERT_FALSE(Inv->InvUpdate("S", "1000001", "RP3", QDateTime(QDate(2026, 5, 1), QTime(9, 0)), "A0000002", ""));
+    TfrmRegEntry& form = Open({"A0000001"});
+    ASSERT_EQ(form.Code("mcbRenewalType"), "SR");
+    TRegPlatePanel panel(form);  // the form's own leaves the box through the same Exit
+    auto type = [&](const QString& plate) {
+        Edit("edNewPlate")->setText(plate);
+        form.bExitAllowed = true;
+        panel.Exit(Edit("edNewPlate"));
+    };
+    type("1000002");
+    EXPECT_TRUE(form.bExitAllowed);
+    EXPECT_EQ(ItemStatus("1000002"), "V");
+    EXPECT_EQ(ItemField("1000002", "IvControlID"), "A0000001");
+    EXPECT_EQ(form.Fields().PlateType, "RP3");
+
+    Messages.Clear();
+    type("1000001");
+    EXPECT_FALSE(form.bExitAllowed);
+    EXPECT_EQ(Messages.Texts(), QStringList{TRegPlatePanel::NewPlateHeldText.arg("1000001", "A0000002")});
+    EXPECT_EQ(Edit("edNewPlate")->text(), "1000002") << "the box shows the plate the deal holds";
+    EXPECT_EQ(ItemStatus("1000001"), "S") << "the other deal's plate stays with it";
+
+    type("1000003");
+    EXPECT_EQ(ItemStatus("1000002"), "A") << "the plate given up goes back to stock";
+    EXPECT_EQ(ItemStatus("1000003"), "V");
+    type("QZB1234");  // a plate stock does not know
+    EXPECT_EQ(ItemStatus("1000003"), "A");
+    EXPECT_EQ(form.Fields().PlateType, "");
+}
+
 } // namespace
