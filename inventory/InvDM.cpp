@@ -197,7 +197,7 @@ QString TInvDM::GetTerminalID() {
 // --- reservation -------------------------------------------------------------------------------
 
 bool TInvDM::Reserve(const QString& masterSql, const QVariantMap& params, QString& serial, QString& tagCode,
-                     QString& itemId, bool Presearch) {
+                     QString& itemId, bool Presearch, const QString& control) {
     // Single values, read without opening a query: every item of an import of thousands comes here.
     // A series whose available items all carry serials already taken (a range taken in twice)
     // gives way to the next one.
@@ -243,8 +243,11 @@ bool TInvDM::Reserve(const QString& masterSql, const QVariantMap& params, QStrin
     {
         TTransaction tx(CompanyDb());
         CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvDetail SET IvStat = 'V', IvRcvdDate = :d, IvModDate = :d, "
-                                           "IvClerk = :u WHERE DetailIdCode = :id"),
-                            {{"d", TodayText()}, {"u", UserId()}, {"id", id}});
+                                           "IvClerk = :u, IvControlID = :k WHERE DetailIdCode = :id"),
+                            {{"d", TodayText()},
+                             {"u", UserId()},
+                             {"k", control.isEmpty() ? QVariant() : QVariant(control)},
+                             {"id", id}});
         CompanyDb().ExecSQL(QStringLiteral("UPDATE QzIvMaster SET IvAvailable = IvAvailable - 1, IvModDate = :d, "
                                            "IvClerk = :u WHERE MasterIdCode = :m"),
                             {{"d", TodayText()}, {"u", UserId()}, {"m", masterId}});
@@ -259,15 +262,74 @@ const char* MasterPick = "SELECT MasterIdCode FROM QzIvMaster WHERE %1 AND IvAva
                          "ORDER BY IvRcvdDate, MasterIdCode LIMIT 1";
 }
 
-bool TInvDM::InvGet(int IvDescId, QString& serial, QString& tagCode, QString& itemId, bool Presearch) {
+bool TInvDM::InvGet(int IvDescId, QString& serial, QString& tagCode, QString& itemId, bool Presearch,
+                    const QString& control) {
     return Reserve(QString::fromLatin1(MasterPick).arg(QStringLiteral("IvSelectID = :id")), {{"id", IvDescId}}, serial,
-                   tagCode, itemId, Presearch);
+                   tagCode, itemId, Presearch, control);
 }
 
-bool TInvDM::InvGet(const QString& tagCode, QString& serial, QString& itemId, bool Presearch) {
+bool TInvDM::InvGet(const QString& tagCode, QString& serial, QString& itemId, bool Presearch, const QString& control) {
     QString code;
     return Reserve(QString::fromLatin1(MasterPick).arg(QStringLiteral("IvTagCode = :c")), {{"c", tagCode}}, serial,
-                   code, itemId, Presearch);
+                   code, itemId, Presearch, control);
+}
+
+QStringList TInvDM::ReleaseReservedFor(const QString& control, const QStringList& keep) {
+    QStringList released;
+    if (control.isEmpty())
+        return released;
+    QList<std::pair<QString, QString>> items;
+    ForRows(CompanyDb(),
+            QStringLiteral("SELECT d.IvSerial, m.IvTagCode FROM QzIvDetail d JOIN QzIvMaster m ON m.MasterIdCode = "
+                           "d.IvMasterID WHERE d.IvStat = 'V' AND d.IvControlID = :k ORDER BY d.DetailIdCode"),
+            {{"k", control}}, [&](TQuery& q) {
+                items.append({q.FieldByName("IvSerial").AsString(), q.FieldByName("IvTagCode").AsString()});
+            });
+    {
+        TTransaction tx(CompanyDb());
+        for (const auto& [serial, tagCode] : items) {
+            if (keep.contains(serial) || UpdateItem(QStringLiteral("A"), serial, tagCode, TClock::Instance().Now(),
+                                                    control, QString()))
+                continue;
+            released << tagCode + u' ' + serial;
+        }
+        tx.Commit();
+    }
+    if (!released.isEmpty())
+        TablesChanged();
+    return released;
+}
+
+QString TInvDM::DealHolding(const QString& serial, const QString& tagCode) {
+    QString status, control;
+    ForRows(CompanyDb(),
+            QStringLiteral("SELECT d.IvStat, d.IvControlID FROM QzIvDetail d JOIN QzIvMaster m ON m.MasterIdCode = "
+                           "d.IvMasterID WHERE d.IvSerial = :s AND m.IvTagCode = :c ORDER BY CASE WHEN "
+                           "COALESCE(d.IvControlID, '') <> '' THEN 0 ELSE 1 END, d.DetailIdCode LIMIT 1"),
+            {{"s", serial}, {"c", tagCode}}, [&](TQuery& q) {
+                status = q.FieldByName("IvStat").AsString();
+                control = q.FieldByName("IvControlID").AsString();
+            });
+    if (status.isEmpty() || !CompanyDb().TableExists(QStringLiteral("QzRegt")))
+        return QString();
+    auto live = [&](const QString& deal) {
+        return !deal.isEmpty() && CompanyDb()
+                                      .SelectValue(QStringLiteral("SELECT 1 FROM QzRegt WHERE Control = :k AND "
+                                                                  "COALESCE(TransactionStatus, '') <> 'Y'"),
+                                                   {{"k", deal}})
+                                      .isValid();
+    };
+    if (status != u"A" && live(control))
+        return control;
+    // A deal row that carries the item holds it whatever the item says (a temporary tag's row
+    // carries its deal's decal: the deal holds it).
+    const QVariant carrier = CompanyDb().SelectValue(
+        QStringLiteral("SELECT CASE WHEN PlateTagCode = 'X' AND RegCertFee LIKE 'N@%' THEN SUBSTR(RegCertFee, 3) "
+                       "ELSE Control END FROM QzRegt WHERE COALESCE(TransactionStatus, '') <> 'Y' AND ((Plate = :s AND "
+                       "PlateType = :c) OR (RepPlate = :s AND PlateType = :c) OR (Sticker = :s AND TradeAmount = :c)) "
+                       "ORDER BY rowid LIMIT 1"),
+        {{"s", serial}, {"c", tagCode}});
+    return carrier.toString();
 }
 
 bool TInvDM::InvGet(const QString& tagType, const QString& tagCode, QString& serial, QString& itemId) {
@@ -845,6 +907,17 @@ QString TInvDM::AvailableDecalType(const QString& serial) {
         .toString();
 }
 
+QString TInvDM::StockPlateType(const QString& serial) {
+    if (serial.isEmpty())
+        return QString();
+    return CompanyDb()
+        .SelectValue(QStringLiteral("SELECT m.IvTagCode FROM QzIvDetail d JOIN QzIvMaster m ON m.MasterIdCode = "
+                                    "d.IvMasterID WHERE d.IvSerial = :s AND m.IvTagType = 'P' ORDER BY CASE WHEN "
+                                    "d.IvStat = 'A' THEN 0 ELSE 1 END, m.IvRcvdDate, m.MasterIdCode LIMIT 1"),
+                     {{"s", serial}})
+        .toString();
+}
+
 QStringList TInvDM::DuplicateSerials() {
     QStringList found;
     TQuery q;
@@ -1039,8 +1112,12 @@ void TInvDM::RecountSeries(int masterId) {
 // --- purchase-order support --------------------------------------------------------------------
 
 bool TInvDM::ValidateDuplicateInv(TDataSet& table, const QString& begSerial, const QString& endSerial, int skipRecNo) {
+    return !DuplicateInvText(table, begSerial, endSerial, skipRecNo).isEmpty();
+}
+
+QString TInvDM::DuplicateInvText(TDataSet& table, const QString& begSerial, const QString& endSerial, int skipRecNo) {
     const QString tagCode = IvSelectTbl.FieldByName("IvTagCode").AsString();
-    bool overlap = false;
+    QString overlap;
     TField& fTag = table.FieldByName("IvTagCode");
     TField& fLow = table.FieldByName("IvSerialLow");
     TField& fHigh = table.FieldByName("IvSerialHigh");
@@ -1050,7 +1127,7 @@ bool TInvDM::ValidateDuplicateInv(TDataSet& table, const QString& begSerial, con
         if (recNo == skipRecNo || fTag.AsString() != tagCode)
             continue;
         if (SerialRangesOverlap(fLow.AsString(), fHigh.AsString(), begSerial, endSerial)) {
-            overlap = true;
+            overlap = OverlapText(tagCode, fLow.AsString(), fHigh.AsString(), begSerial, endSerial);
             break;
         }
     }

@@ -92,9 +92,18 @@ public:
     void FillStationCodes();
 
     // --- reservation and status (true = failure) -----------------------------------------
-    bool InvGet(int IvDescId, QString& serial, QString& tagCode, QString& itemId, bool Presearch);
-    bool InvGet(const QString& tagCode, QString& serial, QString& itemId, bool Presearch);
+    // A reservation names the deal it is for (control) where the caller knows it.
+    bool InvGet(int IvDescId, QString& serial, QString& tagCode, QString& itemId, bool Presearch,
+                const QString& control = QString());
+    bool InvGet(const QString& tagCode, QString& serial, QString& itemId, bool Presearch,
+                const QString& control = QString());
     bool InvGet(const QString& tagType, const QString& tagCode, QString& serial, QString& itemId);
+    // Gives back every item still reserved (V) for the deal, but the keep serials; the
+    // "tag code serial" of each item given back.
+    QStringList ReleaseReservedFor(const QString& control, const QStringList& keep = {});
+    // The live deal (not void) that an item held out of the free stock is for, or that carries
+    // it; "" when none. An item the stock does not know has none.
+    QString DealHolding(const QString& serial, const QString& tagCode);
     // True = item not found or return reason refused.
     bool InvUpdate(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
                    const QString& control, const QString& reason);
@@ -129,6 +138,9 @@ public:
     // The decal type (tag code) of the available decal item with the serial, oldest series
     // first; "" when stock holds none available.
     QString AvailableDecalType(const QString& serial);
+    // The plate type (tag code) of a plate item with the serial, an available one first; "" when
+    // stock holds no such plate.
+    QString StockPlateType(const QString& serial);
     int FindDetailId(const QString& serial, int masterId);
     int FindDetailId(const QString& serial, const QString& tagCode);
     int FindDetailId(const QString& serial, const QString& tagCode, QChar& status);
@@ -177,6 +189,8 @@ public:
     // True when beg..end overlaps a row of table with the tag code of the current type;
     // skipRecNo (1-based, 0 none) is left out.
     bool ValidateDuplicateInv(TDataSet& table, const QString& begSerial, const QString& endSerial, int skipRecNo);
+    // As ValidateDuplicateInv, naming the series and the serials that clash ("" when none does).
+    QString DuplicateInvText(TDataSet& table, const QString& begSerial, const QString& endSerial, int skipRecNo);
     // Books the reported receipt of the current NivaPos line.
     void UpdatePosTables();
 
@@ -215,7 +229,7 @@ private:
     struct TItem;
     bool ReadItem(int itemId, TItem& item);
     bool Reserve(const QString& masterSql, const QVariantMap& params, QString& serial, QString& tagCode,
-                 QString& itemId, bool Presearch);
+                 QString& itemId, bool Presearch, const QString& control = QString());
     bool UpdateItem(const QString& status, const QString& serial, const QString& tagCode, const QDateTime& when,
                     const QString& control, const QString& reason);
     void ApplyCounterChange(int masterId, const QString& oldStatus, const QString& newStatus);

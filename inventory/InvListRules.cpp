@@ -6,6 +6,7 @@
 #include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "hostlink/sender/Host.h"
 #include "inventory/InvDM.h"
 #include "platform/Clock.h"
 
@@ -22,6 +23,33 @@ const QList<std::pair<QString, QString>>& TInvListRules::StatusChoices() {
         {"Unassigned", "U"}, {"Available", "A"}, {"Assigned", "S"}, {"Missing", "M"},    {"Damaged", "D"},
         {"Returned", "R"},   {"Reserved", "V"},  {"Pending", "P"},  {"Transmitted", "T"}};
     return choices;
+}
+
+QString TInvListRules::HeldItemsText(const QList<int>& itemIds) {
+    QStringList lines;
+    for (int id : itemIds) {
+        TQuery q;
+        q.SetDatabase(&Dm.CompanyDb());
+        q.SetSQL(QStringLiteral("SELECT d.IvSerial, m.IvTagCode FROM QzIvDetail d JOIN QzIvMaster m ON m.MasterIdCode "
+                                "= d.IvMasterID WHERE d.DetailIdCode = :id"));
+        q.SetParam(QStringLiteral("id"), id);
+        q.Open();
+        const QString serial = q.Eof() ? QString() : q.FieldByName("IvSerial").AsString();
+        const QString tagCode = q.Eof() ? QString() : q.FieldByName("IvTagCode").AsString();
+        q.Close();
+        if (serial.isEmpty())
+            continue;
+        const QString deal = Dm.DealHolding(serial, tagCode);
+        if (deal.isEmpty())
+            continue;
+        lines << HeldItemText.arg(tagCode, serial, deal);
+        if (THost::MayBeHeldByHost(Dm.CompanyDb(), deal))
+            lines << THost::StockHeldText.arg(deal);
+    }
+    if (lines.isEmpty())
+        return QString();
+    lines.removeDuplicates();
+    return lines.join(u'\n') + u'\n' + HeldItemsRefusal;
 }
 
 int TInvListRules::ChangeStatus(int masterId, const QList<int>& itemIds, const QString& L, const QString& reason,

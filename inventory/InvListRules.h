@@ -22,6 +22,13 @@ public:
     // returns how many items changed.
     int ChangeStatus(int masterId, const QList<int>& itemIds, const QString& letter, const QString& reason,
                      int station, bool root);
+    // Why the items may not change status: the deals that hold them, named ("" when none does).
+    // An item a deal holds leaves it only through the deal, so it never goes out twice.
+    QString HeldItemsText(const QList<int>& itemIds);
+    static inline const QString HeldItemText = QStringLiteral("%1 %2 is held by deal %3.");
+    static inline const QString HeldItemsRefusal = QStringLiteral(
+        "The status of an item a deal holds is not changed here: change the plate or decal on the deal, or "
+        "delete the deal, to give it back.");
     // A series holding only available and unassigned items may be deleted.
     bool CanDeleteBatch(int masterId);
     void DeleteBatch(int masterId);

@@ -84,15 +84,18 @@ TInvNewSeries::TOutcome TInvNewSeries::Add(const QString& description, const QSt
                 fEndSerial};
     TQuery series;
     series.SetDatabase(&Dm.CompanyDb());
-    series.SetSQL(QStringLiteral("SELECT IvSerialLow, IvSerialHigh FROM QzIvMaster"));
+    series.SetSQL(QStringLiteral("SELECT IvTagCode, IvSerialLow, IvSerialHigh FROM QzIvMaster"));
     series.Open();
-    for (series.First(); !series.Eof(); series.Next())
-        if (SerialRangesOverlap(series.FieldByName("IvSerialLow").AsString(), series.FieldByName("IvSerialHigh").AsString(),
-                                beg, end))
+    for (series.First(); !series.Eof(); series.Next()) {
+        const QString low = series.FieldByName("IvSerialLow").AsString();
+        const QString high = series.FieldByName("IvSerialHigh").AsString();
+        if (SerialRangesOverlap(low, high, beg, end))
             return {false,
                     QStringLiteral("Using the beginning serial and ending serial specified, duplicate inventory would "
-                                   "be generated.  Inventory not added."),
+                                   "be generated.  Inventory not added.\n") +
+                        OverlapText(series.FieldByName("IvTagCode").AsString(), low, high, beg, end),
                     fBegSerial};
+    }
     series.Close();
 
     const bool titleClerk = TInvServices::Current().IsTitleClerk();

@@ -37,9 +37,9 @@ int TInvTransferReceipt::ReceiveAll() {
                 code = QStringLiteral("1");
                 message = QStringLiteral("Inventory type ") + desc +
                           QStringLiteral(" does not exist in the IvSelect table.  Inventory not added.");
-            } else if (Dm.ValidateDuplicateInv(Dm.InvMasterTbl, low, high, 0)) {
+            } else if (const QString clash = Dm.DuplicateInvText(Dm.InvMasterTbl, low, high, 0); !clash.isEmpty()) {
                 code = QStringLiteral("2");
-                message = QStringLiteral("Duplicate inventory would be generated.  Inventory not added.");
+                message = QStringLiteral("Duplicate inventory would be generated.  Inventory not added. ") + clash;
             } else {
                 Dm.UpdateInvTables(low, high, QString(), Dm.IvSelectTbl.FieldByName("IvTagCode").AsString(), count);
                 code = QStringLiteral("0");

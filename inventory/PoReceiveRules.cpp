@@ -190,9 +190,13 @@ bool TPoReceiveRules::ValidateLine(const QString& quantityText, TTarget goingTo,
         focus = fcEndSerial;
         return false;
     }
-    if (Dm.ValidateDuplicateInv(Dm.InvMasterTbl, beg, end, 0) || OverlapsOtherLine(beg, end)) {
+    QString clash = Dm.DuplicateInvText(Dm.InvMasterTbl, beg, end, 0);
+    if (clash.isEmpty() && OverlapsOtherLine(beg, end))
+        clash = QStringLiteral("Another line of this order holds serials of %1 to %2.").arg(beg, end);
+    if (!clash.isEmpty()) {
         message = QStringLiteral("Using the beginning serial and ending serial specified, duplicate inventory would be "
-                                 "generated.  Inventory not added.");
+                                 "generated.  Inventory not added.\n") +
+                  clash;
         focus = fcBegSerial;
         return false;
     }

@@ -158,6 +158,14 @@ int InvCmp(const QString& Str1, const QString& Str2) {
     return OrderKey(Str1).compare(OrderKey(Str2));
 }
 
+QString OverlapText(const QString& tagCode, const QString& low, const QString& high, const QString& begin,
+                    const QString& end) {
+    const QString first = InvCmp(begin, low) > 0 ? begin : low;
+    const QString last = InvCmp(end, high) < 0 ? end : high;
+    const QString series = tagCode.isEmpty() ? QStringLiteral("Series ") : QStringLiteral("Series %1 ").arg(tagCode);
+    return series + QStringLiteral("%1 to %2 already holds %3 to %4.").arg(low, high, first, last);
+}
+
 bool SerialRangesOverlap(const QString& low, const QString& high, const QString& begin, const QString& end) {
     const bool beginInside = InvCmp(low, begin) <= 0 && InvCmp(begin, high) <= 0;
     const bool endInside = InvCmp(low, end) <= 0 && InvCmp(end, high) <= 0;

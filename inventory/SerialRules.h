@@ -49,3 +49,7 @@ bool ConvertNumericField(const QString& text, quint16& count);
 int InvCmp(const QString& Str1, const QString& Str2);
 // True when the range begin..end overlaps low..high in serial order (touching counts).
 bool SerialRangesOverlap(const QString& low, const QString& high, const QString& begin, const QString& end);
+// What a receipt begin..end that overlaps the series low..high of the tag code clashes with:
+// "Series <tag code> <low> to <high> already holds <first> to <last>."
+QString OverlapText(const QString& tagCode, const QString& low, const QString& high, const QString& begin,
+                    const QString& end);

@@ -18,6 +18,7 @@
 #include "hostlink/sender/HostRules.h"
 #include "hostlink/sender/HostServices.h"
 #include "hostlink/sender/PrepareRow.h"
+#include "hostlink/sender/StockGate.h"
 #include "platform/Messages.h"
 #include "shell/MessageMask.h"
 #include "shell/QuorTypes.h"
@@ -264,8 +265,26 @@ bool THost::IsMarkedForRecovery() { return IsMarkedForRecovery(Dm().RegTbl); }
 bool THost::IsMarkedForRecovery(TDataSet& deal) { return Mark(deal) == RecoverMark; }
 
 bool THost::MayBeHeldByHost(TDataSet& deal) {
-    const QString mark = Mark(deal);
-    return mark == RecoverMark || mark == SendingMark;
+    return MayBeHeldByHost(Mark(deal), deal.FieldByName(u"TransactionStatus").AsString());
+}
+
+bool THost::MayBeHeldByHost(const QString& mark, const QString& letter) {
+    // V and W: the link failed while the deal was with the host.
+    return mark == RecoverMark || mark == SendingMark || letter == u"V" || letter == u"W";
+}
+
+bool THost::MayBeHeldByHost(TDatabase& company, const QString& control) {
+    if (control.isEmpty() || !company.TableExists(QStringLiteral("QzRegt")))
+        return false;
+    TQuery q;
+    q.SetDatabase(&company);
+    q.SetSQL(QStringLiteral("SELECT %1 AS Mark, TransactionStatus FROM QzRegt WHERE Control = :c").arg(MarkColumn));
+    q.SetParam(QStringLiteral("c"), control);
+    q.Open();
+    const bool held = !q.Eof() && MayBeHeldByHost(q.FieldByName(u"Mark").AsString(),
+                                                    q.FieldByName(u"TransactionStatus").AsString());
+    q.Close();
+    return held;
 }
 
 void THost::MarkForRecovery(TDataSet& deal) {
@@ -411,6 +430,12 @@ bool THostSend::PassesChecks() {
             KeepRefusal(reg, text);
             return false;
         }
+    }
+    // A plate or decal from stock goes out with one deal only, whichever road put it on this one.
+    if (const QString text = TStockGate::Refusal(reg); !text.isEmpty()) {
+        TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+        KeepRefusal(reg, text);
+        return false;
     }
     if (code == u"X" && Text(reg, "RegCertFee").isEmpty() && In(Text(reg, "OwnState"), {"QZ", ""})) {
         const QString text =

@@ -64,7 +64,15 @@ public:
     static bool IsMarkedForRecovery(TDataSet& deal);
     // The deal went out and its answer is not known yet (being sent, or marked for recovery):
     // the host may hold it, so its plate, decal and tag stay on it until a recovery answers.
+    // Also a deal in V or W (the link failed while it was out). The one judgement the entry
+    // form's pages, Delete and the inventory windows ask before stock leaves or joins a deal.
     static bool MayBeHeldByHost(TDataSet& deal);
+    static bool MayBeHeldByHost(const QString& mark, const QString& letter);
+    // The company's deal with the control number (false when there is none).
+    static bool MayBeHeldByHost(TDatabase& company, const QString& control);
+    static inline const QString StockHeldText = QStringLiteral(
+        "The host's answer for deal %1 is not known: its plate and decal stay on it until a recovery from the "
+        "host (Tools > Recover...) has answered for it.");
     // Marks the deal row for recovery, or takes the mark away (a recovery answered for it: the
     // host holds no accepted copy). A row in browse state is put in edit and posted; a row being
     // edited is left in edit for its caller to post.

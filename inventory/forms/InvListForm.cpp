@@ -400,6 +400,10 @@ void TInvListForm::ChangeStatusExecute() {
                                          TMsgButtons::Ok);
         return;
     }
+    if (const QString held = Rules.HeldItemsText(ids); !held.isEmpty()) {
+        TMessages::Instance().MessageDlg(held, TMsgKind::Warning, TMsgButtons::Ok);
+        return;
+    }
     QList<TfrmInvChg::TStation> stations;
     TQuery q;
     q.SetDatabase(&Dm.CompanyDb());

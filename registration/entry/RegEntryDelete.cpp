@@ -145,13 +145,15 @@ void TRegEntryDelete::Delete() {
 }
 
 bool TRegEntryDelete::TakeRoad(const QString& control, bool wasComplete, bool& issued) {
+    const Rules::TDeleteRoad road =
+        Rules::DeleteRoad(Form.Field(QStringLiteral("TransactionStatus")), Form.Field(QStringLiteral("PlateTagCode")));
     // The host may hold the deal: deleting it here would free its plate and decal for another.
-    if (THost::MayBeHeldByHost(Form.DataModule().RegTbl)) {
+    // A reserved deal (V, W) has a road of its own below.
+    if (road != Rules::TDeleteRoad::Reserved && THost::MayBeHeldByHost(Form.DataModule().RegTbl)) {
         Info(AwaitsRecoveryText);
         return false;
     }
-    switch (Rules::DeleteRoad(Form.Field(QStringLiteral("TransactionStatus")),
-                              Form.Field(QStringLiteral("PlateTagCode")))) {
+    switch (road) {
     case Rules::TDeleteRoad::Reserved:
         Info(QStringLiteral("Cannot delete reserved registration"));
         return true;
@@ -260,6 +262,10 @@ bool TRegEntryDelete::Finish(const QString& control, bool issued) {
         Form.OpenIndex = -1;
         Form.RegFields = TRegFields();
         Form.Dm.DeleteDeal(control);
+        // Whatever was reserved for the deal in this showing of the form goes back with it.
+        if (In(now, {"I", "J", "N", "O"}))
+            if (TInvDM* inventory = TInvDM::Instance())
+                inventory->ReleaseReservedFor(control);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "database/engine/Database.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
+#include "hostlink/sender/Host.h"
 #include "inventory/InvDM.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -123,6 +124,22 @@ bool TRegPlatePanel::KeepsExpYear(int year, int currentYear, bool rptDecal, bool
 
 // --- small helpers -------------------------------------------------------------------------------
 
+bool TRegPlatePanel::StockKept() const {
+    TDatabase* db = Form.Dm.RegTbl.Database();
+    try {
+        return db && THost::MayBeHeldByHost(*db, Form.RegFields.Control);
+    } catch (const std::exception&) {
+        return true;  // unknown: nothing leaves the deal
+    }
+}
+
+bool TRegPlatePanel::RefusedWhileStockKept() {
+    if (!StockKept())
+        return false;
+    Info(THost::StockHeldText.arg(Form.RegFields.Control));
+    return true;
+}
+
 bool TRegPlatePanel::InvSet(const QString& status, const QString& serial, const QString& type, const QString& reason,
                             const QString& control) {
     const QDateTime now = TClock::Instance().Now();
@@ -227,7 +244,8 @@ void TRegPlatePanel::FillIssuePlateTypes(const QStringList& tagTypes) {
 // when its type is still offered.
 void TRegPlatePanel::RebuildOpenIssueList() {
     TRegFields& f = Form.RegFields;
-    if (!f.Plate.isEmpty() && !f.PlateType.isEmpty())
+    const bool kept = StockKept();
+    if (!kept && !f.Plate.isEmpty() && !f.PlateType.isEmpty())
         InvSet(QStringLiteral("A"), f.Plate, f.PlateType, QString());
     const Rules::TIssueTypes road = Rules::IssueTypesFor(f.PlateTagCode, f.VehType, f.GVW, f.EmptyWeight, f.PlateType);
     if (road.Road == Rules::TListRoad::Refill)
@@ -239,9 +257,10 @@ void TRegPlatePanel::RebuildOpenIssueList() {
     QList<TInvListItem> items = IssueItems();
     const bool listed = std::any_of(items.begin(), items.end(),
                                     [&f](const TInvListItem& item) { return Rules::ItemCode(item.Text) == f.PlateType; });
-    if (!listed)
+    // A deal the host may hold keeps its plate whatever the list offers.
+    if (!kept && !listed)
         ReleaseReservedPlate();
-    else if (!f.Plate.isEmpty())
+    else if (!kept && !f.Plate.isEmpty())
         InvSet(QStringLiteral("V"), f.Plate, f.PlateType, QString());
     if (!f.PlateType.isEmpty() && !listed) {
         const TInvListItem item = IssueItemOf(f.PlateType);
@@ -300,7 +319,7 @@ void TRegPlatePanel::SetIssueTempTagBox() {
 
 void TRegPlatePanel::ReleaseReservedPlate() {
     TRegFields& f = Form.RegFields;
-    if (f.Plate.isEmpty() || f.PlateType.isEmpty())
+    if (f.Plate.isEmpty() || f.PlateType.isEmpty() || StockKept())
         return;
     // An item the inventory does not know is simply let go.
     InvSet(QStringLiteral("A"), f.Plate, f.PlateType, QString());
@@ -311,7 +330,7 @@ void TRegPlatePanel::ReleaseReservedPlate() {
 
 void TRegPlatePanel::ReleaseReservedDecal() {
     TRegFields& f = Form.RegFields;
-    if (f.Sticker.isEmpty() || f.TradeAmount.isEmpty())
+    if (f.Sticker.isEmpty() || f.TradeAmount.isEmpty() || StockKept())
         return;
     InvSet(QStringLiteral("A"), f.Sticker, f.TradeAmount, QString());
     Form.Edit("edStickerNew")->clear();
@@ -356,8 +375,10 @@ bool TRegPlatePanel::ReservePlate(int invTypeId) {
     TInvDM* inventory = TInvDM::Instance();
     QString serial, tagCode, itemId;
     bool failed = true;
+    if (StockKept())
+        return false;
     try {
-        failed = !inventory || inventory->InvGet(invTypeId, serial, tagCode, itemId, false);
+        failed = !inventory || inventory->InvGet(invTypeId, serial, tagCode, itemId, false, Form.RegFields.Control);
     } catch (const std::exception&) {
         failed = true;
     }
@@ -402,8 +423,10 @@ bool TRegPlatePanel::ReserveDecal(QWidget* edit, QWidget* button) {
     TInvDM* inventory = TInvDM::Instance();
     QString serial, itemId;
     bool failed = true;
+    if (StockKept())
+        return false;
     try {
-        failed = !inventory || inventory->InvGet(code, serial, itemId, false);
+        failed = !inventory || inventory->InvGet(code, serial, itemId, false, Form.RegFields.Control);
     } catch (const std::exception&) {
         failed = true;
     }
@@ -441,7 +464,8 @@ void TRegPlatePanel::TellShortage(const QString& code, int typeId, bool plateMis
 }
 
 void TRegPlatePanel::ReserveNewInventory() {
-    if (Form.Loading || Form.IsClosing || Form.RegLoader.State() == lsLoading || Form.RegLoader.State() == lsSaving)
+    if (Form.Loading || Form.IsClosing || Form.RegLoader.State() == lsLoading || Form.RegLoader.State() == lsSaving ||
+        StockKept())
         return;
     const QString code = Form.RegFields.PlateTagCode;
     const int typeId = SelectedIssueTypeId();
@@ -497,6 +521,8 @@ void TRegPlatePanel::CorrectInventoryItem(bool plate) {
 void TRegPlatePanel::btnChgInvNumberClick(QWidget* button) {
     TRegFields& f = Form.RegFields;
     const bool plate = button == Form.Control("btnChgPlateNumber");
+    if (RefusedWhileStockKept())
+        return;
     switch (CorrectionRoad(f.TransactionStatus)) {
     case TCorrectionRoad::InPlace:
         CorrectInventoryItem(plate);
@@ -546,6 +572,13 @@ void TRegPlatePanel::mcbPlateTagCodeChange() {
         return;
     QWidget* box = Form.Control("mcbPlateTagCode");
     TRegFields& f = Form.RegFields;
+    // A type of registration (Title Only among them) gives back or takes stock: not while the
+    // host may hold the deal.
+    if (Form.Code("mcbPlateTagCode") != f.PlateTagCode && RefusedWhileStockKept()) {
+        const QSignalBlocker block(box);
+        static_cast<TMapComboBox*>(box)->SetComboValue(f.PlateTagCode);
+        return;
+    }
     f.PlateTagCode = Form.Code("mcbPlateTagCode");
     if (f.PlateTagCode.startsWith(u'S') != f.Renewal) {
         FollowRenewalChoice();
@@ -609,6 +642,11 @@ void TRegPlatePanel::mcbIssuePlateTypeChange() {
     QWidget* box = Form.Control("mcbIssuePlateType");
     const TLoaderState state = Form.RegLoader.State();
     if (!Form.Loading && Form.FormShown && (state == lsLoaded || state == lsSaved)) {
+        if (Form.Code("mcbIssuePlateType").left(6) != Form.RegFields.PlateType && RefusedWhileStockKept()) {
+            const QSignalBlocker block(box);
+            static_cast<TMapComboBox*>(box)->SetComboValue(Form.RegFields.PlateType);
+            return;
+        }
         ReleaseReservedInventory();
         Form.RegFields.PlateType = Form.Code("mcbIssuePlateType").left(6);
     }
@@ -737,6 +775,10 @@ void TRegPlatePanel::edNewDecalExit() {
         return;
     if (typed == f.Sticker && !f.TradeAmount.isEmpty())
         return;  // the deal's own, taken before
+    if (RefusedWhileStockKept()) {
+        Form.Edit("edNewDecal")->setText(f.Sticker);
+        return;
+    }
     QString type;
     try {
         type = inventory->AvailableDecalType(typed);
@@ -758,6 +800,53 @@ void TRegPlatePanel::edNewDecalExit() {
     }
     f.Sticker = typed;
     f.TradeAmount = type;
+}
+
+// A replacement plate typed on the Renewal page comes from stock as the Plate page's does: one
+// stock holds as available is reserved for the deal, one another deal holds is refused.
+void TRegPlatePanel::edNewPlateExit() {
+    TRegFields& f = Form.RegFields;
+    const QString typed = Form.Text("edNewPlate").trimmed();
+    TInvDM* inventory = TInvDM::Instance();
+    if (typed.isEmpty() || !inventory || Form.InTransmit || !Form.IsOpenLetter() ||
+        Form.Code("mcbRenewalType") != u"SR" || (typed == f.Plate && !f.PlateType.isEmpty()))
+        return;
+    QString type, holder;
+    try {
+        type = inventory->StockPlateType(typed);
+        holder = type.isEmpty() ? QString() : inventory->DealHolding(typed, type);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (type.isEmpty()) {
+        // A plate stock does not know: the one reserved before goes back.
+        if (!f.PlateType.isEmpty() && !RefusedWhileStockKept()) {
+            inventory->ReleaseReservedFor(f.Control, {f.Sticker});
+            f.PlateType.clear();
+            f.Plate = typed;
+        }
+        return;
+    }
+    bool taken = holder == f.Control;
+    if (holder.isEmpty() && !RefusedWhileStockKept()) {
+        // The replacement plate reserved before goes back; the decal stays.
+        try {
+            inventory->ReleaseReservedFor(f.Control, {f.Sticker});
+        } catch (const std::exception&) {
+            return;
+        }
+        taken = InvSet(QStringLiteral("V"), typed, type, QString());
+    }
+    if (taken) {
+        f.Plate = typed;
+        f.PlateType = type;
+        return;
+    }
+    if (!holder.isEmpty())
+        Info(NewPlateHeldText.arg(typed, holder));
+    Form.Edit("edNewPlate")->setText(f.PlateType.isEmpty() ? QString() : f.Plate);
+    Form.bExitAllowed = false;
+    Form.Control("edNewPlate")->setFocus();
 }
 
 void TRegPlatePanel::edNewPlateDecalChange(QWidget* edit) {
@@ -844,6 +933,8 @@ bool TRegPlatePanel::Exit(QWidget* control) {
         edPlateExit();
     else if (name == u"edNewDecal")
         edNewDecalExit();
+    else if (name == u"edNewPlate")
+        edNewPlateExit();
     else
         return false;
     return true;

@@ -20,6 +20,9 @@ public:
     static inline const QString NewDecalNotInStockText = QStringLiteral(
         "Decal %1 is not available in stock. A renewal's new decal is taken from stock: type a decal that stock "
         "holds as available.");
+    static inline const QString NewPlateHeldText = QStringLiteral(
+        "Plate %1 is held by deal %2. A replacement plate is taken from stock: type a plate that stock holds as "
+        "available.");
     explicit TRegPlatePanel(TfrmRegEntry& form);
 
     // --- plate types ---
@@ -34,6 +37,11 @@ public:
                 const QString& control = QString());
     void ReleaseReservedInventory();
     void ReserveNewInventory();
+    // The host may hold the open deal (THost::MayBeHeldByHost): its stock stays as it is, and
+    // no other joins it, until a recovery answers.
+    bool StockKept() const;
+    // StockKept, told to the clerk with the reason.
+    bool RefusedWhileStockKept();
     // Reserves the plate (and decal) of the plate type the loaded deal came with, when it
     // issues one and has none yet.
     void ReserveForChosenType();
@@ -61,6 +69,7 @@ public:
     // A renewal's typed new decal is taken from stock for the deal, as a reserved one is; one
     // that stock does not hold as available is refused.
     void edNewDecalExit();
+    void edNewPlateExit();
     void edNewPlateDecalChange(QWidget* edit);
     void btnRenPlateDecalClick();
     bool CertificateOnFile(const QString& certificate);

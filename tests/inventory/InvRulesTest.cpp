@@ -147,7 +147,8 @@ TEST_F(InvRulesTest, TransferOutcomes) {
                      Dm->NivaInvxlistTbl.FieldByName("Msg1").AsString() + Dm->NivaInvxlistTbl.FieldByName("Msg2").AsString();
     EXPECT_EQ(marks.join('|').toStdString(),
               "0 Successful Update |1 Specification error Inventory type NO SUCH PLATE does not exist in the IvSelect "
-              "table.  Inventory not added.|2 Item not found Duplicate inventory would be generated.  Inventory not added.");
+              "table.  Inventory not added.|2 Item not found Duplicate inventory would be generated.  Inventory not added. "
+              "Series RP3 AAA0001 to AAA0005 already holds AAA0004 to AAA0005.");
     EXPECT_EQ(receipt.ReceiveAll(), 0);
     EXPECT_EQ(CompanyDb().RowCount("QzIvDetail"), 8);
 }
@@ -172,7 +173,8 @@ TEST_F(InvRulesTest, NewSeriesChecksAndAdds) {
         {"EndingNotReached", "LETTER PLATE", "ABC1000", "ABC1010", "10", "The ending serial number should be ABC1009 using a batch count of 10."},
         {"CountedOnly", "COUNTED ONLY", "", "", "5", "Inventory without a serial format cannot be added as a batch."},
         {"OverlapsOtherTagCode", "LETTER PLATE", "AAA0010", "AAA0019", "10",
-         "Using the beginning serial and ending serial specified, duplicate inventory would be generated.  Inventory not added."},
+         "Using the beginning serial and ending serial specified, duplicate inventory would be generated.  Inventory not added.\n"
+         "Series RP3 AAA0015 to AAA0015 already holds AAA0015 to AAA0015."},
     };
     AddSeries(1, "P", "RP3", "AAA0015", 1);
     for (const auto& c : cases) {

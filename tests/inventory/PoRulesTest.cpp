@@ -247,7 +247,8 @@ TEST_F(PoRulesTest, ReceiveLineChecks) {
         {"serials with no count", "TWO LETTER PLATE", "TL2", "AB1000", "AB1009", "", false,
          "The batch count must only contain numeric characters.", TPoReceiveRules::fcQuantity},
         {"touching a series of the same tag code", "TWO LETTER PLATE", "TL2", "AB1015", "AB1020", "6", false,
-         "Using the beginning serial and ending serial specified, duplicate inventory would be generated.  Inventory not added.",
+         "Using the beginning serial and ending serial specified, duplicate inventory would be generated.  Inventory not added.\n"
+         "Series TL2 AB1020 to AB1024 already holds AB1020 to AB1020.",
          TPoReceiveRules::fcBegSerial},
         {"the same range under another tag code", "REGULAR PLATE (OLD SERIES)", "RP2", "AB10150", "AB10160", "11", true, "",
          TPoReceiveRules::fcNone},

@@ -11,6 +11,7 @@
 #include "RegStockFixture.h"
 #include "common/ModalCloser.h"
 #include "hostlink/sender/Host.h"
+#include "inventory/InvListRules.h"
 #include "registration/entry/InvCorrForm.h"
 #include "registration/entry/RegPlateRules.h"
 #include "shell/forms/DateMaskEdit.h"
@@ -668,5 +669,157 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExpYearEnter,
                          ::testing::Values(TExpYearCase{"march", QDate(2026, 3, 10), "27"},
                                            TExpYearCase{"november_keeps_the_year", QDate(2026, 11, 10), ""}),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
+
+
+// While the host may hold a deal (being sent, marked for recovery, or left V/W by a failed
+// link), no choice on its pages gives its plate and decal back or takes other stock: the
+// choice is refused with the reason and the deal keeps what it holds.
+TEST_F(TRegPlateForm, ADealTheHostMayHoldKeepsItsStockOnEveryPage) {
+    AddSeries(3, "P", "RP4", 2000001, 2);
+    struct TCase {
+        const char* Name;
+        QString Mark, Letter;
+    };
+    const TCase holds[] = {{"marked for recovery", THost::RecoverMark, "N"},
+                           {"being sent", THost::SendingMark, "O"},
+                           {"left V by a failed link", "", "V"},
+                           {"left W by a failed link", "", "W"}};
+    const std::pair<const char*, std::function<void()>> choices[] = {
+        {"another plate type", [this] { ChooseIssueType("RP4"); }},
+        {"Title Only",
+         [this] {
+             Map("mcbPlateTagCode")->SetComboValue("L");
+             Form->mcbPlateTagCodeChange();
+             Form->mcbPlateTagCodeExit();
+         }},
+        {"a renewal's typed decal",
+         [this] {
+             Edit("edNewDecal")->setText("7000003");
+             Form->edNewDecalExit();
+         }},
+    };
+    int n = 0;
+    for (const TCase& hold : holds)
+        for (const auto& [choice, make] : choices) {
+            SCOPED_TRACE(std::string(hold.Name) + ", " + choice);
+            const QString control = QString("B%1").arg(++n, 7, 10, QChar('0'));
+            delete Form.data();
+            CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A', IvControlID = NULL");
+            CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = IvCount");
+            CompanyDb().ExecSQL("UPDATE QzRegt SET TransactionStatus = 'Y', Plate = NULL, Sticker = NULL");
+            TfrmRegEntry& form = OpenNewPlateDeal(control, {{"TransactionStatus", "N"}});
+            ChooseIssueType("RP3");
+            ASSERT_TRUE(form.SaveCurrentDeal());
+            const QString plate = Column(control, "Plate"), decal = Column(control, "Sticker");
+            ASSERT_EQ(ItemField(plate, "IvControlID"), control) << "the reservation names its deal";
+            CompanyDb().ExecSQL(QString("UPDATE QzRegt SET %1 = :m, TransactionStatus = :l WHERE Control = :c")
+                                    .arg(THost::MarkColumn),
+                                {{"m", hold.Mark.isEmpty() ? QVariant() : QVariant(hold.Mark)}, {"l", hold.Letter},
+                                 {"c", control}});
+            Messages.Clear();
+            make();
+            // A deal in V or W is no open deal: its typed decal is not looked at at all.
+            if (std::string(choice) != "a renewal's typed decal" || hold.Letter == "N" || hold.Letter == "O")
+                EXPECT_TRUE(Messages.Texts().contains(THost::StockHeldText.arg(control)))
+                    << Messages.Texts().join(" / ").toStdString();
+            EXPECT_EQ(form.Fields().Plate, plate);
+            EXPECT_EQ(form.Fields().PlateType, "RP3");
+            EXPECT_EQ(form.Fields().Sticker, decal);
+            EXPECT_NE(form.Fields().PlateTagCode, "L");
+            for (const QString& serial : {plate, decal}) {
+                EXPECT_EQ(ItemStatus(serial), "V") << serial.toStdString();
+                EXPECT_EQ(ItemField(serial, "IvControlID"), control) << serial.toStdString();
+            }
+            EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat = 'V'").toInt(), 2)
+                << "no other stock taken";
+        }
+}
+
+// Whatever the clerk reserved for a deal in one showing of the form goes back when the deal is
+// deleted, not only what its row carries at the end.
+TEST_F(TRegPlateForm, DeletingADealGivesBackEveryItemReservedForIt) {
+    AddSeries(3, "P", "RP4", 2000001, 2);
+    for (const char* letter : {"N", "I", "O", "J"}) {
+        SCOPED_TRACE(letter);
+        delete Form.data();
+        CompanyDb().ExecSQL("DELETE FROM QzRegt");
+        CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A', IvControlID = NULL");
+        CompanyDb().ExecSQL("UPDATE QzIvMaster SET IvAvailable = IvCount");
+        TfrmRegEntry& form = OpenNewPlateDeal("A0000001", {{"TransactionStatus", letter}});
+        ChooseIssueType("RP3");
+        ChooseIssueType("RP4");
+        ChooseIssueType("RP3");
+        // A reservation the row no longer carries (a road that left it behind).
+        QString serial, itemId;
+        ASSERT_FALSE(Inv->InvGet("Y27", serial, itemId, false, "A0000001"));
+        Messages.QueueAnswer(mrYes);
+        form.actDeleteExecute();
+        EXPECT_EQ(Column("A0000001", "Control"), "<missing>");
+        EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvStat <> 'A'").toInt(), 0)
+            << CompanyDb().SelectValue("SELECT GROUP_CONCAT(IvSerial || IvStat) FROM QzIvDetail WHERE IvStat <> 'A'")
+                   .toString()
+                   .toStdString();
+        EXPECT_EQ(CompanyDb().SelectValue("SELECT COUNT(*) FROM QzIvDetail WHERE IvControlID IS NOT NULL").toInt(), 0);
+    }
+}
+
+
+// Inventory List > Change Status of an item a deal holds is refused with the deal named (and,
+// for a deal the host may hold, why); an item no deal holds changes as before.
+TEST_F(TRegPlateForm, ChangeStatusOfAnItemADealHoldsIsRefusedNamingTheDeal) {
+    TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+    ChooseIssueType("RP3");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    Deal("A0000002", {{"Plate", "1000003"}, {"PlateType", "RP3"}});  // carries an item stock calls free
+    CompanyDb().ExecSQL(QString("UPDATE QzRegt SET %1 = :m WHERE Control = 'A0000001'").arg(THost::MarkColumn),
+                        {{"m", THost::RecoverMark}});
+    auto id = [this](const char* serial) {
+        return CompanyDb().SelectValue("SELECT DetailIdCode FROM QzIvDetail WHERE IvSerial = :s", {{"s", serial}}).toInt();
+    };
+    TInvListRules rules(*Inv);
+    EXPECT_EQ(rules.HeldItemsText({id("1000001"), id("7000001")}),
+              TInvListRules::HeldItemText.arg("RP3", "1000001", "A0000001") + "\n" +
+                  THost::StockHeldText.arg("A0000001") + "\n" +
+                  TInvListRules::HeldItemText.arg("Y27", "7000001", "A0000001") + "\n" + TInvListRules::HeldItemsRefusal);
+    EXPECT_EQ(rules.HeldItemsText({id("1000003")}),
+              TInvListRules::HeldItemText.arg("RP3", "1000003", "A0000002") + "\n" + TInvListRules::HeldItemsRefusal);
+    EXPECT_EQ(rules.HeldItemsText({id("1000002"), id("7000002")}), "");
+}
+
+
+// A renewal's replacement plate typed on the Renewal page comes from stock: one stock holds as
+// available is reserved for the deal, one another deal holds is refused naming that deal.
+TEST_F(TRegPlateForm, ARenewalsTypedReplacementPlateIsTakenFromStockAndAnotherDealsIsRefused) {
+    Deal("A0000001", {{"PlateTagCode", "SR"}, {"TransactionStatus", "O"}, {"TransType", "RENC"}});
+    Deal("A0000002", {{"PlateTagCode", "N"}, {"Plate", "1000001"}, {"PlateType", "RP3"}});
+    ASSERT_FALSE(Inv->InvUpdate("S", "1000001", "RP3", QDateTime(QDate(2026, 5, 1), QTime(9, 0)), "A0000002", ""));
+    TfrmRegEntry& form = Open({"A0000001"});
+    ASSERT_EQ(form.Code("mcbRenewalType"), "SR");
+    TRegPlatePanel panel(form);  // the form's own leaves the box through the same Exit
+    auto type = [&](const QString& plate) {
+        Edit("edNewPlate")->setText(plate);
+        form.bExitAllowed = true;
+        panel.Exit(Edit("edNewPlate"));
+    };
+    type("1000002");
+    EXPECT_TRUE(form.bExitAllowed);
+    EXPECT_EQ(ItemStatus("1000002"), "V");
+    EXPECT_EQ(ItemField("1000002", "IvControlID"), "A0000001");
+    EXPECT_EQ(form.Fields().PlateType, "RP3");
+
+    Messages.Clear();
+    type("1000001");
+    EXPECT_FALSE(form.bExitAllowed);
+    EXPECT_EQ(Messages.Texts(), QStringList{TRegPlatePanel::NewPlateHeldText.arg("1000001", "A0000002")});
+    EXPECT_EQ(Edit("edNewPlate")->text(), "1000002") << "the box shows the plate the deal holds";
+    EXPECT_EQ(ItemStatus("1000001"), "S") << "the other deal's plate stays with it";
+
+    type("1000003");
+    EXPECT_EQ(ItemStatus("1000002"), "A") << "the plate given up goes back to stock";
+    EXPECT_EQ(ItemStatus("1000003"), "V");
+    type("QZB1234");  // a plate stock does not know
+    EXPECT_EQ(ItemStatus("1000003"), "A");
+    EXPECT_EQ(form.Fields().PlateType, "");
+}
 
 } // namespace

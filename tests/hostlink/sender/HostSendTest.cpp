@@ -1,6 +1,8 @@
 #include <functional>
 
 #include "SenderFixture.h"
+#include "database/catalogue/MarlowTableType.h"
+#include "hostlink/sender/StockGate.h"
 
 // End to end through the stand-in communications library and the state-host simulator.
 class HostSend : public TSenderTest {};
@@ -722,4 +724,101 @@ TEST_F(HostSend, ARenewalTakesTheStatesRecordOfThePlateNotTheDealsLeftovers) {
     for (const auto& t : taken)
         EXPECT_EQ(Col("C0002", t.Field), t.Value) << t.Field;
     EXPECT_EQ(Col("C0002", "VehVIN"), GoodVin);
+}
+
+// The one gate of the station's stock: a deal goes to the state only with the plate and decal
+// stock holds for it and no other live deal carries, whichever road put them on it.
+class HostSendStock : public HostSend {
+protected:
+    void SetUp() override {
+        HostSend::SetUp();
+        Create(CompanyPath, {ttIvMaster, ttIvDetail});
+        Series("RP3", {"AAA0001", "AAA0002"});
+        Series("Y27", {"2000001", "2000002"});
+    }
+    void Series(const QString& tagCode, const QStringList& serials) {
+        Insert(CompanyDb(), "QzIvMaster", {{"IvTagCode", tagCode}, {"IvTagType", "P"}});
+        const QString master = CompanyDb().SelectValue("SELECT MAX(MasterIdCode) FROM QzIvMaster").toString();
+        for (const QString& serial : serials)
+            Insert(CompanyDb(), "QzIvDetail", {{"IvMasterID", master}, {"IvSerial", serial}, {"IvStat", "A"}});
+    }
+    void Hold(const QString& serial, const QString& status, const QString& control) {
+        CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = :st, IvControlID = :c WHERE IvSerial = :s",
+                            {{"st", status}, {"c", control.isEmpty() ? QVariant() : QVariant(control)}, {"s", serial}});
+    }
+    // A deal with a plate and decal of stock, both held for it.
+    void StockDeal(const QString& control, const QString& plate, const QString& decal,
+                   const QList<std::pair<QString, QString>>& more = {}) {
+        QList<std::pair<QString, QString>> values{
+            {"Plate", plate}, {"PlateType", "RP3"}, {"Sticker", decal}, {"TradeAmount", "Y27"}};
+        Deal(control, values + more);
+        Hold(plate, "V", control);
+        Hold(decal, "V", control);
+    }
+};
+
+TEST_F(HostSendStock, ADealWhosePlateOrDecalIsNotItsOwnIsRefusedWithTheReason) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Arrange;
+        QString Told;  // "" = sent; %1 the deal
+    };
+    const TCase cases[] = {
+        {"held for it", [] {}, ""},
+        {"an older reservation naming no deal", [this] { Hold("AAA0001", "V", ""); }, ""},
+        {"plate gone back to stock",
+         [this] { Hold("AAA0001", "A", ""); },
+         TStockGate::NotHeldText.arg("Plate", "AAA0001", "RP3", "%1", "free")},
+        {"decal held for another deal",
+         [this] { Hold("2000001", "V", "C0009"); },
+         TStockGate::NotHeldText.arg("Decal", "2000001", "Y27", "%1", "held for deal C0009")},
+        {"plate carried by another live deal",
+         [this] { Deal("C0009", {{"Plate", "AAA0001"}, {"PlateType", "RP3"}}); },
+         TStockGate::CarriedText.arg("Plate", "AAA0001", "RP3", "C0009")},
+        {"a void deal carries it no more",
+         [this] {
+             Deal("C0009", {{"Plate", "AAA0001"}, {"PlateType", "RP3"}, {"TransactionStatus", "Y"}});
+         },
+         ""},
+    };
+    StartHost();
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString control = QStringLiteral("C01%1").arg(++n, 2, 10, QLatin1Char('0'));
+        CompanyDb().ExecSQL("DELETE FROM QzRegt WHERE Control = 'C0009'");
+        CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'A', IvControlID = NULL");
+        Module().RegTbl.Refresh();
+        StockDeal(control, "AAA0001", "2000001");
+        c.Arrange();
+        Messages.Clear();
+        const bool sent = Send({control});
+        if (c.Told.isEmpty()) {
+            EXPECT_TRUE(sent) << Messages.Texts().join(" / ").toStdString();
+            EXPECT_EQ(Col(control, "TransactionStatus"), "T");
+            CompanyDb().ExecSQL("UPDATE QzRegt SET TransactionStatus = 'Y' WHERE Control = :c", {{"c", control}});
+            continue;
+        }
+        const QString told = c.Told.contains("%1") ? c.Told.arg(control) : c.Told;
+        EXPECT_FALSE(sent);
+        EXPECT_TRUE(Messages.Texts().contains(told)) << Messages.Texts().join(" / ").toStdString();
+        EXPECT_EQ(Col(control, "TransactionStatus"), "O") << "not sent";
+        EXPECT_TRUE(told.startsWith(Col(control, "Msg1"))) << "the reason stays on the deal";
+        CompanyDb().ExecSQL("UPDATE QzRegt SET TransactionStatus = 'Y' WHERE Control = :c", {{"c", control}});
+    }
+}
+
+// A renewal's plate the state issued long ago is no stock item; a temporary tag's row carrying
+// its deal's decal counts with that deal.
+TEST_F(HostSendStock, ItemsOutsideStockAndATagsCopyOfItsDealsDecalPass) {
+    StartHost();
+    Deal("C0001", {{"Plate", "QZA1001"}, {"PlateType", "RP3"}});
+    Deal("C0002", {{"Plate", "QZA1001"}, {"PlateType", "RP3"}});
+    EXPECT_TRUE(Send({"C0001"}));
+    StockDeal("C0003", "AAA0002", "2000002", {{"VehTransmissionType", "Y"}, {"Warranty", "12345678"}});
+    QStringList list{"C0003"};
+    ASSERT_TRUE(THost::SendToHost(list)) << Messages.Texts().join(" / ").toStdString();
+    ASSERT_EQ(list.size(), 2) << "the tag was made";
+    EXPECT_EQ(Col(list[1], "Sticker"), "2000002");
+    EXPECT_NE(Col(list[1], "TransactionStatus"), "O") << "the tag went too";
 }
