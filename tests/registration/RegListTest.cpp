@@ -961,6 +961,34 @@ protected:
         return {[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },
                 [driver](TDataSet& reg) { driver->ImportTransType(reg); }};
     }
+    // The XML route as the program sets it up: the translator shipped beside the program (copied
+    // into a program folder of the test) with its sample definition and stylesheet, and the
+    // driver and the finishing as the program fills them.
+    TDealImportConfig UseSampleExportRoute() {
+        const QString program = TempPath("program");
+        QDir().mkpath(program);
+        EXPECT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", program + "/libTessel.so"));
+        TDealImportConfig config;
+        config.ImportDir = ImportDir + "/";
+        config.ImportExt = "GEN";
+        config.ImportOrvinType = "F";
+        config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
+        config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
+        config.ProgramFolder = program;
+        config.ImportOrigin = "GENX";
+        Ext = "GEN";
+        Orvin = "F";
+        Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
+        Import.RunGetDeals = [](bool, QStringList& controls) {
+            TfGetDeals driver;
+            driver.Execute();
+            controls = driver.ControlList;
+            return !controls.isEmpty();
+        };
+        Import.NewDealFinisher = ProgramFinisher;
+        TRegImportServices::Set(Import);
+        return config;
+    }
     // The driver's services with this configuration and a decoder that knows every VIN (a 2024 FORD).
     static void UseDealer(const TDealImportConfig& config) {
         TDealImportServices dealer;
@@ -1184,31 +1212,8 @@ TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
 // Get Deals takes the XML route through the translator shipped beside the program, with its
 // sample definition, stylesheet and deal export, as the program wires the driver.
 TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslator) {
-    const QString program = TempPath("program");
-    QDir().mkpath(program);
-    ASSERT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", program + "/libTessel.so"));
     ASSERT_TRUE(QFile::copy(BinFolder() + "/Tessel/sample-deals.gen", ImportDir + "/sample-deals.gen"));
-    TDealImportConfig config;
-    config.ImportDir = ImportDir + "/";
-    config.ImportExt = "GEN";
-    config.ImportOrvinType = "F";
-    config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
-    config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
-    config.ProgramFolder = program;
-    config.ImportOrigin = "GENX";
-    UseDealer(config);
-    Ext = "GEN";
-    Orvin = "F";
-    Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
-    // The driver and the finishing as the program fills them.
-    Import.RunGetDeals = [](bool, QStringList& controls) {
-        TfGetDeals driver;
-        driver.Execute();
-        controls = driver.ControlList;
-        return !controls.isEmpty();
-    };
-    Import.NewDealFinisher = ProgramFinisher;
-    TRegImportServices::Set(Import);
+    UseDealer(UseSampleExportRoute());
     Open().actGetDealsExecute();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
     EXPECT_EQ(Module().RegSelList, (QStringList{"TS20031", "TS20032", "TS20033"}));
@@ -1228,9 +1233,6 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
 // to the service): not again by the list's pass, nor for another deal of the same vehicle. Every
 // deal still takes the decoded values, and each unknown VIN is still told per deal.
 TEST_F(GetDealsTest, EachVinIsAskedOfTheDecoderOnceARun) {
-    const QString program = TempPath("program");
-    QDir().mkpath(program);
-    ASSERT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", program + "/libTessel.so"));
     QFile sample(BinFolder() + "/Tessel/sample-deals.gen");
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     QByteArray text = sample.readAll();
@@ -1242,14 +1244,7 @@ TEST_F(GetDealsTest, EachVinIsAskedOfTheDecoderOnceARun) {
     ASSERT_TRUE(export_.open(QIODevice::WriteOnly));
     export_.write(text);
     export_.close();
-    TDealImportConfig config;
-    config.ImportDir = ImportDir + "/";
-    config.ImportExt = "GEN";
-    config.ImportOrvinType = "F";
-    config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
-    config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
-    config.ProgramFolder = program;
-    config.ImportOrigin = "GENX";
+    const TDealImportConfig config = UseSampleExportRoute();
     QStringList asked;
     TDealImportServices dealer;
     dealer.Config = [config] { return config; };
@@ -1263,17 +1258,6 @@ TEST_F(GetDealsTest, EachVinIsAskedOfTheDecoderOnceARun) {
         return true;
     };
     TDealImportServices::Set(dealer);
-    Ext = "GEN";
-    Orvin = "F";
-    Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
-    Import.RunGetDeals = [](bool, QStringList& controls) {
-        TfGetDeals driver;
-        driver.Execute();
-        controls = driver.ControlList;
-        return !controls.isEmpty();
-    };
-    Import.NewDealFinisher = ProgramFinisher;
-    TRegImportServices::Set(Import);
     Messages.QueueAnswer(mrNo);
     Open().actGetDealsExecute();
     asked.sort();
