@@ -2,11 +2,15 @@
 // the dealer system's export is not XML, parsed, transformed by the stylesheet, scanned and its
 // rows stored) and through the delimited reader: a generated XML file of small deals and a
 // delimited file just under the bound, and the sample dealer system's export through the
-// shipped translator, as large as its translation may be and at the file's own bound. Each measurement runs in a child process of its own, whose peak resident
-// memory is reset just before the work starts; the growth is printed beside the file's size, the
-// bound of ten times that size, and the reference: the bare library calls (parse, transform,
-// serialise) on the same file. A first argument names the entries to run ("Deal file memory").
-// No pair of timings: memory is measured once, the same on every run.
+// shipped translator, as large as its translation may be and at the file's own bound. Each
+// measurement runs in a child process of its own, whose peak resident memory is reset just before
+// the work starts; the growth is printed beside the file's size, the entry's bound in times that
+// size, and the reference: the bare library calls (parse, transform, serialise) on the same XML.
+// A stylesheet takes the whole document as a tree and builds its result as another tree before
+// it is written out, so an entry through a stylesheet holds what those trees take: its bound is
+// what the bare library calls themselves need, with the reason beside it. A first argument names
+// the entries to run ("Deal file memory"). No pair of timings: memory is measured once, the same
+// on every run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -236,7 +240,16 @@ int main(int argc, char** argv) {
     TScriptedMessages messages;
     TMessages::Install(&messages);
     xmlInitParser();
+    // Where no tree is built: the delimited reader, a refused translation.
     constexpr double Bound = 10.0;
+    // Small deals, the most markup per byte: libxml2's tree of such a file is about seven times
+    // its text, and the result's tree stands beside it while the stylesheet runs (the bare
+    // library calls take about sixteen times the file).
+    constexpr double XmlBound = 17.0;
+    // The translator writes each short field of the export as an element of its own on a line of
+    // its own: the XML is about five times the export, and its two trees about nineteen times
+    // the XML (the bare library calls on the translation take about a hundred times the export).
+    constexpr double TranslatedBound = 100.0;
     bool passed = true;
     // As the other benchmark programs: a first argument not an option names the entries to run.
     const QString filter = argc > 1 && !QByteArray(argv[1]).startsWith("--") ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -267,7 +280,7 @@ int main(int argc, char** argv) {
     const qint64 xmlKB = PeakGrowthKB([&] { return run.Prepare(); }, [&] { return run.Run() == deals; });
     const QByteArray xml = run.File;
     const qint64 xmlReferenceKB = PeakGrowthKB([] { return true; }, [&] { return Reference(xml, sheet); });
-    Report("XML deal file", deals, run.File.size(), xmlKB, xmlReferenceKB, Bound, passed);
+    Report("XML deal file", deals, run.File.size(), xmlKB, xmlReferenceKB, XmlBound, passed);
 
     // The delimited reader, set up as the Get Deals driver sets it.
     {
@@ -321,7 +334,27 @@ int main(int argc, char** argv) {
     run.File = SampleExport(qint64(0.97 * TXMLImport::MaxDealFileBytes * (64 * 1024) / double(translated)), deals);
     run.FileName = "deals.gen";
     const qint64 translatedKB = PeakGrowthKB([&] { return run.Prepare(); }, [&] { return run.Run() == deals; });
-    Report("Sample export, translated", deals, run.File.size(), translatedKB, 0, Bound, passed);
+    // The reference on the translation itself, as the logging copy keeps it (made in a child of
+    // its own, not measured).
+    QByteArray translation;
+    {
+        const QString copy = dealsDir + "Logging/deals.xml";
+        TImportRun logged{run.Root, run.File, run.FileName, run.Config, {}, {}};
+        logged.Config.ImportXMLLogging = true;
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(logged.Prepare() && logged.Run() == deals ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QFile file(copy);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && file.open(QIODevice::ReadOnly))
+            translation = file.readAll();
+        QDir(dealsDir + "Logging").removeRecursively();
+    }
+    const QString sampleSheet = run.Config.ImportXSLTFile;
+    const qint64 translatedReferenceKB =
+        translation.isEmpty() ? -1 : PeakGrowthKB([] { return true; }, [&] { return Reference(translation, sampleSheet); });
+    Report("Sample export, translated", deals, run.File.size(), translatedKB, translatedReferenceKB, TranslatedBound, passed);
 
     // The same export at the file's own bound: its translation is refused, after it is made.
     run.File = SampleExport(TXMLImport::MaxDealFileBytes, deals);

@@ -4,7 +4,11 @@
 // (stamping, VIN decoding, default import transaction type) and the entry form's close over them
 // (the open deal saved, every unsent deal's plate and decal back to stock). And the XML road at
 // a year's size: Get Deals of 10,000 deals of a sample-style export (translator, stylesheet, the
-// copy, then the same pass). Absolute targets.
+// copy, then the same pass). And that road as the clerk waits for it: Get Deals of a year's export
+// of the sample dealer system through the shipped translator's definition and stylesheet, most of
+// its VINs unknown to the decoder (the program's front end, web and local decoder, with the VIN
+// service's answers scripted), from the file to the one summary and the list read again.
+// Absolute targets.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,10 +26,16 @@
 #include "database/engine/Database.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/GetDeals.h"
+#include "dealersys/import/ImportRun.h"
 #include "dealersys/import/dlgImportXLS.h"
+#include "hostlink/vin/ActiveVinExplosion.h"
+#include "hostlink/vin/MarlowVINExplosion.h"
+#include "hostlink/webservices/VinParams.h"
+#include "hostlink/vin/VINExplosion.h"
 #include "inventory/InvDM.h"
 #include "inventory/InvServices.h"
 #include "platform/Messages.h"
@@ -34,6 +44,7 @@
 #include "registration/entry/RegEntryServices.h"
 #include "registration/entry/frmRegEntry.h"
 #include "registration/list/DealImport.h"
+#include "registration/list/RegListModel.h"
 #include "shell/CodeTables.h"
 #include "shell/Global.h"
 #include "shell/StringResources.h"
@@ -58,6 +69,42 @@ QByteArray SampleDeal(int i) {
         .arg(2000000 + i)
         .toLatin1();
 }
+
+// The check digit a VIN's ninth character should hold.
+QChar CheckDigit(const QString& vin) {
+    static const QString letters = QStringLiteral("ABCDEFGHJKLMNPRSTUVWXYZ");
+    static const int values[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int weights[] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += (vin[i].isDigit() ? vin[i].digitValue() : values[letters.indexOf(vin[i])]) * weights[i];
+    return sum % 11 == 10 ? QChar(u'X') : QChar(u'0' + sum % 11);
+}
+
+// The sample dealer system's export as its shipped definition reads it (external/Tessel/Sample):
+// deals TX00001 to TX10000, every eleventh with a VIN the local decoder knows, the others (9,090)
+// each a VIN of its own that it does not know; half of them with a lienholder.
+QByteArray UnknownVinExport() {
+    static const char* const known[] = {"1FTFW1ET5RKD20031", "1HGCM8269RA020032", "2T1BURHEXRC200033"};
+    QByteArray out = "DEAL,STOCK,TYPE,LAST,FIRST,MIDDLE,CO LAST,CO FIRST,ADDRESS,CITY,ST,ZIP,COUNTY,VIN,YEAR,MAKE,"
+                     "ODOMETER,SALE DATE,LIEN NAME,LIEN ADDRESS,LIEN CITY,LIEN ST,LIEN ZIP\n";
+    for (int i = 1; i <= XmlDeals; ++i) {
+        QString vin = QStringLiteral("1FTEX1EP0RK%1").arg(i, 6, 10, QChar(u'0'));
+        vin[8] = CheckDigit(vin);
+        if (i % 11 == 1)
+            vin = QLatin1String(known[i % 3]);
+        out += QStringLiteral("TX%1,ST%1,I,MARLOWE,IRIS,K,MARLOWE,DEAN,41 FERN HOLLOW,HARROW BAY,QZ,00110-2231,HARROW,"
+                              "%2,2024,FORD,%3,12082026,%4\n")
+                   .arg(i, 5, 10, QChar(u'0'))
+                   .arg(vin)
+                   .arg(15 + i % 900)
+                   .arg(i % 2 ? QStringLiteral("EASTMOOR CREDIT UNION,9 CIVIC SQ,EASTMOOR CITY,QZ,00101")
+                              : QStringLiteral(",,,,"))
+                   .toLatin1();
+    }
+    return out;
+}
+constexpr int UnknownVins = 9090;
 
 const char* SampleDefinition =
     "Delimiter=,\nHeaderLines=1\nRoot=Deals\nRecord=Deal\n"
@@ -207,6 +254,68 @@ struct TStation {
         WriteFile(Dir.path() + "/deals/BENCH.GEN", file);
     }
 
+    // The sample dealer system's export in the import folder with the shipped translator's
+    // definition and stylesheet set up, no registration.
+    void FreshSampleExport(const QByteArray& file) {
+        FreshXmlFile(file);
+        const QString shipped = TPlatformFolders::ProgramFolder() + "/../bin/Tessel/";
+        Settings->SetImportXMLFile(shipped + "SampleExport.tdf");
+        Settings->SetImportXSLTFile(shipped + "SampleExport.xslt");
+    }
+
+    // Get Deals as the registration list runs it (TfrmRegList::actGetDealsExecute): the driver,
+    // the stamping and decoding of the imported deals, the list read again when the deals are
+    // opened, then the one summary; the VINs through the program's local decoder.
+    QStringList ClerkGetDeals() {
+        if (!LocalDecoder) {
+            TPolkVIN::SetFolders(TPlatformFolders::ProgramFolder() + "/../bin", Dir.path());
+            LocalDecoder = std::make_unique<TVINExplosion>();
+            WebDecoder = std::make_unique<TMarlowVINExplosion>();
+            Decoder = std::make_unique<TActiveVinExplosion>(LocalDecoder.get(), WebDecoder.get(), ServiceAnswer);
+            Decoder->SetQuiet(true);
+        }
+        TDealImportServices imports = TDealImportServices::Current();
+        const TDealImportServices asWired = imports;
+        imports.DecodeVin = [this](const QString& vin, TVinAnswer& answer) {
+            answer = Decoder->Decode(vin);
+            return true;
+        };
+        TDealImportServices::Set(imports);
+        TDealImport import(*Dm, Plugin);
+        const QStringList controls = import.GetDeals([this](const QStringList&) {
+            List.Load(Dm->Databases().Company(), QStringLiteral("QzRegt"), false);
+        });
+        TDealImportServices::Set(asWired);
+        return controls;
+    }
+    // The VIN service's answer as the stand-in gives it, without the time of the request
+    // itself (the service's, not the station's): the three sample VINs decoded, any other VIN
+    // not found.
+    static void ServiceAnswer(TVinParams& params) {
+        params.TicketStatus = QStringLiteral("VALID");
+        if (params.VIN == QLatin1String("12345678901234567") ||
+            !QStringList{"1FTFW1ET5RKD20031", "1HGCM8269RA020032", "2T1BURHEXRC200033"}.contains(params.VIN)) {
+            params.VINError = QStringLiteral("00000000100000000000");
+            params.Message_ = params.VINErrorMessage = QStringLiteral("VIN pattern not found");
+            params.Result = false;
+            params.Status = QStringLiteral("1");
+            return;
+        }
+        params.VehicleType = QStringLiteral("P");
+        params.Make = QStringLiteral("FORD");
+        params.Model = QStringLiteral("F150");
+        params.ModelYear = QStringLiteral("2024");
+        params.Body = QStringLiteral("PK");
+        params.Fuel = QStringLiteral("G");
+        params.BaseWeight = QStringLiteral("4942");
+        params.Result = true;
+        params.Status = QStringLiteral("0");
+    }
+    std::unique_ptr<TVINExplosion> LocalDecoder;
+    std::unique_ptr<TMarlowVINExplosion> WebDecoder;
+    std::unique_ptr<TActiveVinExplosion> Decoder;
+    TRegListModel List;
+
     // Get Deals as the program runs it on the XML road: the driver, then the list's pass.
     QStringList XmlGetDeals() {
         TfGetDeals driver;
@@ -216,6 +325,9 @@ struct TStation {
     }
 
     ~TStation() {
+        Decoder.reset();
+        WebDecoder.reset();
+        LocalDecoder.reset();
         Dm.reset();
         Inventory.reset();
         TRegEntryServices::Set(TRegEntryServices());
@@ -281,6 +393,12 @@ struct TStation {
         list.ImportDialogSelection = [s] { return s->ImportDialogSelection(); };
         list.RegProcType = [s] { return s->RegProcType(); };
         list.RoyaltyCalcFlag = [s](const QString& ext) { return s->GetRoyaltyCalcFlag(ext); };
+        list.RunGetDeals = [](bool, QStringList& controls) {
+            TfGetDeals driver;
+            driver.Execute();
+            controls = driver.ControlList;
+            return !controls.isEmpty();
+        };
         list.NewDealFinisher = [] {
             auto driver = std::make_shared<TfGetDeals>();
             return TRegImportServices::TDealFinisher{[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },
@@ -380,6 +498,35 @@ int main(int argc, char** argv) {
                 }
             },
             [&] { station.FreshXmlFile(sample); }));
+        // The clerk's road, as long as the one above may take: the decoder's misses go to the
+        // import log and the summary, which the clerk answers No (not to open the log).
+        const QByteArray unknownVins = UnknownVinExport();
+        QString summary;
+        QStringList unexpected;  // boxes other than the clerk's road's summary
+        auto keepUnexpected = [&] {
+            for (const TScriptedMessages::TShown& shown : messages.Shown())
+                if (shown.Text != summary)
+                    unexpected << shown.Text;
+            messages.Clear();
+        };
+        pairs.Add(TBenchPairs::Absolute(
+            "Get Deals: 10,000 XML deals of the sample export, 9,090 VINs unknown, to the summary and the list", 5000,
+            [&] {
+                const qsizetype got = station.ClerkGetDeals().size();
+                summary = messages.Shown().isEmpty() ? QString() : messages.Shown().last().Text;
+                if (got != XmlDeals || station.List.rowCount() != XmlDeals ||
+                    !summary.startsWith(TImportRun::SummaryText(XmlDeals, UnknownVins))) {
+                    std::cerr << got << " of " << XmlDeals << " deals imported, " << station.List.rowCount()
+                              << " listed, summary: " << summary.toStdString() << '\n';
+                    result = 1;
+                }
+            },
+            [&] {
+                station.FreshSampleExport(unknownVins);
+                QFile::remove(station.Dir.path() + "/deals/ImpError.log");
+                keepUnexpected();
+                messages.QueueAnswer(mrNo);
+            }));
         pairs.Add(TBenchPairs::Absolute(
             "spreadsheet import of 2,000 rows", 2000,
             [&] {
@@ -431,6 +578,13 @@ int main(int argc, char** argv) {
                 form->FormActivate();
             }));
         const int run = pairs.Run(argc, argv);
+        // The summary of the clerk's road was checked there; any other box is a fault.
+        keepUnexpected();
+        if (!unexpected.isEmpty()) {
+            std::cerr << unexpected.size() << " message boxes shown, the first: " << unexpected.first().toStdString()
+                      << '\n';
+            result = 1;
+        }
         if (run != 0)
             result = run;
         checkClose();

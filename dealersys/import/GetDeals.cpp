@@ -696,13 +696,21 @@ void TfGetDeals::SetVINExplosion(TDataSet& table) {
     const auto& decode = TDealImportServices::Current().DecodeVin;
     if (!decode)
         return;
+    // A VIN is asked once a run: each request of the web decoder is a call to the service, and
+    // a year's export holds thousands of VINs it does not know.
+    const QString vin = Str(table, "VehVIN");
     TVinAnswer answer;
-    if (!decode(Str(table, "VehVIN"), answer))
-        return;
+    if (const TVinAnswer* known = TImportRun::DecodedVin(vin)) {
+        answer = *known;
+    } else {
+        if (!decode(vin, answer))
+            return;
+        TImportRun::KeepDecodedVin(vin, answer);
+    }
     if (!answer.CompletelyValid) {
         // To the run's import log and its summary, not a box per deal.
         if (!answer.Reason.isEmpty())
-            TImportRun::VinNotDecoded(Str(table, "Control"), Str(table, "VehVIN"), answer.Reason);
+            TImportRun::VinNotDecoded(Str(table, "Control"), vin, answer.Reason);
         return;
     }
     Set(table, "VehYear", DecodedYear(answer.Year, Str(table, "VehYear")));

@@ -87,6 +87,24 @@ void TImportRun::VinNotDecoded(const QString& control, const QString& vin, const
     outer->Log(text);
 }
 
+const TVinAnswer* TImportRun::DecodedVin(const QString& vin) {
+    TImportRun* run = ActiveRun();
+    while (run && run->Outer)
+        run = run->Outer;
+    if (!run)
+        return nullptr;
+    const auto found = run->Decoded.constFind(vin);
+    return found == run->Decoded.constEnd() ? nullptr : &*found;
+}
+
+void TImportRun::KeepDecodedVin(const QString& vin, const TVinAnswer& answer) {
+    TImportRun* run = ActiveRun();
+    while (run && run->Outer)
+        run = run->Outer;
+    if (run)
+        run->Decoded.insert(vin, answer);
+}
+
 void TImportRun::Refused(const QString& subject, const QString& reason) {
     const QString line = subject + QStringLiteral(": ") + QString(reason).replace(u'\r', u' ').replace(u'\n', u' ');
     TImportRun* run = ActiveRun();

@@ -1,8 +1,11 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <memory>
+
+#include "hostlink/vin/VinAnswer.h"
 
 class QProgressDialog;
 
@@ -28,6 +31,10 @@ public:
     // The deal's VIN could not be decoded, for reason: one log line per deal and reason.
     static void VinNotDecoded(const QString& control, const QString& vin, const QString& reason);
     int UndecodedVins() const;
+    // What the decoder answered for vin earlier in the run (the driver's copy and the list's
+    // pass both decode every deal): nullptr when it was not asked yet or no run is active.
+    static const TVinAnswer* DecodedVin(const QString& vin);
+    static void KeepDecodedVin(const QString& vin, const TVinAnswer& answer);
     // A deal or file (subject) that was not imported, for reason: a log line and a summary line.
     static void Refused(const QString& subject, const QString& reason);
     // The summary lines of what was refused so far ("subject: reason").
@@ -51,6 +58,7 @@ private:
     TImportRun* Outer = nullptr;
     QString Path;
     QSet<QString> Undecoded;  // control numbers
+    QHash<QString, TVinAnswer> Decoded;  // VIN: the decoder's answer
     QSet<QString> Logged;     // control number and reason of each line written
     QStringList RefusedLines; // summary lines of refusals told through Refused
     qint64 LogStart = -1;     // size of the log when the run began (-1: no log then)

@@ -961,6 +961,34 @@ protected:
         return {[driver](TDataSet& reg) { driver->SetVINExplosion(reg); },
                 [driver](TDataSet& reg) { driver->ImportTransType(reg); }};
     }
+    // The XML route as the program sets it up: the translator shipped beside the program (copied
+    // into a program folder of the test) with its sample definition and stylesheet, and the
+    // driver and the finishing as the program fills them.
+    TDealImportConfig UseSampleExportRoute() {
+        const QString program = TempPath("program");
+        QDir().mkpath(program);
+        EXPECT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", program + "/libTessel.so"));
+        TDealImportConfig config;
+        config.ImportDir = ImportDir + "/";
+        config.ImportExt = "GEN";
+        config.ImportOrvinType = "F";
+        config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
+        config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
+        config.ProgramFolder = program;
+        config.ImportOrigin = "GENX";
+        Ext = "GEN";
+        Orvin = "F";
+        Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
+        Import.RunGetDeals = [](bool, QStringList& controls) {
+            TfGetDeals driver;
+            driver.Execute();
+            controls = driver.ControlList;
+            return !controls.isEmpty();
+        };
+        Import.NewDealFinisher = ProgramFinisher;
+        TRegImportServices::Set(Import);
+        return config;
+    }
     // The driver's services with this configuration and a decoder that knows every VIN (a 2024 FORD).
     static void UseDealer(const TDealImportConfig& config) {
         TDealImportServices dealer;
@@ -1184,31 +1212,8 @@ TEST_F(GetDealsTest, TheSpreadsheetRunsAfterThePluginAndItsDealsAreFinished) {
 // Get Deals takes the XML route through the translator shipped beside the program, with its
 // sample definition, stylesheet and deal export, as the program wires the driver.
 TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslator) {
-    const QString program = TempPath("program");
-    QDir().mkpath(program);
-    ASSERT_TRUE(QFile::copy(BinFolder() + "/libTessel.so", program + "/libTessel.so"));
     ASSERT_TRUE(QFile::copy(BinFolder() + "/Tessel/sample-deals.gen", ImportDir + "/sample-deals.gen"));
-    TDealImportConfig config;
-    config.ImportDir = ImportDir + "/";
-    config.ImportExt = "GEN";
-    config.ImportOrvinType = "F";
-    config.ImportXMLFile = BinFolder() + "/Tessel/SampleExport.tdf";
-    config.ImportXSLTFile = BinFolder() + "/Tessel/SampleExport.xslt";
-    config.ProgramFolder = program;
-    config.ImportOrigin = "GENX";
-    UseDealer(config);
-    Ext = "GEN";
-    Orvin = "F";
-    Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
-    // The driver and the finishing as the program fills them.
-    Import.RunGetDeals = [](bool, QStringList& controls) {
-        TfGetDeals driver;
-        driver.Execute();
-        controls = driver.ControlList;
-        return !controls.isEmpty();
-    };
-    Import.NewDealFinisher = ProgramFinisher;
-    TRegImportServices::Set(Import);
+    UseDealer(UseSampleExportRoute());
     Open().actGetDealsExecute();
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("|").toStdString();
     EXPECT_EQ(Module().RegSelList, (QStringList{"TS20031", "TS20032", "TS20033"}));
@@ -1222,6 +1227,53 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
     EXPECT_EQ(q.FieldByName("VehYear").AsString(), "2024");
     EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "I");
     EXPECT_FALSE(QFile::exists(ImportDir + "/sample-deals.gen")) << "the imported export is removed";
+}
+
+// Every VIN of a Get Deals is asked of the decoder once (each ask of the web decoder is a request
+// to the service): not again by the list's pass, nor for another deal of the same vehicle. Every
+// deal still takes the decoded values, and each unknown VIN is still told per deal.
+TEST_F(GetDealsTest, EachVinIsAskedOfTheDecoderOnceARun) {
+    QFile sample(BinFolder() + "/Tessel/sample-deals.gen");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray text = sample.readAll();
+    // A fourth deal of the first deal's vehicle, a fifth of a vehicle the decoder does not know.
+    const QList<QByteArray> lines = text.split('\n');
+    text += "TS20034" + lines[1].mid(7) + "\n";
+    text += "TS20035" + QByteArray(lines[1].mid(7)).replace("1FTFW1ET5RKD20031", "1FTEX1EP7RK000001") + "\n";
+    QFile export_(ImportDir + "/year.gen");
+    ASSERT_TRUE(export_.open(QIODevice::WriteOnly));
+    export_.write(text);
+    export_.close();
+    const TDealImportConfig config = UseSampleExportRoute();
+    QStringList asked;
+    TDealImportServices dealer;
+    dealer.Config = [config] { return config; };
+    dealer.DecodeVin = [&asked](const QString& vin, TVinAnswer& answer) {
+        asked << vin;
+        answer = TVinAnswer();
+        answer.CompletelyValid = !vin.startsWith("1FTEX");
+        answer.Reason = answer.CompletelyValid ? QString() : QStringLiteral("VIN pattern not found");
+        answer.Make = "DECODED";
+        answer.Year = "2024";
+        return true;
+    };
+    TDealImportServices::Set(dealer);
+    Messages.QueueAnswer(mrNo);
+    Open().actGetDealsExecute();
+    asked.sort();
+    EXPECT_EQ(asked.join(' ').toStdString(), "1FTEX1EP7RK000001 1FTFW1ET5RKD20031 1HGCM8269RA020032 2T1BURHEXRC200033");
+    EXPECT_EQ(Module().RegSelList, (QStringList{"TS20031", "TS20032", "TS20033", "TS20034", "TS20035"}));
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT Control, VehMake FROM QzRegt ORDER BY Control");
+    q.Open();
+    QStringList makes;
+    for (; !q.Eof(); q.Next())
+        makes << q.FieldByName("Control").AsString() + "=" + q.FieldByName("VehMake").AsString();
+    EXPECT_EQ(makes, (QStringList{"TS20031=DECODED", "TS20032=DECODED", "TS20033=DECODED", "TS20034=DECODED", "TS20035=FORD"}));
+    const QStringList summary = Messages.Texts().filter("deals imported");
+    ASSERT_EQ(summary.size(), 1) << Messages.Texts().join(" | ").toStdString();
+    EXPECT_TRUE(summary[0].startsWith("5 deals imported, 1 with a VIN the decoder does not know")) << summary[0].toStdString();
 }
 
 // Get Deals of many deals whose VINs the decoder does not know: no box per deal. The list's
