@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 
 #include "platform/DataRootLock.h"
+#include "platform/Messages.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/PlatformFolders.h"
 #include "platform/SingleInstance.h"
@@ -22,8 +24,14 @@ int Run(TGuardedApplication& app) {
     const QString instanceName = QStringLiteral("QZ_SingleInstance");
     TSingleInstance instance(instanceName);
     if (!instance.Acquire()) {
-        TSecondStart::Tell(instanceName);
-        return 0;
+        if (instance.Problem() == TSingleInstance::ipInUse) {
+            TSecondStart::Tell(instanceName);
+            return 0;
+        }
+        const QString text = TStartGuards::InstanceLockText(TSingleInstance::LockPath(instanceName), instance.ProblemDetail());
+        std::fprintf(stderr, "Platewell: %s\n", qPrintable(text));
+        TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
+        return 1;
     }
     // Another runtime folder does not make another station: the data has one program at a time.
     const QString dataFolder = TPlatformFolders::ProgramDataFolder();

@@ -101,8 +101,15 @@ bool TDataRootLock::WriteRecord() {
         FDetail = KindOf(st.st_mode);
         return false;
     }
+    // The record is always a file of its own: a name left here may be a hard link to another file
+    // (a database among them), which writing through would cut. The folder's lock makes removing safe.
+    if (::lstat(path.constData(), &st) == 0 && ::unlink(path.constData()) != 0) {
+        FProblem = lpCannotOpen;
+        FDetail = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     // No link is followed and no pipe is waited on; what opened is checked once more.
-    FRecordFd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    FRecordFd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (FRecordFd < 0) {
         if (errno == ELOOP) {
             FProblem = lpNotAFile;
@@ -113,7 +120,7 @@ bool TDataRootLock::WriteRecord() {
         }
         return false;
     }
-    if (::fstat(FRecordFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(FRecordFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         FProblem = lpNotAFile;
         FDetail = KindOf(st.st_mode);
         return false;

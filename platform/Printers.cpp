@@ -11,6 +11,27 @@
 
 #include "platform/Process.h"
 
+namespace {
+std::function<void(const QString&)>& FailureLog() {
+    static std::function<void(const QString&)> log;
+    return log;
+}
+} // namespace
+
+void TPrinters::SetFailureLog(std::function<void(const QString& line)> log) { FailureLog() = std::move(log); }
+
+QString TPrinters::Failed(const QString& what, const QString& problem) {
+    if (FailureLog()) {
+        try {
+            FailureLog()(QStringLiteral("Not printed: %1: %2")
+                             .arg(what.trimmed().isEmpty() ? QStringLiteral("a print") : what.trimmed(), problem));
+        } catch (...) {
+            // The clerk is told whatever the log could keep.
+        }
+    }
+    return problem;
+}
+
 QStringList TPrinters::PrinterNames() { return QPrinterInfo::availablePrinterNames(); }
 
 QString TPrinters::DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
@@ -200,6 +221,30 @@ QString TPrinters::JobStateProblem(const QString& printer, int jobId, const TJob
     }
 }
 
+bool TPrinters::CancelJob(const QString& printer, int jobId) {
+    if (jobId <= 0)
+        return false;
+    const QByteArray name = printer.toUtf8();
+    return cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), jobId, 0) == IPP_STATUS_OK;
+}
+
+QString TPrinters::Withdrawn(const QString& printer, int jobId, const TJobState& state) {
+    // A held or stopped job prints once someone releases it: told as not printed, it must not.
+    const QString told = JobStateProblem(printer, jobId, state);
+    if (CancelJob(printer, jobId)) {
+        const TJobState now = JobState(jobId);
+        if (!now.Known || now.State == IPP_JSTATE_CANCELED || now.State == IPP_JSTATE_ABORTED)
+            return told.left(told.size() - QStringLiteral(": nothing was printed.").size()) +
+                   QStringLiteral(": the job was cancelled, nothing was printed.");
+    }
+    const QString job = QStringLiteral("%1-%2").arg(printer).arg(jobId);
+    return QStringLiteral("The printer %1 holds job %2%3 and it could not be cancelled (%4): it waits in the queue "
+                          "and prints once it is released there. Do not print it again; cancel it in the queue "
+                          "if it must not print.")
+        .arg(printer, job, state.Reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(state.Reason),
+             QString::fromUtf8(cupsLastErrorString()));
+}
+
 QString TPrinters::JobProblem(const QString& printer, int before, int waitMs) {
     if (before < 0)
         return QString();
@@ -217,6 +262,8 @@ QString TPrinters::JobProblem(const QString& printer, int before, int waitMs) {
         // A scheduler that cannot be asked about the job leaves it as taken, as before.
         if (!state.Known || state.State == IPP_JSTATE_COMPLETED)
             return QString();
+        if (state.State == IPP_JSTATE_HELD || state.State == IPP_JSTATE_STOPPED)
+            return Withdrawn(printer, after, state);
         if (state.State != IPP_JSTATE_PENDING && state.State != IPP_JSTATE_PROCESSING)
             return JobStateProblem(printer, after, state);
         if (clock.hasExpired(waitMs))

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 
 // The printers of the desktop (CUPS through Qt). With no printer installed the lists are
@@ -43,7 +45,8 @@ public:
     // followed until CUPS says it completed or stopped, for at most waitMs (the clerk is held no
     // longer; a job still queued or printing then counts as taken). Empty when it completed or
     // is still on its way, else the sentence for the clerk: the job never reached the queue, or
-    // CUPS aborted, cancelled, held or stopped it (with CUPS's reason).
+    // CUPS aborted, cancelled, held or stopped it (with CUPS's reason). A held or stopped job is
+    // cancelled (Withdrawn).
     static QString JobProblem(const QString& printer, int before, int waitMs = DefaultJobWaitMs);
     static constexpr int DefaultJobWaitMs = 5000;
 
@@ -58,6 +61,17 @@ public:
     // The sentence for the clerk of a job in that state (empty while it is queued, printing or
     // completed).
     static QString JobStateProblem(const QString& printer, int jobId, const TJobState& state);
+    // Cancels a job of the queue; false when CUPS refused or could not be asked.
+    static bool CancelJob(const QString& printer, int jobId);
+    // A held or stopped job cancelled, so what is told as not printed never prints later; when
+    // it cannot be cancelled the clerk is told it waits in the queue.
+    static QString Withdrawn(const QString& printer, int jobId, const TJobState& state);
+
+    // Where a print the clerk is told did not come out is written (the station's error log),
+    // so support can tell afterwards what was not printed.
+    static void SetFailureLog(std::function<void(const QString& line)> log);
+    // Writes "Not printed: <what>: <problem>" there; returns problem, for telling the clerk.
+    static QString Failed(const QString& what, const QString& problem);
 
     // One print through Qt to a printer of the desktop, checked on the CUPS side: Qt hands the
     // job over and answers success whatever CUPS did with it, so the queue is asked before and

@@ -5,7 +5,13 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 // Names such as "Marlow Eastmoor Quor" become safe file names; a short digest keeps
@@ -35,10 +41,23 @@ QString TSingleInstance::SocketPath(const QString& name) {
 bool TSingleInstance::Acquire() {
     if (Held)
         return true;
-    Lock = std::make_unique<QLockFile>(LockPath(Name));
-    Lock->setStaleLockTime(0); // only a dead holder's lock is stale
-    if (!Lock->tryLock(0)) {
-        Lock.reset();
+    FProblem = ipNone;
+    FDetail.clear();
+    // A kernel lock on the file, not its contents: the lock goes with its holder, so a file left
+    // empty or garbled by a power cut never blocks a start. Nothing is written through it.
+    const QByteArray path = QFile::encodeName(LockPath(Name));
+    Fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (Fd < 0) {
+        FProblem = ipCannotOpen;
+        FDetail = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+        FProblem = errno == EWOULDBLOCK ? ipInUse : ipCannotOpen;
+        if (FProblem == ipCannotOpen)
+            FDetail = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(Fd);
+        Fd = -1;
         return false;
     }
     Held = true;
@@ -51,10 +70,11 @@ void TSingleInstance::Release() {
         delete Server;
         Server = nullptr;
     }
-    if (Lock) {
-        Lock->unlock();
-        Lock.reset();
-    }
+    // The file stays: removing it could let a starter waiting on the old one and a new one
+    // both hold a lock.
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = -1;
     Held = false;
 }
 

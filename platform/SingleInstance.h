@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
 class QLocalServer;
 
 // A named lock held for the life of its owner, in place of a named mutex or semaphore of the
@@ -17,7 +16,12 @@ public:
     explicit TSingleInstance(const QString& name, QObject* parent = nullptr);
     ~TSingleInstance() override;
 
+    // Why the last Acquire failed: another holder, or the lock file could not be opened (a full
+    // disk, a folder not written, a folder or link in its place), with the system's words.
+    enum TProblem { ipNone, ipInUse, ipCannotOpen };
     bool Acquire();
+    TProblem Problem() const { return FProblem; }
+    QString ProblemDetail() const { return FDetail; }
     bool IsHeld() const { return Held; }
     void Release();
 
@@ -31,7 +35,9 @@ public:
 
 private:
     QString Name;
-    std::unique_ptr<QLockFile> Lock;
+    int Fd = -1;
+    TProblem FProblem = ipNone;
+    QString FDetail;
     QLocalServer* Server = nullptr;
     std::function<void()> OnRaise;
     bool Held = false;

@@ -1,6 +1,7 @@
 #include "viewhub/frmPDFManager.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -204,10 +205,16 @@ void TfrmPDFManager::closeEvent(QCloseEvent* event) {
 
 void TfrmPDFManager::LoadDocument() {
     QString error;
-    if (!FDocument.LoadFromFile(FPDFFilename, error)) {
+    const bool loaded = FDocument.LoadFromFile(FPDFFilename, error);
+    // An empty window offers nothing but its close: no page to go to, nothing to print or save.
+    for (QAction* action : actions())
+        if (action->objectName() != u"actExit")
+            action->setEnabled(loaded);
+    if (!loaded) {
         FView->SetDocument(nullptr);
         RefreshStatusBar();
-        TMessages::Instance().MessageDlg(QStringLiteral("Error encountered loading PDF file: ") + error,
+        TMessages::Instance().MessageDlg(QStringLiteral("Error encountered loading PDF file: %1\n%2")
+                                             .arg(QDir::toNativeSeparators(FPDFFilename), error),
                                          TMsgKind::Error, TMsgButtons::Ok);
         return;
     }
@@ -334,9 +341,10 @@ void TfrmPDFManager::PrintDocument() {
         if (!data.isEmpty())
             printed.LoadFromData(data, error);
     }
+    const QString what = QFileInfo(FPDFFilename).fileName();
     if (!printed.IsLoaded()) {
-        TMessages::Instance().MessageDlg(QStringLiteral("The document could not be printed: ") + error, TMsgKind::Error,
-                                         TMsgButtons::Ok);
+        TMessages::Instance().MessageDlg(TPrinters::Failed(what, QStringLiteral("The document could not be printed: ") + error),
+                                         TMsgKind::Error, TMsgButtons::Ok);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -345,7 +353,7 @@ void TfrmPDFManager::PrintDocument() {
         return;
     TPrinters::TJobCheck check;
     if (const QString queue = check.Before(printer); !queue.isEmpty()) {
-        TMessages::Instance().MessageDlg(queue, TMsgKind::Error, TMsgButtons::Ok);
+        TMessages::Instance().MessageDlg(TPrinters::Failed(what, queue), TMsgKind::Error, TMsgButtons::Ok);
         return;
     }
     QString problem;
@@ -356,7 +364,7 @@ void TfrmPDFManager::PrintDocument() {
                       : QStringLiteral("The document could not be printed (%1): nothing was printed.").arg(error);
     }
     if (!problem.isEmpty())
-        TMessages::Instance().MessageDlg(problem, TMsgKind::Error, TMsgButtons::Ok);
+        TMessages::Instance().MessageDlg(TPrinters::Failed(what, problem), TMsgKind::Error, TMsgButtons::Ok);
 }
 
 QString TfrmPDFManager::ChooseSaveFileName() {

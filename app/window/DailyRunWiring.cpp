@@ -159,10 +159,8 @@ TOvernightServices TDailyRunWiring::Services() {
 
     // Accounting posting of the processing day, when the interface posts in the daily run.
     s.PostingDue = [] { return TAIAccounting::OvernightPostingDue(); };
-    s.AccountingPosting = [](const QString& day) {
-        TAIAccounting::PostUnattended(day);
-        return true;
-    };
+    s.AccountingPosting = [](const QString& day) { return TAIAccounting::PostUnattended(day); };
+    s.UnpostedDays = [](const QString& day) { return TAIAccounting::UnpostedDays(day); };
 
     // Reference tables of the data folder, once after the last company.
     s.UpdateReferenceTables = [&st](TLogFile* log) {

@@ -183,8 +183,14 @@ QString TDamagedDatabases::Text(const TDamage& damage, const QString& lastAttemp
 
 bool TDamagedDatabases::Mend() {
     QString lastAttempt;
+    // A rebuilt copy that lost whole tables, waiting for the clerk's word; the files a Rebuild
+    // could not mend, after which Restore is the default.
+    std::optional<TSalvageResult> waiting;
+    QStringList notMended;
     for (QList<TDamage> damaged = Find(); !damaged.isEmpty(); damaged = Find()) {
         const TDamage& damage = damaged.first();
+        if (waiting && QDir::cleanPath(waiting->Folder) != QDir::cleanPath(damage.Folder))
+            waiting.reset();
         if (damage.Unreachable) {
             // The file may be sound: neither a rebuild nor a restore over it is offered.
             TMessages::Instance().MessageDlg(
@@ -198,11 +204,22 @@ bool TDamagedDatabases::Mend() {
         }
         const bool canRestore = !damage.Backups.isEmpty();
         TfrmDamagedDatabase form(Text(damage, lastAttempt), canRestore, damage.CanRebuild);
+        if (notMended.contains(damage.File))
+            form.PreferRestore();
+        if (waiting)
+            form.OfferRebuilt();
         const int choice = form.exec();
         if (choice == TfrmDamagedDatabase::chRebuild && damage.CanRebuild) {
-            lastAttempt = Rebuild(damage);
+            bool mended = false;
+            lastAttempt = Rebuild(damage, waiting, mended);
+            if (!mended && !notMended.contains(damage.File))
+                notMended.append(damage.File);
+        } else if (choice == TfrmDamagedDatabase::chUseRebuilt && waiting) {
+            lastAttempt = UseRebuilt(damage, *waiting);
+            waiting.reset();
         } else if (choice == TfrmDamagedDatabase::chRestore && canRestore) {
             lastAttempt = Restore(damage);
+            waiting.reset();
         } else {
             TMessages::Instance().MessageDlg(
                 QStringLiteral("The program ends: the database of %1 (%2) is damaged.")
@@ -232,22 +249,29 @@ QString TDamagedDatabases::CompanyTwin() const {
     return folder;
 }
 
-QString TDamagedDatabases::Rebuild(const TDamage& damage) {
+QString TDamagedDatabases::Rebuild(const TDamage& damage, std::optional<TSalvageResult>& waiting, bool& mended) {
+    mended = false;
+    waiting.reset();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TLogFile log;
     log.SetLogFileRoot(App.LogPath());
     QDir().mkpath(log.LogFileRoot());
     log.SetLogFileName(QStringLiteral("Rebuild.Log"));
     QString failure;
-    QStringList summary;
+    QStringList summary, emptied;
     const QString twin = damage.Company ? CompanyTwin() : QString();
     try {
         log.Write(RebuildRunHeader + damage.Name, ltInformation);
         // Every readable row into a fresh file: rebuilding inside the damaged file stops at
         // its first unreadable page.
-        summary = TDatabaseSalvage::Summary(TDatabaseSalvage::Run(damage.Folder, twin));
+        TSalvageResult result = TDatabaseSalvage::Run(damage.Folder, twin);
+        summary = TDatabaseSalvage::Summary(result);
         for (const QString& line : summary)
             log.Write(line, ltInformation);
+        if (!result.Waiting.isEmpty()) {
+            emptied = result.Emptied();
+            waiting = result;
+        }
     } catch (const std::exception& e) {
         failure = WhatOf(e);
     }
@@ -256,8 +280,12 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
         QDir(twin).removeRecursively();
     }
     const TVerifyResult after = TTableUpkeep::CheckFileAt(damage.File);
-    if (failure.isEmpty() && after.ErrorLevel != 0)
+    if (failure.isEmpty() && emptied.isEmpty() && after.ErrorLevel != 0)
         failure = after.Messages.mid(0, 3).join(QStringLiteral("; "));
+    if (failure.isEmpty() && !emptied.isEmpty())
+        failure = QStringLiteral("no row of %1 could be read, though the damaged file held them; the rebuilt copy "
+                                 "is not put in place")
+                      .arg(emptied.join(QStringLiteral(", ")));
     try {
         log.Write(failure.isEmpty()
                       ? QStringLiteral("Rebuild of %1 done: the database is sound").arg(damage.Name)
@@ -268,11 +296,43 @@ QString TDamagedDatabases::Rebuild(const TDamage& damage) {
         // The outcome is told to the clerk below whatever the log could keep.
     }
     QApplication::restoreOverrideCursor();
+    mended = failure.isEmpty();
     if (failure.isEmpty())
         return QStringLiteral("Rebuild wrote the database of %1 (%2) anew with every row that could be read:\n%3")
             .arg(damage.Name, Native(damage.File), summary.join(QLatin1Char('\n')));
+    if (waiting)
+        return QStringLiteral("Rebuild could not mend the database of %1 (%2): %3. Restore a backup, or use the "
+                              "rebuilt copy as it is:\n%4")
+            .arg(damage.Name, Native(damage.File), failure, summary.join(QLatin1Char('\n')));
     return QStringLiteral("Rebuild could not mend the database of %1 (%2): %3")
         .arg(damage.Name, Native(damage.File), failure);
+}
+
+QString TDamagedDatabases::UseRebuilt(const TDamage& damage, TSalvageResult& waiting) {
+    TLogFile log;
+    log.SetLogFileRoot(App.LogPath());
+    log.SetLogFileName(QStringLiteral("Rebuild.Log"));
+    QString failure;
+    try {
+        TDatabaseSalvage::Adopt(waiting);
+    } catch (const std::exception& e) {
+        failure = WhatOf(e);
+    }
+    try {
+        log.Write(failure.isEmpty() ? QStringLiteral("The rebuilt copy of %1 was put in place at the clerk's word; "
+                                                     "no row of %2 was kept")
+                                          .arg(damage.Name, waiting.Emptied().join(QStringLiteral(", ")))
+                                    : QStringLiteral("The rebuilt copy of %1 could not be put in place: %2")
+                                          .arg(damage.Name, failure),
+                  failure.isEmpty() ? ltAlert : ltError);
+        log.FlushTempRecords();
+    } catch (const std::exception&) {
+        // The outcome is told to the clerk whatever the log could keep.
+    }
+    if (!failure.isEmpty())
+        return QStringLiteral("The rebuilt copy of %1 could not be put in place: %2").arg(damage.Name, failure);
+    return QStringLiteral("The database of %1 (%2) is the rebuilt copy: no row of %3 was kept.")
+        .arg(damage.Name, Native(damage.File), waiting.Emptied().join(QStringLiteral(", ")));
 }
 
 QString TDamagedDatabases::Restore(const TDamage& damage) {

@@ -2,6 +2,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "database/upkeep/DatabaseSalvage.h"
 
 class TCustomQuorApplication;
 class TGlobal;
@@ -47,7 +50,8 @@ public:
 private:
     QString Text(const TDamage& damage, const QString& lastAttempt) const;
     // Each returns what the clerk is told afterwards.
-    QString Rebuild(const TDamage& damage);
+    QString Rebuild(const TDamage& damage, std::optional<TSalvageResult>& waiting, bool& mended);
+    QString UseRebuilt(const TDamage& damage, TSalvageResult& waiting);
     QString CompanyTwin() const;
     QString Restore(const TDamage& damage);
 

@@ -7,6 +7,7 @@
 #include "database/editors/CompMaintRules.h"
 #include "database/editors/EditorServices.h"
 #include "database/modules/RegDataModule.h"
+#include "platform/Printers.h"
 #include "platform/ShellOpen.h"
 #include "registration/entry/RegEntryServices.h"
 #include "registration/documents/DocServices.h"
@@ -303,6 +304,9 @@ TMainServices::TMainServices(TStartup& startup, TMainForm& window) : Startup(sta
     }
     TRecoveryServices::Set(recovery);
 
+    // A print the clerk is told did not come out goes to the error log with what it was.
+    TPrinters::SetFailureLog([&startup](const QString& line) { startup.App().LogError(line, QStringLiteral("Printing")); });
+
     // The lienholder service: its address, the region and the token for the search.
     SetLienHolderServiceAddress([&startup] { return startup.Settings().LienHolderServiceURL(); });
     TfrmAddLienHolder::SetCredentials([] { return THublinkLibrary::Instance().GetRegion(); },
@@ -317,6 +321,7 @@ TMainServices::~TMainServices() {
     Startup.SetHostIndicators({});
     TDocServices::Set(TDocServices());
     SetLienHolderServiceAddress({});
+    TPrinters::SetFailureLog({});
     TfrmAddLienHolder::SetCredentials({}, {});
     TRecoveryServices::Set(TRecoveryServices());
     TRegListServices::Set(TRegListServices());

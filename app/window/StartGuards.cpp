@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "database/engine/Database.h"
 #include "platform/DataRootLock.h"
+#include "platform/DiskSpace.h"
 #include "platform/Messages.h"
 #include "shell/SimpleExceptionLog.h"
 
@@ -45,17 +45,11 @@ QString OwnerAndMode(const QString& path) {
 }
 
 // The nearest folder of path that is there.
-QString Existing(const QString& path) {
-    QString up = QDir::cleanPath(QDir(path).absolutePath());
-    while (!QFileInfo(up).isDir() && QFileInfo(up).absolutePath() != up)
-        up = QFileInfo(up).absolutePath();
-    return up;
-}
+QString Existing(const QString& path) { return TDiskSpace::NearestFolder(path); }
 
-QString TellFullDisk(const QString& folder) {
-    const QString existing = Existing(folder);
-    const QStorageInfo disk(existing);
-    return disk.isValid() ? TStartGuards::FullDiskText(existing, disk.bytesAvailable()) : QString();
+QString TellFullDisk(const QString& folder, const QString& role = QStringLiteral("where Eastmoor Quor keeps the station's data")) {
+    const qint64 available = TDiskSpace::Available(folder);
+    return available >= 0 ? TStartGuards::FullDiskText(Existing(folder), available, role) : QString();
 }
 } // namespace
 
@@ -102,13 +96,13 @@ QString TStartGuards::UnwritableFileText(const QString& file) {
         .arg(QDir::toNativeSeparators(file), OwnerAndMode(file));
 }
 
-QString TStartGuards::FullDiskText(const QString& folder, qint64 available) {
+QString TStartGuards::FullDiskText(const QString& folder, qint64 available, const QString& role) {
     if (available >= MinFreeBytes)
         return QString();
-    return QStringLiteral("The disk of the folder\n%1\nwhere Eastmoor Quor keeps the station's data is full: %2 KB "
-                          "free, and the station needs at least %3 MB free to work. Free space on that disk and "
+    return QStringLiteral("The disk of the folder\n%1\n%2 is full: %3 KB "
+                          "free, and the station needs at least %4 MB free to work. Free space on that disk and "
                           "start again; the station's data is as it was. This start is ended.")
-        .arg(QDir::toNativeSeparators(folder))
+        .arg(QDir::toNativeSeparators(folder), role)
         .arg(std::max<qint64>(available, 0) / 1024)
         .arg(MinFreeBytes / (1024 * 1024));
 }
@@ -174,6 +168,16 @@ bool TStartGuards::ClaimDataRoot(TDataRootLock& lock) {
     std::fprintf(stderr, "Platewell: %s\n", qPrintable(text));
     TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
     return false;
+}
+
+QString TStartGuards::InstanceLockText(const QString& lockFile, const QString& detail) {
+    if (QString text = TellFullDisk(QFileInfo(lockFile).absolutePath(),
+                                    QStringLiteral("where Eastmoor Quor keeps its per-user lock"));
+        !text.isEmpty())
+        return text;
+    return QStringLiteral("The lock file\n%1\nthat keeps one Eastmoor Quor per user cannot be made (%2); this start "
+                          "is ended.")
+        .arg(QDir::toNativeSeparators(lockFile), detail);
 }
 
 QString TStartGuards::FatalText(const QString& what) {

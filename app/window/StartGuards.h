@@ -19,8 +19,10 @@ QString UnwritableFileText(const QString& file);
 // Below this much free space on the data's disk the station does not start: its databases,
 // journals and logs could not be written whole.
 inline constexpr qint64 MinFreeBytes = 8 * 1024 * 1024;
-// The full disk told (which folder, how much is free); empty when available is enough.
-QString FullDiskText(const QString& folder, qint64 available);
+// The full disk told (which folder, how much is free); empty when available is enough. role
+// says what the program keeps in the folder.
+QString FullDiskText(const QString& folder, qint64 available,
+                     const QString& role = QStringLiteral("where Eastmoor Quor keeps the station's data"));
 // Tells a full disk, then a folder or a file the program may not write, and answers false on
 // either (nothing is changed, no restore is offered).
 bool CheckDataRoot(const QString& programDataFolder);
@@ -32,6 +34,10 @@ QString LockProblemText(const TDataRootLock& lock);
 // Takes the data folder's lock; answers false (after LockProblemText) when it cannot: another
 // program holds it, or its lock file cannot be made (a full disk, a folder it may not write).
 bool ClaimDataRoot(TDataRootLock& lock);
+
+// Why the per-user lock (the one copy per desktop session) could not be made: a full disk of
+// its folder, else the file and the system's words.
+QString InstanceLockText(const QString& lockFile, const QString& detail);
 
 QString FatalText(const QString& what);
 // For a catch block in main(): the current exception is written to stderr and to the error log

@@ -23,10 +23,14 @@ TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, b
     btnRestore = new QPushButton(QStringLiteral("R&estore from backup"), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
     btnRestore->setEnabled(canRestore);
+    btnUseRebuilt = new QPushButton(QStringLiteral("&Use the rebuilt copy"), this);
+    btnUseRebuilt->setObjectName(QStringLiteral("btnUseRebuilt"));
+    btnUseRebuilt->setVisible(false);
     btnClose = new QPushButton(QStringLiteral("&Close the program"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnRebuild, &QPushButton::clicked, this, [this] { done(chRebuild); });
     connect(btnRestore, &QPushButton::clicked, this, [this] { done(chRestore); });
+    connect(btnUseRebuilt, &QPushButton::clicked, this, [this] { done(chUseRebuilt); });
     connect(btnClose, &QPushButton::clicked, this, [this] { done(chClose); });
     btnRebuild->setEnabled(canRebuild);
     (canRebuild ? btnRebuild : btnRestore)->setDefault(true);
@@ -38,8 +42,24 @@ TfrmDamagedDatabase::TfrmDamagedDatabase(const QString& text, bool canRestore, b
     buttons->addStretch();
     buttons->addWidget(btnRebuild);
     buttons->addWidget(btnRestore);
+    buttons->addWidget(btnUseRebuilt);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
+}
+
+void TfrmDamagedDatabase::PreferRestore() {
+    if (!btnRestore->isEnabled())
+        return;
+    btnRebuild->setDefault(false);
+    btnRestore->setDefault(true);
+    btnRestore->setFocus();
+}
+
+void TfrmDamagedDatabase::OfferRebuilt() {
+    btnUseRebuilt->setVisible(true);
+    // Whole tables lost is never taken by a mere Enter: without a backup, Close is the default.
+    btnRebuild->setDefault(false);
+    (btnRestore->isEnabled() ? btnRestore : btnClose)->setDefault(true);
 }

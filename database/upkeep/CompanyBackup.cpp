@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "database/engine/DatabaseError.h"
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/UpkeepError.h"
+#include "platform/DiskSpace.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PrivateFiles.h"
 #include "shell/Helpers.h"
@@ -45,6 +47,21 @@ struct TZip {
     }
     QString Error() const { return QString::fromLocal8Bit(zip_strerror(Handle)); }
 };
+
+// Room the backup keeps on a disk beyond what it writes, as the start does.
+constexpr qint64 BackupReserve = 8 * 1024 * 1024;
+
+// A full disk told as the start tells it: the folder, what is free and what the backup needs;
+// empty when there is room (or the disk cannot be asked).
+QString FullDiskText(const QString& folder, const QString& role, qint64 available, qint64 needed) {
+    if (available < 0 || available >= needed + BackupReserve)
+        return QString();
+    return QStringLiteral("The disk of the folder\n%1\n%2 is full: %3 KB free, and the backup needs about %4 MB. "
+                          "Free space on that disk and back up again; the station's data is as it was.")
+        .arg(QDir::toNativeSeparators(TDiskSpace::NearestFolder(folder)), role)
+        .arg(std::max<qint64>(available, 0) / 1024)
+        .arg((needed + BackupReserve + 1024 * 1024 - 1) / (1024 * 1024));
+}
 
 // A work folder for one operation inside the program's owner-only work folder.
 QString WorkTemplate(const QString& kind) {
@@ -149,12 +166,31 @@ bool TCompanyBackup::DoBackup(const QString& ZipName) {
             items.append({prefix.isEmpty() ? name : prefix + QLatin1Char('/') + name, source});
         }
     };
+    // The snapshots are made in the work folder and the archive then goes to the backup's
+    // folder: a disk without room for them is told as full before anything is written, and a
+    // write that fails on a disk that filled meanwhile is told the same way.
+    const auto space = [this](const QString& folder) { return FreeSpace ? FreeSpace(folder) : TDiskSpace::Available(folder); };
+    const auto fullDisk = [&](qint64 needed) {
+        QString text = FullDiskText(QFileInfo(zipPath).absolutePath(), QStringLiteral("where the backup is stored"),
+                                    space(QFileInfo(zipPath).absolutePath()), needed);
+        if (text.isEmpty())
+            text = FullDiskText(work.path(), QStringLiteral("where the backup is made before it is stored"),
+                                space(work.path()), needed);
+        return text;
+    };
+    qint64 needed = 0;
+    for (const QString& folder : {Folders.DataPath, Folders.CompanyPath})
+        needed += QFileInfo(TDatabase::FilePathFor(folder)).size();
+    if (const QString full = fullDisk(needed); !full.isEmpty())
+        throw EUpkeepError(full);
     try {
         addFolder(Folders.DataPath, QString(), {});
         addFolder(Folders.CompanyPath, company, {});
         addFolder(QDir(Folders.CompanyPath).filePath(QStringLiteral("Printer")), company + QStringLiteral("/Printer"),
                   {QStringLiteral("*.ndr")});
     } catch (const EDatabaseError& e) {
+        if (const QString full = fullDisk(0); !full.isEmpty())
+            throw EUpkeepError(full);
         throw EUpkeepError(QStringLiteral("Unable to take a copy of the database: ") + e.Message());
     }
     if (items.isEmpty())
@@ -179,8 +215,12 @@ bool TCompanyBackup::DoBackup(const QString& ZipName) {
         }
     }
     // The archive is finished in the work folder and only then takes its name: never half an archive.
-    if (zip_close(zip.Handle) != 0)
-        throw EUpkeepError(QStringLiteral("Unable to write the archive %1: %2").arg(zipPath, zip.Error()));
+    if (zip_close(zip.Handle) != 0) {
+        const QString why = zip.Error();
+        if (const QString full = fullDisk(0); !full.isEmpty())
+            throw EUpkeepError(full);
+        throw EUpkeepError(QStringLiteral("Unable to write the archive %1: %2").arg(zipPath, why));
+    }
     zip.Handle = nullptr;
     if (!TPrivateFiles::Restrict(partial) || !MoveOver(partial, zipPath) || !QFileInfo::exists(zipPath))
         throw EUpkeepError(QStringLiteral("Unable to write the archive ") + zipPath);

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -235,6 +238,213 @@ void FillLayouts(TRawSqlite& to, const QString& twinFile, const QList<TSalvagedT
     to.Exec("DETACH DATABASE twin");
 }
 
+// --- reading through the program's own layouts ----------------------------------------------
+
+quint64 Varint(const uchar* p, const uchar* end, int& used) {
+    quint64 v = 0;
+    used = 0;
+    for (int i = 0; i < 9 && p + i < end; ++i) {
+        used = i + 1;
+        if (i == 8)
+            return (v << 8) | p[i];
+        v = (v << 7) | (p[i] & 0x7f);
+        if (!(p[i] & 0x80))
+            return v;
+    }
+    return v;
+}
+
+quint32 Big32(const uchar* p) { return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]; }
+void PutBig16(uchar* p, quint32 v) {
+    p[0] = uchar(v >> 8);
+    p[1] = uchar(v);
+}
+void PutBig32(uchar* p, quint32 v) {
+    p[0] = uchar(v >> 24);
+    p[1] = uchar(v >> 16);
+    p[2] = uchar(v >> 8);
+    p[3] = uchar(v);
+}
+
+struct TSchemaLeaf {
+    quint32 Page = 0;
+    qint64 First = 0, Last = 0; // rowids
+};
+
+// A table leaf page every cell of which is a schema row ("table", name, table, root page, sql).
+std::optional<TSchemaLeaf> SchemaLeaf(const QByteArray& page, quint32 number) {
+    const auto* p = reinterpret_cast<const uchar*>(page.constData());
+    const uchar* end = p + page.size();
+    const int cells = (p[3] << 8) | p[4];
+    if (p[0] != 0x0D || cells == 0 || 8 + 2 * cells > page.size())
+        return std::nullopt;
+    TSchemaLeaf leaf{number};
+    for (int c = 0; c < cells; ++c) {
+        const int at = (p[8 + 2 * c] << 8) | p[9 + 2 * c];
+        if (at < 8 + 2 * cells || at >= page.size())
+            return std::nullopt;
+        const uchar* q = p + at;
+        int used = 0;
+        Varint(q, end, used); // payload size
+        q += used;
+        const qint64 rowid = qint64(Varint(q, end, used));
+        q += used;
+        const uchar* record = q;
+        const quint64 headerSize = Varint(q, end, used);
+        q += used;
+        quint64 types[5];
+        int n = 0;
+        while (q < record + headerSize && q < end && n < 6) {
+            const quint64 t = Varint(q, end, used);
+            q += used;
+            if (n < 5)
+                types[n] = t;
+            ++n;
+        }
+        if (n != 5 || types[0] < 13 || types[0] % 2 == 0 || types[1] < 13 || types[1] % 2 == 0 || types[3] > 6)
+            return std::nullopt;
+        const QByteArray kind(reinterpret_cast<const char*>(record + headerSize), int((types[0] - 13) / 2));
+        if (record + headerSize + kind.size() > end ||
+            !(kind == "table" || kind == "index" || kind == "trigger" || kind == "view"))
+            return std::nullopt;
+        leaf.First = c == 0 ? rowid : std::min(leaf.First, rowid);
+        leaf.Last = c == 0 ? rowid : std::max(leaf.Last, rowid);
+    }
+    return leaf;
+}
+
+// A first page written anew over the schema's leaf pages that survive: the header of a file the
+// program makes (the twin's when there is one) and the top of the schema pointing at them.
+bool MendFirstPage(const QString& copy, const QString& twinFile) {
+    QByteArray header;
+    if (!twinFile.isEmpty()) {
+        QFile twin(twinFile);
+        if (twin.open(QIODevice::ReadOnly))
+            header = twin.read(100);
+    }
+    if (header.size() != 100 || !header.startsWith("SQLite format 3")) {
+        header = QByteArray(100, '\0');
+        header.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+        auto* h = reinterpret_cast<uchar*>(header.data());
+        PutBig16(h + 16, 4096);
+        h[18] = h[19] = 1;
+        h[21] = 64;
+        h[22] = h[23] = 32;
+        PutBig32(h + 44, 4);
+        PutBig32(h + 56, 1);
+    }
+    auto* h = reinterpret_cast<uchar*>(header.data());
+    const quint32 size = (h[16] << 8 | h[17]) == 1 ? 65536u : quint32(h[16] << 8 | h[17]);
+    QFile f(copy);
+    if (size < 512 || !f.open(QIODevice::ReadWrite))
+        return false;
+    const quint32 pages = quint32(f.size() / size);
+    QList<TSchemaLeaf> leaves;
+    for (quint32 n = 2; n <= pages; ++n) {
+        f.seek(qint64(n - 1) * size);
+        if (const auto leaf = SchemaLeaf(f.read(size), n))
+            leaves.append(*leaf);
+    }
+    std::sort(leaves.begin(), leaves.end(), [](const TSchemaLeaf& a, const TSchemaLeaf& b) { return a.First < b.First; });
+    // A page the schema gave up long ago may still read as one: rowids that overlap are left out.
+    QList<TSchemaLeaf> kept;
+    for (const TSchemaLeaf& l : leaves)
+        if (kept.isEmpty() || l.First > kept.last().Last)
+            kept.append(l);
+    if (kept.size() < 2 || 112 + 2 * (kept.size() - 1) + 13 * (kept.size() - 1) > qsizetype(size))
+        return false;
+    QByteArray page(int(size), '\0');
+    auto* p = reinterpret_cast<uchar*>(page.data());
+    std::memcpy(p, h, 100);
+    PutBig32(p + 24, 1);    // change counter
+    PutBig32(p + 28, pages);
+    PutBig32(p + 32, 0);    // the free-page list is not known
+    PutBig32(p + 36, 0);
+    PutBig32(p + 40, 1);    // schema cookie
+    PutBig32(p + 92, 1);
+    PutBig32(p + 96, SQLITE_VERSION_NUMBER);
+    uchar* b = p + 100;
+    b[0] = 0x05;
+    const int cells = int(kept.size()) - 1;
+    PutBig16(b + 3, quint32(cells));
+    PutBig32(b + 8, kept.last().Page);
+    int content = int(size);
+    for (int c = 0; c < cells; ++c) {
+        uchar cell[13];
+        PutBig32(cell, kept[c].Page);
+        // The key: the leaf's last rowid as a varint.
+        quint64 key = quint64(kept[c].Last);
+        uchar bytes[9];
+        int n = 0;
+        do {
+            bytes[n++] = uchar(key & 0x7f);
+            key >>= 7;
+        } while (key && n < 8);
+        int len = 4;
+        for (int i = n - 1; i >= 0; --i)
+            cell[len++] = uchar(bytes[i] | (i ? 0x80 : 0));
+        content -= len;
+        std::memcpy(p + content, cell, size_t(len));
+        PutBig16(b + 12 + 2 * c, quint32(content));
+    }
+    PutBig16(b + 5, quint32(content));
+    f.seek(0);
+    return f.write(page) == page.size() && f.flush();
+}
+
+// Whether a table's layout text can be made (in a database of its own, so nothing is touched).
+bool Parses(const QString& sql) {
+    TRawSqlite probe(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    return probe.Open() && probe.Exec(sql.toUtf8());
+}
+
+// A work copy of the damaged file whose lost layout is mended through the program's own: a
+// first page written anew when nothing of the schema reads, and the program's layout text for
+// a table whose own no longer reads. Empty when there is nothing to mend or it cannot be.
+QString ReadableCopy(const QString& file, const QList<TSchemaEntry>& schema, const QList<TSchemaEntry>& twinSchema,
+                     const QString& twinFile, QStringList& notes) {
+    QList<const TSchemaEntry*> lost;
+    for (const TSchemaEntry& e : schema)
+        if (e.Type == u"table" && !Internal(e.Name) && Find(twinSchema, e.Type, e.Name) && !Parses(e.Sql))
+            lost.append(&e);
+    if (!schema.isEmpty() && lost.isEmpty())
+        return QString();
+    const QString copy = file + QStringLiteral(".salvage");
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return QString();
+    TPrivateFiles::Restrict(copy);
+    if (schema.isEmpty() && !MendFirstPage(copy, twinFile)) {
+        QFile::remove(copy);
+        return QString();
+    }
+    TRawSqlite db(copy, SQLITE_OPEN_READWRITE);
+    if (!db.Open() || !db.Exec("PRAGMA writable_schema = ON")) {
+        QFile::remove(copy);
+        return QString();
+    }
+    if (schema.isEmpty()) {
+        notes.append(QStringLiteral("The first page of the file (its header and the top of its layout) was lost; "
+                                    "the rest of its layout was found and read."));
+        bool complete = false;
+        for (const TSchemaEntry& e : ReadSchema(db.Handle, complete))
+            if (e.Type == u"table" && !Internal(e.Name) && !Parses(e.Sql) && Find(twinSchema, e.Type, e.Name))
+                lost.append(Find(twinSchema, e.Type, e.Name));
+    }
+    for (const TSchemaEntry* e : lost) {
+        TStmt put(db.Handle, "UPDATE sqlite_schema SET sql = ?2 WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+        const QByteArray name = e->Name.toUtf8();
+        const QByteArray sql = Find(twinSchema, QStringLiteral("table"), e->Name)->Sql.toUtf8();
+        sqlite3_bind_text(put.S, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(put.S, 2, sql.constData(), int(sql.size()), SQLITE_TRANSIENT);
+        if (put.Ok && sqlite3_step(put.S) == SQLITE_DONE)
+            notes.append(QStringLiteral("The layout of %1 could not be read; its rows were read through the "
+                                        "program's own layout of it.")
+                             .arg(e->Name));
+    }
+    return copy;
+}
+
 bool CopyFileAside(const QString& file, const QString& folder) {
     if (!QFileInfo::exists(file))
         return true;
@@ -248,6 +458,7 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
     const QString twinFile = twinFolder.isEmpty() ? QString() : TDatabase::FilePathFor(twinFolder);
     const bool twin = !twinFile.isEmpty() && QFileInfo::exists(twinFile);
     TSalvageResult result;
+    result.Folder = folder;
     TDatabase::Release(folder);
 
     // The damaged file as it is, before anything reads it (reading may replay its journal).
@@ -279,6 +490,20 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
             if (twinDb->Open())
                 twinSchema = ReadSchema(twinDb->Handle, twinComplete);
         }
+        // Where the file's own layout is lost, its rows are read through the program's.
+        const bool firstPageLost = schema.isEmpty();
+        const QString copy = ReadableCopy(file, schema, twinSchema, twin ? twinFile : QString(), result.Notes);
+        const auto dropCopy = qScopeGuard([&copy] {
+            if (!copy.isEmpty())
+                QFile::remove(copy);
+        });
+        std::optional<TRawSqlite> mended;
+        if (!copy.isEmpty()) {
+            mended.emplace(copy, SQLITE_OPEN_READWRITE);
+            if (mended->Open() && mended->Exec("PRAGMA writable_schema = ON"))
+                schema = ReadSchema(mended->Handle, complete);
+        }
+        sqlite3* const reader = mended ? mended->Handle : from.Handle;
         if (schema.isEmpty() && twinSchema.isEmpty())
             throw EUpkeepError(QStringLiteral("Nothing of %1 can be read (%2), and there is no sound copy of its layout")
                                    .arg(file, from.Error()));
@@ -306,14 +531,15 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
                 continue;
             }
             if (!t.FromTwin) {
-                const std::optional<qint64> count = CountOf(from.Handle, e.Name, schema);
-                CopyRows(from.Handle, to.Handle, t);
+                const std::optional<qint64> count = CountOf(reader, e.Name, schema);
+                CopyRows(reader, to.Handle, t);
                 t.LostKnown = count.has_value();
                 if (count)
                     t.Lost = std::max<qint64>(0, *count - t.Kept);
             } else {
                 t.LostKnown = false;
             }
+            t.Emptied = t.FromTwin || (t.Kept == 0 && (t.Lost > 0 || t.Unreadable));
             made.append(e);
             result.Tables.append(t);
         }
@@ -329,11 +555,13 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
             TSalvagedTable t{e.Name};
             t.FromTwin = true;
             t.LostKnown = false;
+            // Absent from a layout read whole, the table was never made; else its rows may be lost.
+            t.Emptied = !complete || firstPageLost;
             result.Tables.append(t);
         }
         // AUTOINCREMENT counters, so numbers given out before are not given again.
         if (HasTable(to.Handle, "main", QStringLiteral("sqlite_sequence"))) {
-            TStmt seq(from.Handle, "SELECT name, seq FROM sqlite_sequence");
+            TStmt seq(reader, "SELECT name, seq FROM sqlite_sequence");
             while (seq.Ok && sqlite3_step(seq.S) == SQLITE_ROW) {
                 TStmt put(to.Handle, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1");
                 sqlite3_bind_value(put.S, 1, sqlite3_column_value(seq.S, 0));
@@ -364,13 +592,41 @@ TSalvageResult TDatabaseSalvage::Run(const QString& folder, const QString& twinF
                                .arg(file, check.Messages.mid(0, 3).join(QStringLiteral("; "))));
     }
     TPrivateFiles::Restrict(fresh);
+    // A copy that lost every row of a table that held rows is not a mend: it waits beside the
+    // damaged file until the clerk chooses it over a backup.
+    if (!result.Emptied().isEmpty()) {
+        result.Waiting = fresh;
+        return result;
+    }
+    Adopt(folder, fresh, aside);
+    return result;
+}
+
+void TDatabaseSalvage::Adopt(const QString& folder, const QString& fresh, const QString& aside) {
+    const QString file = TDatabase::FilePathFor(folder);
+    TDatabase::Release(folder);
     // The journal files belong to the damaged file; the fresh one takes its place in one step.
     for (const QString& part : {file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
         QFile::remove(part);
     if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0)
         throw EUpkeepError(QStringLiteral("The rebuilt copy %1 cannot take the place of %2; the damaged file is kept in %3")
                                .arg(fresh, file, aside));
-    return result;
+}
+
+void TDatabaseSalvage::Adopt(TSalvageResult& result) {
+    if (result.Waiting.isEmpty())
+        return;
+    Adopt(result.Folder, result.Waiting, result.KeptAs);
+    result.Waiting.clear();
+}
+
+QStringList TSalvageResult::Emptied() const {
+    QStringList names;
+    // The layout store's rows come back from the twin: only the program's tables count.
+    for (const TSalvagedTable& t : Tables)
+        if (t.Emptied && !t.Name.startsWith(QLatin1String("pw_"), Qt::CaseInsensitive))
+            names.append(t.Name);
+    return names;
 }
 
 QStringList TDatabaseSalvage::Summary(const TSalvageResult& result) {

@@ -17,13 +17,20 @@ int TFilePurge::PurgeDatedFiles(const QString& pPath, int OlderThanDays) {
         const QDate date = QDate::fromString(name.left(8), QStringLiteral("yyyyMMdd"));
         if (!date.isValid() || !(QDateTime(date, QTime(0, 0)) < cutOff))
             continue;
+        // A name carries the day a file is of, not when it was written: after a gap in the daily
+        // runs the run's own backup of that day bears an old name and must stay.
+        if (!(f.lastModified() < cutOff) || Keep.contains(QDir::cleanPath(f.absoluteFilePath())))
+            continue;
         if (QFile::remove(f.absoluteFilePath()))
             ++deleted;
     }
     return deleted;
 }
 
-void TFilePurge::DoPurge(const QString& companyFolder, int filePurgeDays) {
+void TFilePurge::DoPurge(const QString& companyFolder, int filePurgeDays, const QStringList& keep) {
+    Keep.clear();
+    for (const QString& k : keep)
+        Keep.append(QDir::cleanPath(QFileInfo(k).absoluteFilePath()));
     for (const char* sub : {"Backup", "Printer"}) {
         const QString folder = QDir(companyFolder).filePath(QLatin1String(sub));
         if (Log)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class TLogFile;
 
@@ -12,15 +13,18 @@ public:
 
     // Deletes every file of the folder whose first eight characters form a date whose midnight
     // lies before now (TClock) minus OlderThanDays days: with 0 every dated file up to today
-    // goes. Names beginning with "." or a non-digit and names without a valid date stay.
+    // goes. Names beginning with "." or a non-digit and names without a valid date stay, and so
+    // does a file written since that cut-off, whatever its name's date.
     // Returns the number of files deleted.
     int PurgeDatedFiles(const QString& pPath, int OlderThanDays);
     // The daily run's "Database Table Purge" step: the company folder's "Backup" and "Printer"
     // folders with FilePurgeDays (CONFIG.INI, 30 when absent; the caller reads it).
-    void DoPurge(const QString& companyFolder, int filePurgeDays);
+    // The files of keep (what the run itself wrote) stay, whatever the days.
+    void DoPurge(const QString& companyFolder, int filePurgeDays, const QStringList& keep = {});
     // Kept for the callers that name it; does nothing.
     void PurgeLogFiles(const QString&, int) {}
 
 private:
     TLogFile* Log;
+    QStringList Keep;
 };

@@ -62,6 +62,13 @@ TOvernightForm::TOvernightForm(const TOvernightSettings& settings, const TOverni
         }
     }
     layout->addLayout(grid);
+    FNotes = new QLabel(this);
+    FNotes->setObjectName(QStringLiteral("NotesLabel"));
+    FNotes->setWordWrap(true);
+    FNotes->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FNotes->setStyleSheet(QStringLiteral("color: #b00000"));
+    FNotes->setVisible(false);
+    layout->addWidget(FNotes);
     FClose = new QPushButton(QStringLiteral("&Close"), this);
     FClose->setObjectName(QStringLiteral("CloseBtn"));
     FClose->setEnabled(false);
@@ -149,7 +156,11 @@ void TOvernightForm::Execute() {
     }
     FFinished = true;
     FClose->setEnabled(true);
-    FTitle->setText(QStringLiteral("Daily Processing Complete"));
+    const QStringList notices = FRun->Notices();
+    FTitle->setText(notices.isEmpty() ? QStringLiteral("Daily Processing Complete")
+                                      : QStringLiteral("Daily Processing Complete - not everything was done"));
+    FNotes->setText(notices.join(QLatin1Char('\n')));
+    FNotes->setVisible(!notices.isEmpty());
     FLog->FlushTempRecords();
     // A waiting software update is installed once the window is gone.
     if (FRun->CloseForUpdate())

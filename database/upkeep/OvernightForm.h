@@ -22,6 +22,7 @@ public:
     int RunResult() const { return FResult; }
     TOvernightRun& Run() { return *FRun; }
     QLabel* TitleLabel() const { return FTitle; }
+    QLabel* NotesLabel() const { return FNotes; }
     QLabel* StepLabel(int step) const { return FSteps.value(step); }
     // Mark image n (1..5) of a step; shown once the step of that company ends.
     QLabel* MarkImage(int step, int n) const { return FMarks.value(step * 5 + n - 1); }
@@ -43,6 +44,7 @@ private:
     QLabel* FTitle = nullptr;
     QLabel* FCompany = nullptr;
     QLabel* FTask = nullptr;
+    QLabel* FNotes = nullptr;
     QList<QLabel*> FSteps;
     QList<QLabel*> FMarks;
     QPushButton* FClose = nullptr;

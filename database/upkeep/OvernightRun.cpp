@@ -25,6 +25,24 @@ void TOvernightRun::Error(const QString& text) {
     if (Log)
         Log->Write(text, ltError);
 }
+void TOvernightRun::Notice(const QString& text) {
+    Error(text);
+    FNotices.append(text);
+}
+// A day whose posting failed stays in front of the clerk at every run until it is posted.
+void TOvernightRun::TellUnposted(const TOvernightCompany& c, const QString& besides) {
+    if (!Svc.UnpostedDays)
+        return;
+    QStringList days;
+    try {
+        days = Svc.UnpostedDays(besides);
+    } catch (const std::exception& e) {
+        Error(QString::fromLocal8Bit(e.what()));
+    }
+    if (!days.isEmpty())
+        Notice(QStringLiteral("Accounting days of %1 not posted yet: %2. Post them from the Accounting List")
+                   .arg(c.Name, days.join(QStringLiteral(", "))));
+}
 void TOvernightRun::Plain(const QString& text) {
     if (Log)
         Log->Write(text, ltNone);
@@ -294,10 +312,11 @@ void TOvernightRun::Post(int i) {
         case TPostingJournal::psDone:
             Info(QStringLiteral("Accounting posting of %1 for %2 was done by an earlier run - not posted again")
                      .arg(shown, c.Name));
+            TellUnposted(c, QString());
             return;
         case TPostingJournal::psStarted:
             // The program ended inside this posting: what reached the dealer's system is unknown.
-            Error(QStringLiteral("Accounting posting of %1 for %2 was interrupted by an earlier run and is not posted "
+            Notice(QStringLiteral("Accounting posting of %1 for %2 was interrupted by an earlier run and is not posted "
                                  "again; check its posting status in the Accounting List")
                       .arg(shown, c.Name));
             return;
@@ -305,19 +324,22 @@ void TOvernightRun::Post(int i) {
             break;
         }
         if (!journal->MarkStarted(c.Id, day)) {
-            Error(QStringLiteral("Accounting posting for %1 not started: the journal %2 cannot be written")
+            Notice(QStringLiteral("Accounting posting for %1 not started: the journal %2 cannot be written")
                       .arg(c.Name, S.PostingJournal));
             return;
         }
     }
-    bool ok = false;
+    QString failure;
     try {
-        ok = Svc.AccountingPosting(shown);
+        failure = Svc.AccountingPosting(shown);
     } catch (const std::exception& e) {
-        Error(QString::fromLocal8Bit(e.what()));
+        failure = QString::fromLocal8Bit(e.what());
     }
-    if (!ok)
-        Error(QStringLiteral("Accounting posting failed for %1").arg(c.Name));
+    if (!failure.isEmpty())
+        Notice(QStringLiteral("Accounting posting of %1 for %2 failed: %3. The day is not posted; post it from the "
+                              "Accounting List")
+                   .arg(shown, c.Name, failure));
+    TellUnposted(c, shown);
     // Ended either way: a failure is in the posting status rows and may be sent again by hand.
     if (journal && !journal->MarkDone(c.Id, day))
         Error(QStringLiteral("The journal %1 cannot be written").arg(S.PostingJournal));

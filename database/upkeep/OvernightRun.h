@@ -63,7 +63,10 @@ struct TOvernightServices {
     // Posting of the current company's day (mm/dd/yyyy) when PostingDue says the interface posts
     // in the daily run (unset: whenever the posting is set).
     std::function<bool()> PostingDue;
-    std::function<bool(const QString& completeDate)> AccountingPosting;
+    // Returns why the day is not posted, empty when it is (or had nothing to post).
+    std::function<QString(const QString& completeDate)> AccountingPosting;
+    // The current company's earlier days that are still not posted, but the one given.
+    std::function<QStringList(const QString& completeDate)> UnpostedDays;
     std::function<void(TLogFile* log)> UpdateReferenceTables;
     // The communications library's pending software update (empty: none).
     std::function<QString()> UpdatePending;
@@ -95,6 +98,8 @@ public:
     QString BackupFileRoot() const { return FRoot; }
     // The statuses ("F" / "T") of the companies in run order.
     QStringList Statuses() const { return FStatus; }
+    // What the clerk must act on after the run (a day not posted), besides the log.
+    QStringList Notices() const { return FNotices; }
     // The settings to store after a successful run (invalid otherwise).
     QDateTime NewLastDateProcessed() const { return FNewLast; }
     QDateTime NewNextDailyProcessingTime() const { return FNewNext; }
@@ -126,6 +131,8 @@ private:
     void Step(int step);
     void Info(const QString& text);
     void Error(const QString& text);
+    void Notice(const QString& text);
+    void TellUnposted(const TOvernightCompany& c, const QString& besides);
     void Plain(const QString& text);
     void Events();
     bool Runs(int i) const;
@@ -136,6 +143,7 @@ private:
     QList<TOvernightCompany> FCompanies;
     QList<bool> FDone;
     QStringList FStatus;
+    QStringList FNotices;
     QString FRoot;
     int FResult = 2;
     QDateTime FNewLast, FNewNext;

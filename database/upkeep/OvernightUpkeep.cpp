@@ -1,6 +1,7 @@
 #include "database/upkeep/OvernightUpkeep.h"
 
 #include <QDir>
+#include <memory>
 
 #include "database/upkeep/CompanyBackup.h"
 #include "database/upkeep/FilePurge.h"
@@ -10,7 +11,10 @@
 
 void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c) {
     auto folders = [c] { return TBackupFolders{c.DataPath(), c.CompanyPath(), c.CompanyName()}; };
-    s.Backup = [folders, c](const QString& zip) {
+    // What the run wrote itself, which its own purge never removes.
+    auto written = std::make_shared<QStringList>();
+    s.Backup = [folders, c, written](const QString& zip) {
+        written->append(zip);
         TCompanyBackup backup(folders());
         backup.CloseSession = c.CloseTables;
         if (c.Progress)
@@ -57,9 +61,9 @@ void PlugOvernightUpkeep(TOvernightServices& s, const TOvernightUpkeepContext& c
         dm.PurgeInventory(folder);
         dm.PurgeAccounting(folder);
     };
-    s.FilePurge = [c](TLogFile* log) {
+    s.FilePurge = [c, written](TLogFile* log) {
         TFilePurge purge(log);
-        purge.DoPurge(c.CompanyPath(), c.FilePurgeDays());
+        purge.DoPurge(c.CompanyPath(), c.FilePurgeDays(), *written);
     };
     s.PurgeLog = [](const QString& file, const QDateTime& cutOff) {
         TDataMaintenance dm(TPurgeSettings{});

@@ -5,6 +5,7 @@
 #include "dealersys/accounting/fraKpxAIOptions.h"
 #include "dealersys/accounting/fraRrAIOptions.h"
 #include "dealersys/accounting/frmAIAccountingList.h"
+#include "database/engine/Table.h"
 #include "hostlink/HublinkLibrary.h"
 
 bool TAIAccounting::OvernightPostingDue() {
@@ -12,16 +13,43 @@ bool TAIAccounting::OvernightPostingDue() {
     return ai && ai->Enabled() && ai->OvernightPosting();
 }
 
-void TAIAccounting::PostUnattended(const QString& processingDate) {
+QString TAIAccounting::PostUnattended(const QString& processingDate) {
     TdmdAI* ai = TdmdAI::Instance();
     if (!ai)
-        return;
+        return QString();
     TAIAcctgTrans job(*ai, THublinkLibrary::Instance());
     job.AcctInterfaceProcessType = aiPost;
     job.bForceResync = false;
     job.bIsOvernight = true;
     job.CompleteDate = processingDate;
     job.DoAICommTransactions();
+    return job.PostingFailure();
+}
+
+QStringList TAIAccounting::UnpostedDays(const QString& besides) {
+    QStringList days;
+    TdmdAI* ai = TdmdAI::Instance();
+    if (!ai || !ai->Enabled())
+        return days;
+    try {
+        ai->OpenAIPostStatus();
+        TTable& s = ai->tblAIPostStatus;
+        if (!s.Active())
+            return days;
+        s.Refresh();
+        for (s.First(); !s.Eof(); s.Next()) {
+            const QString day = s.FieldByName("VoucherDate").AsString().trimmed();
+            const QString status = s.FieldByName("Status").AsString().trimmed();
+            // Posted rows are on the DMS; a validation asked nothing to be posted.
+            if (day.isEmpty() || day == besides || status.startsWith(QLatin1String("Posted"), Qt::CaseInsensitive) ||
+                status.startsWith(QLatin1String("Validat"), Qt::CaseInsensitive))
+                continue;
+            days.append(status.isEmpty() ? day : QStringLiteral("%1 (%2)").arg(day, status));
+        }
+    } catch (const std::exception&) {
+        // An unreadable status table: the Accounting List tells it when opened.
+    }
+    return days;
 }
 
 std::function<void(const QString&)> TAIAccounting::PurgeHook() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -12,8 +13,11 @@ public:
     // Whether the daily run posts: the interface is enabled and set to overnight processing.
     static bool OvernightPostingDue();
     // Posts a processing day (mm/dd/yyyy) unattended: no boxes, failures in "AI.Error.log"
-    // and the day's status row.
-    static void PostUnattended(const QString& processingDate);
+    // and the day's status row. Returns why the day is not posted, empty when it is.
+    static QString PostUnattended(const QString& processingDate);
+    // The days of the Accounting List that are not on the dealer system (a failed or rejected
+    // posting), each as "mm/dd/yyyy (status)", but the day given; empty without the interface.
+    static QStringList UnpostedDays(const QString& besides);
     // The data maintenance's purge of old posting rows (TDataMaintenance::PurgeAcct): the
     // module's purge while the interface is enabled.
     static std::function<void(const QString& companyFolder)> PurgeHook();

@@ -175,6 +175,13 @@ int TAIAcctgTrans::TimeOut() {
     return seconds > 0 ? seconds : 30;
 }
 
+namespace {
+QString NoConnectionText(const QString& address, const QString& port) {
+    return QStringLiteral("no connection could be made to the dealer system's posting server at %1 port %2")
+        .arg(address, port);
+}
+} // namespace
+
 std::pair<QString, QString> TAIAcctgTrans::KpxHost() {
     TTable& kpx = AI.tblKpxAcctgIntrfc;
     OpenInterfaceRow(kpx);
@@ -284,6 +291,16 @@ bool TAIAcctgTrans::PostAgainAllowed() {
         return true;
     Panel(QStringLiteral("Accounting date %1 was already posted: nothing was sent").arg(CompleteDate));
     return false;
+}
+
+QString TAIAcctgTrans::PostingFailure() {
+    if (!ConnectionFailure.isEmpty())
+        return ConnectionFailure;
+    const TPostedDay day = PostedDay(CompleteDate);
+    // No row: the day had nothing to post, or the run stopped before the dealer system was asked.
+    if (day.Posted || day.Status.isEmpty() || (bValidationOnly && day.Status == u"Validation Successful"))
+        return QString();
+    return ErrorText.trimmed().isEmpty() ? day.Status : day.Status + QStringLiteral(": ") + ErrorText.trimmed();
 }
 
 TAIAcctgTrans::TPostedDay TAIAcctgTrans::PostedDay(const QString& completeDate) {
@@ -408,6 +425,7 @@ bool TAIAcctgTrans::ValidateUserID() {
     QString userName;
     if (!Hub.SocketOpen(address, port)) {
         Hub.SocketClose();
+        ConnectionFailure = NoConnectionText(address, port);
         errorText = QStringLiteral("Invalid Accounting Interface Group or IP Address");
         if (Interactive()) {
             Panel(errorText);
@@ -471,6 +489,7 @@ void TAIAcctgTrans::KpxPosting() {
         Panel(QStringLiteral("Connecting to Host DMS IP Address %1").arg(address));
     Pump();
     if (!Hub.SocketOpen(address, port)) {
+        ConnectionFailure = NoConnectionText(address, port);
         const QString text = QStringLiteral("Could not connect to Host DMS IP Address %1").arg(address);
         if (Interactive()) {
             Panel(text);

@@ -87,6 +87,10 @@ public:
     };
     TPostedDay PostedDay(const QString& completeDate);
 
+    // After a posting run: why the day is not on the DMS, empty when it was posted (or
+    // validated, or had nothing to post). A connection that could not be made is told as that.
+    QString PostingFailure();
+
     QString InterfaceType() const { return Type; }
     QString LastErrorText() const { return ErrorText; }
 
@@ -127,4 +131,5 @@ private:
     TAIJobView View;
     QString Type;
     QString ErrorText;
+    QString ConnectionFailure;
 };

@@ -124,6 +124,17 @@ bool TReportPrinter::PrintOn(const TReportPages& pages, QPrinter& printer, int c
 }
 
 bool TReportPrinter::Print(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error) {
+    QString problem;
+    if (PrintChecked(pages, settings, &problem))
+        return true;
+    // Every print that did not come out is written down with what it was.
+    TPrinters::Failed(pages.Title(), problem);
+    if (error)
+        *error = problem;
+    return false;
+}
+
+bool TReportPrinter::PrintChecked(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error) {
     QPrinter printer(QPrinter::HighResolution);
     ApplySettings(printer, settings);
     // Qt turns a printer it does not know into a PDF file without a name.

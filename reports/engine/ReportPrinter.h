@@ -11,7 +11,8 @@ class TReportPages;
 // Print returns false, with the reason in error, when no printer can be opened or there are no
 // pages, and for a printer of the desktop when CUPS has no such queue, the queue is stopped or
 // refuses jobs, the job never reached it, or CUPS aborted, cancelled, held or stopped it (the job
-// is followed for a few seconds); nothing is reported as printed then.
+// is followed for a few seconds); nothing is reported as printed then, and the failure is written
+// to the printers' failure log (TPrinters::Failed) with the report's title.
 class TReportPrinter {
 public:
     static bool Print(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error = nullptr);
@@ -25,4 +26,7 @@ public:
     // The printer the settings pick: the name when installed, else the indexed one, else the
     // default printer (empty when none is installed).
     static QString ResolvePrinterName(const TReportPrinterSettings& settings);
+
+private:
+    static bool PrintChecked(const TReportPages& pages, const TReportPrinterSettings& settings, QString* error);
 };

@@ -72,6 +72,10 @@ QByteArray TPdfDirectPrint::CollatedCopies(const QByteArray& data, int copies, Q
 
 bool TPdfDirectPrint::PrintPdfDirect(const QString& pdf, const TPrtInfo& prn) {
     TMessages& msg = TMessages::Instance();
+    // Each failure the clerk is told of is also written down with the form that did not print.
+    const auto tell = [&msg, &pdf](const QString& text) {
+        msg.MessageDlg(TPrinters::Failed(pdf, text), TMsgKind::Error, TMsgButtons::Ok);
+    };
     QFile file(pdf);
     QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QString error;
@@ -79,34 +83,32 @@ bool TPdfDirectPrint::PrintPdfDirect(const QString& pdf, const TPrtInfo& prn) {
         data = CollatedCopies(data, prn.Copies, error);
     TPdfDocument doc;
     if (data.isEmpty() || !doc.LoadFromData(data, error)) {
-        msg.MessageDlg(QStringLiteral("Unable to load PDF form file: ") + pdf, TMsgKind::Error, TMsgButtons::Ok);
+        tell(QStringLiteral("Unable to load PDF form file: ") + pdf);
         return false;
     }
     try {
         QPrinter printer(QPrinter::HighResolution);
         ApplyPrinter(printer, prn);
         if (!printer.isValid()) {
-            msg.MessageDlg(QStringLiteral("Unable to set printer setting: the printer %1 cannot be used, nothing was printed.")
-                               .arg(prn.PrtName),
-                           TMsgKind::Error, TMsgButtons::Ok);
+            tell(QStringLiteral("Unable to set printer setting: the printer %1 cannot be used, nothing was printed.")
+                     .arg(prn.PrtName));
             return false;
         }
         TPrinters::TJobCheck check;
         if (const QString queue = check.Before(printer); !queue.isEmpty()) {
-            msg.MessageDlg(queue, TMsgKind::Error, TMsgButtons::Ok);
+            tell(queue);
             return false;
         }
         if (!TPdfPrintJob::Print(doc, printer, error, true)) {
-            msg.MessageDlg(QStringLiteral("Unable to print the PDF document (%1): nothing was printed.").arg(error),
-                           TMsgKind::Error, TMsgButtons::Ok);
+            tell(QStringLiteral("Unable to print the PDF document (%1): nothing was printed.").arg(error));
             return false;
         }
         if (const QString job = check.After(); !job.isEmpty()) {
-            msg.MessageDlg(job, TMsgKind::Error, TMsgButtons::Ok);
+            tell(job);
             return false;
         }
     } catch (const std::exception& e) {
-        msg.MessageDlg(QStringLiteral("Error: ") + QString::fromUtf8(e.what()), TMsgKind::Error, TMsgButtons::Ok);
+        tell(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return false;
     }
     return true;

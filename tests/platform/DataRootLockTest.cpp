@@ -119,3 +119,29 @@ TEST_F(DataRootLockTest, ALockFileWithNoLiveHolderNeverBlocksAndWhatIsNotAFileIs
         ::unlink(lock.toLocal8Bit().constData());
     }
 }
+
+// A lock file that is another name of a file (a company database) must leave that file whole.
+TEST_F(DataRootLockTest, ALockFileThatIsAHardLinkLeavesTheFileItNamesWhole) {
+    const QString lock = Data + "/Platewell.lock";
+    const QString database = Data + "/Tables.sqlite";
+    const QByteArray contents = QByteArray("SQLite format 3").append('\0').append(QByteArray(4080, 'x'));
+    {
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    ASSERT_EQ(::link(database.toLocal8Bit().constData(), lock.toLocal8Bit().constData()), 0);
+    {
+        TDataRootLock mine(Data);
+        ASSERT_TRUE(mine.Acquire());
+        QFile record(lock);
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_EQ(record.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+    }
+    QFile f(database);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), contents);
+    struct stat st {};
+    ASSERT_EQ(::stat(database.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}

@@ -1,7 +1,11 @@
 #include "common/TempRoot.h"
 #include "platform/SingleInstance.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,4 +72,43 @@ TEST_F(SingleInstanceTest, RaiseWithNobodyListeningFails) {
 TEST_F(SingleInstanceTest, ListeningNeedsTheLock) {
     TSingleInstance notHeld("x");
     EXPECT_FALSE(notHeld.ListenForRaise([] {}));
+}
+
+// What a power cut or a hand can leave as the lock file with no program running never blocks a
+// start; what cannot be a lock file is told as that, not as another copy running.
+TEST_F(SingleInstanceTest, ALockFileNobodyHoldsNeverBlocksAndOneThatCannotBeMadeIsToldApart) {
+    const QString lock = TSingleInstance::LockPath("QZ_SingleInstance");
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    struct TCase {
+        const char* Behaviour;
+        std::function<void()> Make;
+        bool Starts;
+    };
+    const QList<TCase> cases{
+        {"empty", [&] { write(""); }, true},
+        {"junk", [&] { write("\x01\xff garbage\n\n"); }, true},
+        {"a dead process's record", [&] { write("999999999\nPlatewell\nelsewhere\n"); }, true},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(lock)); }, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        c.Make();
+        {
+            TSingleInstance mine("QZ_SingleInstance");
+            EXPECT_EQ(mine.Acquire(), c.Starts);
+            EXPECT_EQ(mine.Problem(), c.Starts ? TSingleInstance::ipNone : TSingleInstance::ipCannotOpen);
+            if (!c.Starts)
+                EXPECT_FALSE(mine.ProblemDetail().isEmpty());
+            TSingleInstance second("QZ_SingleInstance");
+            if (c.Starts) {
+                EXPECT_FALSE(second.Acquire()) << "the lock taken over holds";
+                EXPECT_EQ(second.Problem(), TSingleInstance::ipInUse);
+            }
+        }
+        QFileInfo(lock).isDir() ? (void)QDir(lock).removeRecursively() : (void)QFile::remove(lock);
+    }
 }

@@ -117,6 +117,40 @@ TEST_F(PdfManagerTest, AFileThatCannotBeLoadedLeavesAnEmptyWindowAfterTheError) 
     EXPECT_FALSE(QFile::exists(form.PrintFile));
 }
 
+// A damaged file: the box names it, and the empty window offers only to be closed.
+TEST_F(PdfManagerTest, ADamagedFileIsNamedAndTheEmptyWindowOffersOnlyItsClose) {
+    const QString sound = TempPath("sound.pdf");
+    ASSERT_TRUE(TestPdf::WritePages(sound, {"One", "Two"}));
+    QFile in(sound);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    const struct {
+        const char* Behaviour;
+        QByteArray Bytes;
+    } cases[] = {{"truncated", whole.left(whole.size() / 3)}, {"random bytes", QByteArray(3000, '\x5a')}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Behaviour);
+        const QString file = TempPath(QStringLiteral("%1.pdf").arg(c.Behaviour));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.Bytes);
+        out.close();
+        Messages.Clear();
+        TTestManager& form = Open(file);
+        ASSERT_EQ(Messages.Texts().size(), 1);
+        EXPECT_TRUE(Messages.Texts()[0].startsWith("Error encountered loading PDF file: " + file + "\n"))
+            << Messages.Texts()[0].toStdString();
+        for (const char* name : {"actPrint", "actFirstPage", "actNextPage", "actPriorPage", "actLastPage", "actZoomIn",
+                                 "actFind", "actSaveAs"}) {
+            QAction* action = form.findChild<QAction*>(name);
+            ASSERT_NE(action, nullptr) << name;
+            EXPECT_FALSE(action->isEnabled()) << name;
+        }
+        EXPECT_TRUE(form.findChild<QAction*>("actExit")->isEnabled());
+        form.close();
+    }
+}
+
 TEST_F(PdfManagerTest, NavigationButtonsMoveBetweenPages) {
     TTestManager& form = OpenPages({"Alpha", "Bravo", "Charlie"});
     struct Step {

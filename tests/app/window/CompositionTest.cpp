@@ -38,6 +38,8 @@
 #include "app/options/OptionsServices.h"
 #include "app/window/DailyRunWiring.h"
 #include "app/window/DailyTimers.h"
+#include "platform/Printers.h"
+#include "shell/LogFile.h"
 #include "app/window/DealWiring.h"
 #include "app/window/LoginForm.h"
 #include "common/ModalCloser.h"
@@ -565,6 +567,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(InvResync),
             HOOK(PostingDue),
             HOOK(AccountingPosting),
+            HOOK(UnpostedDays),
             HOOK(UpdateReferenceTables),
             HOOK(UpdatePending),
             HOOK(FreeSpace),
@@ -1113,13 +1116,29 @@ TEST_F(CompositionWiringTest, TheDailyRunPostsTheDayOnlyWhileTheInterfacePostsOv
     clear.ExecSQL();
     EXPECT_TRUE(daily.PostingDue());
     // Unattended: whatever the outcome, the day's status row records it and no box shows.
-    EXPECT_TRUE(daily.AccountingPosting("12/17/2026"));
+    const QString failure = daily.AccountingPosting("12/17/2026");
     EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join("; ").toStdString();
     TQuery status;
     status.SetDatabase(&TDatabase::ForFolder(Startup->App().Company().CompanyPath()));
     status.SetSQL("SELECT COUNT(*) FROM " + MarlowTableName(ttAIPostStatus));
     status.Open();
     EXPECT_EQ(status.Fields(0).AsInteger(), 1);
+    // A day the run could not post is told, and listed at the next runs until it is posted.
+    ASSERT_TRUE(daily.UnpostedDays);
+    EXPECT_EQ(daily.UnpostedDays(QString()).join(",").startsWith("12/17/2026"), !failure.isEmpty())
+        << failure.toStdString();
+    EXPECT_TRUE(daily.UnpostedDays("12/17/2026").isEmpty());
+}
+
+// Support reads afterwards, in the error log, which prints the clerk was told did not come out.
+TEST_F(CompositionWiringTest, APrintFailureTheClerkIsToldOfGoesToTheErrorLog) {
+    const QString told = "The printer CARDS is stopped: nothing was printed.";
+    EXPECT_EQ(TPrinters::Failed("Registration Card", told), told);
+    TLogFile& log = Startup->App().LogFile(ltError);
+    log.FlushTempRecords();
+    QFile file(log.FullLogPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    EXPECT_TRUE(QString::fromLatin1(file.readAll()).contains("Not printed: Registration Card: " + told));
 }
 
 TEST_F(CompositionWiringTest, ToolsExportWritesTheCompanysDealsOfTheRange) {

@@ -83,6 +83,24 @@ protected:
         f.write(QByteArray(4096, '\0'));
     }
     qint64 Deals() { return TDatabase::ForFolder(Company).RowCount("QzRegt"); }
+    // Bytes flipped in a table's layout text: "malformed database schema".
+    void GarbleLayoutOf(const char* table) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(File).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE name = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+        const QByteArray sql = sqlite3_step(s) == SQLITE_ROW ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) : QByteArray();
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        ASSERT_FALSE(sql.isEmpty());
+        QFile f(File);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qsizetype at = f.readAll().indexOf(sql.left(40));
+        ASSERT_GE(at, 0);
+        f.seek(at + sql.indexOf('('));
+        f.write("#!");
+    }
 
     QString Company, DataPath, File;
 };
@@ -113,12 +131,13 @@ TEST_F(DamagedStationTest, ClosingLeavesTheDatabaseAndSaysWhyTheProgramEnds) {
     EXPECT_EQ(Read(File), damaged);
 }
 
-enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage, LayoutPageOfZeros };
+enum class TDamage { CutInHalf, PageOfZeros, JunkInAPage, LayoutPageOfZeros, FirstPageOfZeros, DealsLayoutGarbled };
 
 struct TDamageCase {
     const char* Behaviour;
     TDamage Damage;
     bool DealsCounted; // the deals' count can still be read, so the rows lost are told exactly
+    bool LosesTables = false; // whole tables are lost: the rebuilt copy waits for the clerk's word
 };
 
 class DamageMendedTest : public DamagedStationTest, public ::testing::WithParamInterface<TDamageCase> {
@@ -126,6 +145,13 @@ protected:
     void Damage() {
         const int page = LeafPageOf(File, "QzRegt");
         switch (GetParam().Damage) {
+        case TDamage::FirstPageOfZeros:
+            // One torn write over the header and the top of the layouts.
+            ZeroPage(1);
+            break;
+        case TDamage::DealsLayoutGarbled:
+            GarbleLayoutOf("QzRegt");
+            break;
         case TDamage::LayoutPageOfZeros:
             ZeroPage(LeafPageOf(File, "pw_layout"));
             break;
@@ -199,6 +225,8 @@ TEST_P(DamageMendedTest, RebuildKeepsEveryReadableRowAndTellsWhatWasLost) {
         told << form.lblText->text();
         if (told.size() == 1)
             form.btnRebuild->click();
+        else if (GetParam().LosesTables && told.size() == 2)
+            form.btnUseRebuilt->click();
         else
             form.btnClose->click();
     });
@@ -206,13 +234,16 @@ TEST_P(DamageMendedTest, RebuildKeepsEveryReadableRowAndTellsWhatWasLost) {
     ASSERT_TRUE(startup.Run()) << told.join("\n---\n").toStdString() << "\n---\n"
                                << Messages.Texts().join("\n---\n").toStdString() << "\n---\n"
                                << startup.Steps().join(", ").toStdString();
-    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(told.size(), GetParam().LosesTables ? 2 : 1);
     EXPECT_EQ(TTableUpkeep::CheckFileAt(File).ErrorLevel, 0);
     const qint64 deals = Deals();
     ASSERT_EQ(Messages.Texts().size(), 1) << Messages.Texts().join("; ").toStdString();
-    const QString result = Messages.Texts()[0];
-    EXPECT_TRUE(result.startsWith("Rebuild wrote the database of Company 1 (MOTORS 1) (" + File +
-                                  ") anew with every row that could be read:\n"))
+    // A copy that lost whole tables is told as not mended, with what it kept, before it is used.
+    const QString result = GetParam().LosesTables ? told.value(1) + QLatin1Char('\n') : Messages.Texts()[0];
+    EXPECT_TRUE(result.startsWith("Rebuild " +
+                                  QString(GetParam().LosesTables ? "could not mend" : "wrote") +
+                                  " the database of Company 1 (MOTORS 1) (" + File +
+                                  (GetParam().LosesTables ? "): no row of QzRegt" : ") anew with every row that could be read:\n")))
         << result.toStdString();
     const qint64 lost = DealsInBackup + 100 - deals;
     if (lost == 0)
@@ -237,15 +268,78 @@ TEST_P(DamageMendedTest, RebuildKeepsEveryReadableRowAndTellsWhatWasLost) {
         EXPECT_EQ(after.Fields[i].Size, layout.Fields[i].Size) << after.Fields[i].Name.toStdString();
     const QString rebuildLog = QString::fromLatin1(Read(startup.App().LogPath() + "Rebuild.Log"));
     EXPECT_TRUE(rebuildLog.contains("Rebuild All of Company 1 (MOTORS 1)")) << rebuildLog.toStdString();
-    EXPECT_TRUE(rebuildLog.contains("the database is sound")) << rebuildLog.toStdString();
+    EXPECT_TRUE(rebuildLog.contains(GetParam().LosesTables ? "was put in place at the clerk's word"
+                                                           : "the database is sound"))
+        << rebuildLog.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamageMendedTest,
-                         ::testing::Values(TDamageCase{"CutInHalf", TDamage::CutInHalf, false},
+                         ::testing::Values(TDamageCase{"CutInHalf", TDamage::CutInHalf, false, true},
                                            TDamageCase{"PageOfZeros", TDamage::PageOfZeros, true},
                                            TDamageCase{"JunkInAPage", TDamage::JunkInAPage, true},
-                                           TDamageCase{"LayoutPageOfZeros", TDamage::LayoutPageOfZeros, true}),
+                                           TDamageCase{"LayoutPageOfZeros", TDamage::LayoutPageOfZeros, true},
+                                           TDamageCase{"FirstPageOfZeros", TDamage::FirstPageOfZeros, true},
+                                           TDamageCase{"DealsLayoutGarbled", TDamage::DealsLayoutGarbled, true}),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// Where the file's own layout is lost the deals are read through the program's: every deal kept.
+class LayoutLostTest : public DamageMendedTest {};
+
+TEST_P(LayoutLostTest, NoDealIsLost) {
+    SetUpStation();
+    Damage();
+    auto choose = TModalCloser::Answer<TfrmDamagedDatabase>([](TfrmDamagedDatabase& form) { form.btnRebuild->click(); });
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run()) << Messages.Texts().join("\n---\n").toStdString();
+    EXPECT_EQ(Deals(), DealsInBackup + 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, LayoutLostTest,
+                         ::testing::Values(TDamageCase{"FirstPageOfZeros", TDamage::FirstPageOfZeros, true},
+                                           TDamageCase{"DealsLayoutGarbled", TDamage::DealsLayoutGarbled, true}),
+                         [](const auto& info) { return std::string(info.param.Behaviour); });
+
+// A Rebuild that keeps no deal of a company that held them does not start the station as
+// mended: it says so and the box comes back with Restore the default, the rebuilt copy beside it.
+class RebuildLosingEveryDealTest : public DamagedStationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RebuildLosingEveryDealTest, OffersRestoreFirstAndTheRebuiltCopyOnlyAtTheClerksWord) {
+    const bool useRebuilt = GetParam();
+    SetUpStation();
+    for (int page : PageDamage::LeafPages(File, "QzRegt"))
+        ZeroPage(page);
+    QStringList told;
+    bool restoreDefault = false, offered = false;
+    auto choose = TModalCloser::Answer<TfrmDamagedDatabase>([&](TfrmDamagedDatabase& form) {
+        told << form.lblText->text();
+        if (told.size() == 1) {
+            EXPECT_FALSE(form.btnUseRebuilt->isVisibleTo(&form));
+            form.btnRebuild->click();
+            return;
+        }
+        restoreDefault = form.btnRestore->isDefault() && !form.btnRebuild->isDefault();
+        offered = form.btnUseRebuilt->isVisibleTo(&form);
+        (useRebuilt ? form.btnUseRebuilt : form.btnRestore)->click();
+    });
+    auto code = TModalCloser::Answer<TPasswordDlg>([](TPasswordDlg& dlg) { dlg.accept(); });
+    TStartup startup(&Link);
+    ASSERT_TRUE(startup.Run()) << told.join("\n---\n").toStdString();
+    ASSERT_EQ(told.size(), 2) << told.join("\n---\n").toStdString();
+    EXPECT_TRUE(told[1].startsWith("Rebuild could not mend the database of Company 1 (MOTORS 1) (" + File +
+                                   "): no row of QzRegt could be read"))
+        << told[1].toStdString();
+    EXPECT_TRUE(restoreDefault);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(Deals(), useRebuilt ? 0 : DealsInBackup);
+    if (useRebuilt) {
+        ASSERT_EQ(Messages.Texts().size(), 1);
+        EXPECT_EQ(Messages.Texts()[0], "The database of Company 1 (MOTORS 1) (" + File +
+                                           ") is the rebuilt copy: no row of QzRegt was kept.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choice, RebuildLosingEveryDealTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "UseRebuilt" : "Restore"); });
 
 // --- a database emptied or gone ----------------------------------------------------------------
 

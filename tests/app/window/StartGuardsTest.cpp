@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <functional>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/window/StartGuards.h"
+#include "platform/DiskSpace.h"
 #include "platform/DataRootLock.h"
 
 namespace {
@@ -158,6 +160,28 @@ TEST(FullDisk, IsToldWithTheFolderAndWhatIsFree) {
                                 "full: 40 KB free"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("damaged"));
+}
+
+// The start's own judgement of the disk: a data folder, the data's lock and the per-user lock on
+// a disk without room are told as a full disk, naming the folder and what is free.
+TEST_F(StartGuardsTest, AFullDiskStopsTheStartAndIsToldWithTheFolderAndWhatIsFree) {
+    ASSERT_TRUE(QDir().mkpath(Data()));
+    TDiskSpace::SetProbe([](const QString&) { return qint64(40 * 1024); });
+    const auto restore = qScopeGuard([] { TDiskSpace::SetProbe({}); });
+    EXPECT_FALSE(TStartGuards::CheckDataRoot(Data()));
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].startsWith("The disk of the folder\n" + QDir::toNativeSeparators(Data()) +
+                                               "\nwhere Eastmoor Quor keeps the station's data is full: 40 KB free"))
+        << Messages.Texts()[0].toStdString();
+    const QString lock = RuntimeFolder() + "/platewell-x.lock";
+    const QString told = TStartGuards::InstanceLockText(lock, "No space left on device");
+    EXPECT_TRUE(told.startsWith("The disk of the folder\n" + QDir::toNativeSeparators(RuntimeFolder()) +
+                                "\nwhere Eastmoor Quor keeps its per-user lock is full: 40 KB free"))
+        << told.toStdString();
+    TDiskSpace::SetProbe({});
+    EXPECT_EQ(TStartGuards::InstanceLockText(lock, "Permission denied"),
+              "The lock file\n" + QDir::toNativeSeparators(lock) +
+                  "\nthat keeps one Eastmoor Quor per user cannot be made (Permission denied); this start is ended.");
 }
 
 TEST_F(StartGuardsTest, AFolderInTheLockFilesPlaceIsToldAsSuchNotAsAnotherProgram) {

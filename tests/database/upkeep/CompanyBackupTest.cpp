@@ -1,6 +1,7 @@
 #include "UpkeepFixture.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProgressBar>
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "database/engine/TableUpkeep.h"
 #include "database/upkeep/CompanyBackup.h"
+#include "platform/DiskSpace.h"
 #include "database/upkeep/UpkeepError.h"
 #include "database/upkeep/frmRestoreBackup.h"
 
@@ -122,6 +124,29 @@ TEST_F(TCompanyBackupTest, BackupThenRestoreGivesIdenticalTablesAndFiles) {
     EXPECT_EQ(ReadFile(CompanyFolder() + "/Printer/Deals.ndr"), "printer one");
     // No work folder is left behind.
     EXPECT_TRUE(QDir(DataFolder()).entryList({".restore-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// A backup on a disk without room is told as the start tells a full disk: the folder whose disk
+// is full and what is free, never a work folder's file; no archive is left.
+TEST_F(TCompanyBackupTest, ABackupOnAFullDiskNamesTheFolderAndWhatIsFree) {
+    Populate();
+    const QString backups = CompanyFolder() + "/Backup";
+    TDiskSpace::SetProbe([backups](const QString& folder) {
+        return folder == QDir::cleanPath(backups) ? qint64(40 * 1024) : qint64(1) << 40;
+    });
+    const auto restore = qScopeGuard([] { TDiskSpace::SetProbe({}); });
+    try {
+        TCompanyBackup(Folders()).DoBackup(Zip());
+        FAIL() << "a backup on a full disk was reported written";
+    } catch (const EUpkeepError& e) {
+        EXPECT_TRUE(e.Message().startsWith("The disk of the folder\n" + backups +
+                                           "\nwhere the backup is stored is full: 40 KB free, and the backup needs about "))
+            << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains("/backup-")) << "never a work folder: " << e.Message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Zip()));
+    TDiskSpace::SetProbe({});
+    EXPECT_TRUE(TCompanyBackup(Folders()).DoBackup(Zip())) << "with room it backs up";
 }
 
 TEST_F(TCompanyBackupTest, BackupOverAnOldArchiveHoldsOnlyTheCurrentFilesAndMakesItsFolder) {

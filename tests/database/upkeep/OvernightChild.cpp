@@ -141,15 +141,15 @@ int main(int argc, char** argv) {
         if (current == failCompany)
             throw std::runtime_error("scripted failure after the deals moved");
     };
-    s.AccountingPosting = [&](const QString& day) {
+    s.AccountingPosting = [&](const QString& day) -> QString {
         QFile f(dealer);
         if (!f.open(QIODevice::Append))
-            return false;
+            return QStringLiteral("the dealer file cannot be written");
         f.write(QStringLiteral("%1 %2\n").arg(current).arg(day).toUtf8());
         f.close();
         if (current == 2)
             Point(QStringLiteral("posting"));
-        return true;
+        return QString();
     };
 
     TOvernightSettings settings;

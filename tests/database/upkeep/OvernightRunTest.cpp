@@ -82,7 +82,7 @@ protected:
         c.CompanyName = [this] { return QStringLiteral("Dealer %1").arg(Current); };
         c.BaseDataPath = [this] { return BaseFolder(); };
         c.Purge = [] { return TPurgeSettings{}; };
-        c.FilePurgeDays = [] { return 30; };
+        c.FilePurgeDays = [this] { return PurgeDays; };
         PlugOvernightUpkeep(s, c);
         s.Backup = [this, backup = s.Backup](const QString& zip) {
             if (FailBackup == Current)
@@ -102,7 +102,8 @@ protected:
             if (FailMaintenance == Current)
                 throw std::runtime_error("table is locked");
         };
-        s.FilePurge = [](TLogFile*) {};
+        if (!RealPurge)
+            s.FilePurge = [](TLogFile*) {};
         s.ProcessEvents = [] {};
         s.OnMark = [this](int step, int index, int count, bool ok) { Marks.push_back({step, TOvernightRun::MarkNumber(index, count), ok}); };
         return s;
@@ -123,6 +124,8 @@ protected:
     int Current = 0;
     int FailBackup = 0, FailMaintenance = 0;
     bool RealRepair = false;
+    bool RealPurge = false;
+    int PurgeDays = 30;
     QList<int> Maintained, Restored;
     std::vector<TMark> Marks;
 };
@@ -142,6 +145,19 @@ TEST_F(OvernightRunTest, AllCompaniesSucceedClearFlagsAndMoveTheDates) {
         EXPECT_EQ(Rows(id), 4);
     }
     EXPECT_TRUE(Restored.isEmpty());
+}
+
+// The run's own purge keeps what the run wrote, however old the day it backed up and however
+// few days are kept: a later failure restores from that morning backup.
+TEST_F(OvernightRunTest, TheRunsOwnBackupsStayThroughItsPurge) {
+    RealPurge = true;
+    PurgeDays = 0;
+    TOvernightRun run(Settings, Services(), nullptr);
+    EXPECT_EQ(run.Execute(), 1);
+    for (int id = 1; id <= 3; ++id) {
+        EXPECT_TRUE(QFile::exists(Folder(id) + "/Backup/20261216pre.zip")) << id;
+        EXPECT_TRUE(QFile::exists(Folder(id) + "/Backup/20261216post.zip")) << id;
+    }
 }
 
 // A table the integrity check cannot repair fails its company, and the daily log (where the
@@ -381,11 +397,11 @@ TEST_F(OvernightRunTest, PostingIsJournalledSoNoCompanyIsPostedTwice) {
     ASSERT_TRUE(journal.MarkDone(3, "20261216"));
     TOvernightServices s = Services();
     QStringList posted;
-    s.AccountingPosting = [&](const QString& day) {
+    s.AccountingPosting = [&](const QString& day) -> QString {
         posted << QStringLiteral("%1 %2").arg(Current).arg(day);
         // Started is on disk before the posting runs.
         EXPECT_EQ(TPostingJournal(Settings.PostingJournal).State(Current, "20261216"), TPostingJournal::psStarted);
-        return true;
+        return QString();
     };
     TLogFile log;
     log.SetLogFileName(LogFolder() + "/OvrNight.Log");
@@ -412,15 +428,44 @@ TEST_F(OvernightRunTest, PostingIsJournalledSoNoCompanyIsPostedTwice) {
 TEST_F(OvernightRunTest, AFailedOrThrowingPostingEndsItsJournalLineAndKeepsTheCompany) {
     Settings.PostingJournal = TempPath("AIPosting.jnl");
     TOvernightServices s = Services();
-    s.AccountingPosting = [this](const QString&) -> bool {
+    s.AccountingPosting = [this](const QString&) -> QString {
         if (Current == 2)
             throw std::runtime_error("dealer system refused");
-        return Current != 3;
+        return Current == 3 ? QStringLiteral("no connection could be made to the dealer system's posting server")
+                            : QString();
     };
     TOvernightRun run(Settings, s, nullptr);
     EXPECT_EQ(run.Execute(), 1);
     for (int id = 1; id <= 3; ++id)
         EXPECT_EQ(TPostingJournal(Settings.PostingJournal).State(id, "20261216"), TPostingJournal::psDone) << id;
+    // Each failure is told with the reason met; the posting that went through is not.
+    EXPECT_EQ(run.Notices(),
+              QStringList({"Accounting posting of 12/16/2026 for Dealer 2 failed: dealer system refused. The day is "
+                           "not posted; post it from the Accounting List",
+                           "Accounting posting of 12/16/2026 for Dealer 3 failed: no connection could be made to the "
+                           "dealer system's posting server. The day is not posted; post it from the Accounting List"}));
+}
+
+// A day whose posting failed is told again at every later run until it is posted.
+TEST_F(OvernightRunTest, ADayNotPostedIsToldAtTheNextRunsOnTheWindowAndInTheLog) {
+    TOvernightServices s = Services();
+    s.AccountingPosting = [](const QString&) { return QString(); };
+    s.UnpostedDays = [this](const QString& besides) {
+        EXPECT_EQ(besides, "12/16/2026");
+        return Current == 1 ? QStringList{"12/12/2026 (Marlow Connection Failure)"} : QStringList{};
+    };
+    s.Companies = [] { return QList<TOvernightCompany>{{1, "Dealer 1"}}; };
+    TOvernightForm form(Settings, s);
+    QTimer::singleShot(0, &form, [&] { QTimer::singleShot(0, &form, [&] { form.CloseBtn()->click(); }); });
+    EXPECT_EQ(form.exec(), 1);
+    const QString told = "Accounting days of Dealer 1 not posted yet: 12/12/2026 (Marlow Connection Failure). Post "
+                         "them from the Accounting List";
+    EXPECT_EQ(form.NotesLabel()->text(), told);
+    EXPECT_FALSE(form.NotesLabel()->isHidden());
+    EXPECT_EQ(form.TitleLabel()->text(), "Daily Processing Complete - not everything was done");
+    QFile log(Settings.LogFolder + "/OvrNight.Log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(told));
 }
 
 TEST_F(OvernightRunTest, ReferenceTablesGetTheDailyLogAndAPendingUpdateClosesTheWindow) {

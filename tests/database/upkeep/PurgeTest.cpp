@@ -16,6 +16,16 @@ void Touch(const QString& path, const QByteArray& bytes = "x") {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+// A dated file as the day it names left it: written on that day.
+void TouchOnItsDay(const QString& path) {
+    Touch(path);
+    const QDate day = QDate::fromString(QFileInfo(path).fileName().left(8), "yyyyMMdd");
+    if (day.isValid()) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(day, QTime(0, 0)), QFileDevice::FileModificationTime));
+    }
+}
 } // namespace
 
 class TPurgeTest : public TUpkeepTest {
@@ -56,7 +66,7 @@ class TFileDayTest : public TPurgeTest, public ::testing::WithParamInterface<TDa
 TEST_P(TFileDayTest, DatedFilesGoOnOrBeforeTheCutOff) {
     const TDayCase& c = GetParam();
     const QString file = CompanyFolder() + "/Backup/" + c.Date.toString("yyyyMMdd") + "pre.zip";
-    Touch(file);
+    TouchOnItsDay(file);
     TFilePurge().DoPurge(CompanyFolder(), c.Days);
     EXPECT_EQ(!QFile::exists(file), c.Purged);
 }
@@ -76,12 +86,35 @@ TEST_F(TPurgeTest, FilesWithoutADateStayAndThePrinterFolderIsPurgedToo) {
     const QStringList kept{"Backup/2024AB01.zip", "Backup/x20240101.zip", "Backup/20241301.zip", "Backup/.20240101",
                            "Printer/20240102.ndr"};
     for (const QString& f : gone + kept)
-        Touch(CompanyFolder() + "/" + f);
+        TouchOnItsDay(CompanyFolder() + "/" + f);
     TFilePurge().DoPurge(CompanyFolder(), 30);
     for (const QString& f : gone)
         EXPECT_FALSE(QFile::exists(CompanyFolder() + "/" + f)) << f.toStdString();
     for (const QString& f : kept)
         EXPECT_TRUE(QFile::exists(CompanyFolder() + "/" + f)) << f.toStdString();
+}
+
+// After a gap in the daily runs the run backs up the last processed day, long past: what it wrote
+// bears that day's name and stays, as does what the run names as its own whatever the days.
+TEST_F(TPurgeTest, ARunsOwnFilesStayWhateverTheGapOrTheDays) {
+    Clock.Set(QDateTime::currentDateTime());
+    const QDate lastRun = Clock.Now().date().addDays(-63);
+    const QString stamp = lastRun.toString("yyyyMMdd");
+    const QString morning = CompanyFolder() + "/Backup/" + stamp + "pre.zip";
+    const QString bundle = CompanyFolder() + "/Printer/" + stamp + ".ndr";
+    const QString old = CompanyFolder() + "/Backup/" + lastRun.addDays(-1).toString("yyyyMMdd") + "post.zip";
+    Touch(morning);
+    Touch(bundle);
+    TouchOnItsDay(old);
+    TFilePurge().DoPurge(CompanyFolder(), 60);
+    EXPECT_TRUE(QFile::exists(morning));
+    EXPECT_TRUE(QFile::exists(bundle));
+    EXPECT_FALSE(QFile::exists(old));
+
+    const QString today = CompanyFolder() + "/Backup/" + Clock.Now().date().toString("yyyyMMdd") + "pre.zip";
+    TouchOnItsDay(today);
+    TFilePurge().DoPurge(CompanyFolder(), 0, {today});
+    EXPECT_TRUE(QFile::exists(today));
 }
 
 // Table purges: DMVDate / IvModDate strictly before now minus the setting's days.

@@ -137,6 +137,13 @@ TEST_F(TCupsRefusedTest, AJobTheQueueTakesAndDoesNotPrintIsToldWithTheReason) {
         EXPECT_TRUE(told.contains(c.Told)) << c.Behaviour << ": " << told.toStdString();
         EXPECT_TRUE(told.contains(c.Why)) << c.Behaviour << ": " << told.toStdString();
         EXPECT_TRUE(told.contains("nothing was printed")) << c.Behaviour;
+        // Told as not printed, the job never prints later: a held one is cancelled, not left
+        // for someone to release.
+        const TPrinters::TJobState dropped = TPrinters::JobState(TPrinters::LastJobId(Queue));
+        EXPECT_TRUE(dropped.Known) << c.Behaviour;
+        EXPECT_TRUE(dropped.State == 7 || dropped.State == 8) << c.Behaviour << ": state " << dropped.State;
+        if (QLatin1String(c.Behaviour) == "holding")
+            EXPECT_TRUE(told.contains("the job was cancelled")) << told.toStdString();
         Run(QStringLiteral("lpadmin"), c.Mend);
         EXPECT_EQ(PrintCard(), "") << c.Behaviour << ": the queue is mended";
         EXPECT_EQ(Cups.WaitForJobs(++printed).size(), printed) << c.Behaviour;

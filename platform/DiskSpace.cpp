@@ -1,0 +1,29 @@
+#include "platform/DiskSpace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace {
+std::function<qint64(const QString&)>& Probe() {
+    static std::function<qint64(const QString&)> probe;
+    return probe;
+}
+} // namespace
+
+QString TDiskSpace::NearestFolder(const QString& path) {
+    QString up = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo(up).isDir() && QFileInfo(up).absolutePath() != up)
+        up = QFileInfo(up).absolutePath();
+    return up;
+}
+
+qint64 TDiskSpace::Available(const QString& path) {
+    const QString folder = NearestFolder(path);
+    if (Probe())
+        return Probe()(folder);
+    const QStorageInfo disk(folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+void TDiskSpace::SetProbe(std::function<qint64(const QString& folder)> probe) { Probe() = std::move(probe); }
