@@ -185,17 +185,7 @@ void TImportXLS::DeleteControls(const QStringList& controls) {
     tx.Commit();
 }
 
-std::optional<QString> TImportXLS::Refusal(TDataSet& import) {
-    if (auto marked = TImportBounds::RefusalOf(import))
-        return marked;
-    for (int i = 0; i < import.FieldCount(); ++i) {
-        TField& field = import.Fields(i);
-        if (TImportBounds::MoneyColumn(field.FieldName()))
-            if (auto why = TImportBounds::ValueRefusal(field, field.AsString()))
-                return why;
-    }
-    return std::nullopt;
-}
+std::optional<QString> TImportXLS::Refusal(TDataSet& import) { return TImportBounds::RowRefusal(import); }
 
 bool TImportXLS::CopyControl(const QString& control) {
     try {
@@ -226,7 +216,7 @@ bool TImportXLS::Copy(const QString& control) {
             return false;
         }
         if (TMessages::Instance().MessageDlg(QStringLiteral("(%1) Registration exists!, Ok to override it?").arg(control),
-                                             TMsgKind::Confirmation, TMsgButtons::YesNo) != mrYes)
+                                             TMsgKind::Confirmation, TMsgButtons::YesNo, mrNo) != mrYes)
             return false;
     }
     const TDealImportServices& services = TDealImportServices::Current();

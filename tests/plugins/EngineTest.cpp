@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFlavourCase{"ARG", {"DEAL0412.ARG"}, {"AR100001", "AR100002", "AR100003"}},
                       TFlavourCase{"GEN", {"DEALS01.GEN"}, {"GN100001", "GN100002", "GN100003"}},
                       TFlavourCase{"LSD", {"LSD1201.LSD"}, {"LS100001", "LS100002", "LS100003"}},
-                      TFlavourCase{"KPX", {"kx200001.kpx", "kx200002.kpx"}, {"KX200001", "KX200002"}},
+                      TFlavourCase{"KPX", {"kx200002.kpx"}, {"KX200002"}},
                       TFlavourCase{"AUM", {"DEALS.AUM"}, {"AU100001", "AU100002", "AU100003"}},
                       TFlavourCase{"REY", {"DEALS.REY"}, {"RY100001", "RY100002", "RY100003"}},
                       TFlavourCase{"ALL", {"DEALS.ALL"}, {"AL100001", "AL100002", "AL100003"}},
@@ -191,9 +191,14 @@ TEST_F(ImportEngine, ScrambledAndTaggedFlavoursMapTheirOwnWay) {
     CopyFixture("KPX", "kx200002.kpx");
     Run("KPX");
     auto kpx = Rows("QzRegt", {"VehOdom", "Lien1Date", "Own1LastName", "LeaseName", "LienNames", "VehFuel", "OwnCity"});
-    EXPECT_EQ(kpx["KX200001"]["VehOdom"], "0");
-    EXPECT_EQ(kpx["KX200001"]["Lien1Date"], "120326");
-    EXPECT_EQ(kpx["KX200001"]["VehFuel"], "0");
+    // An odometer of "12A" is no number: the deal is refused by name, not stored with a made-up 0.
+    EXPECT_FALSE(kpx.contains("KX200001"));
+    EXPECT_TRUE(ImportFolderFiles().contains("kx200001.kpx"));
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log")
+                    .contains("Deal KX200001 (record 1): VehOdom holds '12A', not a whole number; the record is not "
+                              "imported, the file is kept"))
+        << ReadAll(ImportDir + "/ImpError.log").toStdString();
+    EXPECT_EQ(kpx["KX200002"]["VehFuel"], "0");
     EXPECT_EQ(kpx["KX200002"]["Own1LastName"], "MARLOW AUTO LEASING");
     EXPECT_EQ(kpx["KX200002"]["OwnCity"], "DALEFORD");
     EXPECT_EQ(kpx["KX200002"]["LeaseName"], "BOURNE");
@@ -347,10 +352,14 @@ TEST_F(ImportBounded, AFileThatLostAValueIsKept) {
     Messages.QueueAnswer(mrOk);
     Messages.QueueAnswer(mrOk);
     const TImportRun run = Run("GEN", 1, defs);
-    EXPECT_EQ(run.Controls, (QStringList{"GN100001", "GN100002", "GN100003"}));
+    // A deal that would lose a value is not stored without it: each is refused by name.
+    EXPECT_TRUE(run.Controls.isEmpty());
     EXPECT_EQ(ImportFolderFiles(), (QStringList{"DEALS01.GEN", "ImpError.log"}));
     EXPECT_EQ(run.IncompleteFiles.size(), 1);
-    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Values that could not be stored were left out"));
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log")
+                    .contains("Deal GN100002 (record 3): its value of NoSuchField could not be stored; the record is not "
+                              "imported, the file is kept"))
+        << ReadAll(ImportDir + "/ImpError.log").toStdString();
 }
 
 TEST_F(ImportEngine, OneStepModeNeverDeletesARegistration) {
@@ -413,13 +422,15 @@ TEST_F(ImportEngine, ARecordLongerThanTheBufferFailsItsFile) {
         "Importing a record Failed.\r\nError - Record exceeds 8192 bytes without a record delimiter."));
 }
 
-TEST_F(ImportEngine, RefusedRecordsAreReportedAndTheFileStillGoes) {
+TEST_F(ImportEngine, RefusedRecordsAreReportedAndTheFileKept) {
     QByteArray clear = ReadAll(Fixture("deals/REY/clear.txt"));
     clear.replace("RY100002", "        ");
     WriteImportFile("NOCTL.REY", TDealFileScrambler().ScrambleHeaderKey(clear, "abcdefghijkl"));
     const TImportRun run = Run("REY");
     EXPECT_EQ(run.Controls, (QStringList{"RY100001", "RY100003"}));
-    EXPECT_TRUE(ImportFolderFiles().isEmpty());
+    // The file stays for the record it refused, named in the import log.
+    EXPECT_EQ(ImportFolderFiles(), (QStringList{"ImpError.log", "NOCTL.REY"}));
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Record 2: the record is refused by its mapping"));
     EXPECT_EQ(Messages.Texts(), (QStringList{"Control number is missing.\r\nImport record rejected!",
                                              "Before Post Event Failed."}));
 }

@@ -241,7 +241,7 @@ TEST_F(KWSRun, ADealIsRecoveredIntoAKpxFileTheKpxPluginImports) {
 
     TImportArgs args{Tables, Company, "DLR00042", ImportDir, "2.4.1", 1};
     const TImportRun run = RunImportFiles(*TFlavour::Find("KPX"), args, DefinitionFolder(), Messages);
-    EXPECT_EQ(run.Controls, QStringList{"12345"});
+    EXPECT_EQ(run.Controls, QStringList{"12345"}) << ReadAll(ImportDir + "/ImpError.log").toStdString();
     const auto rows = Rows("QzRegt", {"Own1LastName", "Own1FirstName", "VehYear", "OwnCity"});
     EXPECT_EQ(rows["12345"]["Own1LastName"], "HARPER JR");
     EXPECT_EQ(rows["12345"]["Own1FirstName"], "ELLEN");
