@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <optional>
 
 #include "database/catalogue/ImportBounds.h"
@@ -478,10 +479,13 @@ void TMarlowImport::FillDelimited(const QByteArray& record) {
 }
 
 void TMarlowImport::FillFixed(const QByteArray& record) {
-    int reach = 0;
+    // A record may end before its last field (an empty one at the end), not before more.
+    QList<int> starts;
     for (const TDefinitionLine& line : FDefinition.Lines)
-        if (!line.FieldName.isEmpty())
-            reach = qMax(reach, line.Column);
+        if (!line.FieldName.isEmpty() && line.Column > 0)
+            starts << line.Column;
+    std::sort(starts.begin(), starts.end());
+    const int reach = starts.size() >= 2 ? starts[starts.size() - 2] : 0;
     if (record.size() < reach)
         RefuseRecord(QStringLiteral("it holds %1 character(s) and ends before its layout's column %2").arg(record.size()).arg(reach));
     for (const TDefinitionLine& line : FDefinition.Lines)

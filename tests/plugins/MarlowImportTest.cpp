@@ -42,15 +42,17 @@ TEST_F(MarlowImportEngine, RunLogHasTheProgressAndMarksTheAlerts) {
         engine.SetOneFileName("OTHER.GEN");
         engine.SetLogPath(logs);
         engine.SetLogFileName("import.log");
+        // The deal numbers alone: the other values are no handler's business here.
         engine.OnMoveData = [](TEncTable& t, const QString& field, const QByteArray& value, QChar) {
-            t.FieldByName(field).SetAsString(QString::fromLatin1(value));
+            if (field == "Control")
+                t.FieldByName(field).SetAsString(QString::fromLatin1(value));
         };
         engine.ImportFixedDelimitedFiles();
         EXPECT_EQ(engine.ImportedFiles(), QStringList{ImportDir + "/OTHER.GEN"});
     }
     EXPECT_EQ(ImportFolderFiles(), QStringList{"DEALS01.GEN"});
     const QStringList lines = QString::fromLatin1(ReadAll(logs + "/import.log")).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5);
+    ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
     EXPECT_EQ(lines[0], "Log File - 12/17/2026 09:00:00 AM");
     EXPECT_EQ(lines[1], "12/17/2026 09:00:00 AM         Begin Importing.");
     EXPECT_TRUE(lines[2].endsWith("         Importing : " + ImportDir + "/OTHER.GEN"));

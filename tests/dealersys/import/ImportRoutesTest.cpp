@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The fixed layout holds 22 letters of a name: the deal is stored as its file holds it.
         TRouteCase{"LSD", TRoute::Plugin, "LSD", {"RT000001", "RT000002", "RT000004", "RT000007"},
                    {"A.LSD: Record 4: the control number is empty",
-                    "A.LSD: Deal RT000006 (record 5): it holds 75 character(s) and ends before its layout's column 138",
+                    "A.LSD: Deal RT000006 (record 5): it holds 75 character(s) and ends before its layout's column 128",
                     "B.LSD: Deal RT000003 (record 1): '20A9' is not a valid integer value; reading stopped there"},
                    BothFiles("LSD")},
         // The KPX handler refuses a record whose number is none; its file goes on.
