@@ -61,7 +61,7 @@ std::optional<QString> VinRefusal(const QString& value) {
         const bool digit = u >= '0' && u <= '9';
         const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
         if ((!digit && !letter) || QStringLiteral("IOQioq").contains(c))
-            return QStringLiteral("VehVIN holds \"%1\": a VIN is 17 letters and digits (no I, O or Q)").arg(vin);
+            return QStringLiteral("VehVIN holds \"%1\": no VIN has I, O, Q or a sign").arg(vin);
     }
     return std::nullopt;
 }
