@@ -66,7 +66,9 @@ TEST(KWSValues, ConvertByTypeLetter) {
         std::optional<QString> Out;
     };
     const QList<TCase> cases = {
-        {"numberLosesFullStop", 'N', "1234.00", QString("123400")},
+        {"numberIsItsWholeNumber", 'N', "1234.00", QString("1234")},
+        {"mileageOfOneDecimalIsNotTenfold", 'A', "12.0", QString("12")},
+        {"aFractionIsNoWholeNumber", 'A', "12.5", std::nullopt},
         {"numberWithCommaFails", 'N', "1,234", std::nullopt},
         {"longDate", 'D', "2026-12-01", QString("12/01/2026")},
         {"shortDate", 'd', "2026-12-01", QString("12/01/26")},
