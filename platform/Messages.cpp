@@ -118,7 +118,10 @@ int ShowLong(QMessageBox& box, const QList<int>& results, int defaultResult) {
 
 int TWidgetMessages::Show(const QString& text, TMsgKind kind, TMsgButtons buttons, int defaultResult,
                                 const QString& caption) {
-    QMessageBox box(QApplication::activeWindow());
+    // Above the window that takes the input: a box under a run's progress window could be
+    // neither seen nor answered.
+    QWidget* modal = QApplication::activeModalWidget();
+    QMessageBox box(modal ? modal : QApplication::activeWindow());
     box.setText(text);
     switch (kind) {
     case TMsgKind::Information: box.setIcon(QMessageBox::Information); break;

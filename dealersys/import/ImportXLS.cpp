@@ -280,9 +280,15 @@ bool TImportXLS::Copy(const QString& control) {
             reg.Cancel();
         }
     }
-    if (!copied)
-        TMessages::Instance().MessageDlg(
-            QStringLiteral("Plate/Sticker for (%1) is not available. Kindly check Inventory").arg(control),
-            TMsgKind::Information, TMsgButtons::Ok);
+    if (!copied) {
+        // The reason goes to the run's summary with what the log says of the deal, not to a box
+        // under the run's progress window.
+        QString why = QStringLiteral("Plate/Sticker for (%1) is not available. Kindly check Inventory").arg(control);
+        if (!dates.Valid)
+            why += QStringLiteral(" (its PlateIssueDate \"%1\" gives no expiry date)").arg(Str(import, "PlateIssueDate").left(20));
+        if (services.DecodeVin && !decoded && !vin.Reason.isEmpty())
+            why += QStringLiteral("; its VIN %1 was not decoded: %2").arg(Str(import, "VehVIN").left(20), vin.Reason);
+        TImportRun::Refused(QStringLiteral("Deal %1").arg(control), why + QStringLiteral("; the row stays in the import table"));
+    }
     return copied;
 }
