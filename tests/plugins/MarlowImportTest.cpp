@@ -9,7 +9,18 @@ using namespace CUImport;
 
 namespace {
 
-class MarlowImportEngine : public TImportFixture {};
+class MarlowImportEngine : public TImportFixture {
+protected:
+    // The generic layout over the import folder and the company's two tables.
+    void SetUpGeneric(TMarlowImport& engine) {
+        engine.SetImportPath(ImportDir);
+        engine.SetImportExt("GEN");
+        engine.SetDataDefFilename(DefinitionFolder() + "/QZ_GEN.CSV");
+        engine.SetDatabaseName(Company);
+        engine.SetTableName("QzRegtCm.db");
+        engine.SetFindTableName("QzRegt.DB");
+    }
+};
 
 TEST_F(MarlowImportEngine, PathExtensionAndDefinitionNameKeepEachOtherInStep) {
     TMarlowImport engine(Messages);
@@ -34,12 +45,7 @@ TEST_F(MarlowImportEngine, RunLogHasTheProgressAndMarksTheAlerts) {
     QDir().mkpath(logs);
     {
         TMarlowImport engine(Messages);
-        engine.SetImportPath(ImportDir);
-        engine.SetImportExt("GEN");
-        engine.SetDataDefFilename(DefinitionFolder() + "/QZ_GEN.CSV");
-        engine.SetDatabaseName(Company);
-        engine.SetTableName("QzRegtCm.db");
-        engine.SetFindTableName("QzRegt.DB");
+        SetUpGeneric(engine);
         engine.SetOneFileName("OTHER.GEN");
         engine.SetLogPath(logs);
         engine.SetLogFileName("import.log");
@@ -97,12 +103,7 @@ TEST_F(MarlowImportEngine, AFileStillBeingWrittenOrEmptyIsKeptAndGivesNoDeal) {
     const QString growing = CopyFixture("GEN", "DEALS01.GEN");
     WriteImportFile("EMPTY.GEN", QByteArray());
     TMarlowImport engine(Messages);
-    engine.SetImportPath(ImportDir);
-    engine.SetImportExt("GEN");
-    engine.SetDataDefFilename(DefinitionFolder() + "/QZ_GEN.CSV");
-    engine.SetDatabaseName(Company);
-    engine.SetTableName("QzRegtCm.db");
-    engine.SetFindTableName("QzRegt.DB");
+    SetUpGeneric(engine);
     bool appended = false;
     engine.OnMoveData = [&](TEncTable& t, const QString& field, const QByteArray& value, QChar) {
         if (field != "Control")
