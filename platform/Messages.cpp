@@ -1,9 +1,16 @@
 #include "platform/Messages.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 namespace {
 TMessages*& Installed() {
@@ -61,9 +68,60 @@ QList<int> TMessages::Results(TMsgButtons buttons) {
     return {mrOk};
 }
 
+namespace {
+// Texts of more lines or characters than these are shown in a box of their own that scrolls
+// and fits the screen.
+constexpr int LongTextLines = 20;
+constexpr int LongTextChars = 2000;
+
+int ShowLong(QMessageBox& box, const QList<int>& results, int defaultResult) {
+    QDialog dialog(box.parentWidget());
+    dialog.setObjectName(QStringLiteral("LongMessage"));
+    dialog.setWindowTitle(box.windowTitle());
+    auto* layout = new QGridLayout(&dialog);
+    auto* icon = new QLabel(&dialog);
+    icon->setPixmap(box.iconPixmap());
+    layout->addWidget(icon, 0, 0, Qt::AlignTop);
+    auto* label = new QLabel(QString(box.text()).replace(u'\r', u'\n'), &dialog);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setTextFormat(Qt::PlainText);
+    auto* scroll = new QScrollArea(&dialog);
+    scroll->setObjectName(QStringLiteral("LongMessageText"));
+    scroll->setWidget(label);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll, 0, 1);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    int answer = results.contains(mrNo) ? mrNo : results.contains(mrCancel) ? mrCancel : results.value(0, mrOk);
+    for (int r : results) {
+        QPushButton* button = buttons->addButton(QDialogButtonBox::StandardButton(int(ToButton(r))));
+        button->setAutoDefault(false);
+        if (r == defaultResult) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &answer, r] {
+            answer = r;
+            dialog.accept();
+        });
+    }
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    dialog.resize(qMin(640, room.width() * 9 / 10), qMin(label->sizeHint().height() + 120, room.height() * 8 / 10));
+    dialog.setMaximumSize(room.size() * 9 / 10);
+    dialog.exec();
+    return answer;
+}
+} // namespace
+
 int TWidgetMessages::Show(const QString& text, TMsgKind kind, TMsgButtons buttons, int defaultResult,
                                 const QString& caption) {
-    QMessageBox box(QApplication::activeWindow());
+    // Above the window that takes the input: a box under a run's progress window could be
+    // neither seen nor answered.
+    QWidget* modal = QApplication::activeModalWidget();
+    QMessageBox box(modal ? modal : QApplication::activeWindow());
     box.setText(text);
     switch (kind) {
     case TMsgKind::Information: box.setIcon(QMessageBox::Information); break;
@@ -84,11 +142,17 @@ int TWidgetMessages::Show(const QString& text, TMsgKind kind, TMsgButtons button
         box.setEscapeButton(QMessageBox::Cancel);
     else if (results.contains(mrNo))
         box.setEscapeButton(QMessageBox::No);
+    // A long text (a summary naming many deals) scrolls inside a box that fits the screen,
+    // so that its buttons stay on it.
+    if (text.count(u'\r') + text.count(u'\n') > LongTextLines || text.size() > LongTextChars)
+        return ShowLong(box, results, defaultResult);
     const int pressed = box.exec();
     if (results.size() == 1 && results[0] == mrOk)
         return mrOk;
     return FromButton(pressed);
 }
+
+
 
 bool TWidgetMessages::Ask(const QString& caption, const QString& prompt, QString& value, bool password) {
     bool ok = false;

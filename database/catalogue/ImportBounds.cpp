@@ -34,6 +34,77 @@ bool TImportBounds::MoneyColumn(QStringView name) {
     return false;
 }
 
+bool TImportBounds::NumberColumn(QStringView name) {
+    for (const char16_t* number : {u"VehOdom", u"VehYear", u"VehEmptyWeight", u"VehGrossWeight"})
+        if (name.compare(QStringView(number), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+namespace {
+bool WholeNumber(const QString& value) {
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return true;
+    for (const QChar c : text)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+std::optional<QString> VinRefusal(const QString& value) {
+    const QString vin = value.trimmed();
+    if (vin.size() != 17)
+        return std::nullopt;
+    for (const QChar c : vin) {
+        const char16_t u = c.unicode();
+        const bool digit = u >= '0' && u <= '9';
+        const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+        if ((!digit && !letter) || QStringLiteral("IOQioq").contains(c))
+            return QStringLiteral("VehVIN holds \"%1\": no VIN has I, O, Q or a sign").arg(vin);
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> TImportBounds::CutRefusal(TDataSet& row) {
+    const auto cut = row.FirstCut();
+    if (!cut)
+        return std::nullopt;
+    const TField& field = row.Fields(cut->first);
+    return QStringLiteral("%1 holds %2 characters, more than its %3").arg(field.FieldName()).arg(cut->second).arg(field.Size());
+}
+
+std::optional<QString> TImportBounds::RowRefusal(TDataSet& row) {
+    if (auto marked = RefusalOf(row))
+        return marked;
+    for (int i = 0; i < row.FieldCount(); ++i) {
+        const TField& field = row.Fields(i);
+        if (field.DataType() != TFieldType::Alpha)
+            continue;
+        const QString value = field.AsString();
+        if (value.isEmpty())
+            continue;
+        if (auto why = ValueRefusal(field, value))
+            return why;
+        if (NumberColumn(field.FieldName()) && !WholeNumber(value))
+            return QStringLiteral("%1 holds \"%2\", not a whole number").arg(field.FieldName(), value.left(20));
+        if (field.FieldName().compare(QLatin1String("VehVIN"), Qt::CaseInsensitive) == 0)
+            if (auto why = VinRefusal(value))
+                return why;
+    }
+    return std::nullopt;
+}
+
+QString TImportBounds::DealName(TDataSet& row, int line) {
+    if (const TField* f = row.FindField(u"Control"))
+        if (const QString text = f->AsString().trimmed(); !text.isEmpty())
+            return QStringLiteral("Deal %1").arg(text.left(20));
+    if (line > 0)
+        return QStringLiteral("Line %1").arg(line);
+    return QStringLiteral("A deal");
+}
+
 std::optional<QString> TImportBounds::ControlRefusal(const QString& control) {
     const QString trimmed = control.trimmed();
     if (trimmed.isEmpty())
@@ -100,10 +171,20 @@ std::optional<QString> TImportBounds::StoredBreach(TDataSet& row) {
     return FirstBreach(row, {}, true);
 }
 
-TImportBoundGuard::TImportBoundGuard(TDataSet& table) : Table(table), Previous(table.Events.BeforePost) {
-    Table.Events.BeforePost = [this](TDataSet& ds) {
+TImportBoundGuard::TImportBoundGuard(TDataSet& table, bool markRefusals)
+    : Table(table), Previous(table.Events.BeforePost) {
+    Table.Events.BeforePost = [this, markRefusals](TDataSet& ds) {
         if (Previous)
             Previous(ds);
+        // A new row that cannot be stored as it came keeps its reason: whoever copies it on
+        // refuses it.
+        if (markRefusals && ds.State() == TDataSetState::Insert && !TImportBounds::RefusalOf(ds)) {
+            auto why = TImportBounds::CutRefusal(ds);
+            if (!why)
+                why = TImportBounds::RowRefusal(ds);
+            if (why)
+                TImportBounds::MarkRefused(ds, *why);
+        }
         if (const auto why = TImportBounds::Breach(ds)) {
             if (Count++ == 0)
                 First = *why;

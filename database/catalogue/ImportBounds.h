@@ -31,6 +31,19 @@ public:
     static std::optional<QString> ValueRefusal(const TField& field, const QString& value);
     // The columns of a deal that hold money as a whole number of cents.
     static bool MoneyColumn(QStringView name);
+    // The columns of a deal that hold a whole number (odometer, model year, weights).
+    static bool NumberColumn(QStringView name);
+    // The one check of an imported deal's row before anything of it is stored, on every route:
+    // the reason the row carries (RefusalColumn), a value its column cannot hold (ValueRefusal),
+    // a number column holding no whole number, a VIN of 17 characters that no VIN has (a letter
+    // I, O or Q, or a sign); nothing when the row may be stored as it is.
+    static std::optional<QString> RowRefusal(TDataSet& row);
+    // Why the row being edited cannot be stored as its file gave it: a text was cut to its
+    // column's width (TDataSet::FirstCut); nothing otherwise.
+    static std::optional<QString> CutRefusal(TDataSet& row);
+    // How a summary names the deal of a row: its control number, else line (when given), else
+    // "A deal".
+    static QString DealName(TDataSet& row, int line = 0);
     // Why a deal cannot carry this control number (empty, or a character other than the
     // printable ASCII letters, digits and signs); nothing when it can.
     static std::optional<QString> ControlRefusal(const QString& control);
@@ -62,7 +75,9 @@ public:
 // whether a file's rows were refused.
 class TImportBoundGuard {
 public:
-    explicit TImportBoundGuard(TDataSet& table);
+    // markRefusals: a new row that CutRefusal or RowRefusal refuses is posted marked refused
+    // (MarkRefused), for the copy that follows to refuse by name.
+    explicit TImportBoundGuard(TDataSet& table, bool markRefusals = false);
     ~TImportBoundGuard();
     TImportBoundGuard(const TImportBoundGuard&) = delete;
     TImportBoundGuard& operator=(const TImportBoundGuard&) = delete;

@@ -649,6 +649,7 @@ void TDataSet::ClearEdit() {
         EditRaw[size_t(c)] = 0;
     }
     EditCols.clear();
+    Cut.reset();
 }
 
 void TDataSet::CheckBrowseMode() {

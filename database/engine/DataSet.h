@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QAnyStringView>
 #include <QString>
 #include <QStringList>
@@ -171,6 +172,10 @@ public:
     // In Edit or Insert state: the indexes of the fields assigned since the edit began, in the
     // order of their first assignment; empty otherwise.
     const std::vector<int>& AssignedFields() const { return EditCols; }
+    // In Edit or Insert state: the first Alpha field whose assigned text was longer than its
+    // width since the edit began (the field index and the text's length), kept even when the
+    // field is assigned again; nothing otherwise.
+    std::optional<std::pair<int, qsizetype>> FirstCut() const { return Cut; }
 
     // --- column codec ------------------------------------------------------------------
     // The listed columns (names without regard to case; names the dataset lacks are ignored)
@@ -305,6 +310,7 @@ private:
     std::vector<char> EditSet;
     std::vector<char> EditRaw;
     std::vector<int> EditCols;
+    std::optional<std::pair<int, qsizetype>> Cut;
     std::vector<int> RequiredCols;     // fields that must have a value on post
     std::vector<int> DefaultCols;      // fields a new row gets a default value in
 

@@ -104,9 +104,19 @@ QVariant TField::Value() const { return TStoredForm::FromStored(Def.Type, Owner-
 
 QVariant TField::StoredValue() const { return Owner->ReadStored(Idx, false); }
 
-void TField::SetAsString(const QString& value) { Owner->WriteStored(Idx, TStoredForm::TextToStored(Def, value), false); }
+void TField::NoteCut(qsizetype length) {
+    if (Def.Type == TFieldType::Alpha && Def.Size > 0 && length > Def.Size && !Owner->Cut &&
+        (Owner->St == TDataSetState::Edit || Owner->St == TDataSetState::Insert))
+        Owner->Cut = std::pair{Idx, length};
+}
+
+void TField::SetAsString(const QString& value) {
+    NoteCut(value.size());
+    Owner->WriteStored(Idx, TStoredForm::TextToStored(Def, value), false);
+}
 
 bool TField::SetAsStringIfChanged(const QString& value) {
+    NoteCut(value.size());
     const QVariant stored = TStoredForm::TextToStored(Def, value);
     if (Owner->St == TDataSetState::Edit && (Def.Type == TFieldType::Alpha || Def.Type == TFieldType::Memo)) {
         // The value the row holds now: the edited one when set, else the row as read (plain text
@@ -163,7 +173,11 @@ void TField::SetAsDateTime(const QDateTime& value) {
 
 void TField::SetAsBoolean(bool value) { Owner->WriteStored(Idx, TStoredForm::ToStored(Def, value), false); }
 
-void TField::SetValue(const QVariant& value) { Owner->WriteStored(Idx, TStoredForm::ToStored(Def, value), false); }
+void TField::SetValue(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QString)
+        NoteCut(static_cast<const QString*>(value.constData())->size());
+    Owner->WriteStored(Idx, TStoredForm::ToStored(Def, value), false);
+}
 
 void TField::SetStoredValue(const QVariant& stored) { Owner->WriteStored(Idx, stored, true); }
 

@@ -64,6 +64,8 @@ public:
 
 private:
     TDataSet* Owner;
+    // Notes on the owner that text of this length was cut to the field's width.
+    void NoteCut(qsizetype length);
     int Idx;
     TFieldDef Def;
 };

@@ -194,7 +194,7 @@ void TfGetDeals::ImportDeals() {
     OpenRegTable(reg);
     TDatabase& db = *import.Database();
     // Every route writes the import table: each value it takes is bounded by its column.
-    TImportBoundGuard bound(import);
+    TImportBoundGuard bound(import, true);
 
     if (FDirectImport) {
         const TDealImportServices& services = TDealImportServices::Current();
@@ -378,6 +378,19 @@ void TfGetDeals::CopyDirect(TEncTable& import, TEncTable& reg) {
     }
 }
 
+std::optional<QString> TfGetDeals::NotWhole(const QString& path, const QFileInfo& before, bool start) {
+    if (start)
+        return before.size() == 0 ? std::optional<QString>(QStringLiteral("the file holds no deal; it is kept")) : std::nullopt;
+    // A file the dealer system is still writing is taken whole or not at all.
+    const QFileInfo after(path);
+    if (after.size() == before.size() && after.lastModified() == before.lastModified())
+        return std::nullopt;
+    return QStringLiteral("the file was still being written while it was read (%1 bytes, then %2); nothing of it was "
+                          "imported, it is kept for the next Get Deals")
+        .arg(before.size())
+        .arg(after.size());
+}
+
 void TfGetDeals::LogFileError(const QString& path, const QString& message) {
     TMarlowImport logger;
     logger.ImportFileName = path;
@@ -391,8 +404,20 @@ void TfGetDeals::ImportDelimitedFiles(TEncTable& import, TImportBoundGuard& boun
         const QString path = DirFile(Config.ImportDir, name);
         MarlowImport.ImportFileName = path;
         bound.Reset();
+        const QFileInfo before(path);
+        if (const auto why = NotWhole(path, before, true)) {
+            MarlowImport.LogError(*why);
+            failed << name;
+            continue;
+        }
         TTransaction tx(db);
         const bool ok = MarlowImport.Execute();
+        if (const auto why = NotWhole(path, before, false)) {
+            tx.Rollback();
+            MarlowImport.LogError(*why);
+            failed << name;
+            continue;
+        }
         if (bound.Refusals() > 0) {
             tx.Rollback();
             MarlowImport.LogError(bound.FirstReason() + RefusedWhole);
@@ -413,11 +438,23 @@ void TfGetDeals::ImportXMLFiles(TEncTable& import, TImportBoundGuard& bound, QSt
     for (const QString& name : FileList) {
         const QString path = DirFile(Config.ImportDir, name).left(255);
         bound.Reset();
+        const QFileInfo before(path);
+        if (const auto why = NotWhole(path, before, true)) {
+            LogFileError(path, *why);
+            failed << name;
+            continue;
+        }
         bool ok = false;
         {
             TRowCounter rows(import);
             TTransaction tx(db);
             ok = RunXMLImport(path);
+            if (const auto why = NotWhole(path, before, false)) {
+                tx.Rollback();
+                LogFileError(path, *why);
+                failed << name;
+                continue;
+            }
             if (bound.Refusals() > 0) {
                 tx.Rollback();
                 LogFileError(path, bound.FirstReason() + RefusedWhole);
@@ -526,12 +563,12 @@ bool TfGetDeals::PrepareCopy(TDataSet& import, TDataSet& reg, bool& replace) {
     const QString control = Str(import, "Control");
     // Never a deal without a usable control number: the clerk is told, not left to find junk.
     if (const auto why = TImportBounds::ControlRefusal(control)) {
-        TImportRun::Refused(QStringLiteral("A deal"), *why + QStringLiteral("; it is not imported"));
+        TImportRun::Refused(TImportBounds::DealName(import), *why + QStringLiteral("; it is not imported"));
         return false;
     }
     // The one check of every route before its copy into the registrations, the one the
     // spreadsheet dialog makes: a value its column cannot hold is never stored as it stands.
-    if (const auto why = TImportXLS::Refusal(import)) {
+    if (const auto why = TImportBounds::RowRefusal(import)) {
         TImportRun::Refused(QStringLiteral("Deal %1").arg(control), *why + QStringLiteral("; it is not imported"));
         return false;
     }
@@ -578,8 +615,9 @@ bool TfGetDeals::ConfirmReplace(TDataSet& reg, const QString& control) {
                                          TMsgKind::Information, TMsgButtons::Ok);
         return false;
     }
+    // No is the default: Enter keeps the registration the station has.
     return TMessages::Instance().MessageDlg(QStringLiteral("(%1) Registration exists!, Replace it?").arg(control.left(10)),
-                                            TMsgKind::Confirmation, TMsgButtons::YesNo) == mrYes;
+                                            TMsgKind::Confirmation, TMsgButtons::YesNo, mrNo) == mrYes;
 }
 
 void TfGetDeals::ApplyCommonDefaults(TDataSet& row) {

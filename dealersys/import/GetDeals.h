@@ -15,6 +15,7 @@ class TTable;
 class TEncTable;
 class TXMLImport;
 class TImportBoundGuard;
+class QFileInfo;
 
 // The deal-import driver of the registration list's Get Deals action, for the direct online
 // import and the file routes (conversion library, XML translation, the program's delimited
@@ -88,6 +89,8 @@ private:
     // The delimited and XML routes: each file's rows are written in one transaction; a file that
     // breaks the import bound is refused whole (its rows undone) and listed in failed, as is one
     // that failed or lost a deal or a value (its stored rows kept).
+    // Why a deal file may not be taken whole: empty (start), or changed since before was read.
+    static std::optional<QString> NotWhole(const QString& path, const QFileInfo& before, bool start);
     void ImportDelimitedFiles(TEncTable& import, TImportBoundGuard& bound, QStringList& failed);
     void ImportXMLFiles(TEncTable& import, TImportBoundGuard& bound, QStringList& failed);
     // Appends a line for the file to "ImpError.log" beside it.

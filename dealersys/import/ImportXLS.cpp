@@ -185,17 +185,7 @@ void TImportXLS::DeleteControls(const QStringList& controls) {
     tx.Commit();
 }
 
-std::optional<QString> TImportXLS::Refusal(TDataSet& import) {
-    if (auto marked = TImportBounds::RefusalOf(import))
-        return marked;
-    for (int i = 0; i < import.FieldCount(); ++i) {
-        TField& field = import.Fields(i);
-        if (TImportBounds::MoneyColumn(field.FieldName()))
-            if (auto why = TImportBounds::ValueRefusal(field, field.AsString()))
-                return why;
-    }
-    return std::nullopt;
-}
+std::optional<QString> TImportXLS::Refusal(TDataSet& import) { return TImportBounds::RowRefusal(import); }
 
 bool TImportXLS::CopyControl(const QString& control) {
     try {
@@ -226,7 +216,7 @@ bool TImportXLS::Copy(const QString& control) {
             return false;
         }
         if (TMessages::Instance().MessageDlg(QStringLiteral("(%1) Registration exists!, Ok to override it?").arg(control),
-                                             TMsgKind::Confirmation, TMsgButtons::YesNo) != mrYes)
+                                             TMsgKind::Confirmation, TMsgButtons::YesNo, mrNo) != mrYes)
             return false;
     }
     const TDealImportServices& services = TDealImportServices::Current();
@@ -290,9 +280,15 @@ bool TImportXLS::Copy(const QString& control) {
             reg.Cancel();
         }
     }
-    if (!copied)
-        TMessages::Instance().MessageDlg(
-            QStringLiteral("Plate/Sticker for (%1) is not available. Kindly check Inventory").arg(control),
-            TMsgKind::Information, TMsgButtons::Ok);
+    if (!copied) {
+        // The reason goes to the run's summary with what the log says of the deal, not to a box
+        // under the run's progress window.
+        QString why = QStringLiteral("Plate/Sticker for (%1) is not available. Kindly check Inventory").arg(control);
+        if (!dates.Valid)
+            why += QStringLiteral(" (its PlateIssueDate \"%1\" gives no expiry date)").arg(Str(import, "PlateIssueDate").left(20));
+        if (services.DecodeVin && !decoded && !vin.Reason.isEmpty())
+            why += QStringLiteral("; its VIN %1 was not decoded: %2").arg(Str(import, "VehVIN").left(20), vin.Reason);
+        TImportRun::Refused(QStringLiteral("Deal %1").arg(control), why + QStringLiteral("; the row stays in the import table"));
+    }
     return copied;
 }

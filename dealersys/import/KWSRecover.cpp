@@ -168,8 +168,17 @@ std::optional<QString> TKWSRecover::ConvertValue(QChar type, const QString& valu
     switch (type.unicode()) {
     case 'A':
     case 'N': {
-        QString digits = value;
-        digits.remove(QLatin1Char('.'));
+        // A mileage or year sent as a decimal ("12.0", "2024.") is its whole number: taking the
+        // full stop out would make "12.0" a tenfold 120. A fraction other than zeros is no whole
+        // number and is not written as one.
+        QString digits = value.trimmed();
+        if (const qsizetype stop = digits.indexOf(QLatin1Char('.')); stop >= 0) {
+            const QString fraction = digits.mid(stop + 1);
+            for (const QChar c : fraction)
+                if (c != QLatin1Char('0'))
+                    return std::nullopt;
+            digits.truncate(stop);
+        }
         bool ok = false;
         const qlonglong n = digits.trimmed().toLongLong(&ok);
         if (!ok)

@@ -1,5 +1,7 @@
 #include "dealersys/import/XMLImport.h"
 
+#include "dealersys/import/ImportRun.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -840,16 +842,19 @@ bool TXMLImport::ScanXML(const QByteArray& xml, QString* error) {
             *error = QStringLiteral("The transformed deal file is not well-formed XML");
         return false;
     }
+    int number = 0;
     for (const auto& deal : deals) {
         TagList = deal;
+        ++number;
         if (TagList.isEmpty()) {
             TMessages::Instance().MessageDlg(QStringLiteral("No XML values"), TMsgKind::Error, TMsgButtons::Ok);
             LogError(QStringLiteral("No XML values"));
         } else if (!TagValue(QStringLiteral("Control")).trimmed().isEmpty()) {
             PostTagRow();
         } else {
-            TMessages::Instance().MessageDlg(QStringLiteral("Control number is missing.\r\nImport record rejected!"),
-                                             TMsgKind::Error, TMsgButtons::Ok);
+            // Named in the run's summary by its place in the file, not a box of its own.
+            TImportRun::Refused(QStringLiteral("%1, deal %2").arg(QFileInfo(ImportFileName).fileName()).arg(number),
+                                QStringLiteral("the control number is empty; it is not imported"));
         }
         TagList.clear();
     }

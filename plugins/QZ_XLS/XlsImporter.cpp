@@ -61,7 +61,7 @@ QStringList TXlsImporter::ImportWorkbooks(const QString& companyPath, const QStr
     import.SetTableName(MarlowTableName(ttRegImport));
     import.Open();
     // Every value is bounded by its column: a workbook with a longer memo value is refused.
-    TImportBoundGuard bound(import);
+    TImportBoundGuard bound(import, true);
     for (const QString& book : books) {
         QString error;
         const auto rows = TXlsxSheetReader::ReadFirstSheet(book, &error);

@@ -12,6 +12,7 @@
 #include "plugins/engine/ImportHandlers.h"
 #include "plugins/engine/ImportState.h"
 #include "plugins/engine/MarlowImport.h"
+#include "plugins/engine/ValueHandler.h"
 #include "plugins/engine/VinDecoder.h"
 
 namespace CUImport {
@@ -131,8 +132,12 @@ TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, cons
             engine.OnFileBegin = [&] { handlers.FileBegins(); };
             engine.OnFileUndone = [&] { handlers.FileUndone(); };
             engine.OnMoveData = [&, value](TEncTable& staging, const QString& field, const QByteArray& text, QChar letter) {
-                if (!handlers.StoreValue(value, staging, field, text, letter))
-                    engine.MarkValueLost();
+                try {
+                    if (!handlers.StoreValue(value, staging, field, text, letter))
+                        engine.RefuseRecord(QStringLiteral("its value of %1 could not be stored").arg(field));
+                } catch (const EImportValueRefused& e) {
+                    engine.RefuseRecord(QString::fromStdString(e.what()));
+                }
             };
             engine.SetOpenDialog(flavour.OpenDialog);
             engine.PickFile = pickFile;

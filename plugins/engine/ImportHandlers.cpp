@@ -62,8 +62,9 @@ bool TImportHandlers::AfterPost(TEncTable& staging, TEncTable& registrations, bo
                             TMsgKind::Information, TMsgButtons::Ok);
         return false;
     }
+    // No is the default: Enter keeps the registration the station has.
     if (Messages.MessageDlg(QStringLiteral("(%1) Registration exists!, Ok to override it?").arg(control),
-                            TMsgKind::Confirmation, TMsgButtons::YesNo) != mrYes)
+                            TMsgKind::Confirmation, TMsgButtons::YesNo, mrNo) != mrYes)
         return false;
     registrations.Delete();
     State.Controls << control;

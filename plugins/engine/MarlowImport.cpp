@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <optional>
 
 #include "database/catalogue/ImportBounds.h"
@@ -34,6 +36,12 @@ QString ErrorText(const std::exception& e) {
 
 // Characters 4 to 6 of a file name (the extension in "QZ_EXT.CSV").
 QString NameExtension(const QString& fileName) { return QFileInfo(fileName).fileName().mid(3, 3); }
+
+// A deal file that changed while it was read.
+class EFileGrowing : public std::runtime_error {
+public:
+    explicit EFileGrowing(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
 } // namespace
 
 TMarlowImport::TMarlowImport(TMessages& messages)
@@ -152,11 +160,13 @@ void TMarlowImport::ImportFixedDelimitedFiles() {
         for (const QString& file : files) {
             Log(QStringLiteral("Importing : ") + file);
             FValueLost = false;
+            FRefusedRecords = 0;
             const bool ok = ImportOneFile(file);
             if (ok && FValueLost) {
-                // Deals that lost a value stay imported; the file stays for what they lost.
+                // The deals stored stay imported; the file stays for the records it refused.
                 Log(QStringLiteral("Import incomplete, file kept : ") + file);
-                LogImportError(file, QStringLiteral("Values that could not be stored were left out; the file is kept"));
+                if (FRefusedRecords == 0)
+                    LogImportError(file, QStringLiteral("Values that could not be stored were left out; the file is kept"));
                 FIncomplete << file;
                 ++counted;
             } else if (ok) {
@@ -260,6 +270,11 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         }
     } workCopy{readFile != file ? readFile : QString()};
 
+    // A file the dealer system is still writing is taken whole or not at all: what it was
+    // when read is compared with what it is before its deals are committed.
+    const QFileInfo before(file);
+    const qint64 sizeBefore = before.size();
+    const QDateTime changedBefore = before.lastModified();
     QByteArray data;
     {
         QFile in(readFile);
@@ -269,6 +284,12 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
             return false;
         }
         data = in.readAll();
+    }
+    if (data.trimmed().isEmpty()) {
+        const QString text = QStringLiteral("the file holds no deal; it is kept");
+        LogImportError(file, text);
+        Log(QStringLiteral("Import refused: ") + text, true);
+        return false;
     }
     // Damaged or random bytes are no deal file: refused whole, kept, nothing imported.
     if (const auto why = TImportBounds::ContentRefusal(data)) {
@@ -295,34 +316,61 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
             if (number > FDefinition.Header.HeaderNo && !record.isEmpty())
                 ImportRecord(record);
         }
+        const QFileInfo after(file);
+        if (after.size() != sizeBefore || after.lastModified() != changedBefore ||
+            (readFile == file && data.size() != sizeBefore))
+            throw EFileGrowing(QStringLiteral("the file was still being written while it was read (%1 bytes, then %2); "
+                                              "nothing of it was imported, it is kept for the next Get Deals")
+                                   .arg(sizeBefore)
+                                   .arg(after.size()));
         fileTransaction->Commit();
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const EFileGrowing& e) {
+        UndoFile(fileTransaction);
+        const QString text = QString::fromStdString(e.what());
+        LogImportError(file, text);
+        Log(QStringLiteral("Import refused: ") + text, true);
+        return false;
     } catch (const EImportBoundError& e) {
         // Nothing of a refused file is imported.
-        CancelEdits();
-        if (fileTransaction && fileTransaction->Active()) {
-            try {
-                fileTransaction->Rollback();
-            } catch (const std::exception&) {
-            }
-        }
-        CancelEdits();
-        if (OnFileUndone)
-            OnFileUndone();
+        UndoFile(fileTransaction);
         const QString text = e.Message() + QStringLiteral("; the file is refused and kept, nothing of it was imported");
         LogImportError(file, text);
         Log(QStringLiteral("Import refused: ") + text, true);
         Messages.MessageDlg(QStringLiteral("Import refused: %1\r%2").arg(file, text), TMsgKind::Error, TMsgButtons::Ok);
         return false;
     } catch (const std::exception& e) {
-        CancelEdits();
-        if (fileTransaction && fileTransaction->Active()) {
+        const QString stoppedAt = RecordName();
+        const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+        bool stored = !(db && db->Kind() == EDatabaseError::TKind::Io);
+        if (stored) {
+            // Reading stops at the record that raised; the records before it stay imported and
+            // the file stays for it and for the rest.
+            CancelEdits();
             try {
-                fileTransaction->Commit();
+                if (fileTransaction && fileTransaction->Active())
+                    fileTransaction->Commit();
             } catch (const std::exception&) {
+                stored = false;
             }
         }
+        if (!stored) {
+            // The database file could not be written (a full disk): nothing of the file is kept
+            // half-stored, and the clerk is told where and how much room there is.
+            UndoFile(fileTransaction);
+            const QString folder = QDir::toNativeSeparators(QFileInfo(FDatabaseName + QStringLiteral("/")).absolutePath());
+            const QString text = QStringLiteral("%1. The disk of the folder %2 has %3 KB free. Nothing of the file was "
+                                                "imported; it is kept")
+                                     .arg(ErrorText(e), folder)
+                                     .arg(qMax<qint64>(QStorageInfo(folder).bytesAvailable(), 0) / 1024);
+            LogImportError(file, text);
+            Log(QStringLiteral("Import refused: ") + text, true);
+            Messages.MessageDlg(QStringLiteral("Import refused: %1\r%2").arg(file, text), TMsgKind::Error, TMsgButtons::Ok);
+            return false;
+        }
+        LogImportError(file, QStringLiteral("%1: %2; reading stopped there, the rest of the file was not read, the file is kept")
+                                 .arg(stoppedAt, ErrorText(e)));
         const QString text = ErrorText(e);
         if (dynamic_cast<const EDatabaseError*>(&e))
             Messages.MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
@@ -336,6 +384,19 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
         OnAfterImport(file, ignored);
     }
     return true;
+}
+
+void TMarlowImport::UndoFile(std::optional<TTransaction>& fileTransaction) {
+    CancelEdits();
+    if (fileTransaction && fileTransaction->Active()) {
+        try {
+            fileTransaction->Rollback();
+        } catch (const std::exception&) {
+        }
+    }
+    CancelEdits();
+    if (OnFileUndone)
+        OnFileUndone();
 }
 
 void TMarlowImport::LogImportError(const QString& file, const QString& message) {
@@ -373,6 +434,7 @@ void TMarlowImport::ImportRecord(const QByteArray& record) {
 }
 
 void TMarlowImport::ImportRecordIn(TTransaction& transaction, const QByteArray& record) {
+    FRecordRefusal.clear();
     bool appended = true;
     if (OnAppend) {
         OnAppend(*FTable, appended);
@@ -391,6 +453,10 @@ void TMarlowImport::ImportRecordIn(TTransaction& transaction, const QByteArray& 
         FillFixed(record);
     else
         FillDelimited(record);
+    // A value the file gives is never cut to its column (what the mapping then sets is the
+    // program's own).
+    if (const auto cut = TImportBounds::CutRefusal(*FTable))
+        RefuseRecord(*cut);
     PostRecord();
     transaction.Commit();
 }
@@ -398,6 +464,12 @@ void TMarlowImport::ImportRecordIn(TTransaction& transaction, const QByteArray& 
 void TMarlowImport::FillDelimited(const QByteArray& record) {
     const TDefinitionHeader& h = FDefinition.Header;
     const QList<QByteArray> values = TRecordReader::SplitDelimited(record, h.FieldDelimiter, h.RecordDelimiter, h.QuoteChar);
+    // A record of fewer fields than its layout is no deal of this layout (another format, a
+    // cut line): it is refused, never stored as the few values it has.
+    // A record that ends with a field delimiter ends with an empty field.
+    const qsizetype fields = values.size() + (record.endsWith(h.FieldDelimiter) ? 1 : 0);
+    if (fields < FDefinition.Lines.size())
+        RefuseRecord(QStringLiteral("it holds %1 field(s), its layout %2").arg(fields).arg(FDefinition.Lines.size()));
     const qsizetype n = qMin(values.size(), FDefinition.Lines.size());
     for (qsizetype i = 0; i < n; ++i) {
         const TDefinitionLine& line = FDefinition.Lines[i];
@@ -407,13 +479,44 @@ void TMarlowImport::FillDelimited(const QByteArray& record) {
 }
 
 void TMarlowImport::FillFixed(const QByteArray& record) {
+    // A record may end before its last field (an empty one at the end), not before more.
+    QList<int> starts;
+    for (const TDefinitionLine& line : FDefinition.Lines)
+        if (!line.FieldName.isEmpty() && line.Column > 0)
+            starts << line.Column;
+    std::sort(starts.begin(), starts.end());
+    const int reach = starts.size() >= 2 ? starts[starts.size() - 2] : 0;
+    if (record.size() < reach)
+        RefuseRecord(QStringLiteral("it holds %1 character(s) and ends before its layout's column %2").arg(record.size()).arg(reach));
     for (const TDefinitionLine& line : FDefinition.Lines)
         if (!line.FieldName.isEmpty() && OnMoveData)
             OnMoveData(*FTable, line.FieldName, TRecordReader::FixedValue(record, line.Column, line.Length),
                        line.TypeLetter);
 }
 
+QString TMarlowImport::RecordName() const {
+    const TField* control = FTable->Active() ? FTable->FindField(u"Control") : nullptr;
+    const QString deal = control && TableEditing(*FTable) ? control->AsString().trimmed().left(20) : QString();
+    if (deal.isEmpty())
+        return QStringLiteral("Record %1").arg(FRecordNo);
+    return QStringLiteral("Deal %1 (record %2)").arg(deal).arg(FRecordNo);
+}
+
+void TMarlowImport::RefuseCurrent(const QString& reason) {
+    const QString text = QStringLiteral("%1: %2; the record is not imported, the file is kept").arg(RecordName(), reason);
+    FTable->Cancel();
+    LogImportError(FImportFileName, text);
+    Log(text, true);
+    ++FRefusedRecords;
+    MarkValueLost();
+}
+
 void TMarlowImport::PostRecord() {
+    // What does not fit its layout is refused before the flavour's mapping makes a deal of it.
+    if (!FRecordRefusal.isEmpty()) {
+        RefuseCurrent(FRecordRefusal);
+        return;
+    }
     bool result = true;
     if (OnBeforePost)
         OnBeforePost(*FTable, result);
@@ -422,19 +525,25 @@ void TMarlowImport::PostRecord() {
         // The fixed layout reports a refused record; the delimited layout did not, which left
         // users guessing why a deal was missing. Both report it now.
         Fail(QStringLiteral("Warning: Before Post Event Failed."), QStringLiteral("Before Post Event Failed."));
+        const QString text = QStringLiteral("%1: the record is refused by its mapping (its control number is missing); "
+                                            "the record is not imported, the file is kept").arg(RecordName());
+        LogImportError(FImportFileName, text);
+        ++FRefusedRecords;
+        MarkValueLost();
         return;
     }
     // A deal is found by its control number: a record without a usable one is not imported,
-    // and the file stays for it.
+    // and the file stays for it. Then the one check of every route: nothing cut, nothing a
+    // column cannot hold.
     if (const TField* control = FTable->FindField(u"Control"))
         if (const auto why = TImportBounds::ControlRefusal(control->AsString())) {
-            FTable->Cancel();
-            const QString text = QStringLiteral("Record %1: %2; the record is not imported, the file is kept").arg(FRecordNo).arg(*why);
-            LogImportError(FImportFileName, text);
-            Log(text, true);
-            MarkValueLost();
+            RefuseCurrent(*why);
             return;
         }
+    if (const auto why = TImportBounds::RowRefusal(*FTable)) {
+        RefuseCurrent(*why);
+        return;
+    }
     FTable->Post();
     bool copy = true;
     if (OnAfterPost)

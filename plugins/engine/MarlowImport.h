@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "plugins/engine/DataDefinition.h"
 
@@ -100,6 +101,12 @@ public:
     const QStringList& IncompleteFiles() const { return FIncomplete; }
     // A value of the file being read could not be stored: the file is kept after its import.
     void MarkValueLost() { FValueLost = true; }
+    // The record being read cannot be stored as its file holds it, for reason: it is not
+    // imported (named in "ImpError.log"), the records beside it are, and the file is kept.
+    void RefuseRecord(const QString& reason) {
+        if (FRecordRefusal.isEmpty())
+            FRecordRefusal = reason;
+    }
     // Appends "<file name> <date> <time> <message>" to "ImpError.log" beside the file.
     static void LogImportError(const QString& file, const QString& message);
 
@@ -113,8 +120,14 @@ private:
     void FillDelimited(const QByteArray& record);
     void FillFixed(const QByteArray& record);
     void PostRecord();
+    // The record named for the import log: its deal's control number and its number in the file.
+    QString RecordName() const;
+    // Tells the refusal of the current record and cancels it.
+    void RefuseCurrent(const QString& reason);
     void CopyToFindTable();
     void CancelEdits();
+    // Undoes every record of the file being read and forgets its deals.
+    void UndoFile(std::optional<TTransaction>& fileTransaction);
     void Log(const QString& text, bool alert = false);
     void Fail(const QString& logText, const QString& boxText);
     bool TableEditing(const TEncTable& table) const;
@@ -144,6 +157,8 @@ private:
     QStringList FIncomplete;
     bool FValueLost = false;
     int FRecordNo = 0;
+    int FRefusedRecords = 0;  // of the file being read
+    QString FRecordRefusal;   // of the record being read
 };
 
 } // namespace CUImport

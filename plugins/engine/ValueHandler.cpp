@@ -111,7 +111,7 @@ std::optional<QString> TValueHandler::Convert(TValueKind kind, const QString& fi
         if (n)
             return QString::number(*n);
         if (kind == TValueKind::Kpx)
-            return QStringLiteral("0");
+            throw EImportValueRefused(QStringLiteral("%1 holds '%2', not a whole number").arg(fieldName, text));
         throw EImportValueError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
     case 'D': {

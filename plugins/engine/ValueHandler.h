@@ -15,6 +15,12 @@ public:
     explicit EImportValueError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
+// A value the KPX handler cannot convert: its record is refused by name, the file goes on.
+class EImportValueRefused : public std::runtime_error {
+public:
+    explicit EImportValueRefused(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
 // The three value handlers: how a value of an import record becomes the text stored in its field.
 enum class TValueKind { Generic, Kpx, Ucs };
 
@@ -24,7 +30,8 @@ public:
     // (empty value, "s", no letter or an unknown one). Raises EImportValueError as above.
     //   Generic: "A"/"N" integer as decimal text; "D" a short date as yyyymmdd; "S" without the
     //            punctuation set.
-    //   Kpx:     as Generic, but "A"/"N" store "0" for a non-integer; "d" a date as mmddyy.
+    //   Kpx:     as Generic, but "A"/"N" refuse the record for a non-integer (EImportValueRefused:
+    //            a made-up 0 is no odometer or year); "d" a date as mmddyy.
     //   Ucs:     as Generic, but "D" is mmddyy (years 00-30 in 2000, others in 1900) and "S"
     //            keeps the comma in the three name fields the name splitter cuts.
     static std::optional<QString> Convert(TValueKind kind, const QString& fieldName, const QByteArray& value,

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TFlavourCase{"ARG", {"DEAL0412.ARG"}, {"AR100001", "AR100002", "AR100003"}},
                       TFlavourCase{"GEN", {"DEALS01.GEN"}, {"GN100001", "GN100002", "GN100003"}},
                       TFlavourCase{"LSD", {"LSD1201.LSD"}, {"LS100001", "LS100002", "LS100003"}},
-                      TFlavourCase{"KPX", {"kx200001.kpx", "kx200002.kpx"}, {"KX200001", "KX200002"}},
+                      TFlavourCase{"KPX", {"kx200002.kpx"}, {"KX200002"}},
                       TFlavourCase{"AUM", {"DEALS.AUM"}, {"AU100001", "AU100002", "AU100003"}},
                       TFlavourCase{"REY", {"DEALS.REY"}, {"RY100001", "RY100002", "RY100003"}},
                       TFlavourCase{"ALL", {"DEALS.ALL"}, {"AL100001", "AL100002", "AL100003"}},
@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"LSD1201.LSD"},
                    {{"LS100001", {"MARGARET FERRIDAY"}}, {"LS100002", {"DESMOND OKAFORLYLE"}}, {"LS100003", {"WALTER PRYCE"}}},
                    {}},
+        // KX200001's odometer "12A" is no number: that deal is refused (ScrambledAndTagged...).
         TOwnerCase{"KPX",
-                   {"kx200001.kpx", "kx200002.kpx"},
-                   {{"KX200001", {"LENORE VASQUEZHART"}},
-                    {"KX200002", {"RAFAEL BOURNE", "CLAIRE BOURNE", "MARLOW AUTO LEASING"}}},
+                   {"kx200002.kpx"},
+                   {{"KX200002", {"RAFAEL BOURNE", "CLAIRE BOURNE", "MARLOW AUTO LEASING"}}},
                    {}},
         TOwnerCase{"UCS",
                    {"EXPORT01.UCS"},
@@ -191,9 +191,13 @@ TEST_F(ImportEngine, ScrambledAndTaggedFlavoursMapTheirOwnWay) {
     CopyFixture("KPX", "kx200002.kpx");
     Run("KPX");
     auto kpx = Rows("QzRegt", {"VehOdom", "Lien1Date", "Own1LastName", "LeaseName", "LienNames", "VehFuel", "OwnCity"});
-    EXPECT_EQ(kpx["KX200001"]["VehOdom"], "0");
-    EXPECT_EQ(kpx["KX200001"]["Lien1Date"], "120326");
-    EXPECT_EQ(kpx["KX200001"]["VehFuel"], "0");
+    // An odometer of "12A" is no number: the deal is refused by name, not stored with a made-up 0.
+    EXPECT_FALSE(kpx.contains("KX200001"));
+    EXPECT_TRUE(ImportFolderFiles().contains("kx200001.kpx"));
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log")
+                    .contains("Deal KX200001 (record 1): VehOdom holds '12A', not a whole number; the record is not "
+                              "imported, the file is kept"))
+        << ReadAll(ImportDir + "/ImpError.log").toStdString();
     EXPECT_EQ(kpx["KX200002"]["Own1LastName"], "MARLOW AUTO LEASING");
     EXPECT_EQ(kpx["KX200002"]["OwnCity"], "DALEFORD");
     EXPECT_EQ(kpx["KX200002"]["LeaseName"], "BOURNE");
@@ -223,10 +227,12 @@ TEST_F(ImportEngine, AFailingFileStaysAsDeliveredWithItsEarlierRecordsKept) {
     const QByteArray delivered = scrambler.ScrambleHeaderKey(clear, "0123456789AB");
     WriteImportFile("BAD.AUM", delivered);
     CopyFixture("AUM", "DEALS.AUM", "GOOD.AUM");
+    Messages.QueueAnswer(mrOk);
     Messages.QueueAnswer(mrYes);
     const TImportRun run = Run("AUM");
-    EXPECT_EQ(run.Controls, (QStringList{"AU100001", "AU100001", "AU100002", "AU100003"}));
-    EXPECT_EQ(ImportFolderFiles(), QStringList{"BAD.AUM"});
+    EXPECT_EQ(run.Controls, (QStringList{"AU100001", "AU100001", "AU100002", "AU100003"}))
+        << run.Controls.join(",").toStdString() << " | " << Messages.Texts().join("|").toStdString();
+    EXPECT_EQ(ImportFolderFiles(), (QStringList{"BAD.AUM", "ImpError.log"}));
     EXPECT_EQ(ReadAll(ImportDir + "/BAD.AUM"), delivered);
     EXPECT_EQ(run.FailedFiles.size(), 1);
     EXPECT_TRUE(Messages.Texts().contains("Importing a record Failed.\r\nError - '12/32/2026' is not a valid date"))
@@ -347,10 +353,14 @@ TEST_F(ImportBounded, AFileThatLostAValueIsKept) {
     Messages.QueueAnswer(mrOk);
     Messages.QueueAnswer(mrOk);
     const TImportRun run = Run("GEN", 1, defs);
-    EXPECT_EQ(run.Controls, (QStringList{"GN100001", "GN100002", "GN100003"}));
+    // A deal that would lose a value is not stored without it: each is refused by name.
+    EXPECT_TRUE(run.Controls.isEmpty());
     EXPECT_EQ(ImportFolderFiles(), (QStringList{"DEALS01.GEN", "ImpError.log"}));
     EXPECT_EQ(run.IncompleteFiles.size(), 1);
-    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Values that could not be stored were left out"));
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log")
+                    .contains("Deal GN100002 (record 3): its value of NoSuchField could not be stored; the record is not "
+                              "imported, the file is kept"))
+        << ReadAll(ImportDir + "/ImpError.log").toStdString();
 }
 
 TEST_F(ImportEngine, OneStepModeNeverDeletesARegistration) {
@@ -408,18 +418,20 @@ TEST_F(ImportEngine, ARecordLongerThanTheBufferFailsItsFile) {
     WriteImportFile("LONG.GEN", data);
     const TImportRun run = Run("GEN");
     EXPECT_EQ(run.Controls.size(), 3);
-    EXPECT_EQ(ImportFolderFiles(), QStringList{"LONG.GEN"});
+    EXPECT_EQ(ImportFolderFiles(), (QStringList{"ImpError.log", "LONG.GEN"}));
     EXPECT_TRUE(Messages.Texts().contains(
         "Importing a record Failed.\r\nError - Record exceeds 8192 bytes without a record delimiter."));
 }
 
-TEST_F(ImportEngine, RefusedRecordsAreReportedAndTheFileStillGoes) {
+TEST_F(ImportEngine, RefusedRecordsAreReportedAndTheFileKept) {
     QByteArray clear = ReadAll(Fixture("deals/REY/clear.txt"));
     clear.replace("RY100002", "        ");
     WriteImportFile("NOCTL.REY", TDealFileScrambler().ScrambleHeaderKey(clear, "abcdefghijkl"));
     const TImportRun run = Run("REY");
     EXPECT_EQ(run.Controls, (QStringList{"RY100001", "RY100003"}));
-    EXPECT_TRUE(ImportFolderFiles().isEmpty());
+    // The file stays for the record it refused, named in the import log.
+    EXPECT_EQ(ImportFolderFiles(), (QStringList{"ImpError.log", "NOCTL.REY"}));
+    EXPECT_TRUE(ReadAll(ImportDir + "/ImpError.log").contains("Record 2: the record is refused by its mapping"));
     EXPECT_EQ(Messages.Texts(), (QStringList{"Control number is missing.\r\nImport record rejected!",
                                              "Before Post Event Failed."}));
 }
@@ -465,7 +477,7 @@ TEST_F(ImportEngine, RecordsWithoutAUsableControlNumberAreLeftOutAndTheFileKept)
     const QByteArray log = ReadAll(ImportDir + "/ImpError.log");
     EXPECT_TRUE(log.contains("Record 3: the control number is empty; the record is not imported, the file is kept"))
         << log.toStdString();
-    EXPECT_TRUE(log.contains("Record 4: the control number holds a character a control number cannot have (0xe9)"))
+    EXPECT_TRUE(log.contains("(record 4): the control number holds a character a control number cannot have (0xe9)"))
         << log.toStdString();
 }
 

@@ -21,6 +21,7 @@ struct TValueCase {
     char Letter;
     std::optional<QString> Stored;  // nothing: not stored
     bool Raises = false;
+    bool Refuses = false;  // the record, not the file
 };
 
 class ValueConversion : public ValueHandlers, public ::testing::WithParamInterface<TValueCase> {};
@@ -30,6 +31,10 @@ TEST_P(ValueConversion, StoresWhatTheLetterSays) {
     const QChar letter = c.Letter ? QChar(c.Letter) : QChar();
     if (c.Raises) {
         EXPECT_THROW(TValueHandler::Convert(c.Kind, c.Field, c.Value, letter), EImportValueError);
+        return;
+    }
+    if (c.Refuses) {
+        EXPECT_THROW(TValueHandler::Convert(c.Kind, c.Field, c.Value, letter), EImportValueRefused);
         return;
     }
     EXPECT_EQ(TValueHandler::Convert(c.Kind, c.Field, c.Value, letter), c.Stored);
@@ -44,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"IntegerLosesLeadingZeros", K::Generic, "VehOdom", "000512", 'N', QString("512")},
         TValueCase{"LetterAIsAnIntegerToo", K::Generic, "VehOdom", "-07", 'A', QString("-7")},
         TValueCase{"GenericFailsOnANonInteger", K::Generic, "VehOdom", "12A", 'A', None, true},
-        TValueCase{"KpxStoresZeroForANonInteger", K::Kpx, "VehOdom", "12A", 'A', QString("0")},
+        TValueCase{"KpxRefusesTheRecordOfANonInteger", K::Kpx, "VehOdom", "12A", 'A', None, false, true},
         TValueCase{"ShortDateAsYyyymmdd", K::Generic, "NotaryDate", "12/01/2026", 'D', QString("20261201")},
         TValueCase{"OneDigitMonthAndDay", K::Generic, "NotaryDate", "2/3/2026", 'D', QString("20260203")},
         TValueCase{"GenericFailsOnANonDate", K::Generic, "NotaryDate", "13/45/2026", 'D', None, true},

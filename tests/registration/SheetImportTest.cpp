@@ -141,7 +141,8 @@ TEST_F(SheetImportStock, RowsWithoutAPlateLeaveNoDealAndGiveTheirDecalBack) {
     const QStringList controls = TDealImport(Module(), library).GetDeals();
     EXPECT_TRUE(controls.isEmpty());
     EXPECT_EQ(Shown, (QStringList{"Failed", "Failed"}));
-    EXPECT_TRUE(Messages.Texts().contains("Plate/Sticker for (300002) is not available. Kindly check Inventory"))
+    // In the run's one summary, not in a box of its own under the progress window.
+    EXPECT_TRUE(Messages.Texts().join("|").contains("Deal 300002: Plate/Sticker for (300002) is not available. Kindly check Inventory"))
         << Messages.Texts().join("|").toStdString();
     EXPECT_EQ(Column("300002", "TransactionStatus"), "<missing>");
     EXPECT_EQ(Column("300003", "TransactionStatus"), "<missing>");

@@ -98,3 +98,41 @@ TEST_F(ImportBoundGuard, ChainsTheTablesHookAndJudgesOnlyWhatIsAssigned) {
 }
 
 } // namespace
+
+namespace {
+
+// The one check of every import route: a new row is posted marked with the reason it cannot be
+// stored as it came; a value the file gave whole and fitting passes.
+TEST_F(ImportBoundGuard, ANewRowThatCannotBeStoredAsItCameIsMarkedWithItsReason) {
+    struct {
+        const char* Name;
+        const char* Field;
+        QString Value;
+        QString Reason;  // empty: no mark
+    } cases[] = {
+        {"fits", "Own1LastName", "FERRIDAY", ""},
+        {"cutToItsWidth", "Own1LastName", QString(60, 'Q'), "Own1LastName holds 60 characters, more than its 45"},
+        {"odometerOfLetters", "VehOdom", "12A", "VehOdom holds \"12A\", not a whole number"},
+        {"odometerOfDigits", "VehOdom", "000512", ""},
+        {"priceOfLetters", "Cost", "12A50", "Cost holds \"12A50\", not a whole number of cents"},
+        {"vinWithIOQ", "VehVIN", "1HGCM8263IAO04Q52", "VehVIN holds \"1HGCM8263IAO04Q52\": no VIN has I, O, Q or a sign"},
+        {"shortOldVin", "VehVIN", "OIQ123", ""},
+        {"goodVin", "VehVIN", "1FTFW1ET9DFC10312", ""},
+    };
+    TImportBoundGuard guard(Table, true);
+    for (const auto& c : cases) {
+        Table.Append();
+        Table.FieldByName("Control").SetAsString(QString::fromLatin1(c.Name).left(8));
+        Table.FieldByName(QLatin1String(c.Field)).SetAsString(c.Value);
+        Table.Post();
+        EXPECT_EQ(TImportBounds::RefusalOf(Table).value_or(QString()), c.Reason) << c.Name;
+        // An edit afterwards is the program's own: it is not marked.
+        Table.Edit();
+        Table.FieldByName("Msg10").Clear();
+        Table.FieldByName("Version").SetAsString(QString(40, 'V'));
+        Table.Post();
+        EXPECT_FALSE(TImportBounds::RefusalOf(Table).has_value()) << c.Name;
+    }
+}
+
+} // namespace

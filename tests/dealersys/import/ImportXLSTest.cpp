@@ -240,7 +240,8 @@ TEST_F(ImportXLSRun, AMissingItemLeavesEverythingAsItWas) {
     TImportXLS rules(CompanyPath);
     EXPECT_FALSE(rules.CopyControl("X1"));
     EXPECT_EQ(Messages.Texts(), (QStringList{"(X1) Registration exists!, Ok to override it?",
-                                             "Plate/Sticker for (X1) is not available. Kindly check Inventory"}));
+                                             "Deal X1: Plate/Sticker for (X1) is not available. Kindly check Inventory; "
+                                             "the row stays in the import table"}));
     EXPECT_EQ(ItemField("0000100", "IvStat"), "A") << "no item is left reserved";
     EXPECT_EQ(Reg("X1", {"Own1LastName"})["Own1LastName"], "KEPT") << "the old registration stays";
     EXPECT_EQ(Imports(), 1);

@@ -66,7 +66,9 @@ TEST(KWSValues, ConvertByTypeLetter) {
         std::optional<QString> Out;
     };
     const QList<TCase> cases = {
-        {"numberLosesFullStop", 'N', "1234.00", QString("123400")},
+        {"numberIsItsWholeNumber", 'N', "1234.00", QString("1234")},
+        {"mileageOfOneDecimalIsNotTenfold", 'A', "12.0", QString("12")},
+        {"aFractionIsNoWholeNumber", 'A', "12.5", std::nullopt},
         {"numberWithCommaFails", 'N', "1,234", std::nullopt},
         {"longDate", 'D', "2026-12-01", QString("12/01/2026")},
         {"shortDate", 'd', "2026-12-01", QString("12/01/26")},
@@ -241,7 +243,7 @@ TEST_F(KWSRun, ADealIsRecoveredIntoAKpxFileTheKpxPluginImports) {
 
     TImportArgs args{Tables, Company, "DLR00042", ImportDir, "2.4.1", 1};
     const TImportRun run = RunImportFiles(*TFlavour::Find("KPX"), args, DefinitionFolder(), Messages);
-    EXPECT_EQ(run.Controls, QStringList{"12345"});
+    EXPECT_EQ(run.Controls, QStringList{"12345"}) << ReadAll(ImportDir + "/ImpError.log").toStdString();
     const auto rows = Rows("QzRegt", {"Own1LastName", "Own1FirstName", "VehYear", "OwnCity"});
     EXPECT_EQ(rows["12345"]["Own1LastName"], "HARPER JR");
     EXPECT_EQ(rows["12345"]["Own1FirstName"], "ELLEN");

@@ -130,7 +130,10 @@ TEST_F(XMLScan, EachRegtBecomesARowNamedByItsElements) {
     ASSERT_EQ(rows.keys(), (QStringList{"X1", "X2"}));
     EXPECT_EQ(rows["X1"]["Own1LastName"], "ONeilSmith");
     EXPECT_EQ(rows["X2"]["VehVIN"], "ABC");
-    EXPECT_EQ(Messages.Texts(), QStringList{"Control number is missing.\r\nImport record rejected!"});
+    // The deal without a control number is named by its place in the file.
+    ASSERT_EQ(Messages.Texts().size(), 1);
+    EXPECT_TRUE(Messages.Texts()[0].endsWith(", deal 2: the control number is empty; it is not imported"))
+        << Messages.Texts()[0].toStdString();
     EXPECT_TRUE(QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log")).contains("Control: X1 Field 'NoSuchField' not found"));
 }
 
