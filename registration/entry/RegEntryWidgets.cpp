@@ -7,7 +7,23 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+QGroupBox* TRegEntryWidgets::NewMessagesPane(QWidget* parent, QListWidget*& list) {
+    auto* pane = new QGroupBox(QStringLiteral("NO MESSAGES"), parent);
+    pane->setObjectName(QStringLiteral("MessagesPanel"));
+    auto* layout = new QVBoxLayout(pane);
+    list = new QListWidget(pane);
+    list->setObjectName(QStringLiteral("MessagesListBox"));
+    // A deal the state refuses brings several messages: they are read here, not scrolled to.
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumHeight(MessageLines * (list->fontMetrics().lineSpacing() + 3) + frame);
+    layout->addWidget(list);
+    return pane;
+}
 
 void TRegEntryWidgets::PutPart(QWidget* control, const QString& part) {
     if (auto* check = qobject_cast<QCheckBox*>(control)) {

@@ -5,6 +5,8 @@
 
 #include "registration/entry/RegEntryBinding.h"
 
+class QGroupBox;
+class QListWidget;
 class QWidget;
 
 // The entry form's controls as the binding reads and fills them: how a part or a value goes into
@@ -23,6 +25,11 @@ public:
     // What SaveItem takes of an item's own control, read as TRegEntryBinding::SaveRead says
     // (no look-up: every save reads every item this way).
     static QString SavedShown(const TRegControlDef& def, QWidget* control);
+
+    // The host messages' pane under the pages, its list in list: it keeps room for
+    // MessageLines lines whatever the screen, the pages above scroll instead.
+    static constexpr int MessageLines = 4;
+    static QGroupBox* NewMessagesPane(QWidget* parent, QListWidget*& list);
 
     void Put(const QString& name, TRegPut how, const QString& value) override;
     bool BoxShown(const QString& name) const override;

@@ -310,12 +310,7 @@ void TfrmRegEntry::BuildPanes(QVBoxLayout* layout, QGridLayout** grids) {
     feeLayout->addWidget(lbFees);
     grids[int(TRegPage::Plate)]->addWidget(feeBox, grids[int(TRegPage::Plate)]->rowCount(), 0);
     DocsPage->Build(grids[int(TRegPage::Documents)]);
-    MessagesPanel = new QGroupBox(QStringLiteral("NO MESSAGES"), this);
-    MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
-    auto* messageLayout = new QVBoxLayout(MessagesPanel);
-    MessagesListBox = new QListWidget(MessagesPanel);
-    MessagesListBox->setObjectName(QStringLiteral("MessagesListBox"));
-    messageLayout->addWidget(MessagesListBox);
+    MessagesPanel = TRegEntryWidgets::NewMessagesPane(this, MessagesListBox);
     layout->addWidget(MessagesPanel);
 }
 
