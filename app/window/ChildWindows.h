@@ -39,8 +39,7 @@ public:
     // list. Kinds whose window is gone afterwards leave the set.
     void CloseAll();
     // On a company switch: the same without the maintenance list, with the purchase-order
-    // window; the set is left to the
-    // windows' own close handlers.
+    // window; the set is left to the windows' own close handlers.
     void CloseAllForCompMaint();
 
     std::function<void(bool)> RestoreEnabled;
