@@ -267,7 +267,7 @@ void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
     if (event->text().size() == 1 && event->text().at(0).isDigit() && !hasSelectedText()) {
         if (IsNull())
             setCursorPosition(0);
-        else if (cursorPosition() >= text().size())
+        else if (cursorPosition() >= displayText().size())
             selectAll();
     }
     QLineEdit::keyPressEvent(event);

@@ -1,15 +1,30 @@
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "common/QtPrinters.h"
 #include "common/TempRoot.h"
 #include "shell/Global.h"
+#include "shell/MarlowIniFile.h"
 #include "shell/forms/ControlError.h"
 #include "shell/forms/CurrencyEdit.h"
 
 namespace {
 
-class CurrencyEditTest : public TTempRootTest {};
+class CurrencyEditTest : public TTempRootTest {
+protected:
+    // Digits typed below are whole dollars unless a test says otherwise.
+    void SetUp() override {
+        TTempRootTest::SetUp();
+        QDir().mkpath(DataRoot() + "/Platewell");
+        SetIniStoreFolders(DataRoot() + "/Platewell/", ProgramFolder());
+        TGlobal().SetImpliedDecimal(false);
+    }
+    void TearDown() override {
+        FreeIniStores();
+        TTempRootTest::TearDown();
+    }
+};
 
 TEST_F(CurrencyEditTest, StorageConversions) {
     EXPECT_EQ(TCurrencyEdit::CurrencyToMarlowStr(19.999), "2000");
@@ -87,15 +102,13 @@ TEST_F(CurrencyEditTest, TypedDigitsFollowTheOptionsImpliedDecimal) {
         {false, "123.45", "$123.45", "12345"},
     };
     QWidget window;
-    QLineEdit other(&window);
     for (const Case& c : cases) {
         TGlobal().SetImpliedDecimal(c.Option);
         TCurrencyEdit edit(&window);
         edit.SetColumnWidth(7);
-        window.show();
-        edit.setFocus();
+        edit.selectAll();  // as on entering the box
         QTest::keyClicks(&edit, c.Typed);
-        other.setFocus();  // leaving the box reads it
+        edit.ReadShownText();  // as on leaving it
         EXPECT_EQ(edit.text(), c.Shown) << c.Option << " " << c.Typed;
         EXPECT_EQ(edit.AsString(), c.Stored) << c.Option << " " << c.Typed;
     }
