@@ -21,11 +21,11 @@ TrptSuspense::TrptSuspense(TReportContext& context) : TReportForm(context, QStri
     Caption(header, 250, 0, 300, QStringLiteral("TITLE SUSPENSE REPORT"), true, 18);
     header->AddSysData(TSysDataKind::Date, 10, 20, 200, 16, QStringLiteral("Run Date: "));
     header->AddSysData(TSysDataKind::Time, 220, 20, 200, 16, QStringLiteral("Run Time: "));
-    header->AddSysData(TSysDataKind::PageNumber, 600, 20, 100, 16, QStringLiteral("Page: "));
+    header->AddSysData(TSysDataKind::PageNumber, 590, 20, 100, 16, QStringLiteral("Page: "));
     // Each column as wide as its heading or its widest value (the VIN whole: its last digits
     // tell vehicles apart), with a gap before the next; the seven fit an A4 page too.
-    const double widths[] = {92, 150, 88, 76, 84, 86, 96};
-    const double gap = 4;
+    const double widths[] = {92, 150, 88, 74, 84, 86, 95};
+    const double gap = 3;
     double cols[7];
     cols[0] = 10;
     for (int i = 1; i < 7; ++i)

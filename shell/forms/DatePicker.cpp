@@ -35,16 +35,16 @@ void TDatePicker::SelectPartForDigit(QDateTimeEdit* box, const QKeyEvent* key, b
         return;
     const int cursor = edit->cursorPosition();
     int part = int(shown.size()) - 1;
-    if (endStartsOver && cursor >= edit->text().size())
-        part = 0;
-    else
-        for (int i = 0; i < shown.size(); ++i)
-            if (cursor <= shown[i].first + shown[i].second) {
-                part = i;
-                break;
-            }
+    for (int i = 0; i < shown.size(); ++i)
+        if (cursor <= shown[i].first + shown[i].second) {
+            part = i;
+            break;
+        }
     if (shown[part].second < format[part].second)
         return;
+    // Behind a whole date the digits start a new one.
+    if (endStartsOver && cursor >= edit->text().size())
+        part = 0;
     box->setCurrentSectionIndex(part);
     box->setSelectedSection(box->currentSection());
 }
