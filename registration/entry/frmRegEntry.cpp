@@ -1273,12 +1273,7 @@ void TfrmRegEntry::RefreshStatus() {
 void TfrmRegEntry::ShowMessages() {
     if (ControlCombo->currentIndex() < 0)
         return;
-    MessagesListBox->clear();
-    MessagesListBox->addItems(RegEntryRules::MessageLines(RegFields.Msgs));
-    MessagesListBox->setVisible(MessagesListBox->count() > 0);
-    if (auto* panel = qobject_cast<QGroupBox*>(MessagesPanel))
-        panel->setTitle(MessagesListBox->count() > 0 ? QStringLiteral("MESSAGES") : QStringLiteral("NO MESSAGES"));
-    MessagesPanel->setFixedHeight(MessagesListBox->count() > 0 ? 12 * MessagesListBox->count() + 12 + 40 : 28);
+    TRegEntryWidgets::ShowMessages(MessagesPanel, MessagesListBox, RegEntryRules::MessageLines(RegFields.Msgs));
 }
 
 void TfrmRegEntry::BuildFeeList() {
