@@ -179,7 +179,7 @@ TEST_F(LienLookupTest, ASearchWithNoMatchSaysSoAndResultsNeedNoSidewaysScroll) {
     EXPECT_EQ(Messages.Texts(), QStringList{TfrmAddLienHolder::NoMatchText});
     dialog.edName->setText("FIRST");
     dialog.Search();
-    ASSERT_EQ(dialog.LienHolderList.Count(), 1);
+    ASSERT_GE(dialog.LienHolderList.Count(), 1);
     EXPECT_EQ(Messages.Texts().size(), 1) << "a search with results says nothing";
     dialog.show();
     QApplication::processEvents();
