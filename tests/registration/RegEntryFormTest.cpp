@@ -180,15 +180,22 @@ TEST_F(TRegEntryForm, SavesKeepTheWholeVinAlthoughTheRenewalPageShowsIt) {
 
 // Sales Price is stored in eight characters of cents: an amount of more is refused as the box is
 // left, and what the deal shows, stores and sends stays one amount.
-TEST_F(TRegEntryForm, AMoneyAmountItsColumnCannotHoldIsRefusedNotStoredCut) {
-    Deal("A0000001", {{"Cost", "1250000"}});
-    TfrmRegEntry& form = Open({"A0000001"});
+// The shown form's Sales Price box, on its page and enabled.
+TCurrencyEdit* ShownSalesPrice(TfrmRegEntry& form) {
     form.show();
     QApplication::setActiveWindow(&form);
     form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
     auto* price = qobject_cast<TCurrencyEdit*>(form.Control("ceSalesPrice"));
+    if (price)
+        price->setEnabled(true);
+    return price;
+}
+
+TEST_F(TRegEntryForm, AMoneyAmountItsColumnCannotHoldIsRefusedNotStoredCut) {
+    Deal("A0000001", {{"Cost", "1250000"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    TCurrencyEdit* price = ShownSalesPrice(form);
     ASSERT_NE(price, nullptr);
-    price->setEnabled(true);
     price->setFocus();
     Messages.Clear();
     price->selectAll();
@@ -213,12 +220,8 @@ TEST_F(TRegEntryForm, ASalesPriceTypedIsReadAsTheOptionsSay) {
     } free;
     Deal("A0000001");
     TfrmRegEntry& form = Open({"A0000001"});
-    form.show();
-    QApplication::setActiveWindow(&form);
-    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
-    auto* price = qobject_cast<TCurrencyEdit*>(form.Control("ceSalesPrice"));
+    TCurrencyEdit* price = ShownSalesPrice(form);
     ASSERT_NE(price, nullptr);
-    price->setEnabled(true);
     Edit("edVehYear")->setEnabled(true);
     const struct {
         bool Implied;

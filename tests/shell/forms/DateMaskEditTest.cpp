@@ -19,6 +19,16 @@ protected:
         edit.ValidateEdit();
         return edit.text();
     }
+    // A shown edit beside a box that can take the focus first.
+    struct TShownEdit {
+        QWidget Host;
+        QLineEdit Before{&Host};
+        TDateMaskEdit Edit{&Host};
+        TShownEdit() {
+            Edit.setGeometry(0, 30, 160, 24);
+            Host.show();
+        }
+    };
 };
 
 TEST_F(DateMaskEditTest, StorageConversions) {
@@ -192,12 +202,10 @@ TEST_F(DateMaskEditTest, ADateTypedAfterTheEnteringClickReplacesTheWholeDate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QWidget host;
-        QLineEdit before(&host);
-        TDateMaskEdit edit(&host);
-        edit.setGeometry(0, 30, 160, 24);
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        TShownEdit shown;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        QLineEdit& before = shown.Before;
+        TDateMaskEdit& edit = shown.Edit;
         edit.SetAsMarlowString("20261225");
         if (c.Focused)
             edit.setFocus();
@@ -228,12 +236,10 @@ TEST_F(DateMaskEditTest, ADateTypedWhereTheFocusLeftTheCaretIsTaken) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QWidget host;
-        QLineEdit before(&host);
-        TDateMaskEdit edit(&host);
-        edit.setGeometry(0, 30, 160, 24);
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        TShownEdit shown;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        QLineEdit& before = shown.Before;
+        TDateMaskEdit& edit = shown.Edit;
         edit.SetAsMarlowString(c.Stored);
         before.setFocus();
         QTest::keyClick(&before, Qt::Key_Tab);
