@@ -329,15 +329,14 @@ TEST_F(TDocsStandIn, AThreePagePdfGivesThreePages) {
 // Types alike in their first words read whole in a narrow panel: a long name takes a second
 // line instead of being cut.
 TEST_F(TDocsStandIn, DocTypesAlikeInTheirFirstWordsReadWhole) {
-    TGlobal settings;
-    for (const char* type : {"PROOF OF INSURANCE", "PROOF OF RESIDENCE", "BILL OF SALE"})
-        settings.DocTypeINI().WriteString("ALL_DOC_TYPES", type, "1,1,FRM-4");
-    Docs.Settings = [&settings] { return &settings; };
-    TDocServices::Set(Docs);
     Deal("D0000021");
     TfrmRegEntry& form = Open({"D0000021"});
     form.show();
     form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Documents));
+    TProfileIniFile docTypes(TempPath("DocT.ini"));
+    for (const char* type : {"PROOF OF INSURANCE", "PROOF OF RESIDENCE", "BILL OF SALE"})
+        docTypes.WriteString("ALL_DOC_TYPES", type, "1,1,FRM-4");
+    Frame().LoadDocumentTypes(docTypes);
     QListWidget* types = Frame().lstDocTypes;
     types->setFixedWidth(100);  // narrower than "PROOF OF RESIDENCE"
     QApplication::processEvents();
@@ -350,8 +349,6 @@ TEST_F(TDocsStandIn, DocTypesAlikeInTheirFirstWordsReadWhole) {
         EXPECT_LE(needed.height(), rect.height()) << item->text().toStdString() << " is cut";
         EXPECT_EQ(types->textElideMode(), Qt::ElideNone);
     }
-    Docs.Settings = {};
-    TDocServices::Set(Docs);
 }
 
 // A deal just made (no documents loaded for it) has the document types on its Documents page as
