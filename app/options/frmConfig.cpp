@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Messages.h"
 #include "reports/stateforms/CfgSetup.h"
@@ -61,7 +63,12 @@ TfrmConfig::TfrmConfig(TCfgSetup& setup, const TPrinterSource* printers, QWidget
             accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmConfig::reject);
-    resize(760, 520);
+    // Wide enough for the rows whole, their Direct column and the scroll bar beside them; a
+    // screen narrower than that is left to the window's fitting.
+    const QMargins margins = column->contentsMargins();
+    const int rows = fraReports1->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                     2 * scroll->frameWidth() + margins.left() + margins.right();
+    resize(std::max(760, rows), 520);
     PlaceButtons();
 }
 

@@ -48,6 +48,7 @@
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 #include "shell/ProfileIniFile.h"
+#include "shell/forms/DatePicker.h"
 #include "shell/forms/MapComboBox.h"
 #include "shell/forms/PaperBinCombo.h"
 #include "shell/forms/PrinterCombo.h"
@@ -294,7 +295,7 @@ QWidget* TfrmOptionsMaint::BuildGeneral() {
 
     auto* daily = new QGroupBox(QStringLiteral(" Daily Processing "), page);
     auto* dailyForm = new QFormLayout(daily);
-    dmeProcDate = Named(new QDateEdit(daily), "dmeProcDate");
+    dmeProcDate = Named(new TDatePicker(daily), "dmeProcDate");
     dmeProcDate->setCalendarPopup(true);
     meProcTime = Named(new QTimeEdit(daily), "meProcTime");
     meProcTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -1339,52 +1340,11 @@ TOptionsKeyFilter::TZone TfrmOptionsMaint::KeyZone(QWidget* focused) const {
     return TOptionsKeyFilter::kzFiltered;
 }
 
-// A digit typed into a date or time box whose part under the cursor is full and not selected (the
-// cursor put there by a click) would be refused, as the part holds no room for it; it overwrites
-// that part instead, as it does after the part was picked with the arrow keys. A part being typed
-// (not yet full) takes the digit as it is.
-static void SelectPartForDigit(QDateTimeEdit* box, const QKeyEvent* key) {
-    if (key->text().size() != 1 || !key->text().at(0).isDigit())
-        return;
-    auto* edit = box->findChild<QLineEdit*>();
-    if (!edit || edit->hasSelectedText())
-        return;
-    auto runs = [](const QString& text, bool digits) {
-        QList<QPair<int, int>> found; // start, length
-        for (int i = 0; i < text.size();) {
-            const bool in = digits ? text.at(i).isDigit() : text.at(i).isLetter();
-            if (!in) {
-                ++i;
-                continue;
-            }
-            const int start = i;
-            while (i < text.size() && (digits ? text.at(i).isDigit() : text.at(i) == text.at(start)))
-                ++i;
-            found << qMakePair(start, i - start);
-        }
-        return found;
-    };
-    const auto shown = runs(edit->text(), true);
-    const auto format = runs(box->displayFormat(), false);
-    if (shown.isEmpty() || shown.size() != format.size() || shown.size() != box->sectionCount())
-        return;
-    const int cursor = edit->cursorPosition();
-    int part = int(shown.size()) - 1;
-    for (int i = 0; i < shown.size(); ++i)
-        if (cursor <= shown[i].first + shown[i].second) {
-            part = i;
-            break;
-        }
-    if (shown[part].second < format[part].second)
-        return;
-    box->setCurrentSectionIndex(part);
-    box->setSelectedSection(box->currentSection());
-}
-
 bool TfrmOptionsMaint::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
-        if (auto* box = qobject_cast<QDateTimeEdit*>(watched); box && box->window() == this)
-            SelectPartForDigit(box, static_cast<QKeyEvent*>(event));
+        if (auto* box = qobject_cast<QDateTimeEdit*>(watched);
+            box && box->window() == this && !qobject_cast<TDatePicker*>(box))
+            TDatePicker::SelectPartForDigit(box, static_cast<QKeyEvent*>(event), false);
     if (event->type() == QEvent::KeyPress && !FFiltering) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);

@@ -90,6 +90,7 @@ void TChildWindows::CloseAll() {
 }
 
 void TChildWindows::CloseAllForCompMaint() {
+    // The purchase-order window holds the last company's order and stock: it goes too.
     CloseKinds({ilInqEntryForm, ilRegEntryForm, ilRegForm, ilInvForm, ilInvRptForm, ilInqForm, ilDefTemplateEntryForm,
-                ilAccountingForm});
+                ilAccountingForm, ilPoForm});
 }

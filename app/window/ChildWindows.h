@@ -38,8 +38,8 @@ public:
     // inventory reporting, inquiry list, default-template entry, maintenance list, accounting
     // list. Kinds whose window is gone afterwards leave the set.
     void CloseAll();
-    // On a company switch: the same without the maintenance list; the set is left to the
-    // windows' own close handlers.
+    // On a company switch: the same without the maintenance list, with the purchase-order
+    // window; the set is left to the windows' own close handlers.
     void CloseAllForCompMaint();
 
     std::function<void(bool)> RestoreEnabled;

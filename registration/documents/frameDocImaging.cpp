@@ -132,7 +132,11 @@ void TframeDocImaging::Build() {
     lstDocTypes->setDragEnabled(true);
     lstDocTypes->setDragDropMode(QAbstractItemView::DragOnly);
     lstDocTypes->setToolTip(QStringLiteral("Drag and drop doc type label over  image."));
-    lstDocTypes->setUniformItemSizes(true);
+    // Types alike in their first words ("PROOF OF ...") are told apart by their last: a name
+    // wider than the panel takes more lines rather than being cut.
+    lstDocTypes->setWordWrap(true);
+    lstDocTypes->setTextElideMode(Qt::ElideNone);
+    lstDocTypes->setResizeMode(QListView::Adjust);
     typeLayout->addWidget(lbl1);
     typeLayout->addWidget(edtSearch);
     typeLayout->addWidget(lstDocTypes, 1);
@@ -390,7 +394,7 @@ void TframeDocImaging::RebuildTypeList(const QStringList& texts) {
     lstDocTypes->clear();
     for (int i = 0; i < texts.size(); ++i) {
         auto* item = new QListWidgetItem(texts[i], lstDocTypes);
-        item->setSizeHint(QSize(0, 30));
+        item->setToolTip(texts[i]);
         item->setBackground(i % 2 == 0 ? QBrush(RowColour) : palette().base());
     }
 }

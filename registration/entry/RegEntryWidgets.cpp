@@ -7,7 +7,33 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QGroupBox* TRegEntryWidgets::NewMessagesPane(QWidget* parent, QListWidget*& list) {
+    auto* pane = new QGroupBox(QStringLiteral("NO MESSAGES"), parent);
+    pane->setObjectName(QStringLiteral("MessagesPanel"));
+    auto* layout = new QVBoxLayout(pane);
+    list = new QListWidget(pane);
+    list->setObjectName(QStringLiteral("MessagesListBox"));
+    layout->addWidget(list);
+    ShowMessages(pane, list, {});
+    return pane;
+}
+
+void TRegEntryWidgets::ShowMessages(QWidget* pane, QListWidget* list, const QStringList& lines) {
+    list->clear();
+    list->addItems(lines);
+    if (auto* box = qobject_cast<QGroupBox*>(pane))
+        box->setTitle(lines.isEmpty() ? QStringLiteral("NO MESSAGES") : QStringLiteral("MESSAGES"));
+    // A deal the state refuses brings several messages: they are read here, not scrolled to.
+    const int line = lines.isEmpty() ? list->fontMetrics().lineSpacing() + 3 : list->sizeHintForRow(0);
+    const int rows = std::clamp(int(lines.size()), MessageLines, 2 * MessageLines);
+    list->setFixedHeight(rows * line + 2 * list->frameWidth());
+}
 
 void TRegEntryWidgets::PutPart(QWidget* control, const QString& part) {
     if (auto* check = qobject_cast<QCheckBox*>(control)) {

@@ -5,6 +5,8 @@
 
 #include "registration/entry/RegEntryBinding.h"
 
+class QGroupBox;
+class QListWidget;
 class QWidget;
 
 // The entry form's controls as the binding reads and fills them: how a part or a value goes into
@@ -23,6 +25,14 @@ public:
     // What SaveItem takes of an item's own control, read as TRegEntryBinding::SaveRead says
     // (no look-up: every save reads every item this way).
     static QString SavedShown(const TRegControlDef& def, QWidget* control);
+
+    // The host messages' pane under the pages, its list in list: it keeps room for
+    // MessageLines lines whatever the screen (the pages above scroll instead) and grows with
+    // the messages up to twice that; more scroll in the list.
+    static constexpr int MessageLines = 4;
+    static QGroupBox* NewMessagesPane(QWidget* parent, QListWidget*& list);
+    // The deal's messages into that pane, its caption saying whether there are any.
+    static void ShowMessages(QWidget* pane, QListWidget* list, const QStringList& lines);
 
     void Put(const QString& name, TRegPut how, const QString& value) override;
     bool BoxShown(const QString& name) const override;

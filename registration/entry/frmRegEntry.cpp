@@ -310,12 +310,7 @@ void TfrmRegEntry::BuildPanes(QVBoxLayout* layout, QGridLayout** grids) {
     feeLayout->addWidget(lbFees);
     grids[int(TRegPage::Plate)]->addWidget(feeBox, grids[int(TRegPage::Plate)]->rowCount(), 0);
     DocsPage->Build(grids[int(TRegPage::Documents)]);
-    MessagesPanel = new QGroupBox(QStringLiteral("NO MESSAGES"), this);
-    MessagesPanel->setObjectName(QStringLiteral("MessagesPanel"));
-    auto* messageLayout = new QVBoxLayout(MessagesPanel);
-    MessagesListBox = new QListWidget(MessagesPanel);
-    MessagesListBox->setObjectName(QStringLiteral("MessagesListBox"));
-    messageLayout->addWidget(MessagesListBox);
+    MessagesPanel = TRegEntryWidgets::NewMessagesPane(this, MessagesListBox);
     layout->addWidget(MessagesPanel);
 }
 
@@ -1278,12 +1273,7 @@ void TfrmRegEntry::RefreshStatus() {
 void TfrmRegEntry::ShowMessages() {
     if (ControlCombo->currentIndex() < 0)
         return;
-    MessagesListBox->clear();
-    MessagesListBox->addItems(RegEntryRules::MessageLines(RegFields.Msgs));
-    MessagesListBox->setVisible(MessagesListBox->count() > 0);
-    if (auto* panel = qobject_cast<QGroupBox*>(MessagesPanel))
-        panel->setTitle(MessagesListBox->count() > 0 ? QStringLiteral("MESSAGES") : QStringLiteral("NO MESSAGES"));
-    MessagesPanel->setFixedHeight(MessagesListBox->count() > 0 ? 12 * MessagesListBox->count() + 12 + 40 : 28);
+    TRegEntryWidgets::ShowMessages(MessagesPanel, MessagesListBox, RegEntryRules::MessageLines(RegFields.Msgs));
 }
 
 void TfrmRegEntry::BuildFeeList() {

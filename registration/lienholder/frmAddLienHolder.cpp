@@ -80,9 +80,12 @@ TfrmAddLienHolder::TfrmAddLienHolder(QWidget* parent) : QDialog(parent) {
     tvLienHolders->setSelectionMode(QAbstractItemView::SingleSelection);
     tvLienHolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvLienHolders->setColumnHidden(0, true);
-    const int widths[] = {10, 60, 100, 100, 100, 10, 50, 20};
-    for (int c = 0; c < 8; ++c)
-        tvLienHolders->setColumnWidth(c, widths[c] * 2);
+    tvLienHolders->verticalHeader()->hide();
+    // The results read whole without a sideways scroll: the name and address take the room.
+    const int widths[] = {0, 100, 240, 220, 140, 44, 80, 40};
+    for (int c = 1; c < 8; ++c)
+        tvLienHolders->setColumnWidth(c, widths[c]);
+    tvLienHolders->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(tvLienHolders, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -94,7 +97,7 @@ TfrmAddLienHolder::TfrmAddLienHolder(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(btnAddFavorite);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    resize(760, 480);
+    resize(940, 480);
 
     btnSearch->setEnabled(false);
     connect(edName, &QLineEdit::textChanged, this, [this](const QString& text) { btnSearch->setEnabled(!text.isEmpty()); });
@@ -148,6 +151,8 @@ void TfrmAddLienHolder::Search() {
         DataSource->DataChanged();
         if (LienHolderList.Count() > 0)
             tvLienHolders->setCurrentIndex(DataSource->index(0, 1));
+        else
+            TMessages::Instance().MessageDlg(NoMatchText, TMsgKind::Information, TMsgButtons::Ok);
     } catch (const std::exception& e) {
         TMessages::Instance().MessageDlg(QStringLiteral("Exception doing GetDMSImportSoap: ") + QString::fromStdString(e.what()),
                                          TMsgKind::Error, TMsgButtons::Ok);

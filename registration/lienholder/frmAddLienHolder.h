@@ -20,6 +20,8 @@ public:
     // The region and token of the communications library (the composition root sets them).
     static void SetCredentials(const std::function<QString()>& region, const std::function<QString()>& token);
 
+    // A search the service answers with no lienholder says so (the results are emptied).
+    static inline const QString NoMatchText = QStringLiteral("No lien holders match the search.");
     void Search();
     void Reset();
     // The lienholder of the grid's focused row, nullptr without one.

@@ -32,6 +32,7 @@
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
 #include "hostlink/inquiry/forms/frmInqNew.h"
+#include "hostlink/sender/Host.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "registration/list/RegListModel.h"
@@ -169,6 +170,7 @@ TfrmRegList::TfrmRegList(TRegDataModule& dm, QWidget* parent) : QWidget(parent),
     // The designed layout reads a whole "LAST, FIRST MIDDLE" name; a layout the clerk saved
     // brings its own widths.
     tvRegiList->setColumnWidth(TRegListModel::colName, NameColumnWidth(tvRegiList->fontMetrics()));
+    tvRegiList->setColumnWidth(TRegListModel::colStatus, StatusColumnWidth(tvRegiList->fontMetrics()));
     tvRegiList->setContextMenuPolicy(Qt::CustomContextMenu);
     tvRegiList->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     tvRegiList->installEventFilter(this);
@@ -309,6 +311,10 @@ QMenu* TfrmRegList::HeaderMenu() {
 
 int TfrmRegList::NameColumnWidth(const QFontMetrics& metrics) {
     return metrics.horizontalAdvance(QString(36, u'N')) + 12;
+}
+
+int TfrmRegList::StatusColumnWidth(const QFontMetrics& metrics) {
+    return metrics.horizontalAdvance(QStringLiteral("OFFLINE - ") + THost::AwaitingRecoveryWord) + 12;
 }
 
 void TfrmRegList::FactoryReset() {

@@ -35,6 +35,8 @@ public:
     static inline const QString NoneSelected = QStringLiteral("No title and registration records selected");
     // The Name column's designed width: 36 capitals of the list's font and the cell's margins.
     static int NameColumnWidth(const QFontMetrics& metrics);
+    // The Status column's: the longest status with the word of a deal awaiting recovery beside it.
+    static int StatusColumnWidth(const QFontMetrics& metrics);
 
     bool UseAsReport() const;
     void SetUseAsReport(bool value);

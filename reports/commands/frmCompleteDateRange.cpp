@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Clock.h"
+#include "shell/forms/DatePicker.h"
 #include "shell/forms/HoverHelp.h"
 
 namespace {
@@ -27,7 +28,7 @@ TfrmCompleteDateRange::TfrmCompleteDateRange(const TReportCommandServices& servi
     auto* dates = new QFormLayout;
     const QDate today = TClock::Instance().Today();
     auto picker = [this, &today](const char* name) {
-        auto* edit = new QDateEdit(today, this);
+        auto* edit = new TDatePicker(today, this);
         edit->setObjectName(QLatin1String(name));
         edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
         edit->setCalendarPopup(true);

@@ -129,6 +129,11 @@ void TCfgSetup::FindPrinters() {
     FDefPaperBin = FPaperBins.GetDefaultBinName();
 }
 
+const TPrinterSet& TCfgSetup::Printers() const {
+    *FPrinters = std::move(*TStateFormPrinters::LoadPrinters(*FSource));
+    return *FPrinters;
+}
+
 void TCfgSetup::LoadSpecs() {
     FDealTypes = std::make_unique<TDealTypeList>();
     FDealTypes->ReadFile(FDealTypesFile);
@@ -157,8 +162,9 @@ QStringList TCfgSetup::FallBackToDefaultPrinter(TConfig& config) const {
             continue;
         }
         bool installed = false;
-        for (int p = 0; FPrinters && p < FPrinters->Count() && !installed; ++p)
-            installed = FPrinters->GetPrinter(p)->Name.compare(choice.Printer, Qt::CaseInsensitive) == 0;
+        const TPrinterSet& printers = Printers();
+        for (int p = 0; p < printers.Count() && !installed; ++p)
+            installed = printers.GetPrinter(p)->Name.compare(choice.Printer, Qt::CaseInsensitive) == 0;
         if (installed)
             continue;
         if (!missing.contains(choice.Printer, Qt::CaseInsensitive))

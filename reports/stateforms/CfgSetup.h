@@ -79,7 +79,9 @@ public:
 
     const QString& AcroPath() const { return FAcroPath; }
     const TPrinterSource& PrinterSource() const { return *FSource; }
-    const TPrinterSet& Printers() const { return *FPrinters; }
+    // The printers installed now (a queue added while the program runs too); the set is read
+    // again at every call and kept in place, so a reference taken earlier stays valid.
+    const TPrinterSet& Printers() const;
     const TBinList& PaperBins() const { return FPaperBins; }
     const QString& DefPrinter() const { return FDefPrinter; }
     const QString& DefPaperBin() const { return FDefPaperBin; }
@@ -113,7 +115,7 @@ private:
     // UseAcrobat switched off when the ini refused the write: off for the rest of the run.
     bool FAcroForcedOff = false;
     QString FAcroPath;
-    std::unique_ptr<TPrinterSet> FPrinters;
+    mutable std::unique_ptr<TPrinterSet> FPrinters;
     TBinList FPaperBins;
     QString FDefPrinter, FDefPaperBin;
     std::unique_ptr<TDealTypeList> FDealTypes;

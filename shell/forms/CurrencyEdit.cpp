@@ -1,5 +1,6 @@
 #include "shell/forms/CurrencyEdit.h"
 
+#include "shell/Global.h"
 #include "shell/forms/ControlError.h"
 
 #include <QApplication>
@@ -28,6 +29,10 @@ TCurrencyEdit::TCurrencyEdit(QWidget* parent) : QLineEdit(parent) {
 void TCurrencyEdit::SetValue(double value) {
     FValue = value;
     Redisplay();
+}
+
+bool TCurrencyEdit::ImpliedDecimal() const {
+    return FImpliedDecimal ? *FImpliedDecimal : TGlobal().ImpliedDecimal();
 }
 
 qint64 TCurrencyEdit::AsCents() const {
@@ -154,7 +159,8 @@ void TCurrencyEdit::ReadShownText() {
         Redisplay();
         return;
     }
-    if (FImpliedDecimal && !shown.contains('.'))
+    // Only typed digits are cents: the text the box showed for its amount stands as it is.
+    if (shown != FShownText && !shown.contains('.') && ImpliedDecimal())
         amount /= 100.0;
     if (!Fits(RoundScaled(amount, 100), FColumnWidth)) {
         // Stored cut, the amount would lose its last digits: the box keeps what it had.

@@ -1,13 +1,15 @@
 #pragma once
 #include <QLineEdit>
 #include <QString>
+#include <optional>
 
 // Edits an amount of money, shown with DisplayFormat ("$,0.00;($,0.00)": dollar sign, thousands
 // separators, two decimals, negative amounts in parentheses) and kept in the storage form: the
 // amount in whole cents as integer text (AsString). Only digits, ".", "-" and Backspace can be
 // typed; the amount is read from the text on leaving (and whenever AsString is read). With
-// ImpliedDecimal, digits typed without a decimal point are cents. A text that is no number
-// beeps and keeps the previous amount.
+// ImpliedDecimal, digits typed without a decimal point are cents; a box given no choice of its
+// own follows the station's Options ("Implied Decimal"). A text that is no number beeps and
+// keeps the previous amount.
 class TCurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     void SetAsString(const QString& text);
     QString DisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const QString& format);
-    bool ImpliedDecimal() const { return FImpliedDecimal; }
+    bool ImpliedDecimal() const;
     void SetImpliedDecimal(bool value) { FImpliedDecimal = value; }
     int Precision() const { return FPrecision; }
     void SetPrecision(int value) { FPrecision = value; }
@@ -74,7 +76,7 @@ private:
     QString FParsedText;   // the text ParseAmount read last, and the amount it gave
     double FParsedAmount = 0;
     QString FDisplayFormat = "$,0.00;($,0.00)";
-    bool FImpliedDecimal = false;
+    std::optional<bool> FImpliedDecimal;  // none: as the Options say
     int FPrecision = 2;
     int FColumnWidth = 0;
     QString FFieldName;

@@ -262,5 +262,13 @@ void TDateMaskEdit::keyPressEvent(QKeyEvent* event) {
         SetAsDateTime(TClock::Instance().Today());
         return;
     }
+    // Wherever the focus left the caret, a digit typed starts an empty date at the month and
+    // replaces a date the caret stands behind: behind the mask it would vanish.
+    if (event->text().size() == 1 && event->text().at(0).isDigit() && !hasSelectedText()) {
+        if (IsNull())
+            setCursorPosition(0);
+        else if (cursorPosition() >= displayText().size())
+            selectAll();
+    }
     QLineEdit::keyPressEvent(event);
 }

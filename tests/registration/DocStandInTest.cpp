@@ -305,6 +305,31 @@ TEST_F(TDocsStandIn, AThreePagePdfGivesThreePages) {
     EXPECT_TRUE(QFile::exists(Program + "IMGTEMP/TEMP.TIFF"));
 }
 
+// Types alike in their first words read whole in a narrow panel: a long name takes a second
+// line instead of being cut.
+TEST_F(TDocsStandIn, DocTypesAlikeInTheirFirstWordsReadWhole) {
+    Deal("D0000021");
+    TfrmRegEntry& form = Open({"D0000021"});
+    form.show();
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Documents));
+    TProfileIniFile docTypes(TempPath("DocT.ini"));
+    for (const char* type : {"PROOF OF INSURANCE", "PROOF OF RESIDENCE", "BILL OF SALE"})
+        docTypes.WriteString("ALL_DOC_TYPES", type, "1,1,FRM-4");
+    Frame().LoadDocumentTypes(docTypes);
+    QListWidget* types = Frame().lstDocTypes;
+    types->setFixedWidth(100);  // narrower than "PROOF OF RESIDENCE"
+    QApplication::processEvents();
+    ASSERT_EQ(types->count(), 3);
+    for (int i = 0; i < types->count(); ++i) {
+        QListWidgetItem* item = types->item(i);
+        const QRect rect = types->visualItemRect(item);
+        const QRect needed = types->fontMetrics().boundingRect(QRect(0, 0, rect.width() - 8, 1000), Qt::TextWordWrap,
+                                                               item->text());
+        EXPECT_LE(needed.height(), rect.height()) << item->text().toStdString() << " is cut";
+        EXPECT_EQ(types->textElideMode(), Qt::ElideNone);
+    }
+}
+
 // A deal just made (no documents loaded for it) has the document types on its Documents page as
 // soon as the page is shown, so its first page can be typed and saved.
 TEST_F(TDocsStandIn, TheDocumentsPageOfANewDealHasItsTypesAtOnce) {

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTcpServer>
+#include <QScrollBar>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "external/statehost/LienService.h"
@@ -166,6 +168,25 @@ TEST_F(LienLookupTest, DialogSearchResetAndFault) {
     EXPECT_EQ(dialog.LienHolderList.Count(), 0);
     EXPECT_TRUE(dialog.edName->text().isEmpty());
     EXPECT_TRUE(dialog.cbELT->isChecked());
+}
+
+// A search that finds nobody says so; the results read whole without a sideways scroll.
+TEST_F(LienLookupTest, ASearchWithNoMatchSaysSoAndResultsNeedNoSidewaysScroll) {
+    TfrmAddLienHolder dialog;
+    dialog.edName->setText("NOBODY BY THAT NAME");
+    dialog.Search();
+    EXPECT_EQ(dialog.LienHolderList.Count(), 0);
+    EXPECT_EQ(Messages.Texts(), QStringList{TfrmAddLienHolder::NoMatchText});
+    dialog.edName->setText("FIRST");
+    dialog.Search();
+    ASSERT_GE(dialog.LienHolderList.Count(), 1);
+    EXPECT_EQ(Messages.Texts().size(), 1) << "a search with results says nothing";
+    dialog.show();
+    QApplication::processEvents();
+    auto* table = dialog.findChild<QTableView*>("tvLienHolders");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the results need a sideways scroll";
+    EXPECT_LE(dialog.frameGeometry().width(), 1024);
 }
 
 TEST_F(LienLookupTest, AddChosenLienholderStoresNewOnesAndMarksFavourites) {

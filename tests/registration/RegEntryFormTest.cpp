@@ -1,6 +1,7 @@
 #include <QHelpEvent>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabBar>
@@ -13,6 +14,8 @@
 #include "RegEntryFixture.h"
 #include "registration/entry/RegEntryControls.h"
 #include "registration/entry/RegEntryRules.h"
+#include "shell/Global.h"
+#include "shell/MarlowIniFile.h"
 #include "shell/forms/CurrencyEdit.h"
 #include "shell/forms/DateMaskEdit.h"
 #include "shell/forms/HoverHelp.h"
@@ -177,19 +180,26 @@ TEST_F(TRegEntryForm, SavesKeepTheWholeVinAlthoughTheRenewalPageShowsIt) {
 
 // Sales Price is stored in eight characters of cents: an amount of more is refused as the box is
 // left, and what the deal shows, stores and sends stays one amount.
-TEST_F(TRegEntryForm, AMoneyAmountItsColumnCannotHoldIsRefusedNotStoredCut) {
-    Deal("A0000001", {{"Cost", "1250000"}});
-    TfrmRegEntry& form = Open({"A0000001"});
+// The shown form's Sales Price box, on its page and enabled.
+TCurrencyEdit* ShownSalesPrice(TfrmRegEntry& form) {
     form.show();
     QApplication::setActiveWindow(&form);
     form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Vehicle));
     auto* price = qobject_cast<TCurrencyEdit*>(form.Control("ceSalesPrice"));
+    if (price)
+        price->setEnabled(true);
+    return price;
+}
+
+TEST_F(TRegEntryForm, AMoneyAmountItsColumnCannotHoldIsRefusedNotStoredCut) {
+    Deal("A0000001", {{"Cost", "1250000"}});
+    TfrmRegEntry& form = Open({"A0000001"});
+    TCurrencyEdit* price = ShownSalesPrice(form);
     ASSERT_NE(price, nullptr);
-    price->setEnabled(true);
     price->setFocus();
     Messages.Clear();
     price->selectAll();
-    QTest::keyClicks(price, "2450000");
+    QTest::keyClicks(price, "245000000");  // $2,450,000.00: digits typed are cents (Options)
     Edit("edVehYear")->setEnabled(true);
     Edit("edVehYear")->setFocus();
     ASSERT_EQ(Messages.Texts().size(), 1);
@@ -198,6 +208,37 @@ TEST_F(TRegEntryForm, AMoneyAmountItsColumnCannotHoldIsRefusedNotStoredCut) {
     EXPECT_EQ(price->text(), "$12,500.00");
     ASSERT_TRUE(form.SaveCurrentDeal());
     EXPECT_EQ(Column("A0000001", "Cost"), "1250000");
+}
+
+// Digits typed into a money box are cents while the Options' Implied Decimal is on (its
+// default), dollars when it is off; the deal stores what the box shows.
+TEST_F(TRegEntryForm, ASalesPriceTypedIsReadAsTheOptionsSay) {
+    QDir().mkpath(DataRoot() + "/Platewell");
+    SetIniStoreFolders(DataRoot() + "/Platewell/", ProgramFolder());
+    struct TFree {
+        ~TFree() { FreeIniStores(); }
+    } free;
+    Deal("A0000001");
+    TfrmRegEntry& form = Open({"A0000001"});
+    TCurrencyEdit* price = ShownSalesPrice(form);
+    ASSERT_NE(price, nullptr);
+    Edit("edVehYear")->setEnabled(true);
+    const struct {
+        bool Implied;
+        const char* Shown;
+        const char* Stored;
+    } cases[] = {{true, "$123.45", "12345"}, {false, "$12,345.00", "1234500"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Implied);
+        TGlobal().SetImpliedDecimal(c.Implied);
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, "12345");
+        Edit("edVehYear")->setFocus();
+        EXPECT_EQ(price->text(), c.Shown);
+        ASSERT_TRUE(form.SaveCurrentDeal());
+        EXPECT_EQ(Column("A0000001", "Cost"), c.Stored);
+    }
 }
 
 TEST_F(TRegEntryForm, OldFuelCodeIsRewrittenOnTheFirstLoad) {

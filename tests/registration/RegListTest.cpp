@@ -290,6 +290,14 @@ TEST_F(RegListTest, ADealWaitingForRecoveryIsShownSo) {
     EXPECT_EQ(m.data(m.index(waiting, TRegListModel::colStatus), Qt::ToolTipRole).toString(), THost::RecoverText);
     EXPECT_EQ(m.Text(waiting, TRegListModel::colStatus), "IPEND");
     EXPECT_EQ(m.data(m.index(plain, TRegListModel::colStatus)).toString(), "IPEND");
+    // Its words read whole in the list's designed layout.
+    list.show();
+    QApplication::processEvents();
+    QTableView* view = list.findChild<QTableView*>("tvRegiList");
+    ASSERT_NE(view, nullptr);
+    const QString shown = m.data(m.index(waiting, TRegListModel::colStatus)).toString();
+    EXPECT_GE(view->columnWidth(TRegListModel::colStatus), view->fontMetrics().horizontalAdvance(shown) + 6)
+        << shown.toStdString() << " is cut";
 }
 
 TEST_F(RegListTest, SortByDaysPutsEmptiesLastBothWays) {

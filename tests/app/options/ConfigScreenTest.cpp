@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/options/frmConfig.h"
 #include "reports/stateforms/CfgSetup.h"
@@ -117,6 +119,19 @@ TEST_F(ConfigScreenTest, APrinterNoLongerInstalledShowsAsTheDefaultAndIsSavedSo)
             EXPECT_EQ(choice.PaperBin, "Tray 1") << c << "/" << j;
             EXPECT_EQ(choice.Copies, 2) << c << "/" << j;
         }
+}
+
+// At first sight the rows show whole, Direct column and scroll bar too, within a 1024x768 screen.
+TEST_F(ConfigScreenTest, TheRowsShowWithoutASidewaysScroll) {
+    TfrmConfig screen(*Setup, &Printers);
+    screen.show();
+    QApplication::processEvents();
+    auto* scroll = screen.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "a sideways scroll is needed";
+    EXPECT_LE(screen.width(), 1000) << "wider than a 1024x768 screen";
+    const QWidget* direct = screen.fraReports1->chkDirectAll;
+    EXPECT_LE(direct->mapTo(&screen, QPoint(direct->width(), 0)).x(), scroll->viewport()->mapTo(&screen, QPoint(scroll->viewport()->width(), 0)).x());
 }
 
 TEST(ConfigScreenLayoutTest, ButtonsAroundTheMiddle) {

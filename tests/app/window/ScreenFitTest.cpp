@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QGroupBox>
 #include <QComboBox>
 #include <QMdiArea>
@@ -36,6 +37,7 @@
 #include "registration/lienholder/frmAddLienHolder.h"
 #include "reports/stateforms/frmViewer.h"
 #include "database/modules/RegRecord.h"
+#include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/frmRegEntry.h"
 #include "platform/ShellOpen.h"
 #include "shell/forms/ScreenFit.h"
@@ -231,6 +233,21 @@ TEST_F(ScreenFitTest, EveryPageOfTheEntryFormFitsTheWindowArea) {
         Seen(form);
     }
     EXPECT_TRUE(Faults.isEmpty()) << Faults.join('\n').toStdString();
+    // The message pane under the pages has room for four lines whatever the messages, within
+    // the window area (the pages scroll instead); five messages show four at least.
+    QListWidget* messages = form->MessagesListBox;
+    QWidget* area = Program->Window().MdiArea()->viewport();
+    for (int count : {1, 5}) {
+        QStringList refused;
+        for (int i = 1; i <= count; ++i)
+            refused << QStringLiteral("E%1 THE STATE REFUSES THIS DEAL").arg(i);
+        TRegEntryWidgets::ShowMessages(form->MessagesPanel, messages, refused);
+        QApplication::processEvents();
+        const QRect row = messages->visualItemRect(messages->item(0));
+        EXPECT_GE(messages->viewport()->height(), 4 * row.height()) << count << " messages: room for fewer than four lines";
+        const QPoint bottom = messages->viewport()->mapTo(area, QPoint(0, messages->viewport()->height()));
+        EXPECT_LE(bottom.y(), area->height()) << count << " messages: the pane lies below the window area";
+    }
     form->Actions["actExit"]->trigger();
     QApplication::processEvents();
 }

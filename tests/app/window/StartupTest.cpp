@@ -237,10 +237,12 @@ TEST_F(ChildWindowsTest, CloseAllKeepsWindowsThatStayOpenRegistered) {
 TEST_F(ChildWindowsTest, CompanySwitchLeavesTheMaintenanceList) {
     Open(ilMaintForm);
     Open(ilInqForm);
+    Open(ilPoForm);
     Children.CloseAllForCompMaint();
     EXPECT_TRUE(Children.IsOpen(ilMaintForm));
     EXPECT_FALSE(Children.IsOpen(ilInqForm));
     EXPECT_FALSE(Children.InfoList().Contains(ilInqForm));
+    EXPECT_FALSE(Children.IsOpen(ilPoForm)) << "the last company's purchase order goes";
 }
 
 // A date box's or a money box's refusal reaches the clerk in a box in the running program, and

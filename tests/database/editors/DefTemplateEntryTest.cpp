@@ -208,7 +208,7 @@ TEST_F(DefTemplateEntryTest, AnAmountTheDealCannotHoldIsRefusedAndTheSavedOneKep
     ASSERT_NE(editor, nullptr);
     auto* price = static_cast<TCurrencyEdit*>(editor->Control("Cost"));
     Messages.Clear();
-    price->setText("2450000");
+    price->setText("245000000");  // $2,450,000.00: digits typed are cents (Options)
     editor->StoreControl(price);
     EXPECT_EQ(Rows("FieldName = 'Cost' AND DefaultValue = '1250000'"), 1);
     EXPECT_EQ(Rows("FieldName = 'Cost'"), 1);

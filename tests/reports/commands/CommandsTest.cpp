@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <stdexcept>
 
 #include "database/modules/ModuleDatabases.h"
@@ -89,6 +91,31 @@ TEST_F(CommandsTest, DateRangeDialogStartsOnTodayAndGenerateWithoutListOnlyClose
     dialog.btnGenerate->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(Calls.isEmpty()) << "no list to fill: the host is not asked";
+}
+
+// The dialog opens with the cursor behind the From date; the dates typed are taken, wherever
+// the cursor stood.
+TEST_F(CommandsTest, DatesTypedIntoTheRangeAreTaken) {
+    TfrmCompleteDateRange dialog(Cmd);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    for (QDateEdit* box : {dialog.edtFromDate, dialog.edtToDate}) {
+        box->setFocus();
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->deselect();
+        edit->end(false);
+        QTest::keyClicks(box, "12012026");
+        EXPECT_EQ(box->date(), QDate(2026, 12, 1)) << box->objectName().toStdString();
+    }
+    // A part the cursor was put into is typed over.
+    auto* edit = dialog.edtToDate->findChild<QLineEdit*>();
+    edit->deselect();
+    edit->setCursorPosition(4);
+    QTest::keyClicks(dialog.edtToDate, "15");
+    EXPECT_EQ(dialog.edtToDate->date(), QDate(2026, 12, 15));
+    dialog.reject();
 }
 
 TEST_F(CommandsTest, SuspenseReportShowsTheDealersRowsAndExportsThemQuoted) {

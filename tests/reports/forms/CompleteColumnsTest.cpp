@@ -15,6 +15,7 @@
 #include "reports/engine/ReportMemoryData.h"
 #include "reports/forms/ReportContext.h"
 #include "reports/forms/rptComplete.h"
+#include "reports/forms/rptSuspense.h"
 #include "reports/forms/rptTempComplete.h"
 
 // The completed-transaction report's callers select only TrptComplete::Columns(); a field the
@@ -154,6 +155,42 @@ TEST(CompleteColumnsTest, ADealsValuesFitTheirColumns) {
                 << label->Caption.toStdString() << " is cut";
         }
     EXPECT_GE(values, 8) << "the deal's values were printed";
+}
+
+// The suspense report prints its headings and a row's longest values whole, each within its
+// column and the page, none running into the next.
+TEST(CompleteColumnsTest, TheSuspenseReportsHeadingsAndValuesFitTheirColumns) {
+    TReportMemoryData rows({"SuspenseCode", "SuspenseDesc", "DealerNo", "DealerName", "EffectiveDate", "VIN",
+                            "TitleNumber", "TitleStatus", "ServiceDate", "VehicleNo", "PurchaseDate", "TitleComment"});
+    rows.AppendRow({"W12", "MISSING ODOMETER STATEMENT", "000012345", "SMITH, JONES", "20261231", "1HGCM8265RA007000",
+                    "QZ88888888", "SUSPEND", "20261231", "8888888888", "20261231", "CALL DEALER"});
+    TFormContext context(rows);
+    TrptSuspense form(context);
+    ASSERT_TRUE(form.Report().Prepare());
+    const QString page = form.Report().Prepared()->PageTexts(0).join(QLatin1Char('\n'));
+    ASSERT_TRUE(page.contains("1HGCM8265RA007000")) << page.toStdString();
+    const double right = form.Report().PaperSize().width() - form.Report().ToReportUnits(form.Report().LeftMargin) -
+                         form.Report().ToReportUnits(form.Report().RightMargin);
+    const double a4Right = (8.27 - 1.0) * 96;  // an A4 page's printable width
+    for (TBandKind kind : {TBandKind::PageHeader, TBandKind::Detail}) {
+        const TReportBand* band = form.Report().Band(kind);
+        ASSERT_NE(band, nullptr);
+        QList<const TReportLabel*> labels;
+        for (const auto& control : band->Controls())
+            if (auto* label = dynamic_cast<const TReportLabel*>(control.get()))
+                labels << label;
+        for (const TReportLabel* label : labels) {
+            const std::string text = label->Caption.toStdString();
+            EXPECT_LE(QFontMetricsF(label->Font, TReportControl::MeasureDevice()).horizontalAdvance(label->Caption),
+                      label->Width)
+                << text << " is cut";
+            EXPECT_LE(label->Left + label->Width, std::min(right, a4Right)) << text << " runs off the page";
+            for (const TReportLabel* other : labels)
+                if (other != label && other->Top == label->Top && other->Left > label->Left)
+                    EXPECT_LE(label->Left + label->Width, other->Left)
+                        << text << " runs into " << other->Caption.toStdString();
+        }
+    }
 }
 
 TEST(CompleteColumnsTest, ListedColumnsExistInTheCurrentAndThePurgedDealTables) {

@@ -163,6 +163,23 @@ TEST_F(ConfigTest, DefaultPrinterIsTheSystemDefaultWithItsFirstBin) {
     EXPECT_EQ(none->DefCopies(), 1);
 }
 
+// A printer installed while the program runs is offered, and a configuration naming it keeps it.
+TEST_F(ConfigTest, APrinterAddedWhileRunningIsOfferedAndKept) {
+    WriteIni();
+    const auto setup = MakeSetup();
+    const TPrinterSet& printers = setup->Printers();
+    ASSERT_EQ(printers.Count(), 2);
+    Printers.Names << "Added Later";
+    ASSERT_EQ(setup->Printers().Count(), 3);
+    EXPECT_EQ(printers.GetPrinter(2)->Name, "Added Later") << "a reference taken before sees it too";
+    TConfig config;
+    TChoiceItem& choice = config.Choices.AddChoice();
+    choice.Printer = "Added Later";
+    choice.PaperBin = "Tray 1";
+    EXPECT_TRUE(setup->FallBackToDefaultPrinter(config).isEmpty());
+    EXPECT_EQ(config.Choices.GetChoice(0).Printer, "Added Later");
+}
+
 TEST_F(ConfigTest, TrayIndexOfABinAndOfAnUnknownOne) {
     struct TCase {
         const char* Name;

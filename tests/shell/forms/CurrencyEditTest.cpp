@@ -1,14 +1,30 @@
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "common/QtPrinters.h"
 #include "common/TempRoot.h"
+#include "shell/Global.h"
+#include "shell/MarlowIniFile.h"
 #include "shell/forms/ControlError.h"
 #include "shell/forms/CurrencyEdit.h"
 
 namespace {
 
-class CurrencyEditTest : public TTempRootTest {};
+class CurrencyEditTest : public TTempRootTest {
+protected:
+    // Digits typed below are whole dollars unless a test says otherwise.
+    void SetUp() override {
+        TTempRootTest::SetUp();
+        QDir().mkpath(DataRoot() + "/Platewell");
+        SetIniStoreFolders(DataRoot() + "/Platewell/", ProgramFolder());
+        TGlobal().SetImpliedDecimal(false);
+    }
+    void TearDown() override {
+        FreeIniStores();
+        TTempRootTest::TearDown();
+    }
+};
 
 TEST_F(CurrencyEditTest, StorageConversions) {
     EXPECT_EQ(TCurrencyEdit::CurrencyToMarlowStr(19.999), "2000");
@@ -68,6 +84,53 @@ TEST_F(CurrencyEditTest, ImpliedDecimalReadThroughAsStringWhileDigitsAreShown) {
     EXPECT_EQ(edit.AsString(), "500");
     EXPECT_EQ(edit.text(), "$5.00");
     EXPECT_EQ(edit.AsString(), "500"); // not divided again
+}
+
+// A box given no choice of its own reads typed digits as the station's Options say.
+TEST_F(CurrencyEditTest, TypedDigitsFollowTheOptionsImpliedDecimal) {
+    struct Case {
+        bool Option;
+        const char* Typed;
+        const char* Shown;
+        const char* Stored;
+    } cases[] = {
+        {true, "12345", "$123.45", "12345"},
+        {true, "2500000", "$25,000.00", "2500000"},  // fits a seven-character column
+        {true, "123.45", "$123.45", "12345"},       // typed with its point: as typed
+        {true, "-500", "($5.00)", "-500"},
+        {false, "12345", "$12,345.00", "1234500"},
+        {false, "123.45", "$123.45", "12345"},
+    };
+    QWidget window;
+    for (const Case& c : cases) {
+        TGlobal().SetImpliedDecimal(c.Option);
+        TCurrencyEdit edit(&window);
+        edit.SetColumnWidth(7);
+        edit.selectAll();  // as on entering the box
+        QTest::keyClicks(&edit, c.Typed);
+        edit.ReadShownText();  // as on leaving it
+        EXPECT_EQ(edit.text(), c.Shown) << c.Option << " " << c.Typed;
+        EXPECT_EQ(edit.AsString(), c.Stored) << c.Option << " " << c.Typed;
+    }
+    // The box's own choice stands over the Options.
+    TGlobal().SetImpliedDecimal(true);
+    TCurrencyEdit own;
+    own.SetImpliedDecimal(false);
+    own.setText("12345");
+    EXPECT_EQ(own.AsString(), "1234500");
+}
+
+// What the box shows for its amount is no typing: read back it keeps the amount, whatever the
+// display format.
+TEST_F(CurrencyEditTest, ImpliedDecimalLeavesTheShownAmountAlone) {
+    TGlobal().SetImpliedDecimal(true);
+    TCurrencyEdit edit;
+    edit.SetDisplayFormat("$,0");
+    edit.SetAsString("150000");
+    EXPECT_EQ(edit.text(), "$1,500");
+    EXPECT_EQ(edit.AsString(), "150000");
+    EXPECT_EQ(edit.AsString(), "150000");
+    EXPECT_EQ(edit.text(), "$1,500");
 }
 
 TEST_F(CurrencyEditTest, EveryReadTakesTheTextShownThen) {

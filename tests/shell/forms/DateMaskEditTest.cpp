@@ -19,6 +19,16 @@ protected:
         edit.ValidateEdit();
         return edit.text();
     }
+    // A shown edit beside a box that can take the focus first.
+    struct TShownEdit {
+        QWidget Host;
+        QLineEdit Before{&Host};
+        TDateMaskEdit Edit{&Host};
+        TShownEdit() {
+            Edit.setGeometry(0, 30, 160, 24);
+            Host.show();
+        }
+    };
 };
 
 TEST_F(DateMaskEditTest, StorageConversions) {
@@ -192,18 +202,50 @@ TEST_F(DateMaskEditTest, ADateTypedAfterTheEnteringClickReplacesTheWholeDate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QWidget host;
-        QLineEdit before(&host);
-        TDateMaskEdit edit(&host);
-        edit.setGeometry(0, 30, 160, 24);
-        host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        TShownEdit shown;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        QLineEdit& before = shown.Before;
+        TDateMaskEdit& edit = shown.Edit;
         edit.SetAsMarlowString("20261225");
         if (c.Focused)
             edit.setFocus();
         else
             before.setFocus();
         QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(int(edit.width() * c.At), edit.height() / 2));
+        QTest::keyClicks(&edit, c.Keys);
+        EXPECT_EQ(edit.text(), c.Shown);
+        EXPECT_TRUE(edit.ValidateEdit());
+    }
+}
+
+// The focus given without a click (Tab, or a form putting it there) may leave the caret
+// anywhere; the date typed is taken all the same.
+TEST_F(DateMaskEditTest, ADateTypedWhereTheFocusLeftTheCaretIsTaken) {
+    const struct {
+        const char* Name;
+        const char* Stored;  // the date the edit holds first
+        int Caret;           // -1: behind the mask
+        const char* Keys;
+        const char* Shown;
+    } cases[] = {
+        {"empty, caret behind the mask", "", -1, "12202026", "12/20/2026"},
+        {"empty, caret on the day", "", 3, "12202026", "12/20/2026"},
+        {"empty, slashes typed", "", -1, "12/20/2026", "12/20/2026"},
+        {"a date, caret behind it", "20261225", -1, "01022027", "01/02/2027"},
+        {"a date, caret on its day", "20261225", 3, "01", "12/01/2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShownEdit shown;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Host));
+        QLineEdit& before = shown.Before;
+        TDateMaskEdit& edit = shown.Edit;
+        edit.SetAsMarlowString(c.Stored);
+        before.setFocus();
+        QTest::keyClick(&before, Qt::Key_Tab);
+        ASSERT_TRUE(edit.hasFocus());
+        edit.deselect();
+        edit.setCursorPosition(c.Caret < 0 ? edit.text().size() : c.Caret);
         QTest::keyClicks(&edit, c.Keys);
         EXPECT_EQ(edit.text(), c.Shown);
         EXPECT_TRUE(edit.ValidateEdit());
