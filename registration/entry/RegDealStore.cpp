@@ -45,9 +45,9 @@ QString TRegDealStore::StoredLetter(const QString& control) const {
     TDatabase* db = Dm.RegTbl.Database();
     if (!db || control.trimmed().isEmpty())
         return {};
-    // A plain statement: a query dataset would read the table's layout on every save.
-    return db->SelectValue(QStringLiteral("SELECT TransactionStatus FROM QzRegt WHERE Control = :control"),
-                           {{QStringLiteral("control"), control}})
+    // A kept statement: a query dataset would read the table's layout on every save.
+    return db->SelectKeptValue("SELECT TransactionStatus FROM QzRegt WHERE Control = :control",
+                               {{QStringLiteral("control"), control}})
         .toString()
         .trimmed();
 }

@@ -38,7 +38,11 @@ void TRegOpenedDeal::Shown() {
 
 void TRegOpenedDeal::Saved() {
     StoredFields = Fields;
-    ShownImage = Image();
+    // A deal saved as it was shown is still as shown; one keyed into and saved counts as keyed
+    // into until it is opened again (its rows hold what its boxes show, so a later save writes
+    // the same again), which spares reading every box after every save.
+    ShownImage = SavedAsShown || OpeningOnly ? Image() : TImage();
+    SavedAsShown = false;
     ReservedColumns.clear();
     LeftAsShown.reset();
 }
@@ -84,6 +88,7 @@ std::unique_ptr<TRegOpenedDeal::TSaving> TRegOpenedDeal::BeginSave(bool unsavedP
 }
 
 void TRegOpenedDeal::EndSave() {
+    SavedAsShown = OpeningOnly;
     OpeningOnly = false;
     LeftAsShown.reset();
     StoredMain.clear();

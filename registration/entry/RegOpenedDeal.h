@@ -45,7 +45,8 @@ public:
     void Reserve(const std::function<void()>& reserve);
     // The deal is shown as the clerk now sees it.
     void Shown();
-    // A save went through: the record and boxes as saved are what the deal is now.
+    // A save went through: the record as saved is what the deal is now, and a deal saved as it
+    // was shown stays as shown.
     void Saved();
     // Nothing was keyed and nothing changed since the deal was shown: no stock reserved, no
     // letter turned, no owner count worked out by the opening, no unsaved document pages. The
@@ -103,8 +104,9 @@ private:
     // the two rows as they stood when a save of a deal left as shown began.
     QSet<QString> ReservedColumns;
     QMap<QString, QVariant> StoredMain, StoredCompanion;
-    // Set for a save of a deal the clerk has keyed nothing into since it was shown.
-    bool OpeningOnly = false;
+    // Set for a save of a deal the clerk has keyed nothing into since it was shown; after it,
+    // whether the last save was one.
+    bool OpeningOnly = false, SavedAsShown = false;
     // Whether the boxes and record were as shown when UnchangedSinceShown last looked; taken
     // by the save that follows, forgotten once the deal is loaded, shown or saved again.
     std::optional<bool> LeftAsShown;

@@ -100,8 +100,10 @@ public:  // the cases' steps reach the fixture
 
     // A save as the form makes it: the opened deal is told, the loader writes and posts.
     void Save() {
-        const auto saving = Opened->BeginSave(false);
-        ASSERT_TRUE(Loader.Save()) << Loader.LastError().toStdString();
+        {
+            const auto saving = Opened->BeginSave(false);
+            ASSERT_TRUE(Loader.Save()) << Loader.LastError().toStdString();
+        }
         Opened->Saved();
     }
 
@@ -154,12 +156,14 @@ TEST_F(RegOpenedDealTest, ADealIsLeftAsShownUntilABoxOrTheOpeningChangesIt) {
         {"stock reserved by the opening", true, false, "", nullptr, false, false},
         {"the owner count worked out", false, true, "", nullptr, false, false},
         {"unsaved document pages", false, false, "", nullptr, true, false},
+        {"saved with the opening's news", true, false, "R", [](RegOpenedDealTest& t) { t.Save(); }, false, true},
+        // The rows hold what was keyed: a later save writes the same again.
         {"keyed and saved", false, false, "",
          [](RegOpenedDealTest& t) {
              t.Box("cbOwn1LastName")->setText("JONES");
              t.Save();
          },
-         false, true},
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
