@@ -620,3 +620,11 @@ QVariant TDatabase::SelectValue(const QString& sql, const QVariantMap& params) {
     s.Reset();
     return v;
 }
+
+QVariant TDatabase::SelectKeptValue(const QByteArray& sql, const QVariantMap& params) {
+    TStatement& s = Connection().Cached(sql);
+    s.BindNamed(params);
+    QVariant v = s.Step() ? s.Value(0) : QVariant();
+    s.Reset();
+    return v;
+}

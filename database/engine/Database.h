@@ -126,6 +126,9 @@ public:
     qint64 ExecSQL(const QString& sql, const QVariantMap& params = {});
     // First column of the first row of a query; invalid QVariant for no row or NULL.
     QVariant SelectValue(const QString& sql, const QVariantMap& params = {});
+    // The same through a statement the connection keeps prepared: for a fixed text asked
+    // again and again (a check on every save), never for a text built from values.
+    QVariant SelectKeptValue(const QByteArray& sql, const QVariantMap& params = {});
 
     // Incremented on every structural change made through this object (datasets re-read
     // their layout when it moved).

@@ -6,7 +6,6 @@
 
 #include "database/engine/Database.h"
 #include "database/engine/Field.h"
-#include "database/engine/Query.h"
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
@@ -46,12 +45,11 @@ QString TRegDealStore::StoredLetter(const QString& control) const {
     TDatabase* db = Dm.RegTbl.Database();
     if (!db || control.trimmed().isEmpty())
         return {};
-    TQuery q;
-    q.SetDatabase(db);
-    q.SetSQL(QStringLiteral("SELECT TransactionStatus FROM QzRegt WHERE Control = :control"));
-    q.SetParam(QStringLiteral("control"), control);
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
+    // A kept statement: a query dataset would read the table's layout on every save.
+    return db->SelectKeptValue("SELECT TransactionStatus FROM QzRegt WHERE Control = :control",
+                               {{QStringLiteral("control"), control}})
+        .toString()
+        .trimmed();
 }
 
 bool TRegDealStore::SettledElsewhere(const QString& loadedLetter, const QString& storedLetter) {

@@ -54,6 +54,8 @@ struct TRegFields {
     // Deal-kind flags set by Load.
     bool Renewal = false, TitleONLY = false, SalvageTitleOnly = false;
 
+    bool operator==(const TRegFields&) const = default;
+
     // Fills every member from the row (PlateTagCode "N" when NULL) and the deal-kind flags.
     void Load(const TRegRow& row);
     // Writes the members back into the row (it must be in edit mode), in the order the form's

@@ -853,8 +853,7 @@ void TfrmRegEntry::BuildLoader() {
     RegLoader.OnBeforeSave = [this](TLoader*) { BeforeSave(); };
     RegLoader.OnBeforePost = [this](TLoader*) {
         PackParts();
-        if (OpeningOnly)
-            KeepWhatTheOpeningLeft();
+        Opened.BeforePost();
     };
     // The after-save handler writes nothing and the rows store what is assigned: the values
     // saved are taken as they go out, not read back.
@@ -885,8 +884,7 @@ void TfrmRegEntry::LoadRegFields() {
     LocateDeal(control);
     RegFields = TRegFields();
     RegFields.Load(TDataSetRegRow(Dm.RegTbl));
-    StoredFields = RegFields;
-    ShownImage.clear();
+    Opened.Loaded();
     Section9 = Field(QStringLiteral("Section9"));
     LeaseMail = Field(QStringLiteral("LeaseMail"));
     EFTAmount = Field(QStringLiteral("EFTAmount"));
@@ -1015,48 +1013,9 @@ bool TfrmRegEntry::SaveCurrentDeal() {
 
 bool TfrmRegEntry::SelectDeal(int index) { return DealList->Select(index); }
 
-namespace {
-
-QMap<QString, QVariant> RowImage(TDataSet& rows) {
-    QMap<QString, QVariant> image;
-    if (!rows.Active())
-        return image;
-    for (int i = 0; i < rows.FieldCount(); ++i)
-        image[rows.Fields(i).FieldName().toLower()] = rows.Fields(i).StoredValue();
-    return image;
-}
-
-void PutBack(TDataSet& rows, const QMap<QString, QVariant>& stored, const QSet<QString>& opened) {
-    if (stored.isEmpty() || !rows.Active())
-        return;
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-        TField& field = rows.Fields(i);
-        const QString name = field.FieldName().toLower();
-        const auto was = stored.constFind(name);
-        if (was == stored.cend() || opened.contains(name) || field.StoredValue() == *was)
-            continue;
-        if (was->isNull())
-            field.Clear();
-        else
-            field.SetStoredValue(*was);
-    }
-}
-
-} // namespace
-
 bool TfrmRegEntry::WriteDeal(QString& error) {
-    OpeningOnly = !ShownImage.isEmpty() && !(Documents && Documents->HasUnsavedPages()) && DealImage() == ShownImage;
-    if (OpeningOnly) {
-        // The rows as they stand: what the save puts back.
-        StoredMain = RowImage(Dm.RegTbl);
-        StoredCompanion = RowImage(Dm.RegtTbl2);
-    }
     // A post that throws leaves the save as well.
-    const auto done = qScopeGuard([this] {
-        OpeningOnly = false;
-        StoredMain.clear();
-        StoredCompanion.clear();
-    });
+    const auto saving = Opened.BeginSave(Documents && Documents->HasUnsavedPages());
     if (RegLoader.Save())
         return true;
     error = RegLoader.LastError();
@@ -1072,81 +1031,11 @@ void TfrmRegEntry::SaveFailed() {
 
 void TfrmRegEntry::DealSaved() {
     TellDealsChanged();
-    StoredFields = RegFields;
-    TakeShownImage();
-    ReservedColumns.clear();
+    Opened.Saved();
 }
-
-// A save of a deal the clerk keyed nothing into writes what the opening itself changed (the
-// stock it reserved with the dates that follow, the letter, an owner count worked out from the
-// names) and puts every other column back as its rows held it: the boxes cannot show every
-// stored value (an owner type or a state outside their lists, a station mark), and the opening's
-// page rules clear boxes the clerk never touched.
-void TfrmRegEntry::KeepWhatTheOpeningLeft() {
-    QSet<QString> opened = ReservedColumns;
-    TMapRegRow stored, record;
-    StoredFields.Write(stored);
-    RegFields.Write(record);
-    for (auto it = record.Values.cbegin(); it != record.Values.cend(); ++it)
-        if (stored.Values.value(it.key()) != it.value())
-            opened << it.key();
-    if (OwnerCountWorkedOut())
-        opened << QStringLiteral("ownnames");
-    PutBack(Dm.RegTbl, StoredMain, opened);
-    PutBack(Dm.RegtTbl2, StoredCompanion, opened);
-}
-
-QList<const TRegControlDef*> TfrmRegEntry::ImageDefs() {
-    QList<const TRegControlDef*> defs;
-    for (const TRegControlDef& def : TRegEntryControls::All())
-        if (def.Kind != TRegKind::Alias && def.Kind != TRegKind::Button && def.Kind != TRegKind::Panel)
-            defs << &def;
-    return defs;
-}
-
-QStringList TfrmRegEntry::DealImage() const {
-    QStringList image;
-    for (const TRegControlDef* def : ImageDefs()) {
-        QWidget* control = Control(def->Name);
-        QString value, error;
-        if (control && !TLoader::GetControlValue(control, value, error))
-            value = u'\x1' + (qobject_cast<QLineEdit*>(control) ? static_cast<QLineEdit*>(control)->text() : error);
-        image << value;
-    }
-    TMapRegRow record;
-    RegFields.Write(record);
-    for (auto it = record.Values.cbegin(); it != record.Values.cend(); ++it)
-        image << it.key() + u'=' + it.value();
-    image << QString::number(RegFields.Renewal) + QString::number(RegFields.TitleONLY);
-    return image;
-}
-
-void TfrmRegEntry::TakeShownImage() { ShownImage = DealImage(); }
 
 bool TfrmRegEntry::UnchangedSinceShown() {
-    if (ShownImage.isEmpty() || (Documents && Documents->HasUnsavedPages()))
-        return false;
-    // Stock the opening reserved and a letter the opening turned are the deal's news: they are
-    // stored, with the rest as a save writes it.
-    const TRegFields& s = StoredFields;
-    const TRegFields& f = RegFields;
-    if (f.TransactionStatus != s.TransactionStatus || f.Plate != s.Plate || f.PlateType != s.PlateType ||
-        f.Sticker != s.Sticker || f.TradeAmount != s.TradeAmount || f.InventoryReserved != s.InventoryReserved)
-        return false;
-    // An owner count the opening worked out from the names is stored as well.
-    if (OwnerCountWorkedOut())
-        return false;
-    return DealImage() == ShownImage;
-}
-
-bool TfrmRegEntry::OwnerCountWorkedOut() {
-    for (int i = 0; i < RegLoader.LoaderControls().Count(); ++i) {
-        TLoaderControlItem* item = RegLoader.LoaderControls().Items(i);
-        if (item->DataField() == u"OwnNames" && item->OriValue().trimmed().isEmpty() &&
-            !Code(QStringLiteral("mcbOwnNames")).isEmpty())
-            return true;
-    }
-    return false;
+    return Opened.UnchangedSinceShown(Documents && Documents->HasUnsavedPages());
 }
 
 void TfrmRegEntry::ShowNoDeal() { RefreshStatus(); }
@@ -1171,7 +1060,6 @@ void TfrmRegEntry::ShowDeal() {
     ForgetAwaitingRecovery();
     Loading = true;
     const bool loaded = RegLoader.Load();
-    ReservedColumns.clear();
     LoadStorage();
     if (loaded)
         PlatePanel.ShowRenewalPage(!sameDeal);
@@ -1189,13 +1077,7 @@ void TfrmRegEntry::ShowDeal() {
     EnteredPlateTagCode = RegFields.PlateTagCode;
     SetPlateTypeLabel();
     SetEnableRulesEnabled(true);
-    const QStringList beforeReserving = DealImage();
-    PlatePanel.ReserveForChosenType();
-    const QStringList reserved = DealImage();
-    const QList<const TRegControlDef*> defs = ImageDefs();
-    for (int i = 0; i < defs.size(); ++i)
-        if (reserved[i] != beforeReserving[i])
-            ReservedColumns << defs[i]->Column.toLower();
+    Opened.Reserve([this] { PlatePanel.ReserveForChosenType(); });
     StatusValGroup->InitValidation();
     StatusLabel->setText(StatusLineText());
     if (IsOpenLetter()) {
@@ -1211,7 +1093,7 @@ void TfrmRegEntry::ShowDeal() {
     actTempTagUpdate();
     RefreshTabIcons();  // the pages' enabling is final now
     DocumentsDealLoaded();
-    TakeShownImage();
+    Opened.Shown();
     if (Field(QStringLiteral("UnUsed")).compare(QLatin1String("WERROR"), Qt::CaseInsensitive) == 0) {
         const int answer = TMessages::Instance().MessageDlg(
             QStringLiteral("Offline Temporary Tag issued to this deal is not valid anymore. Owner Information has been "

@@ -14,6 +14,7 @@
 #include "registration/entry/RegEntryBinding.h"
 #include "registration/entry/RegEntryWidgets.h"
 #include "registration/entry/RegFields.h"
+#include "registration/entry/RegOpenedDeal.h"
 #include "registration/entry/RegOwnerPanel.h"
 #include "registration/entry/RegPlatePanel.h"
 #include "registration/entry/RegReactions.h"
@@ -434,24 +435,9 @@ private:
     void ShowDeal() override;
     void ShowNoDeal() override;
     bool UnchangedSinceShown() override;
-    QString LoadedLetter() const override { return StoredFields.TransactionStatus; }
-    // What the deal's boxes and record hold, to tell a deal left as it was shown.
-    QStringList DealImage() const;
-    // The controls the image holds, in its order.
-    static QList<const TRegControlDef*> ImageDefs();
-    bool OwnerCountWorkedOut();
-    // Taken when the deal has been shown and after each save.
-    void TakeShownImage();
-    QStringList ShownImage;
-    // The record as its rows gave it (at the load, or as the last save wrote it).
-    TRegFields StoredFields;
-    // The columns whose boxes the opening's reservation of stock filled, and every column of the
-    // two rows as they stood when a save of a deal left as shown began.
-    QSet<QString> ReservedColumns;
-    QMap<QString, QVariant> StoredMain, StoredCompanion;
-    // Set for a save of a deal the clerk has keyed nothing into since it was shown.
-    bool OpeningOnly = false;
-    void KeepWhatTheOpeningLeft();
+    QString LoadedLetter() const override { return Opened.LoadedLetter(); }
+    // What the open deal was as it was opened, shown and last saved.
+    TRegOpenedDeal Opened{Dm, RegFields, Controls, RegLoader};
     QWidget* Sheets[7] = {};
     // True when a box the control stands in (up to its page) is hidden.
     bool BoxHidden(const QWidget* control) const;
