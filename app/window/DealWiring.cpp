@@ -10,6 +10,7 @@
 #include "app/window/MainForm.h"
 #include "app/window/Startup.h"
 #include "app/window/VinDecoders.h"
+#include "database/catalogue/ImportBounds.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
 #include "inventory/InvDM.h"
@@ -106,6 +107,8 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
             module->SetCurrentDefaultTemplateName(description);
     };
     TDealImportServices::Set(imports);
+    // Every import route stores a county by the edition's county table's number.
+    TImportBounds::SetCounties(ReadCodePairs(startup.EditionLibrary(), QStringLiteral("QZCOUNTYTBL")));
 
     TExportServices exports;
     exports.ReadExportFlags = [] {

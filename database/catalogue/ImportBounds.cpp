@@ -42,6 +42,42 @@ bool TImportBounds::NumberColumn(QStringView name) {
 }
 
 namespace {
+QList<QPair<QString, QString>>& Counties() {
+    static QList<QPair<QString, QString>> counties;
+    return counties;
+}
+} // namespace
+
+void TImportBounds::SetCounties(const QList<QPair<QString, QString>>& counties) { Counties() = counties; }
+
+bool TImportBounds::CountyColumn(QStringView name) {
+    return name.compare(u"OwnCounty", Qt::CaseInsensitive) == 0 || name.compare(u"LeaseCounty", Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> TImportBounds::CountyNumber(const QString& value) {
+    const QString county = value.trimmed();
+    bool numeric = false;
+    const int number = county.toInt(&numeric);
+    for (const auto& [code, name] : Counties()) {
+        if (numeric ? code.toInt() == number : name.compare(county, Qt::CaseInsensitive) == 0)
+            return code;
+    }
+    return std::nullopt;
+}
+
+void TImportBounds::NumberCounties(TDataSet& row) {
+    if (Counties().isEmpty())
+        return;
+    for (int i = 0; i < row.FieldCount(); ++i) {
+        TField& field = row.Fields(i);
+        if (!CountyColumn(field.FieldName()) || field.AsString().trimmed().isEmpty())
+            continue;
+        if (const auto number = CountyNumber(field.AsString()); number && *number != field.AsString())
+            field.SetAsString(*number);
+    }
+}
+
+namespace {
 bool WholeNumber(const QString& value) {
     const QString text = value.trimmed();
     if (text.isEmpty())
@@ -92,6 +128,11 @@ std::optional<QString> TImportBounds::RowRefusal(TDataSet& row) {
         if (field.FieldName().compare(QLatin1String("VehVIN"), Qt::CaseInsensitive) == 0)
             if (auto why = VinRefusal(value))
                 return why;
+        // The state forms take a county only as a number of the edition's table.
+        if (CountyColumn(field.FieldName()) && !Counties().isEmpty() && !value.trimmed().isEmpty() &&
+            CountyNumber(value) != value)
+            return QStringLiteral("%1 holds \"%2\", which is no county of the county table")
+                .arg(field.FieldName(), value.trimmed().left(22));
     }
     return std::nullopt;
 }
@@ -179,6 +220,7 @@ TImportBoundGuard::TImportBoundGuard(TDataSet& table, bool markRefusals)
         // A new row that cannot be stored as it came keeps its reason: whoever copies it on
         // refuses it.
         if (markRefusals && ds.State() == TDataSetState::Insert && !TImportBounds::RefusalOf(ds)) {
+            TImportBounds::NumberCounties(ds);
             auto why = TImportBounds::CutRefusal(ds);
             if (!why)
                 why = TImportBounds::RowRefusal(ds);

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -25,6 +27,18 @@ public:
     // The same for one value of a field of this type; name: the field's name for the reason.
     static std::optional<QString> ValueBreach(TFieldType type, const QString& name, qsizetype length);
 
+    // The edition's county table as (number, name) pairs, which the start sets; while it is empty
+    // counties are taken as they come.
+    static void SetCounties(const QList<QPair<QString, QString>>& counties);
+    // The county columns of a deal (owner's and lessee's).
+    static bool CountyColumn(QStringView name);
+    // A county as the table's number: a number of the table, or a name it knows in any case;
+    // nothing when the table knows neither (or is not set).
+    static std::optional<QString> CountyNumber(const QString& value);
+    // In the row being edited, a county that arrived by a name the table knows becomes its number,
+    // the one form the owner look-up, the ZIP table and the state forms use.
+    static void NumberCounties(TDataSet& row);
+
     // Why field cannot hold value as it is: Alpha text longer than the column's width (which
     // the engine would cut), or text in a money column that is no whole number of cents (which
     // the desk would read as nothing); nothing when it can.
@@ -35,7 +49,7 @@ public:
     static bool NumberColumn(QStringView name);
     // The one check of an imported deal's row before anything of it is stored, on every route:
     // the reason the row carries (RefusalColumn), a value its column cannot hold (ValueRefusal),
-    // a number column holding no whole number, a VIN of 17 characters that no VIN has (a letter
+    // a number column holding no whole number, a county the county table does not know, a VIN of 17 characters that no VIN has (a letter
     // I, O or Q, or a sign); nothing when the row may be stored as it is.
     static std::optional<QString> RowRefusal(TDataSet& row);
     // Why the row being edited cannot be stored as its file gave it: a text was cut to its

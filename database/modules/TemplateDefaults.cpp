@@ -142,21 +142,30 @@ void GetTemplateDefaults(const QString& database, TDataSet& reg, TDataSet* compa
     }
 }
 
-void SetCityStateFromZip(TDataSet& target, const QString& zip, const QString& cityField, const QString& stateField,
-                         const QString& countyField) {
+std::optional<TZipPlace> ZipPlace(const QString& zip) {
     TTable zipCodes;
     zipCodes.SetDatabaseName(TModuleEnvironment::Current().TblsPath);
     zipCodes.SetTableName(QStringLiteral("ZipCodes.DB"));
     zipCodes.Open();
+    std::optional<TZipPlace> place;
     try {
-        if (zipCodes.Locate(QStringLiteral("ZipCode"), zip.left(5))) {
-            target.FieldByName(cityField).SetAsString(zipCodes.FieldByName(u"City").AsString());
-            target.FieldByName(stateField).SetAsString(zipCodes.FieldByName(u"State").AsString());
-            if (!countyField.isEmpty())
-                target.FieldByName(countyField).SetAsString(zipCodes.FieldByName(u"County").AsString());
-        }
+        if (zipCodes.Locate(QStringLiteral("ZipCode"), zip.left(5)))
+            place = TZipPlace{zipCodes.FieldByName(u"City").AsString(), zipCodes.FieldByName(u"State").AsString(),
+                              zipCodes.FieldByName(u"County").AsString()};
     } catch (const std::exception&) {
         // A ZIP look-up that fails leaves the address as the user typed it.
     }
     zipCodes.Close();
+    return place;
+}
+
+void SetCityStateFromZip(TDataSet& target, const QString& zip, const QString& cityField, const QString& stateField,
+                         const QString& countyField) {
+    const auto place = ZipPlace(zip);
+    if (!place)
+        return;
+    target.FieldByName(cityField).SetAsString(place->City);
+    target.FieldByName(stateField).SetAsString(place->State);
+    if (!countyField.isEmpty())
+        target.FieldByName(countyField).SetAsString(place->County);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QString>
 
 class TDataSet;
@@ -18,6 +19,15 @@ class TDataSet;
 // editing (nothing written), and the engine's error for a value a column cannot take (values
 // written before it stay in the unposted row).
 void GetTemplateDefaults(const QString& database, TDataSet& reg, TDataSet* companion, bool onlyEmpty, int templateId);
+
+// The city, state and county (the number of the edition's county table) the ZipCodes table of
+// the reference-table folder gives the ZIP code's first five characters; nothing when the table
+// has no such ZIP or the look-up fails after the table opened; a missing table raises the
+// engine's error. The template road and the entry form's keyed ZIP both take it from here.
+struct TZipPlace {
+    QString City, State, County;
+};
+std::optional<TZipPlace> ZipPlace(const QString& zip);
 
 // City, state and (when countyField is given) county of the ZIP code's first five characters,
 // from ZipCodes of the reference-table folder, written into target's current row. A ZIP code

@@ -540,6 +540,7 @@ void TMarlowImport::PostRecord() {
             RefuseCurrent(*why);
             return;
         }
+    TImportBounds::NumberCounties(*FTable);
     if (const auto why = TImportBounds::RowRefusal(*FTable)) {
         RefuseCurrent(*why);
         return;

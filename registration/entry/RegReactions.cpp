@@ -3,6 +3,7 @@
 #include "database/engine/Field.h"
 #include "database/engine/Query.h"
 #include "database/modules/ModuleEnvironment.h"
+#include "database/modules/TemplateDefaults.h"
 #include "registration/entry/RegEntryRules.h"
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegRevalidation.h"
@@ -271,11 +272,24 @@ void TRegReactions::ZipChanged(TRegReactionView& view, const QString& zip) {
             view.ShowPlaces(city, state, cities, stateCode);
             if (cities.isEmpty())
                 view.Tell(ZipUnknownText);
+            if (zip == QLatin1String("edOwnResZip"))
+                view.Fields().OwnCounty = ZipCounty(key);
             view.Changed(city);
             view.Changed(state);
         }
     }
     view.Changed(zip);
+}
+
+QString TRegReactions::ZipCounty(const QString& zip) {
+    // The county as the template road fills it from the same ZIP: a ZIP not in the table gives
+    // none, never the county of the ZIP keyed before.
+    try {
+        if (const auto place = ZipPlace(zip))
+            return place->County.trimmed().left(22);
+    } catch (const std::exception&) {
+    }
+    return QString();
 }
 
 QStringList TRegReactions::LookUpZip(const QString& zip, QString& state) {

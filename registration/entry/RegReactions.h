@@ -86,4 +86,6 @@ public:
     static inline const QString ZipUnknownText = QStringLiteral("Zip code not found.");
     // The cities of a ZIP code in the reference tables, and the state of the first.
     static QStringList LookUpZip(const QString& zip, QString& state);
+    // The county the ZIP table gives the ZIP (the edition county table's number); empty when none.
+    static QString ZipCounty(const QString& zip);
 };

@@ -55,9 +55,9 @@ protected:
         Services.FormClosed = [this] { ++Closed; };
         TRegEntryServices::Set(Services);
         TDatabase& tbls = TDatabase::ForFolder(Env.TblsPath);
-        Insert(tbls, "ZipCodes", {{"ZipCode", "00101"}, {"City", "ELMTOWN"}, {"State", "QZ"}});
-        Insert(tbls, "ZipCodes", {{"ZipCode", "00102"}, {"City", "OAKDALE"}, {"State", "QZ"}});
-        Insert(tbls, "ZipCodes", {{"ZipCode", "00102"}, {"City", "PINEVILLE"}, {"State", "QZ"}});
+        Insert(tbls, "ZipCodes", {{"ZipCode", "00101"}, {"City", "ELMTOWN"}, {"State", "QZ"}, {"County", "04"}});
+        Insert(tbls, "ZipCodes", {{"ZipCode", "00102"}, {"City", "OAKDALE"}, {"State", "QZ"}, {"County", "07"}});
+        Insert(tbls, "ZipCodes", {{"ZipCode", "00102"}, {"City", "PINEVILLE"}, {"State", "QZ"}, {"County", "07"}});
     }
 
     void TearDown() override {

@@ -405,12 +405,14 @@ struct TZipCase {
     int Cities;
     const char* City;
     const char* Message;
+    const char* County; // as the template road stores it from the same ZIP
 };
 class ZipLookup : public TRegEntryTest, public ::testing::WithParamInterface<TZipCase> {};
 
-TEST_P(ZipLookup, FillsCityAndStateFromTheTypedZip) {
+TEST_P(ZipLookup, FillsCityStateAndCountyFromTheTypedZip) {
     const TZipCase& c = GetParam();
     OpenShown(TRegPage::Owner);
+    Form->Fields().OwnCounty = "99"; // an earlier ZIP's
     QLineEdit* zip = Edit("edOwnResZip");
     zip->setEnabled(true);
     zip->setFocus();
@@ -422,12 +424,13 @@ TEST_P(ZipLookup, FillsCityAndStateFromTheTypedZip) {
     EXPECT_EQ(Messages.Texts().contains(QString::fromLatin1(c.Message)), *c.Message != 0);
     if (*c.City)
         EXPECT_EQ(Combo("mcbOwnResState")->currentText(), "QZ");
+    EXPECT_EQ(Form->Fields().OwnCounty, QString::fromLatin1(c.County));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZipLookup,
-                         ::testing::Values(TZipCase{"no_row", "00999", 0, "", "Zip code not found."},
-                                           TZipCase{"one_row_typed_city", "00101", 0, "ELMTOWN", ""},
-                                           TZipCase{"several_rows_listed", "00102", 2, "OAKDALE", ""}),
+                         ::testing::Values(TZipCase{"no_row", "00999", 0, "", "Zip code not found.", ""},
+                                           TZipCase{"one_row_typed_city", "00101", 0, "ELMTOWN", "", "04"},
+                                           TZipCase{"several_rows_listed", "00102", 2, "OAKDALE", "", "07"}),
                          [](const auto& info) { return std::string(info.param.Behaviour); });
 
 // A customer to be created needs an address; a ZIP the table does not know empties city and

@@ -6,6 +6,7 @@
 
 #include "DealImportFixture.h"
 #include "common/ModalCloser.h"
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportRun.h"
@@ -33,7 +34,8 @@ TDeal Deal(const QString& control, const QString& first, const QString& last, co
             {"VehOdom", "000512"},    {"Cost", "2899500"}};
 }
 
-// Rows 1, 2 and 7 good (2 with an apostrophe and a comma), 3 a number that is none, 4 a name
+// Rows 1, 2 and 7 good (2 with an apostrophe and a comma; 1 names its county, 2 gives its
+// number, 7 names one the county table does not know, which routes that carry a county refuse), 3 a number that is none, 4 a name
 // longer than its column, 5 without a control number, 6 only four fields; 8 good, after 3.
 struct TRow {
     TDeal Values;
@@ -42,7 +44,9 @@ struct TRow {
 QList<TRow> DealRows(int first, int last) {
     QList<TRow> all;
     all << TRow{Deal("RT000001", "MARGARET", "FERRIDAY", "41 ORCHARD HILL RD")};
+    all.last().Values["OwnCounty"] = "Alder";
     all << TRow{Deal("RT000002", "DESMOND", "O'BRIEN-SMITH", "7 KESTREL LN, APT 2")};
+    all.last().Values["OwnCounty"] = "07";
     TDeal bad = Deal("RT000003", "WALTER", "PRYCE", "1200 RIVER RD");
     bad["VehYear"] = "20A9";
     bad["Cost"] = "12A50";
@@ -51,6 +55,7 @@ QList<TRow> DealRows(int first, int last) {
     all << TRow{Deal("", "NOBODY", "EMPTY", "1 NOWHERE RD")};
     all << TRow{Deal("RT000006", "SHORT", "ROWSIX", "6 SIX ST"), 4};
     all << TRow{Deal("RT000007", "EDITH", "PRYCE", "1200 RIVER RD")};
+    all.last().Values["OwnCounty"] = "LARCH";
     all << TRow{Deal("RT000008", "OTTO", "LANE", "8 EIGHT ST")};
     return all.mid(first - 1, last - first + 1);
 }
@@ -64,7 +69,11 @@ struct TRouteCase {
     QStringList Stored;   // control numbers in the registrations
     QStringList Told;     // texts the summary holds
     QStringList Kept;     // deal files left in the import folder
+    bool County = false;  // the route carries the owner's county
 };
+
+const QString UnknownCounty = "Deal RT000007";
+const QString UnknownCountyWhy = "OwnCounty holds \"LARCH\", which is no county of the county table";
 
 class ImportRoutes : public TDealImportTest, public ::testing::WithParamInterface<TRouteCase> {
 protected:
@@ -73,6 +82,11 @@ protected:
         // What the spreadsheet dialog left: one row it refused, one waiting to be imported.
         AddRow("QzRegImport", {{"Control", "XS000001"}, {"MsgInd", "XLSC"}, {"Cost", "12A50"}});
         AddRow("QzRegImport", {{"Control", "XS000002"}, {"MsgInd", "XLSC"}, {"Own1LastName", "WAITING"}});
+        TImportBounds::SetCounties({{"01", "Alder"}, {"07", "Greystone"}});
+    }
+    void TearDown() override {
+        TImportBounds::SetCounties({});
+        TDealImportTest::TearDown();
     }
 
     // A deal file of a plug-in's dealer system, laid out by its definition file.
@@ -160,7 +174,7 @@ protected:
         Config.ImportXMLFile = WriteFile(TempPath("kpx.def"), "definition");
         Config.ImportDialogSetting = true;
         Config.ImportDialogSelection = "Control,Own1Type,Own1LastName,Own1FirstName,TEMP,Own2LastName,VehVIN";
-        const QStringList fields{"Control", "Own1FirstName", "Own1LastName", "OwnAddress1", "VehVIN", "VehYear", "VehOdom", "Cost"};
+        const QStringList fields{"Control", "Own1FirstName", "Own1LastName", "OwnAddress1", "VehVIN", "VehYear", "VehOdom", "Cost", "OwnCounty"};
         QByteArray xslt = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
                           "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>";
@@ -199,7 +213,7 @@ protected:
                     ProgramFolder() + "/OrvinImport.ini");
         const QMap<QString, QString> keys{{"Control", "DealNumber"}, {"Own1Type", "BuyerType"}, {"Own1FirstName", "BuyerFirstName"},
                                           {"Own1LastName", "BuyerLastName"}, {"OwnAddress1", "Address"}, {"OwnCity", "City"},
-                                          {"VehVIN", "VIN"}, {"VehYear", "ModelYear"}, {"VehOdom", "Odometer"}};
+                                          {"VehVIN", "VIN"}, {"VehYear", "ModelYear"}, {"VehOdom", "Odometer"}, {"OwnCounty", "County"}};
         Services.OrvinRequest = [keys](TOrvinParams& p) {
             p.Result = true;
             for (const TRow& row : DealRows(1, 7)) {
@@ -241,8 +255,18 @@ TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
     case TRoute::Xml: RunXml(); break;
     case TRoute::Direct: RunDirect(); break;
     }
-    const auto stored = Rows("QzRegt", {"Own1LastName", "OwnAddress1", "VehOdom", "Cost"});
-    EXPECT_EQ(stored.keys(), c.Stored) << Summary.toStdString();
+    const auto stored = Rows("QzRegt", {"Own1LastName", "OwnAddress1", "VehOdom", "Cost", "OwnCounty"});
+    QStringList expected = c.Stored;
+    if (c.County)
+        expected.removeAll("RT000007");
+    EXPECT_EQ(stored.keys(), expected) << Summary.toStdString();
+    // One form of the county: the county table's number, a name it does not know refused by name.
+    if (c.County) {
+        EXPECT_EQ(stored.value("RT000001").value("OwnCounty"), "01");
+        EXPECT_EQ(stored.value("RT000002").value("OwnCounty"), "07");
+        const QString line = Summary.mid(Summary.indexOf(UnknownCountyWhy) - 60, 60);
+        EXPECT_TRUE(Summary.contains(UnknownCountyWhy) && line.contains(UnknownCounty)) << Summary.toStdString();
+    }
     for (const auto& row : stored)
         EXPECT_NE(row["Own1LastName"], LongName.left(45)) << "never cut";
     if (stored.contains("RT000001"))
@@ -290,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                    PluginTold("ALL", 1) << "A.ALL: Deal RT000002 (record 2): it holds 4 field(s), its layout 25",
                    BothFiles("ALL")},
         // Its buyer comes as "LAST, FIRST", in one column before it is split.
-        TRouteCase{"UCS", TRoute::Plugin, "UCS", Good, PluginTold("UCS", 1, "LeaseName holds 66 characters"), BothFiles("UCS")},
+        TRouteCase{"UCS", TRoute::Plugin, "UCS", Good, PluginTold("UCS", 1, "LeaseName holds 66 characters"), BothFiles("UCS"), true},
         // The fixed layout holds 22 letters of a name: the deal is stored as its file holds it.
         TRouteCase{"LSD", TRoute::Plugin, "LSD", {"RT000001", "RT000002", "RT000004", "RT000007"},
                    {"A.LSD: Record 4: the control number is empty",
@@ -303,15 +327,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "A.KPX: Record 4: the record is refused by its mapping (its control number is missing)",
                     "A.KPX: Deal RT000006 (record 5): it holds 4 field(s)",
                     "B.KPX: Deal RT000003 (record 1): VehYear holds '20A9', not a whole number; the record is not imported"},
-                   BothFiles("KPX")},
+                   BothFiles("KPX"), true},
         TRouteCase{"XML", TRoute::Xml, "kpx", {"RT000001", "RT000002", "RT000006", "RT000007"},
                    {"Deal RT000003: ", "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported",
                     "A.kpx, deal 5: the control number is empty; it is not imported"},
-                   {}},
+                   {}, true},
         TRouteCase{"Direct", TRoute::Direct, "none", {"RT000001", "RT000002", "RT000006", "RT000007"},
                    {"Deal RT000003: VehYear holds \"20A9\", not a whole number; it is not imported",
                     "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported"},
-                   {}}),
+                   {}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
