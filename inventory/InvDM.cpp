@@ -918,6 +918,23 @@ QString TInvDM::StockPlateType(const QString& serial) {
         .toString();
 }
 
+bool TInvDM::FindItem(const QString& serial, bool plate, QString& tagCode, QString& status) {
+    if (serial.isEmpty())
+        return false;
+    bool found = false;
+    ForRows(CompanyDb(),
+            QStringLiteral("SELECT m.IvTagCode, d.IvStat FROM QzIvDetail d JOIN QzIvMaster m ON m.MasterIdCode = "
+                           "d.IvMasterID WHERE d.IvSerial = :s AND m.IvTagType %1 AND (:c = '' OR m.IvTagCode = :c) "
+                           "ORDER BY CASE WHEN d.IvStat = 'A' THEN 0 ELSE 1 END, m.IvRcvdDate, m.MasterIdCode LIMIT 1")
+                .arg(plate ? QStringLiteral("= 'P'") : QStringLiteral("IN ('Y', 'X')")),
+            {{"s", serial}, {"c", tagCode}}, [&](TQuery& q) {
+                tagCode = q.FieldByName("IvTagCode").AsString();
+                status = q.FieldByName("IvStat").AsString();
+                found = true;
+            });
+    return found;
+}
+
 QStringList TInvDM::DuplicateSerials() {
     QStringList found;
     TQuery q;

@@ -141,6 +141,10 @@ public:
     // The plate type (tag code) of a plate item with the serial, an available one first; "" when
     // stock holds no such plate.
     QString StockPlateType(const QString& serial);
+    // The plate (plate) or decal item with the serial, of tagCode when given, else of the first
+    // type found (an available one first): its tag code and status letter; false when stock has
+    // no such item.
+    bool FindItem(const QString& serial, bool plate, QString& tagCode, QString& status);
     int FindDetailId(const QString& serial, int masterId);
     int FindDetailId(const QString& serial, const QString& tagCode);
     int FindDetailId(const QString& serial, const QString& tagCode, QChar& status);

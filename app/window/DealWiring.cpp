@@ -102,6 +102,13 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         TInvDM* inventory = TInvDM::Instance();
         return inventory ? inventory->InvUpdate(status, serial, tagCode, when, control, reason) : true;
     };
+    imports.InvFind = [](const QString& serial, bool plate, QString& tagCode, QString& status, QString& holder) {
+        TInvDM* inventory = TInvDM::Instance();
+        if (!inventory || !inventory->FindItem(serial, plate, tagCode, status))
+            return false;
+        holder = inventory->DealHolding(serial, tagCode);
+        return true;
+    };
     imports.SetCurrentTemplateName = [](const QString& description) {
         if (TRegDataModule* module = TRegDataModule::Instance())
             module->SetCurrentDefaultTemplateName(description);

@@ -58,6 +58,8 @@ public:
     QStringList RegSelList, InqSelList, XLSControlList, LienHoldersNameList, LienHoldersCustNo;
     QList<int> RegSelStatus;  // the status letter's character code of each RegSelList entry
     bool RegSelListWritten = true;
+    // A Get Deals replaced RegSelList: an entry form already shown takes the new deals over.
+    bool RegSelListImported = false;
     bool InqSelListWritten = true;
     bool IsReplacementTempTag = false;
     bool IsLocalLocate = false;

@@ -15,6 +15,7 @@
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/ImportRun.h"
 #include "dealersys/import/ImportSelection.h"
+#include "inventory/InvDM.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 
@@ -22,6 +23,32 @@ namespace {
 
 QString Str(TDataSet& ds, const char* field) { return ds.FieldByName(QLatin1String(field)).AsString(); }
 void Set(TDataSet& ds, const char* field, const QString& value) { ds.FieldByName(QLatin1String(field)).SetAsString(value); }
+
+// A plate or decal the sheet names is the deal's only when stock holds it free: it is reserved
+// for the deal then; "" when taken (or a plate stock does not keep), else why not.
+QString TakeNamed(TDataSet& reg, bool plate, const QDateTime& now) {
+    const char* column = plate ? "Plate" : "Sticker";
+    const char* typeColumn = plate ? "PlateType" : "TradeAmount";
+    const QString control = Str(reg, "Control"), serial = Str(reg, column).trimmed();
+    const QString what = QStringLiteral("%1 %2").arg(QLatin1String(column), serial);
+    const TDealImportServices& services = TDealImportServices::Current();
+    QString type = Str(reg, typeColumn).trimmed(), status, holder;
+    if (!services.InvFind || !services.InvFind(serial, plate, type, status, holder)) {
+        // A plate of no stock type is the owner's (a transfer's, a renewal's), not stock's.
+        if (plate && type.isEmpty())
+            return QString();
+        return what + QStringLiteral(" is not in stock");
+    }
+    if (!holder.isEmpty() && holder.compare(control, Qt::CaseInsensitive) != 0)
+        return what + QStringLiteral(" is held by deal %1").arg(holder);
+    if (holder.isEmpty() && status != u"A")
+        return what + QStringLiteral(" is not available in stock (status %1)").arg(TInvDM::GetInvStatStr(status));
+    if (!services.InvUpdate || services.InvUpdate(QStringLiteral("V"), serial, type, now, control, QString()))
+        return what + QStringLiteral(" could not be reserved");
+    Set(reg, column, serial);
+    Set(reg, typeColumn, type);
+    return QString();
+}
 
 } // namespace
 
@@ -229,6 +256,7 @@ bool TImportXLS::Copy(const QString& control) {
         TImportRun::VinNotDecoded(control, Str(import, "VehVIN"), vin.Reason);
 
     bool copied = false;
+    QString refusal;
     {
         TTransaction tx(*reg.Database());
         if (exists)
@@ -256,20 +284,24 @@ bool TImportXLS::Copy(const QString& control) {
         }
         const QDateTime now = TClock::Instance().Now();
         QString sticker, plate, itemId;
-        if (dates.Valid && services.InvGet && services.InvUpdate &&
-            !services.InvGet(dates.StickerCode, sticker, itemId, false)) {
+        if (!Str(reg, "Sticker").trimmed().isEmpty()) {
+            refusal = TakeNamed(reg, false, now);
+        } else if (dates.Valid && services.InvGet && services.InvUpdate &&
+                   !services.InvGet(dates.StickerCode, sticker, itemId, false)) {
             Set(reg, "Sticker", sticker);
             // The decal's type travels with it, so that its release finds the item again.
             Set(reg, "TradeAmount", dates.StickerCode);
             services.InvUpdate(QStringLiteral("V"), sticker, dates.StickerCode, now, control, QString());
         }
         const QString plateType = Str(reg, "PlateType");
-        if (!plateType.isEmpty() && services.InvGet && services.InvUpdate &&
-            !services.InvGet(plateType, plate, itemId, true)) {
+        if (refusal.isEmpty() && !Str(reg, "Plate").trimmed().isEmpty()) {
+            refusal = TakeNamed(reg, true, now);
+        } else if (refusal.isEmpty() && !plateType.isEmpty() && services.InvGet && services.InvUpdate &&
+                   !services.InvGet(plateType, plate, itemId, true)) {
             Set(reg, "Plate", plate);
             services.InvUpdate(QStringLiteral("V"), plate, plateType, now, control, QString());
         }
-        if (!Str(reg, "Plate").isEmpty() && !Str(reg, "Sticker").isEmpty()) {
+        if (refusal.isEmpty() && !Str(reg, "Plate").isEmpty() && !Str(reg, "Sticker").isEmpty()) {
             reg.Post();
             while (import.Locate(QStringLiteral("Control"), control))
                 import.Delete();
@@ -280,7 +312,10 @@ bool TImportXLS::Copy(const QString& control) {
             reg.Cancel();
         }
     }
-    if (!copied) {
+    if (!refusal.isEmpty()) {
+        TImportRun::Refused(QStringLiteral("Deal %1").arg(control),
+                            refusal + QStringLiteral("; the row stays in the import table"));
+    } else if (!copied) {
         // The reason goes to the run's summary with what the log says of the deal, not to a box
         // under the run's progress window.
         QString why = QStringLiteral("Plate/Sticker for (%1) is not available. Kindly check Inventory").arg(control);

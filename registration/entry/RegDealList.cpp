@@ -30,6 +30,22 @@ void TRegDealList::Fill() {
     Dm.RegSelListWritten = false;
 }
 
+void TRegDealList::Activate() {
+    const bool imported = Dm.RegSelListImported;
+    Dm.RegSelListImported = false;
+    if (Flags.Shown) {
+        if (!imported)
+            return;
+        if (!Flags.SuppressSave && !SaveOpen()) {
+            for (int i = 0; i < Dm.RegSelList.size(); ++i)
+                if (List.findText(Dm.RegSelList[i]) < 0)
+                    List.addItem(Dm.RegSelList[i], i < Dm.RegSelStatus.size() ? Dm.RegSelStatus[i] : 0);
+            return;
+        }
+    }
+    Fill();
+}
+
 void TRegDealList::HandBack() {
     Dm.RegSelList.clear();
     Dm.RegSelStatus.clear();

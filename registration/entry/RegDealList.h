@@ -55,6 +55,10 @@ public:
 
     // Fills the list from the registration list's choice and opens its first deal.
     void Fill();
+    // On the form's activation: fills the list on the first one; later only a Get Deals' new
+    // deals replace it, the open deal saved first (a save that fails keeps it open, the new
+    // deals added to the list).
+    void Activate();
     // Hands the list as it stands back to the registration list.
     void HandBack();
     // Saves the open deal unless its letter is E, F, T, V or W or the list is empty; false when

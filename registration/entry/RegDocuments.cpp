@@ -59,18 +59,6 @@ TRegDocuments::~TRegDocuments() {
     Frame.Working = {};
 }
 
-QString TRegDocuments::StatusWord(int status) {
-    switch (status) {
-    case 0: return QStringLiteral("PENDING");
-    case 1: return QStringLiteral("SAVED");
-    case 2: return QStringLiteral("REVIEW");
-    case 3: return QStringLiteral("APPROVED");
-    case 4: return QStringLiteral("REJECTED");
-    case 6: return QStringLiteral("SENT TO DMV");
-    default: return {};
-    }
-}
-
 void TRegDocuments::UpdateDocumentStatus(int status) {
     QAction* submit = Form.Actions.value(QStringLiteral("actSubmitDocs"));
     QAction* docsStatus = Form.Actions.value(QStringLiteral("actDocsStatus"));
@@ -85,10 +73,10 @@ void TRegDocuments::UpdateDocumentStatus(int status) {
     }
     Frame.bbSaveImages->setEnabled(false);
     Frame.bbDelete->setEnabled(false);
-    const QString text = TRegDataModule::GetTransactionStatusString(Form.RegFields.TransactionStatus);
+    // The status line has one rule, whoever shows it: the documents' word only where it belongs.
     auto showStatus = [&](int value) {
         Form.RegFields.DocStatus = value;
-        Form.StatusLabel->setText(text + QStringLiteral(" - DOCS ") + StatusWord(value) + Form.RecoveryNote());
+        Form.StatusLabel->setText(Form.StatusLineText());
     };
     auto statusButton = [docsStatus] {
         if (docsStatus) {

@@ -39,7 +39,6 @@ public:
     void SetFilesUploaded(bool value) override { IsFilesUploaded = value; }
     void FrameButtonClicked(const QString& handler, const std::function<void()>& action) override;
 
-    static QString StatusWord(int status);
     void ActionSubmitDocsExecute();
     void SubmitDocuments();
     void ActionGetDocsStatusExecute() { GetDocumentsStatus(); }

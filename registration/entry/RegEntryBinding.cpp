@@ -253,11 +253,12 @@ void TRegEntryBinding::BeforeSave() {
         Controls.Put(QString::fromLatin1(name), TRegPut::Part, value);
     };
     if (Fields.Renewal) {
-        set("edPlateNew", text("edNewPlate"));
-        set("edTransferPlate", text("edNewPlate"));
-        set("edStickerNew", text("edNewDecal"));
         if (!View.Code(QStringLiteral("mcbRenewalType")).isEmpty())
             Fields.PlateTagCode = View.Code(QStringLiteral("mcbRenewalType"));
+        // A replacement plate goes into RepPlate; Plate keeps the plate the vehicle has now.
+        set("edPlateNew", text(Fields.PlateTagCode == u"SR" ? "edPlate" : "edNewPlate"));
+        set("edTransferPlate", text("edNewPlate"));
+        set("edStickerNew", text("edNewDecal"));
         set("edVehVIN", text("edVin"));
     } else {
         if (Controls.BoxShown(QStringLiteral("edPlateNew"))) {

@@ -96,11 +96,12 @@ void TRegFields::Load(const TRegRow& row) {
     LoadName(row, Lease2Cols, Lease2);
     LoadAddress(row, 1, Lien1Address);
     LoadAddress(row, 2, Lien2Address);
-    Plate = Cut(row.Text("Plate"), 8);
+    PlateTagCode = row.IsNull("PlateTagCode") ? QStringLiteral("N") : row.Text("PlateTagCode");
+    // The plate from stock: a replacement plate's is in RepPlate, Plate keeps the current one.
+    Plate = Cut(row.Text(PlateTagCode == u"SR" ? "RepPlate" : "Plate"), 8);
     PlateType = Cut(row.Text("PlateType"), 6);
     Sticker = Cut(row.Text("Sticker"), 10);
     UnSticker = Cut(row.Text("UnSticker"), 10);
-    PlateTagCode = row.IsNull("PlateTagCode") ? QStringLiteral("N") : row.Text("PlateTagCode");
     TradeAmount = Cut(row.Text("TradeAmount"), 8);
     AnnualPlates = row.Text("TradePlateType") == u"TA";
     InventoryReserved = Cut(row.Text("TradeOdom"), 1);

@@ -33,7 +33,7 @@ struct TRegFields {
     QString Control;
     TRegName Own1, Own2, Lien1, Lien2, Lease1, Lease2;
     TRegAddress Lien1Address, Lien2Address;
-    QString Plate;      // 8: the loader writes its column
+    QString Plate;      // 8: the stock plate (RepPlate's for code SR); the loader writes the columns
     QString PlateType;  // 6
     QString Sticker;    // 10
     QString UnSticker;  // 10

@@ -881,11 +881,12 @@ void TRegPlatePanel::ShowRenewalPage(bool anotherDeal) {
     const TRegFields& f = Form.RegFields;
     // The reverse of the save's step that keeps the two pages in step.
     const QString issued = Form.Text("edPlateNew"), transfer = Form.Text("edTransferPlate");
+    const bool replacement = f.Renewal && f.PlateTagCode == u"SR";
     static_cast<TMapComboBox*>(Form.Control("mcbRenewalType"))->SetComboValue(f.Renewal ? f.PlateTagCode : QString());
-    Form.Edit("edNewPlate")->setText(f.Renewal || !issued.isEmpty() ? issued : transfer);
+    Form.Edit("edNewPlate")->setText(replacement || !(f.Renewal || !issued.isEmpty()) ? transfer : issued);
     Form.Edit("edNewDecal")->setText(Form.Text("edStickerNew"));
     if (anotherDeal) {
-        Form.Edit("edPlate")->setText(f.Renewal ? transfer : issued);
+        Form.Edit("edPlate")->setText(f.Renewal && !replacement ? transfer : issued);
         SetDate("deNewExpDate", QDate());
     }
 }

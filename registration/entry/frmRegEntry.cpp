@@ -1134,9 +1134,9 @@ QString TfrmRegEntry::RecoveryNote() const {
 }
 
 void TfrmRegEntry::FormActivate() {
-    if (FormShown || InTransmit || (Services().ReplacementTempTag && Services().ReplacementTempTag()))
+    if (InTransmit || (Services().ReplacementTempTag && Services().ReplacementTempTag()))
         return;
-    DealList->Fill();
+    DealList->Activate();
 }
 
 void TfrmRegEntry::FormDeactivate() {

@@ -327,11 +327,17 @@ TEST_F(RegEntryBindingTest, SaveReadsEachControlTheWayItsValueIsMade) {
 TEST_F(RegEntryBindingTest, BeforeSaveKeepsThePlateAndRenewalPagesInStep) {
     View.Texts = {{"edNewPlate", "REN111"}, {"edNewDecal", "D222"}, {"edVin", "VINREN"},
                   {"edPlateNew", "PLT333"}, {"edStickerNew", "S444"}, {"edTransferPlate", "TRN555"},
-                  {"edVehVIN", "VINVEH"}};
-    View.Codes = {{"mcbRenewalType", "SR"}, {"mcbPlateTagCode", "N"}};
+                  {"edVehVIN", "VINVEH"}, {"edPlate", "CUR666"}};
+    View.Codes = {{"mcbRenewalType", "S"}, {"mcbPlateTagCode", "N"}};
     Fields.Renewal = true;
     Binding().BeforeSave();
     EXPECT_EQ(Controls.Last("edPlateNew", TRegPut::Part), "REN111");
+    EXPECT_EQ(Controls.Last("edTransferPlate", TRegPut::Part), "REN111");
+    // A replacement plate: the current plate into Plate, the new one into RepPlate.
+    Controls.Puts.clear();
+    View.Codes = {{"mcbRenewalType", "SR"}, {"mcbPlateTagCode", "N"}};
+    Binding().BeforeSave();
+    EXPECT_EQ(Controls.Last("edPlateNew", TRegPut::Part), "CUR666");
     EXPECT_EQ(Controls.Last("edTransferPlate", TRegPut::Part), "REN111");
     EXPECT_EQ(Controls.Last("edStickerNew", TRegPut::Part), "D222");
     EXPECT_EQ(Controls.Last("edVehVIN", TRegPut::Part), "VINREN");

@@ -373,6 +373,36 @@ TEST_F(TRegEntryForm, ADateTypedAfterAClickIntoItsBoxIsTheDateStored) {
     EXPECT_EQ(Column("A0000001", "NotaryDate"), "20260101");
 }
 
+// A second Get Deals while the form is shown: the form leaves its deal as it leaves any deal
+// (saved) and shows the new run's deals; an activation without a Get Deals keeps its list.
+TEST_F(TRegEntryForm, ASecondGetDealsShowsTheNewDealsOnceTheOpenOneIsSaved) {
+    TfrmRegEntry& form = OpenShown(TRegPage::Vehicle);
+    Deal("B0000001");
+    Deal("B0000002");
+    QLineEdit* odometer = Edit("edVehOdom");
+    ASSERT_NE(odometer, nullptr);
+    odometer->setEnabled(true);
+    odometer->setFocus();
+    QTest::keyClicks(odometer, "125");
+    form.FormDeactivate();
+    form.FormActivate();
+    EXPECT_EQ(form.ControlCombo->currentText(), "A0000001") << "the list came back without new deals";
+
+    form.FormDeactivate();
+    // What Get Deals hands over (TDealImport::GetDeals).
+    Module().RegSelList = {"B0000001", "B0000002"};
+    Module().RegSelStatus = {int('I'), int('I')};
+    Module().RegSelListImported = true;
+    form.FormActivate();
+    QStringList listed;
+    for (int i = 0; i < form.ControlCombo->count(); ++i)
+        listed << form.ControlCombo->itemText(i);
+    EXPECT_EQ(listed, QStringList({"B0000001", "B0000002"}));
+    EXPECT_EQ(form.ControlCombo->currentText(), "B0000001");
+    EXPECT_EQ(form.RecordStatusLabel->text(), "1 of 2");
+    EXPECT_EQ(Column("A0000001", "VehOdom"), "125") << "the deal left was saved";
+}
+
 TEST_F(TRegEntryForm, ClosingReleasesTheStockOfUnsentDealsButNotOfReservedOnes) {
     Deal("A0000001");
     Deal("A0000002", {{"TransactionStatus", "O"}, {"Plate", "PL1"}, {"PlateType", "RP"}, {"Sticker", "ST1"},

@@ -57,7 +57,7 @@ enum class TDo {
 
 // What is seen and held after a step; nullptr is not looked at.
 struct TSeen {
-    const char* Header = nullptr;  // the status label's beginning, "CLOSED" once the form closed
+    const char* Header = nullptr;  // the status label, "CLOSED" once the form closed
     const char* Letter = nullptr;  // the stored deal's letter
     const char* Txn = nullptr;     // "+" the deal holds a transaction id, "-" none
     const char* Items = nullptr;   // the item status of each of the deal's serials, in order
@@ -313,7 +313,7 @@ protected:
         const QString control = j.Control;
         if (seen.Header) {
             const QString shown = Closed ? QStringLiteral("CLOSED") : Form->StatusLabel->text();
-            EXPECT_TRUE(shown.startsWith(seen.Header))
+            EXPECT_EQ(shown.toStdString(), seen.Header)
                 << "header " << shown.toStdString() << "; not ready for " << InvalidBoxes().join(',').toStdString();
         }
         if (seen.Letter) {
@@ -417,12 +417,12 @@ INSTANTIATE_TEST_SUITE_P(
         TwoStepNewIssue("TwoStepNewIssueSecondStepBySendCurrent", "P0000001", TDo::Transmit, TDo::SendCurrent),
         TwoStepNewIssue("TwoStepNewIssueSecondStepBySendAll", "P0000002", TDo::SendAll, TDo::SendAll),
         TJourney{"OneStepNewIssue", "O0000001", {}, PlateAndDecal, "",
-                 {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
+                 {{TDo::Open, {"PEND1", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"CLOSED", "T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet", ""}}}},
         // Nothing reaches a state that is not available: the deal stays ready, holding its stock,
         // and goes once the state is back.
         TJourney{"SentWhileTheStateIsDownThenAgain", "E0000001", {}, PlateAndDecal, "",
-                 {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
+                 {{TDo::Open, {"PEND1", "J", "-", "VV", "", "", ""}},
                   {TDo::HostDown, {"PEND1", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"PEND1", "O", "-", "VV", "", "", "The connection to the DMV could not be opened, so nothing was sent."}},
                   {TDo::HostUp, {"PEND1", "O", "-", "VV", "", "", ""}},
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The host took the deal but its answer was cut: the deal waits for recovery, and the
         // recovery gives it the state's answer.
         TJourney{"CutAnswerThenRecover", "C0000001", {}, PlateAndDecal, "C0000001#1 !CUT\n",
-                 {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
+                 {{TDo::Open, {"PEND1", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"PEND1 - AWAITING RECOVERY", "O", "-", "VV", "R REGT1", "", "The host's answer for these deals is not known."}},
                   {TDo::Exit, {"CLOSED", "O", "-", "VV", "R REGT1", "", ""}},
                   {TDo::Recover, {"CLOSED", "T", "+", "TT", "R REGT1", "", ""}},
@@ -438,14 +438,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A completed deal backed out with Delete: the state lets it go, the deal is pending
         // again with its stock, and no transaction stands for it.
         TJourney{"Backout", "B0000001", {}, PlateAndDecal, "",
-                 {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
+                 {{TDo::Open, {"PEND1", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"CLOSED", "T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet", ""}},
                   {TDo::Open, {"COMPLT - DOCS PENDING", "T", "+", "TT", "R REGT1", "", ""}},
                   {TDo::Delete, {"READY - DOCS PENDING", "P", "-", "PP", "X REGT1", "", ""}}}},
         // The tag goes after its deal and completes with it; the deal's stock is the deal's.
         TJourney{"TemporaryTagWithItsDeal", "G0000001", {{"VehTransmissionType", "Y"}, {"Warranty", "5551234"}},
                  PlateAndDecal, "",
-                 {{TDo::Open, {"PEND1 - DOCS PENDING", "J", "-", "VV", "", "", ""}},
+                 {{TDo::Open, {"PEND1", "J", "-", "VV", "", "", ""}},
                   {TDo::Transmit, {"CLOSED", "T T", "+", "TT", "R REGT1", "RegDecal RegNoDecal CoverSheet TempTag", ""}}}},
         // A renewal of a plate the state holds, with a decal from stock.
         TJourney{"RenewalWithADecalFromStock", "R0000001",

@@ -822,4 +822,33 @@ TEST_F(TRegPlateForm, ARenewalsTypedReplacementPlateIsTakenFromStockAndAnotherDe
     EXPECT_EQ(form.Fields().PlateType, "");
 }
 
+// A renewal with a replacement plate keeps the vehicle's current plate in Plate and the new one
+// from stock in RepPlate, and shows each in its box again when the deal is opened again.
+TEST_F(TRegPlateForm, ARenewalWithAReplacementPlateKeepsTheCurrentAndTheNewPlateEachInItsColumn) {
+    Deal("A0000001", {{"PlateTagCode", "SR"}, {"TransactionStatus", "O"}, {"TransType", "RENC"}});
+    Deal("A0000002");
+    TfrmRegEntry& form = Open({"A0000001", "A0000002"});
+    form.RegEntryPageControl->setCurrentIndex(int(TRegPage::Renewal));
+    TRegPlatePanel panel(form);
+    Edit("edPlate")->setText("QZA1001");
+    Edit("edNewPlate")->setText("1000002");
+    form.bExitAllowed = true;
+    panel.Exit(Edit("edNewPlate"));
+    ASSERT_EQ(ItemStatus("1000002"), "V");
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Plate"), "QZA1001");
+    EXPECT_EQ(Column("A0000001", "RepPlate"), "1000002");
+    EXPECT_EQ(Column("A0000001", "PlateType"), "RP3");
+
+    ASSERT_TRUE(form.SelectDeal(1));
+    ASSERT_TRUE(form.SelectDeal(0));
+    EXPECT_EQ(Edit("edPlate")->text(), "QZA1001");
+    EXPECT_EQ(Edit("edNewPlate")->text(), "1000002");
+    EXPECT_EQ(form.Fields().Plate, "1000002") << "the plate the deal holds from stock";
+    ASSERT_TRUE(form.SaveCurrentDeal());
+    EXPECT_EQ(Column("A0000001", "Plate"), "QZA1001");
+    EXPECT_EQ(Column("A0000001", "RepPlate"), "1000002");
+    EXPECT_EQ(ItemField("1000002", "IvControlID"), "A0000001");
+}
+
 } // namespace

@@ -66,14 +66,38 @@ protected:
     QString ImportDir;
 };
 
+// The inventory as the program wires it into the import.
+TDealImportServices StockServices(TInvDM& inv) {
+    TDealImportServices deals;
+    deals.InvGet = [&inv](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
+        return inv.InvGet(tagCode, serial, itemId, presearch);
+    };
+    deals.InvUpdate = [&inv](const QString& status, const QString& serial, const QString& tagCode,
+                             const QDateTime& when, const QString& control, const QString& reason) {
+        return inv.InvUpdate(status, serial, tagCode, when, control, reason);
+    };
+    deals.InvFind = [&inv](const QString& serial, bool plate, QString& tagCode, QString& status, QString& holder) {
+        if (!inv.FindItem(serial, plate, tagCode, status))
+            return false;
+        holder = inv.DealHolding(serial, tagCode);
+        return true;
+    };
+    return deals;
+}
+
 // Get Deals with the spreadsheet plug-in beside the program: the workbook goes through the
 // plug-in and the spreadsheet dialog into the registration table, and the entry form opens on
 // the imported deals.
-class SheetImport : public TSheetImportTest<TRegEntryTest> {
+class SheetImport : public TSheetImportTest<TRegStockTest> {
 protected:
     void SetUp() override {
-        TRegEntryTest::SetUp();
+        TRegStockTest::SetUp();
         SetUpImport([this] { return RegProcType; });
+        TDealImportServices::Set(StockServices(*Inv));
+    }
+    void TearDown() override {
+        TDealImportServices::Set(TDealImportServices());
+        TSheetImportTest::TearDown();
     }
 };
 
@@ -82,7 +106,8 @@ protected:
 TEST_F(SheetImport, TheOwnersOfAnImportedDealSurviveOpeningAndLeavingIt) {
     Workbook({"Control", "Own1Type", "Own1LastName", "Own1FirstName", "VehVIN", "VehYear", "VehMake", "Plate",
               "Sticker"},
-             {{"300001", "I", "NORTH", "NINA", "1FTBW3XM5GKA00001", "2016", "FORD", "ABC123", "0001234"}});
+             {{"300001", "I", "NORTH", "NINA", "1FTBW3XM5GKA00001", "2016", "FORD", "ABC123", "7000001"}});
+    AddSeries(15, "Y", "Y27", 7000001, 1);
     TImportPlugin library;
     const QStringList controls = TDealImport(Module(), library).GetDeals();
     ASSERT_EQ(controls, QStringList{"300001"}) << Messages.Texts().join("|").toStdString();
@@ -107,18 +132,11 @@ protected:
             for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i)
                 Shown << dialog.List()->topLevelItem(i)->text(3);
         });
-        TDealImportServices deals;
+        TDealImportServices deals = StockServices(*Inv);
         deals.Config = [this] {
             TDealImportConfig config;
             config.ImportDir = ImportDir;
             return config;
-        };
-        deals.InvGet = [this](const QString& tagCode, QString& serial, QString& itemId, bool presearch) {
-            return Inv->InvGet(tagCode, serial, itemId, presearch);
-        };
-        deals.InvUpdate = [this](const QString& status, const QString& serial, const QString& tagCode,
-                                 const QDateTime& when, const QString& control, const QString& reason) {
-            return Inv->InvUpdate(status, serial, tagCode, when, control, reason);
         };
         TDealImportServices::Set(deals);
     }

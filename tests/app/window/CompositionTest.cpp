@@ -415,6 +415,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(OrvinRequest),
             HOOK(InvGet),
             HOOK(InvUpdate),
+            HOOK(InvFind),
             HOOK(OrvinSettings),
             HOOK(SetDirectImpConsolidated),
             HOOK(SetCurrentTemplateName),

@@ -173,6 +173,12 @@ protected:
                                     const QString& control, const QString& reason) {
             return Dm->InvUpdate(st, serial, code, at, control, reason);
         };
+        services.InvFind = [this](const QString& serial, bool plate, QString& code, QString& status, QString& holder) {
+            if (!Dm->FindItem(serial, plate, code, status))
+                return false;
+            holder = Dm->DealHolding(serial, code);
+            return true;
+        };
         services.DecodeVin = [](const QString&, TVinAnswer& a) {
             a.CompletelyValid = true;
             a.VehType = "T";
@@ -245,6 +251,63 @@ TEST_F(ImportXLSRun, AMissingItemLeavesEverythingAsItWas) {
     EXPECT_EQ(ItemField("0000100", "IvStat"), "A") << "no item is left reserved";
     EXPECT_EQ(Reg("X1", {"Own1LastName"})["Own1LastName"], "KEPT") << "the old registration stays";
     EXPECT_EQ(Imports(), 1);
+}
+
+// The plate and sticker a sheet names: one stock holds free is reserved for the deal stored;
+// one another deal holds, stock does not have or holds out of the free stock refuses the row,
+// named with the reason, and nothing is reserved or stored.
+TEST_F(ImportXLSRun, APlateOrStickerTheSheetNamesIsTakenFromStockOnlyWhenFree) {
+    struct TCase {
+        const char* Plate;
+        const char* PlateType;
+        const char* Sticker;
+        const char* Stored;  // "Plate/PlateType Sticker/TradeAmount", or "" refused
+        const char* Told;    // the refusal, or "" none
+    };
+    const TCase cases[] = {
+        {"ABC0003", "RP3", "0000102", "ABC0003/RP3 0000102/Y27", ""},
+        {"ABC0003", "", "", "ABC0003/RP3 0000100/Y27", ""},
+        {"QZT2002", "", "0000102", "QZT2002/ 0000102/Y27", ""},  // an owner's plate, no stock item
+        {"", "RP3", "0000101", "", "Sticker 0000101 is held by deal D1"},
+        {"ABC0002", "RP3", "", "", "Plate ABC0002 is held by deal D1"},
+        {"", "RP3", "2000100", "", "Sticker 2000100 is not in stock"},
+        {"QZT2002", "RP3", "0000102", "", "Plate QZT2002 is not in stock"},
+        {"ABC0004", "RP3", "0000102", "", "Plate ABC0004 is not available in stock (status Update)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Plate) + " " + c.Sticker);
+        TearDown();
+        SetUp();
+        AddSeries(1, "P", "RP3", "ABC0001", 4);
+        AddSeries(3, "Y", "Y27", "0000100", 3);
+        const QDateTime at(QDate(2026, 5, 1), QTime(9, 0));
+        Insert(CompanyDb(), "QzRegt", {{"Control", "D1"}, {"TransactionStatus", "T"}, {"Plate", "ABC0002"},
+                                       {"PlateType", "RP3"}, {"Sticker", "0000101"}, {"TradeAmount", "Y27"}});
+        ASSERT_FALSE(Dm->InvUpdate("S", "ABC0002", "RP3", at, "D1", ""));
+        ASSERT_FALSE(Dm->InvUpdate("S", "0000101", "Y27", at, "D1", ""));
+        ASSERT_FALSE(Dm->InvUpdate("D", "ABC0004", "RP3", at, "", "1"));
+        AddImport("X1", "20260615", c.PlateType);
+        CompanyDb().ExecSQL(QStringLiteral("UPDATE QzRegImport SET Plate = '%1', Sticker = '%2'").arg(c.Plate, c.Sticker));
+        Messages.Clear();
+        TImportXLS rules(CompanyPath);
+        EXPECT_EQ(rules.CopyControl("X1"), *c.Stored != 0);
+        const auto row = Reg("X1", {"Plate", "PlateType", "Sticker", "TradeAmount"});
+        EXPECT_EQ(row.isEmpty() ? QString() : row["Plate"] + "/" + row["PlateType"] + " " + row["Sticker"] + "/" +
+                                                   row["TradeAmount"],
+                  QString(c.Stored));
+        EXPECT_EQ(Messages.Texts().join(" | ").toStdString(),
+                  *c.Told ? QStringLiteral("Deal X1: %1; the row stays in the import table").arg(c.Told).toStdString()
+                          : std::string());
+        EXPECT_EQ(Imports(), *c.Stored ? 0 : 1);
+        for (const char* serial : {"ABC0001", "ABC0003", "0000100", "0000102"}) {
+            const QString held = row.isEmpty() ? QString() : row["Plate"] + " " + row["Sticker"];
+            const bool taken = held.split(' ').contains(serial);
+            EXPECT_EQ(ItemField(serial, "IvStat"), taken ? "V" : "A") << serial;
+            EXPECT_EQ(ItemField(serial, "IvControlID"), taken ? "X1" : "") << serial;
+        }
+        EXPECT_EQ(ItemField("0000101", "IvControlID"), "D1");
+        EXPECT_EQ(ItemField("ABC0002", "IvControlID"), "D1");
+    }
 }
 
 TEST_F(ImportXLSRun, ExistingRegistrationsFollowTheirStatus) {
