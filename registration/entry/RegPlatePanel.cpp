@@ -503,6 +503,12 @@ void TRegPlatePanel::CorrectInventoryItem(bool plate) {
     TRegFields& f = Form.RegFields;
     const QString type = plate ? f.PlateType : f.TradeAmount;
     const QString serial = plate ? Form.Text("edPlateNew") : f.Sticker;
+    // Only an item the deal holds is corrected: one issued to another deal, or one stock does
+    // not hold, is told and left as it is.
+    if (const QString refusal = CorrectionRefusal(plate, serial, type); !refusal.isEmpty()) {
+        Info(refusal);
+        return;
+    }
     const TCorrectionInvType kind = plate ? citPlate : citYear;
     QString status;
     const bool ok = Services().AskCorrection ? Services().AskCorrection(&Form, serial, int(kind), status)
@@ -516,6 +522,24 @@ void TRegPlatePanel::CorrectInventoryItem(bool plate) {
     if (!InvSet(status, serial, type, CorrectionReason(status)))
         Info(QStringLiteral("Error freeing existing inventory"));
     ReserveNewInventory();
+}
+
+QString TRegPlatePanel::CorrectionRefusal(bool plate, const QString& serial, const QString& type) const {
+    TInvDM* inventory = TInvDM::Instance();
+    if (!inventory || serial.trimmed().isEmpty())
+        return QString();
+    const QString what = plate ? QStringLiteral("Plate") : QStringLiteral("Decal");
+    try {
+        const QString stockType = plate ? inventory->StockPlateType(serial) : type;
+        if (stockType.isEmpty())
+            return CorrectionNotInStockText.arg(what, serial);
+        const QString holder = inventory->DealHolding(serial, stockType);
+        if (!holder.isEmpty() && holder != Form.RegFields.Control)
+            return CorrectionHeldText.arg(what, serial, holder);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
 }
 
 void TRegPlatePanel::btnChgInvNumberClick(QWidget* button) {

@@ -23,6 +23,12 @@ public:
     static inline const QString NewPlateHeldText = QStringLiteral(
         "Plate %1 is held by deal %2. A replacement plate is taken from stock: type a plate that stock holds as "
         "available.");
+    // A correction of an item the deal does not hold (%1: Plate or Decal, %2: its serial, %3:
+    // the deal holding it).
+    static inline const QString CorrectionHeldText =
+        QStringLiteral("%1 %2 is issued to deal %3: only an item of this deal can be corrected here.");
+    static inline const QString CorrectionNotInStockText =
+        QStringLiteral("%1 %2 is not in stock: only an item of this deal can be corrected here.");
     explicit TRegPlatePanel(TfrmRegEntry& form);
 
     // --- plate types ---
@@ -139,6 +145,8 @@ private:
     void ShowReservedItem(const QString& serial, QWidget* edit, QWidget* button);
     void TellShortage(const QString& code, int typeId, bool plateMissing, bool decalMissing);
     void CorrectInventoryItem(bool plate);
+    // Why serial cannot be corrected for the open deal (empty: it can).
+    QString CorrectionRefusal(bool plate, const QString& serial, const QString& type) const;
     QString PlateShortage() const;
     QLabel* CaptionOf(const char* name) const;
     QDate DateOf(const char* name) const;

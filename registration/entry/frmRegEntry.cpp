@@ -725,23 +725,9 @@ void TfrmRegEntry::TellVinOnce(const QString& vin, const QString& text) {
 }
 
 void TfrmRegEntry::ForgetDecodedVehicle(const QString& vin) {
-    // What an earlier VIN decoded does not stay beside a VIN that decodes to nothing; what the
-    // clerk changed since stays.
-    if (Decoded.Vin.isEmpty() || Decoded.Vin == vin.trimmed())
+    if (!Decoded.Forget(vin))
         return;
-    auto* make = static_cast<QComboBox*>(Control("cbVehMake"));
-    if (make->currentText() == Decoded.MakeText) {
-        make->setEditText(QString());
-        ValChange(make);
-    }
-    for (const auto& [name, value] : {std::pair{"edVehYear", Decoded.Year}, std::pair{"edModel", Decoded.Model},
-                                      std::pair{"edEmptyWeight", Decoded.Weight}})
-        if (QLineEdit* edit = Edit(name); edit && edit->text() == value)
-            edit->clear();
-    auto* body = static_cast<TMapComboBox*>(Control("cbVehBody"));
-    if (!Decoded.Body.isEmpty() && body->CurrentCode() == Decoded.Body)
-        body->Clear();
-    Decoded = TDecodedVehicle();
+    ValChange(Control("cbVehMake"));
     RevalidateControls({"cbVehBody", "cbVehMake", "edVehYear", "edModel", "edEmptyWeight"});
 }
 
@@ -923,6 +909,7 @@ void TfrmRegEntry::AfterLoad() {
     Loading = true;
     static_cast<QCheckBox*>(Control("cbAnnualPlates"))->setChecked(Field(QStringLiteral("TradePlateType")) == u"TA");
     ShowMakeText(RegFields.VehMake);
+    Decoded.RememberPattern(Text("edVehVIN").trimmed());
     EnteredNumOwners = Code("mcbOwnNames");
     EnteredNumLessee = Code("mcbNumLessees");
     EnteredVehType = Code("mcbVehType");
@@ -945,9 +932,7 @@ void TfrmRegEntry::FillVehicleFromDecoder(const TVinAnswer& answer) {
         Edit("edVehYear")->setText(QString::number(*year));
     Edit("edModel")->setText(answer.Model);
     Edit("edEmptyWeight")->setText(answer.WeightText());
-    Decoded = TDecodedVehicle{Text("edVehVIN").trimmed(), static_cast<QComboBox*>(Control("cbVehMake"))->currentText(),
-                              Edit("edVehYear")->text(), Edit("edModel")->text(), Edit("edEmptyWeight")->text(),
-                              static_cast<TMapComboBox*>(Control("cbVehBody"))->CurrentCode()};
+    Decoded.Remember(Text("edVehVIN"));
     for (const char* name : {"cbVehBody", "cbVehMake", "edVehYear", "edModel"})
         ValChange(Control(QString::fromLatin1(name)));
     RevalidateControls({"cbVehBody", "cbVehMake", "edVehYear", "edModel"});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "registration/entry/RegDealList.h"
+#include "registration/entry/RegDecodedVehicle.h"
 #include "registration/entry/RegDealStore.h"
 #include "registration/entry/RegEntryBinding.h"
 #include "registration/entry/RegEntryWidgets.h"
@@ -306,12 +307,9 @@ private:
     void PutBackUnsoundVin(QWidget* control);
     // The deal's last VIN of letters and digits the state gives out (empty: none yet).
     QString SoundVin;
-    // A VIN other than the one last decoded decodes to nothing: what that one filled goes.
+    // A VIN other than the one last decoded (or a template's pattern) decodes to nothing: what
+    // that one filled goes.
     void ForgetDecodedVehicle(const QString& vin);
-    struct TDecodedVehicle {
-        QString Vin, MakeText, Year, Model, Weight, Body;
-    };
-    TDecodedVehicle Decoded;
     // The VIN is decoded when its box is left, not at each key typed into it.
     bool VinTyped = false;
     bool LeavingVin = false;
@@ -425,6 +423,7 @@ private:
     QMap<QWidget*, const TRegControlDef*> Defs;
     // --- the binding of the controls to the deal's rows (TRegEntryBinding, TRegEntryWidgets) ---
     TRegEntryWidgets Widgets{Controls};
+    TRegDecodedVehicle Decoded{Controls};
     TRegEntryBinding Binding{Dm, RegFields, *this, Widgets};
     // --- the edit list and deal navigation (TRegDealList) ---
     std::unique_ptr<TRegDealList> DealList;

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 
@@ -22,8 +24,10 @@ QString WithShortcut(const QString& caption, const QKeySequence& shortcut) {
 }
 } // namespace
 
-THoverHelp::THoverHelp(QWidget* parent) : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
-    // A window of its own over the form, so closing a form never takes the popup with it.
+THoverHelp::THoverHelp(QWidget* parent)
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput) {
+    // A window of its own over the form, so closing a form never takes the popup with it. It
+    // only tells: a click where it stands goes to the control under it, never into the popup.
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(235, 135);
     FShortCut = new QLabel(this);
@@ -216,4 +220,22 @@ bool THoverHelp::eventFilter(QObject* watched, QEvent* event) {
         hide();
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void THoverHelp::mousePressEvent(QMouseEvent* event) { PassOn(event); }
+void THoverHelp::mouseReleaseEvent(QMouseEvent* event) { PassOn(event); }
+void THoverHelp::mouseDoubleClickEvent(QMouseEvent* event) { PassOn(event); }
+
+void THoverHelp::PassOn(QMouseEvent* event) {
+    event->accept();
+    FEnterTimer.stop();
+    FHideTimer.stop();
+    hide();
+    const QPointF global = event->globalPosition();
+    QWidget* under = QApplication::widgetAt(global.toPoint());
+    if (!under || under == this || isAncestorOf(under))
+        return;
+    QMouseEvent passed(event->type(), under->mapFromGlobal(global), global, event->button(), event->buttons(),
+                       event->modifiers());
+    QApplication::sendEvent(under, &passed);
 }

@@ -53,8 +53,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A click where the popup stands is the clerk's click on the form under it: the popup goes
+    // and the click is passed on (where the window system still gives it to the popup).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void PassOn(QMouseEvent* event);
     bool Describe(QWidget* sender);
     static QString NamePath(const QObject* object);
 

@@ -996,6 +996,43 @@ TEST_F(VinDecoding, TypingAVinShowsNoBoxPerKeyAndTheWholeVinArrives) {
     EXPECT_EQ(Messages.Texts(), QStringList{UnknownReason}) << "told once, as the box is left";
 }
 
+// A deal made from a template holds the template's vehicle for its VIN pattern. A real VIN typed
+// over it that the decoder refuses (here by its check digit) leaves make, body and year empty, so
+// the Vehicle page is not passed with another vehicle's make and model beside the VIN, whether
+// the vehicle is new or used; what the clerk typed since stays.
+TEST_F(VinDecoding, ARefusedVinTypedOverATemplatePatternDoesNotKeepTheTemplatesVehicle) {
+    UnknownReason = "VIN 1HGCM82633A004353 fails the check digit";
+    struct TCase {
+        const char* Control;
+        const char* Status;
+        bool ModelTyped;  // the clerk typed the model before the VIN
+    };
+    for (const TCase& c : {TCase{"A0000001", "U", false}, TCase{"A0000002", "N", false},
+                           TCase{"A0000003", "U", true}}) {
+        SCOPED_TRACE(std::string(c.Control) + " status " + c.Status + (c.ModelTyped ? " model typed" : ""));
+        Deal(c.Control, {{"VehicleStatus", c.Status}, {"VehType", "P"}, {"VehVIN", "1HGCM826?3A??????"},
+                         {"VehMake", "HOND"}, {"VehYear", "2003"}, {"TradeToName", "ACCORD"}, {"VehBody", "4D"}});
+        TfrmRegEntry& form = Open({c.Control});
+        ASSERT_EQ(Combo("cbVehMake")->currentText(), "HONDA (HOND)");
+        ASSERT_EQ(Edit("edModel")->text(), "ACCORD");
+        if (c.ModelTyped)
+            Edit("edModel")->setText("CIVIC");
+        QLineEdit* vin = FocusVin(form);
+        vin->selectAll();
+        Messages.QueueAnswer(mrOk);
+        QTest::keyClicks(vin, "1HGCM82633A004353");
+        Edit("edVehYear")->setEnabled(true);
+        Edit("edVehYear")->setFocus();
+        EXPECT_TRUE(Messages.Texts().join('\n').contains(UnknownReason)) << "the refusal is told";
+        EXPECT_EQ(Combo("cbVehMake")->currentText(), "");
+        EXPECT_EQ(Edit("edVehYear")->text(), "");
+        EXPECT_EQ(Edit("edModel")->text(), c.ModelTyped ? "CIVIC" : "");
+        EXPECT_FALSE(form.Group(TRegPage::Vehicle)->Valid()) << "the Vehicle page is not passed";
+        delete Form.data();
+        Messages.Clear();
+    }
+}
+
 // The reason a deal's VIN cannot be decoded is told at the first opening of the deal, not at
 // every one.
 TEST_F(VinDecoding, TheReasonOfAnUndecodedVinIsToldAtTheFirstOpeningOnly) {

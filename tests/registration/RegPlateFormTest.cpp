@@ -260,6 +260,42 @@ TEST_F(TRegPlateForm, DamagedDecalOfAReadyDealBecomesACorrectionWithANewDecal) {
     EXPECT_FALSE(form.Control("btnCancelCorrection")->isVisible());
 }
 
+// CHG corrects an item of the open deal only: a plate in the box that is issued to another deal,
+// or one stock does not hold, is told by name and nothing changes, neither that deal's plate nor
+// the one this deal reserved; the dialog is not offered.
+TEST_F(TRegPlateForm, ACorrectionOfAPlateTheDealDoesNotHoldIsToldAndChangesNothing) {
+    Deal("A0000009", {{"PlateTagCode", "N"}, {"VehType", "P"}, {"Plate", "1000002"}, {"PlateType", "RP3"}});
+    CompanyDb().ExecSQL("UPDATE QzIvDetail SET IvStat = 'I', IvControlID = 'A0000009' WHERE IvSerial = '1000002'");
+    struct TCase {
+        const char* Typed;
+        const char* Told;
+    };
+    for (const TCase& c : {TCase{"1000002", "Plate 1000002 is issued to deal A0000009"},
+                           TCase{"9999999", "Plate 9999999 is not in stock"}}) {
+        SCOPED_TRACE(c.Typed);
+        TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
+        ChooseIssueType("RP3");
+        ASSERT_EQ(ItemStatus("1000001"), "V");
+        bool asked = false;
+        Services.AskCorrection = [&](QWidget*, const QString&, int, QString& status) {
+            asked = true;
+            status = "A";
+            return true;
+        };
+        TRegEntryServices::Set(Services);
+        Edit("edPlateNew")->setText(c.Typed);
+        Messages.Clear();
+        form.btnChgInvNumberClick(form.Control("btnChgPlateNumber"));
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(Messages.Texts().join('\n').contains(c.Told)) << Messages.Texts().join(" | ").toStdString();
+        EXPECT_EQ(ItemStatus("1000002"), "I");
+        EXPECT_EQ(ItemField("1000002", "IvControlID"), "A0000009");
+        EXPECT_EQ(ItemStatus("1000001"), "V") << "the deal's own reservation stays";
+        delete Form.data();
+        CompanyDb().ExecSQL("DELETE FROM QzRegt WHERE Control = 'A0000001'");
+    }
+}
+
 TEST_F(TRegPlateForm, ACancelledCorrectionChangesNothing) {
     TfrmRegEntry& form = OpenNewPlateDeal("A0000001");
     ChooseIssueType("RP3");

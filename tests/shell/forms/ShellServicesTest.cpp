@@ -20,6 +20,8 @@
 #include "common/TempRoot.h"
 #include "shell/forms/DmDevExpress.h"
 #include "shell/forms/HoverHelp.h"
+
+#include <QPushButton>
 #include "shell/forms/MemForm.h"
 
 namespace {
@@ -103,6 +105,25 @@ TEST_F(ShellServicesTest, AClickOnTheDescribedButtonHidesTheHoverHelp) {
     // Entering again shows it again.
     QApplication::sendEvent(f.Button, &enter);
     EXPECT_TRUE(f.Help.TimersActive());
+}
+
+// The popup only tells: a click where it stands over the form is the click on the form's control
+// under it (the first click is not eaten by the popup).
+TEST_F(ShellServicesTest, AClickWhereTheHoverHelpStandsReachesTheControlUnderIt) {
+    HoverFixture f;
+    auto* under = new QPushButton("Plate", &f.Form);
+    int clicked = 0;
+    QObject::connect(under, &QPushButton::clicked, [&clicked] { ++clicked; });
+    f.Help.SwitchHover(&f.Form, f.Button, true);
+    f.Help.ShowNow();
+    ASSERT_TRUE(f.Help.isVisible());
+    under->setGeometry(QRect(f.Form.mapFromGlobal(f.Help.geometry().center()) - QPoint(20, 10), QSize(40, 20)));
+    under->show();
+    const QPoint at = f.Help.mapFromGlobal(under->mapToGlobal(under->rect().center()));
+    QTest::mousePress(&f.Help, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&f.Help, Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicked, 1) << "the control under the popup takes the click";
+    EXPECT_FALSE(f.Help.isVisible());
 }
 
 TEST_F(ShellServicesTest, HoverHelpDescribesAPlainControlAndKeepsTheImage) {
