@@ -109,6 +109,10 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
         holder = inventory->DealHolding(serial, tagCode);
         return true;
     };
+    imports.InvRelease = [](const QString& control) {
+        if (TInvDM* inventory = TInvDM::Instance())
+            inventory->ReleaseReservedFor(control);
+    };
     imports.SetCurrentTemplateName = [](const QString& description) {
         if (TRegDataModule* module = TRegDataModule::Instance())
             module->SetCurrentDefaultTemplateName(description);

@@ -53,6 +53,8 @@ struct TDealImportServices {
     // The stock item a spreadsheet row names (a plate, or a decal; of tagCode when given): its
     // tag code, status letter and the live deal holding it ("" none); false when stock has none.
     std::function<bool(const QString& serial, bool plate, QString& tagCode, QString& status, QString& holder)> InvFind;
+    // Gives back to stock every item reserved for a deal (a deal the import replaces).
+    std::function<void(const QString& control)> InvRelease;
     // The Orvin settings of a customer number: enterprise id, store id and dealer system.
     std::function<void(const QString& cmf, QString& enterpriseId, QString& storeId, QString& dms)> OrvinSettings;
     // Stores the consolidated dealer last chosen for the direct import.

@@ -259,8 +259,12 @@ bool TImportXLS::Copy(const QString& control) {
     QString refusal;
     {
         TTransaction tx(*reg.Database());
-        if (exists)
+        if (exists) {
+            // The deal replaced gives back what it held, in the copy's transaction.
+            if (services.InvRelease)
+                services.InvRelease(control);
             reg.Delete();
+        }
         reg.Append();
         for (int i = 0; i < import.FieldCount(); ++i) {
             TField& source = import.Fields(i);

@@ -416,6 +416,7 @@ QList<TWalk> WalkProgram(TStartup& startup, TComposition& program) {
             HOOK(InvGet),
             HOOK(InvUpdate),
             HOOK(InvFind),
+            HOOK(InvRelease),
             HOOK(OrvinSettings),
             HOOK(SetDirectImpConsolidated),
             HOOK(SetCurrentTemplateName),

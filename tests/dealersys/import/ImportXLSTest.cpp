@@ -179,6 +179,7 @@ protected:
             holder = Dm->DealHolding(serial, code);
             return true;
         };
+        services.InvRelease = [this](const QString& control) { Dm->ReleaseReservedFor(control); };
         services.DecodeVin = [](const QString&, TVinAnswer& a) {
             a.CompletelyValid = true;
             a.VehType = "T";
@@ -328,6 +329,36 @@ TEST_F(ImportXLSRun, ExistingRegistrationsFollowTheirStatus) {
     EXPECT_EQ(Messages.Texts().first(), "(T1) Registration exists and cannot be replaced.");
     EXPECT_EQ(Reg("J1", {"Own1LastName", "VehType"}), (QMap<QString, QString>{{"Own1LastName", "OWNER J1"}, {"VehType", "P"}}));
     EXPECT_EQ(Reg("J2", {"Own1LastName"})["Own1LastName"], "OLD");
+}
+
+// A deal the sheet replaces gives back the stock it held: every item reserved for its control
+// number afterwards is one its row carries. A replacement refused keeps the old deal and its stock.
+TEST_F(ImportXLSRun, AReplacedDealGivesBackItsStockAndARefusedReplacementKeepsIt) {
+    for (const char* plateType : {"RP3", "NOPLATE"}) {
+        SCOPED_TRACE(plateType);
+        TearDown();
+        SetUp();
+        AddSeries(1, "P", "RP3", "ABC0001", 3);
+        AddSeries(3, "Y", "Y27", "0000100", 3);
+        const QDateTime at(QDate(2026, 5, 1), QTime(9, 0));
+        Insert(CompanyDb(), "QzRegt", {{"Control", "J1"}, {"TransactionStatus", "J"}, {"Plate", "ABC0002"},
+                                       {"PlateType", "RP3"}, {"Sticker", "0000101"}, {"TradeAmount", "Y27"}});
+        ASSERT_FALSE(Dm->InvUpdate("V", "ABC0002", "RP3", at, "J1", ""));
+        ASSERT_FALSE(Dm->InvUpdate("V", "0000101", "Y27", at, "J1", ""));
+        AddImport("J1", "20260615", plateType);
+        Messages.QueueAnswer(mrYes);
+        TImportXLS rules(CompanyPath);
+        const bool copied = rules.CopyControl("J1");
+        EXPECT_EQ(copied, QString(plateType) == "RP3");
+        const auto row = Reg("J1", {"Plate", "Sticker"});
+        if (!copied)
+            EXPECT_EQ(row, (QMap<QString, QString>{{"Plate", "ABC0002"}, {"Sticker", "0000101"}}));
+        const QStringList carried{row["Plate"], row["Sticker"]};
+        for (const char* serial : {"ABC0001", "ABC0002", "ABC0003", "0000100", "0000101", "0000102"}) {
+            const bool held = ItemField(serial, "IvStat") == "V" && ItemField(serial, "IvControlID") == "J1";
+            EXPECT_EQ(held, carried.contains(serial)) << serial;
+        }
+    }
 }
 
 TEST_F(ImportXLSRun, DialogAppliesTheTemplateAndReportsEachRow) {
