@@ -351,8 +351,9 @@ TEST_F(ImportXLSRun, AReplacedDealGivesBackItsStockAndARefusedReplacementKeepsIt
         const bool copied = rules.CopyControl("J1");
         EXPECT_EQ(copied, QString(plateType) == "RP3");
         const auto row = Reg("J1", {"Plate", "Sticker"});
-        if (!copied)
+        if (!copied) {
             EXPECT_EQ(row, (QMap<QString, QString>{{"Plate", "ABC0002"}, {"Sticker", "0000101"}}));
+        }
         const QStringList carried{row["Plate"], row["Sticker"]};
         for (const char* serial : {"ABC0001", "ABC0002", "ABC0003", "0000100", "0000101", "0000102"}) {
             const bool held = ItemField(serial, "IvStat") == "V" && ItemField(serial, "IvControlID") == "J1";
