@@ -264,15 +264,6 @@ protected:
         }
     }
 
-    void SetRow(const QString& control, const QList<std::pair<QString, QString>>& values) {
-        TRegDataModule& dm = Module();
-        ASSERT_TRUE(dm.RegTbl.Locate("Control", control));
-        dm.RegTbl.Edit();
-        for (const auto& [name, value] : values)
-            dm.RegTbl.FieldByName(name).SetAsString(value);
-        dm.RegTbl.Post();
-    }
-
     QString StorePath;
     QStringList Log;
     int Twins = 0;
