@@ -215,6 +215,14 @@ protected:
         Insert(CompanyDb(), "QzRegt", {{"Control", "X1"}, {"TransactionStatus", "I"}, {"Own1LastName", "KEPT"}});
     }
     int Imports() { return CompanyDb().SelectValue("SELECT COUNT(*) FROM QzRegImport").toInt(); }
+    // A deal of that letter carrying plate ABC0002 and decal 0000101, both items at itemStatus for it.
+    void AddDealHolding(const QString& control, const QString& letter, const QString& itemStatus) {
+        Insert(CompanyDb(), "QzRegt", {{"Control", control}, {"TransactionStatus", letter}, {"Plate", "ABC0002"},
+                                       {"PlateType", "RP3"}, {"Sticker", "0000101"}, {"TradeAmount", "Y27"}});
+        const QDateTime at(QDate(2026, 5, 1), QTime(9, 0));
+        ASSERT_FALSE(Dm->InvUpdate(itemStatus, "ABC0002", "RP3", at, control, ""));
+        ASSERT_FALSE(Dm->InvUpdate(itemStatus, "0000101", "Y27", at, control, ""));
+    }
 };
 
 TEST_F(ImportXLSRun, CopyReservesPlateAndStickerAndSetsTheDates) {
@@ -281,12 +289,8 @@ TEST_F(ImportXLSRun, APlateOrStickerTheSheetNamesIsTakenFromStockOnlyWhenFree) {
         SetUp();
         AddSeries(1, "P", "RP3", "ABC0001", 4);
         AddSeries(3, "Y", "Y27", "0000100", 3);
-        const QDateTime at(QDate(2026, 5, 1), QTime(9, 0));
-        Insert(CompanyDb(), "QzRegt", {{"Control", "D1"}, {"TransactionStatus", "T"}, {"Plate", "ABC0002"},
-                                       {"PlateType", "RP3"}, {"Sticker", "0000101"}, {"TradeAmount", "Y27"}});
-        ASSERT_FALSE(Dm->InvUpdate("S", "ABC0002", "RP3", at, "D1", ""));
-        ASSERT_FALSE(Dm->InvUpdate("S", "0000101", "Y27", at, "D1", ""));
-        ASSERT_FALSE(Dm->InvUpdate("D", "ABC0004", "RP3", at, "", "1"));
+        ASSERT_NO_FATAL_FAILURE(AddDealHolding("D1", "T", "S"));
+        ASSERT_FALSE(Dm->InvUpdate("D", "ABC0004", "RP3", QDateTime(QDate(2026, 5, 1), QTime(9, 0)), "", "1"));
         AddImport("X1", "20260615", c.PlateType);
         CompanyDb().ExecSQL(QStringLiteral("UPDATE QzRegImport SET Plate = '%1', Sticker = '%2'").arg(c.Plate, c.Sticker));
         Messages.Clear();
@@ -340,11 +344,7 @@ TEST_F(ImportXLSRun, AReplacedDealGivesBackItsStockAndARefusedReplacementKeepsIt
         SetUp();
         AddSeries(1, "P", "RP3", "ABC0001", 3);
         AddSeries(3, "Y", "Y27", "0000100", 3);
-        const QDateTime at(QDate(2026, 5, 1), QTime(9, 0));
-        Insert(CompanyDb(), "QzRegt", {{"Control", "J1"}, {"TransactionStatus", "J"}, {"Plate", "ABC0002"},
-                                       {"PlateType", "RP3"}, {"Sticker", "0000101"}, {"TradeAmount", "Y27"}});
-        ASSERT_FALSE(Dm->InvUpdate("V", "ABC0002", "RP3", at, "J1", ""));
-        ASSERT_FALSE(Dm->InvUpdate("V", "0000101", "Y27", at, "J1", ""));
+        ASSERT_NO_FATAL_FAILURE(AddDealHolding("J1", "J", "V"));
         AddImport("J1", "20260615", plateType);
         Messages.QueueAnswer(mrYes);
         TImportXLS rules(CompanyPath);
