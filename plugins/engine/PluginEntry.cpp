@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <cstdio>
 
+#include "database/catalogue/ImportBounds.h"
 #include "database/crypto/InitEnc.h"
 #include "database/crypto/MarlowSecurity.h"
 #include "database/engine/Database.h"
@@ -15,6 +16,7 @@
 #include "platform/PlatformFolders.h"
 #include "plugins/engine/Flavour.h"
 #include "plugins/engine/LocalVinDecoder.h"
+#include "shell/CodeTables.h"
 #include "shell/Global.h"
 #include "shell/MarlowIniFile.h"
 
@@ -69,7 +71,12 @@ void PluginImportFiles(const char* extension, const char16_t* tablesPath, const 
             TInitEnc* previous = TInitEnc::Install(&initEnc);
             // The local decoder lies in "Polk" beside the program, the folder holding IMPORT.
             const QString ownFolder = OwnFolder();
-            TPolkVIN::SetFolders(QFileInfo(ownFolder).absolutePath(), TPlatformFolders::DataRoot());
+            const QString programFolder = QFileInfo(ownFolder).absolutePath();
+            TPolkVIN::SetFolders(programFolder, TPlatformFolders::DataRoot());
+            // This library holds its own copy of the county table: fill it from the edition
+            // library beside the program, as the program fills its own.
+            TImportBounds::SetCounties(ReadCodePairs(LoadStringLibrary(programFolder, QStringLiteral("PlatewellSr.DLL")),
+                                                     QStringLiteral("QZCOUNTYTBL")));
             const TVinDecoderFactory decoders = [](const QString& tables) {
                 return std::make_unique<TLocalVinDecoder>(tables);
             };

@@ -6,6 +6,7 @@
 
 #include "ImportFixture.h"
 #include "common/ModalCloser.h"
+#include "database/catalogue/ImportBounds.h"
 #include "plugins/engine/ImportPlugin.h"
 
 namespace {
@@ -70,6 +71,51 @@ INSTANTIATE_TEST_SUITE_P(Libraries, EachPluginLibrary,
                                            TLibraryCase{"REY", "DEALS.REY", 3}, TLibraryCase{"ALL", "DEALS.ALL", 3},
                                            TLibraryCase{"UCS", "EXPORT01.UCS", 2}, TLibraryCase{"ARK", "DEALS.ARK", 3}),
                          [](const auto& info) { return std::string(info.param.Ext); });
+
+// The library's own copy of the county table comes from the edition library beside the
+// program, not from this test program's copy (left empty here).
+struct TCountyCase {
+    const char* Ext;
+    const char* Fixture;
+    const char* Control;
+    const char* Column;  // a lease's owner county becomes the lessee's
+    const char* County;  // as stored
+};
+
+class PluginCounties : public PluginLibraries, public ::testing::WithParamInterface<TCountyCase> {};
+
+TEST_P(PluginCounties, ACountyNameIsStoredAsTheEditionTablesNumber) {
+    const TCountyCase& c = GetParam();
+    TImportBounds::SetCounties({});
+    CopyFixture(c.Ext, c.Fixture);
+    TImportPlugin plugin;
+    ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), QString::fromLatin1(c.Ext))));
+    TModalCloser closer;
+    plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 0});
+    EXPECT_EQ(Rows("QzRegt", {c.Column}).value(c.Control).value(c.Column), c.County);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, PluginCounties,
+                         ::testing::Values(TCountyCase{"KPX", "kx200002.kpx", "KX200002", "LeaseCounty", "08"},
+                                           TCountyCase{"UCS", "EXPORT01.UCS", "UC300001", "OwnCounty", "13"},
+                                           TCountyCase{"UCS", "EXPORT01.UCS", "UC300002", "OwnCounty", "10"}),
+                         [](const auto& info) { return std::string(info.param.Control); });
+
+TEST_F(PluginLibraries, ACountyTheEditionTableDoesNotKnowIsRefusedByName) {
+    TImportBounds::SetCounties({});
+    WriteImportFile("EXPORT02.UCS",
+                    "HEADER:,\"D1047\",\"Harbor Motors\",20261201\r\n"
+                    "DEAL DATA:\"UC300009\",\"I\",\"1\",\"\",\"\",\"HALVERSEN, PETER\",\"19 QUARRY ST\",\"BRAMWELL\","
+                    "\"QZ\",\"04117\",\"LARCH\",\"\",\"\",\"\",\"\",\"\",\"\",\"3VWFE21C04M000001\",\"04\",\"VOLK\",\"\","
+                    "\"QZ5510\",\"120125\"\r\nTRAILER:,1\r\n");
+    TImportPlugin plugin;
+    ASSERT_TRUE(plugin.Load(TImportPlugin::LibraryPath(ImportFolder(), "UCS")));
+    EXPECT_TRUE(plugin.ImportFiles({Tables, Company, "DLR00042", ImportDir, "2.4.1", 0}).isEmpty());
+    EXPECT_TRUE(ControlsIn("QzRegt").isEmpty());
+    const QString log = QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"));
+    EXPECT_TRUE(log.contains("UC300009") && log.contains("OwnCounty holds \"LARCH\", which is no county of the county table"))
+        << log.toStdString();
+}
 
 TEST_F(PluginLibraries, ArgAsksForTheFileAndCancellingImportsNothing) {
     CopyFixture("ARG", "DEAL0412.ARG");
