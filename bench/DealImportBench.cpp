@@ -27,7 +27,7 @@ QByteArray GenDeal(int i) {
 
 QByteArray KpxDeal(int i) {
     return QStringLiteral("\"K%1\",\"I\",\"LENORE\",\"\",\"VASQUEZ-HART\",\"\",\"\",\"88 BIRCH CT\",\"DALEFORD\",\"QZ\","
-                          "\"04290\",\"TALLIS\",\"FIRST COASTAL CU\",\"\",\"\",\"\",\"\",\"\",\"\",\"1G1ZD5ST0LF000123\","
+                          "\"04290\",\"MILLBROOK\",\"FIRST COASTAL CU\",\"\",\"\",\"\",\"\",\"\",\"\",\"1G1ZD5ST0LF000123\","
                           "\"2020\",\"CHEV\",\"12\",\"\",\"QZ1188\",\"12/03/2026\",\"12/03/2026\"\n")
         .arg(i, 7, 10, QChar(u'0'))
         .toLatin1();

@@ -61,7 +61,7 @@ constexpr int XmlDeals = 10000;
 // A deal of the sample dealer system's export (external/Tessel/Sample), with the plate type and
 // the price the stylesheet below maps as well; deals differ in number, odometer and price.
 QByteArray SampleDeal(int i) {
-    return QStringLiteral("TS%1,ST%1,I,MARLOWE,IRIS,K,MARLOWE,DEAN,41 FERN HOLLOW,HARROW BAY,QZ,00110-2231,HARROW,"
+    return QStringLiteral("TS%1,ST%1,I,MARLOWE,IRIS,K,MARLOWE,DEAN,41 FERN HOLLOW,HARROW BAY,QZ,00110-2231,HARLOW BAY,"
                           "1HGCM82633A004352,2003,HOND,%2,12082026,EASTMOOR CREDIT UNION,9 CIVIC SQ,EASTMOOR CITY,QZ,"
                           "00101,PC,%3\n")
         .arg(i, 5, 10, QChar(u'0'))
@@ -93,7 +93,7 @@ QByteArray UnknownVinExport() {
         vin[8] = CheckDigit(vin);
         if (i % 11 == 1)
             vin = QLatin1String(known[i % 3]);
-        out += QStringLiteral("TX%1,ST%1,I,MARLOWE,IRIS,K,MARLOWE,DEAN,41 FERN HOLLOW,HARROW BAY,QZ,00110-2231,HARROW,"
+        out += QStringLiteral("TX%1,ST%1,I,MARLOWE,IRIS,K,MARLOWE,DEAN,41 FERN HOLLOW,HARROW BAY,QZ,00110-2231,HARLOW BAY,"
                               "%2,2024,FORD,%3,12082026,%4\n")
                    .arg(i, 5, 10, QChar(u'0'))
                    .arg(vin)

@@ -113,7 +113,7 @@ std::optional<QByteArray> TDmsWebSuite::Answer(const QByteArray& request) {
                           "<Contents>EASTMOOR MOTORS</Contents></PRIVLIBFinanceInsurance></Reply>");
     if (r.Object == QLatin1String("Customer")) {
         static const QMap<QString, QList<std::pair<const char*, QString>>> customers = {
-            {"4*501", {{"Address", "114 ALDER RUN"}, {"City", "BRAMBLE FALLS"}, {"State", "QZ"}, {"Zip", "55410"}, {"County", "LARCH"}}},
+            {"4*501", {{"Address", "114 ALDER RUN"}, {"City", "BRAMBLE FALLS"}, {"State", "QZ"}, {"Zip", "55410"}, {"County", "ALDER"}}},
             {"4*502", {{"Address", "7 HARBOR LN"}, {"City", "WEST QUILL"}, {"State", "QZ"}, {"Zip", "55422"}}},
             {"3*77", {{"Name", "EASTMOOR CREDIT UNION"}, {"Address", "9 CIVIC SQ"}, {"City", "BRAMBLE FALLS"}, {"State", "QZ"}, {"Zip", "55410"}}},
             {"3*88", {{"Name", "QUILL BANK"}, {"City", "WEST QUILL"}, {"State", "QZ"}}},
