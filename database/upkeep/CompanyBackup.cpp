@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -283,7 +282,7 @@ bool TCompanyBackup::DoRestore(const QString& ZipName) {
                                .arg(ZipName, refused.join(QStringLiteral(", "))));
 
     // The declared sizes must fit, with room to spare, before anything is extracted.
-    const qint64 available = FreeSpace ? FreeSpace(Folders.DataPath) : QStorageInfo(Folders.DataPath).bytesAvailable();
+    const qint64 available = FreeSpace ? FreeSpace(Folders.DataPath) : TDiskSpace::Available(Folders.DataPath);
     const qint64 reserve = 16 * 1024 * 1024;
     quint64 total = 0;
     for (const TItem& item : items) {

@@ -10,6 +10,7 @@
 
 #include "database/upkeep/PostingJournal.h"
 #include "platform/Clock.h"
+#include "platform/DiskSpace.h"
 #include "shell/LogFile.h"
 
 TOvernightRun::TOvernightRun(const TOvernightSettings& settings, const TOvernightServices& services, TLogFile* log)
@@ -441,7 +442,7 @@ bool TOvernightRun::CopyToBackupDir(int companyId, const QString& source) {
             for (const QFileInfo& f : d.entryInfoList(QDir::Files))
                 if (QDate::fromString(f.fileName().left(8), QStringLiteral("yyyyMMdd")).isValid())
                     old += f.size();
-        const qint64 free = Svc.FreeSpace ? Svc.FreeSpace(base) : QStorageInfo(base).bytesAvailable();
+        const qint64 free = Svc.FreeSpace ? Svc.FreeSpace(base) : TDiskSpace::Available(base);
         if (QFileInfo(source).size() >= free + old) {
             Info(QStringLiteral("Insufficient Disk Space on ") + target + QStringLiteral(" to save ") + source);
             return false;
