@@ -58,8 +58,9 @@ public:
     QStringList RegSelList, InqSelList, XLSControlList, LienHoldersNameList, LienHoldersCustNo;
     QList<int> RegSelStatus;  // the status letter's character code of each RegSelList entry
     bool RegSelListWritten = true;
-    // A Get Deals replaced RegSelList: an entry form already shown takes the new deals over.
-    bool RegSelListImported = false;
+    // RegSelList was replaced (by Get Deals, or by Open in the list while the entry form is
+    // shown): an entry form already shown saves its deal and takes the new list over.
+    bool RegSelListFresh = false;
     bool InqSelListWritten = true;
     bool IsReplacementTempTag = false;
     bool IsLocalLocate = false;

@@ -31,10 +31,10 @@ void TRegDealList::Fill() {
 }
 
 void TRegDealList::Activate() {
-    const bool imported = Dm.RegSelListImported;
-    Dm.RegSelListImported = false;
+    const bool fresh = Dm.RegSelListFresh;
+    Dm.RegSelListFresh = false;
     if (Flags.Shown) {
-        if (!imported)
+        if (!fresh)
             return;
         if (!Flags.SuppressSave && !SaveOpen()) {
             for (int i = 0; i < Dm.RegSelList.size(); ++i)

@@ -122,7 +122,7 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
         return {};
     }
     Dm.RegSelList = controls;
-    Dm.RegSelListImported = true;
+    Dm.RegSelListFresh = true;
     Dm.RegSelStatus.clear();
     StampImportedDeals(controls);
     DecodeImportedVins(controls);

@@ -617,9 +617,25 @@ void TfrmRegList::actNewExecute() {
 }
 
 bool TfrmRegList::OpenSelectedDeals() {
-    if (!tvRegiList->selectionModel()->hasSelection() && Dm.RegSelList.isEmpty()) {
+    const bool chosen = tvRegiList->selectionModel()->hasSelection();
+    if (!chosen && Dm.RegSelList.isEmpty()) {
         Warn(NoneSelected);
         return false;
+    }
+    // An entry form already shown would keep its deal: it takes a fresh list, the rows chosen
+    // here first (the first of them opens), then the deals it held.
+    if (chosen && Services().RegEntryOpen && Services().RegEntryOpen()) {
+        QStringList list;
+        QList<int> letters;
+        GetSelectedList(list, letters);
+        for (int i = 0; i < Dm.RegSelList.size(); ++i)
+            if (!list.contains(Dm.RegSelList[i])) {
+                list << Dm.RegSelList[i];
+                letters << (i < Dm.RegSelStatus.size() ? Dm.RegSelStatus[i] : 0);
+            }
+        Dm.RegSelList = list;
+        Dm.RegSelStatus = letters;
+        Dm.RegSelListFresh = true;
     }
     // The hand-over is written before the entry form takes it on its activation.
     FormDeactivate();

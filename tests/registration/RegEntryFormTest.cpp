@@ -392,7 +392,7 @@ TEST_F(TRegEntryForm, ASecondGetDealsShowsTheNewDealsOnceTheOpenOneIsSaved) {
     // What Get Deals hands over (TDealImport::GetDeals).
     Module().RegSelList = {"B0000001", "B0000002"};
     Module().RegSelStatus = {int('I'), int('I')};
-    Module().RegSelListImported = true;
+    Module().RegSelListFresh = true;
     form.FormActivate();
     QStringList listed;
     for (int i = 0; i < form.ControlCombo->count(); ++i)

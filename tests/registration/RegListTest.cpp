@@ -731,6 +731,34 @@ TEST_F(RegListTest, ASelectionLeftBehindDoesNotRideAlongWithTheNextOpen) {
     EXPECT_EQ(Module().RegSelList, QStringList{"I0000002"}) << "the deals of the open entry form stay";
 }
 
+// Open while the entry form is shown (Get Deals left it open over its deals): the form is
+// handed a fresh list with the chosen deal first, so it opens that deal and keeps its own.
+TEST_F(RegListTest, OpenWhileTheEntryFormIsShownHandsItTheChosenDealFirst) {
+    Deal("I0000001", {{"TransactionStatus", "I"}});
+    Deal("I0000002", {{"TransactionStatus", "J"}});
+    Deal("I0000003", {{"TransactionStatus", "I"}});
+    bool entryOpen = true;
+    Services.RegEntryOpen = [&entryOpen] { return entryOpen; };
+    TRegListServices::Set(Services);
+    TfrmRegList& list = Open();
+    // What the shown form wrote back when it was left.
+    Module().RegSelList = {"I0000001", "I0000002"};
+    Module().RegSelStatus = {int('I'), int('J')};
+    Module().RegSelListFresh = false;
+
+    list.SelectControls({"I0000002", "I0000003"});
+    EXPECT_TRUE(list.OpenSelectedDeals());
+    EXPECT_EQ(Module().RegSelList, (QStringList{"I0000002", "I0000003", "I0000001"}));
+    EXPECT_EQ(Module().RegSelStatus, (QList<int>{'J', 'I', 'I'}));
+    EXPECT_TRUE(Module().RegSelListFresh) << "the shown form takes the list over";
+
+    // Without a chosen row (Transmit) the form's list goes as it stands.
+    Module().RegSelListFresh = false;
+    list.actTransmitExecute();
+    EXPECT_EQ(Module().RegSelList, (QStringList{"I0000002", "I0000003", "I0000001"}));
+    EXPECT_FALSE(Module().RegSelListFresh);
+}
+
 TEST_F(RegListTest, DeleteAndOpenWithNothingSelectedWarn) {
     Deal("I0000001", {{"TransactionStatus", "I"}});
     TfrmRegList& list = Open();
