@@ -570,6 +570,8 @@ void TMarlowImport::CopyToFindTable() {
         else
             target->SetValue(source.Value());
     }
+    if (OnCopy)
+        OnCopy(*FFindTbl);
     FFindTbl->Post();
 }
 

@@ -987,8 +987,9 @@ protected:
         Ext = "GEN";
         Orvin = "F";
         Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
-        Import.RunGetDeals = [](bool, QStringList& controls) {
+        Import.RunGetDeals = [](bool, const TImportStamp& stamp, QStringList& controls) {
             TfGetDeals driver;
+            driver.Stamp = stamp;
             driver.Execute();
             controls = driver.ControlList;
             return !controls.isEmpty();
@@ -1162,7 +1163,7 @@ TEST_F(GetDealsTest, TheConfiguredRouteRunsItsSteps) {
     Import.ImportPath = PluginFolder({"KPX", "XLS", "REY"});
     Import.ImportXSLTFile = [&xslt] { return xslt; };
     Import.KpxWebsuite = [&webSuite] { return webSuite; };
-    Import.RunGetDeals = [&step](bool, QStringList&) {
+    Import.RunGetDeals = [&step](bool, const TImportStamp&, QStringList&) {
         step("driver");
         return false;
     };

@@ -218,7 +218,7 @@ protected:
             p.Result = true;
             for (const TRow& row : DealRows(1, 7)) {
                 QStringList items;
-                for (auto it = keys.begin(); it != keys.end(); ++it)
+                for (auto it = keys.begin(); it != keys.end() && (!row.Fields || items.size() < row.Fields); ++it)
                     items << "\"" + it.value() + "=" + row.Values.value(it.key()) + "\"";
                 p.ResultList << items.join(',');
             }
@@ -297,6 +297,8 @@ QStringList PluginTold(const QString& ext, int first, const QString& tooLong = "
 }
 
 const QStringList Good{"RT000001", "RT000002", "RT000007"};
+const QString NameOnly = "Deal RT000006: it holds nothing of a deal but a name (no vehicle, price, plate, lien or "
+                         "trade-in); it is not imported";
 const QStringList BothFiles(const char* ext) { return {QStringLiteral("A.%1").arg(ext), QStringLiteral("B.%1").arg(ext)}; }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,13 +330,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "A.KPX: Deal RT000006 (record 5): it holds 4 field(s)",
                     "B.KPX: Deal RT000003 (record 1): VehYear holds '20A9', not a whole number; the record is not imported"},
                    BothFiles("KPX"), true},
-        TRouteCase{"XML", TRoute::Xml, "kpx", {"RT000001", "RT000002", "RT000006", "RT000007"},
+        // Without a layout to count fields against, a row of a name (and an address) alone is refused.
+        TRouteCase{"XML", TRoute::Xml, "kpx", Good,
                    {"Deal RT000003: ", "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported",
-                    "A.kpx, deal 5: the control number is empty; it is not imported"},
+                    "A.kpx, deal 5: the control number is empty; it is not imported", NameOnly},
                    {}, true},
-        TRouteCase{"Direct", TRoute::Direct, "none", {"RT000001", "RT000002", "RT000006", "RT000007"},
+        TRouteCase{"Direct", TRoute::Direct, "none", Good,
                    {"Deal RT000003: VehYear holds \"20A9\", not a whole number; it is not imported",
-                    "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported"},
+                    "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported", NameOnly},
                    {}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
