@@ -12,6 +12,7 @@
 #include "dealersys/import/ImportRun.h"
 #include "dealersys/import/dlgImportXML.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
+#include "database/modules/ImportStamp.h"
 #include "hostlink/webservices/OrvinParams.h"
 #include "plugins/engine/DataDefinition.h"
 #include "plugins/engine/Flavour.h"
@@ -83,6 +84,11 @@ protected:
         AddRow("QzRegImport", {{"Control", "XS000001"}, {"MsgInd", "XLSC"}, {"Cost", "12A50"}});
         AddRow("QzRegImport", {{"Control", "XS000002"}, {"MsgInd", "XLSC"}, {"Own1LastName", "WAITING"}});
         TImportBounds::SetCounties({{"01", "Alder"}, {"07", "Greystone"}});
+        // The default template every imported deal takes with its stamp.
+        TDatabase& db = TDatabase::ForFolder(Company);
+        db.CreateTable(TMarlowLayouts::Layout(ttDefaults, "Ver5000"));
+        db.ExecSQL("INSERT INTO QzDefault (TemplateID, TableName, FieldName, DefaultValue) "
+                   "VALUES (1, 'QZREGT.DB', 'VehFuel', 'G')");
     }
     void TearDown() override {
         TImportBounds::SetCounties({});
@@ -154,7 +160,8 @@ protected:
             WriteFile(ImportDir + "/" + file, PluginFile(ext, rows, file));
         }
         TImportRun run(ImportDir);
-        const CUImport::TImportArgs args{QString(), Company, "DLR00042", ImportDir, "2.4.1", 1};
+        CUImport::TImportArgs args{QString(), Company, "DLR00042", ImportDir, "2.4.1", 1};
+        args.Stamp = Stamp;
         const CUImport::TFlavour& flavour = *CUImport::TFlavour::Find(ext);
         // A flavour that imports the file the clerk picks is given each file in turn.
         for (const char* name : {"A", "B"}) {
@@ -239,23 +246,29 @@ protected:
     void RunDriver() {
         TImportRun run(ImportDir);
         TfGetDeals driver;
+        driver.Stamp = Stamp;
         driver.Execute();
         Summary = run.Refusals().join("\n");
     }
+    void Run(TRoute route, const char* ext) {
+        switch (route) {
+        case TRoute::Plugin: RunPlugin(ext); break;
+        case TRoute::Xml: RunXml(); break;
+        case TRoute::Direct: RunDirect(); break;
+        }
+    }
 
     QString Summary;
+    const TImportStamp Stamp{"RTSC", "D12345", 1};
 };
 
 TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
     const TRouteCase& c = GetParam();
     Messages.QueueAnswer(mrOk);
     Messages.QueueAnswer(mrOk);
-    switch (c.Route) {
-    case TRoute::Plugin: RunPlugin(c.Ext); break;
-    case TRoute::Xml: RunXml(); break;
-    case TRoute::Direct: RunDirect(); break;
-    }
-    const auto stored = Rows("QzRegt", {"Own1LastName", "OwnAddress1", "VehOdom", "Cost", "OwnCounty"});
+    Run(c.Route, c.Ext);
+    const auto stored = Rows("QzRegt", {"Own1LastName", "OwnAddress1", "VehOdom", "Cost", "OwnCounty", "MsgInd",
+                                        "RequestCode", "VehFuel", "MarlowL1"});
     QStringList expected = c.Stored;
     if (c.County)
         expected.removeAll("RT000007");
@@ -267,8 +280,13 @@ TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
         const QString line = Summary.mid(Summary.indexOf(UnknownCountyWhy) - 60, 60);
         EXPECT_TRUE(Summary.contains(UnknownCountyWhy) && line.contains(UnknownCounty)) << Summary.toStdString();
     }
-    for (const auto& row : stored)
+    for (const auto& row : stored) {
         EXPECT_NE(row["Own1LastName"], LongName.left(45)) << "never cut";
+        // Each deal is stored with its stamp: origin, licence and the template's defaults.
+        const QMap<QString, QString> stamp{{"MsgInd", "RTSC"}, {"RequestCode", "D12345"}, {"VehFuel", "G"}, {"MarlowL1", "|"}};
+        for (auto it = stamp.begin(); it != stamp.end(); ++it)
+            EXPECT_EQ(row[it.key()], it.value()) << it.key().toStdString();
+    }
     if (stored.contains("RT000001"))
         EXPECT_EQ(stored["RT000001"]["Own1LastName"], "FERRIDAY");
     for (const QString& told : c.Told)
@@ -279,6 +297,20 @@ TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
     EXPECT_TRUE(kept.contains("XS000001") && kept.contains("XS000002")) << QStringList(kept.keys()).join(",").toStdString();
     EXPECT_EQ(kept["XS000001"]["Cost"], "12A50");
     EXPECT_FALSE(stored.contains("XS000001") || stored.contains("XS000002"));
+}
+
+// A stamp that cannot be written (here: the template table is gone) stores none of the deals it
+// would go with, on every route, and the files stay for the next Get Deals.
+TEST_P(ImportRoutes, ADealWhoseStampCannotBeWrittenIsNotStoredAndItsFileIsKept) {
+    const TRouteCase& c = GetParam();
+    TDatabase::ForFolder(Company).ExecSQL("DROP TABLE QzDefault");
+    for (int i = 0; i < 4; ++i)
+        Messages.QueueAnswer(mrOk);
+    Run(c.Route, c.Ext);
+    EXPECT_EQ(Count("QzRegt"), 0) << Summary.toStdString();
+    EXPECT_EQ(QDir(ImportDir).entryList({"*." + QString(c.Ext)}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+              c.Route == TRoute::Xml ? QStringList{"A.kpx"} : c.Kept);
+    EXPECT_TRUE(Messages.Texts().join("\n").contains("QzDefault")) << Messages.Texts().join("\n").toStdString();
 }
 
 // The told texts of a plug-in whose two files are A (rows 1, 2, 4 to 7) and B (rows 3 and 8),
