@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "dealersys/import/dlgImportXML.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
 #include "database/modules/ImportStamp.h"
+#include "platform/DiskSpace.h"
 #include "hostlink/webservices/OrvinParams.h"
 #include "plugins/engine/DataDefinition.h"
 #include "plugins/engine/Flavour.h"
@@ -311,6 +313,37 @@ TEST_P(ImportRoutes, ADealWhoseStampCannotBeWrittenIsNotStoredAndItsFileIsKept) 
     EXPECT_EQ(QDir(ImportDir).entryList({"*." + QString(c.Ext)}, QDir::Files, QDir::Name | QDir::IgnoreCase),
               c.Route == TRoute::Xml ? QStringList{"A.kpx"} : c.Kept);
     EXPECT_TRUE(Messages.Texts().join("\n").contains("QzDefault")) << Messages.Texts().join("\n").toStdString();
+}
+
+// A full disk stores nothing of the run on any route: the files stay, and the clerk is told the
+// folder whose disk is full and what is free, in a box and in the import log of the files.
+TEST_P(ImportRoutes, AFullDiskStoresNothingKeepsTheFilesAndTellsTheFolderAndWhatIsFree) {
+    const TRouteCase& c = GetParam();
+    TDiskSpace::SetProbe([](const QString&) { return qint64(40 * 1024); });
+    const auto restore = qScopeGuard([] { TDiskSpace::SetProbe({}); });
+    // The database may not grow by a page: the next page it needs finds the disk full, at the
+    // latest when a deal takes the template's long memo.
+    TDatabase& db = TDatabase::ForFolder(Company);
+    db.ExecSQL(QStringLiteral("INSERT INTO QzDefault (TemplateID, TableName, FieldName, DefaultValue) "
+                              "VALUES (1, 'QZREGT.DB', 'Section9', '%1')").arg(QString(3000, 'M')));
+    db.ExecSQL(QStringLiteral("PRAGMA max_page_count = %1").arg(db.SelectValue("PRAGMA page_count").toLongLong()));
+    for (int i = 0; i < 4; ++i)
+        Messages.QueueAnswer(mrOk);
+    Run(c.Route, c.Ext);
+    db.ExecSQL("PRAGMA max_page_count = 1073741823");
+    // Each file whole or not at all: KPX reads on past B's bad number, and B's last deal is
+    // stored whole, with its stamp, in the room that undoing A gave back.
+    const auto stored = Rows("QzRegt", {"MsgInd"});
+    EXPECT_EQ(stored.keys(), c.Ext == QString("KPX") ? QStringList{"RT000008"} : QStringList{}) << Summary.toStdString();
+    for (const auto& row : stored)
+        EXPECT_EQ(row["MsgInd"], "RTSC");
+    const QStringList kept = c.Route == TRoute::Xml ? QStringList{"A.kpx"} : c.Kept;
+    EXPECT_EQ(QDir(ImportDir).entryList({"*." + QString(c.Ext)}, QDir::Files, QDir::Name | QDir::IgnoreCase), kept);
+    const QString told = Messages.Texts().join("\n");
+    EXPECT_TRUE(told.contains(Company) && told.contains("40 KB free")) << told.toStdString();
+    const QString log = QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"));
+    for (const QString& file : kept)
+        EXPECT_TRUE(log.contains(file + " ") && log.contains("40 KB free")) << log.toStdString();
 }
 
 // The told texts of a plug-in whose two files are A (rows 1, 2, 4 to 7) and B (rows 3 and 8),
