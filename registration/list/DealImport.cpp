@@ -141,6 +141,8 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
     Dm.RegSelList = controls;
     Dm.RegSelListImported = true;
     Dm.RegSelStatus.clear();
+    if (!Dm.RegTbl.Active())
+        Dm.RegTbl.Open();
     if (!stamped)
         StampImportedDeals(controls);
     DecodeImportedVins(controls);

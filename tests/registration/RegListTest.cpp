@@ -1063,6 +1063,27 @@ TEST_F(GetDealsTest, PluginImportStampsDecodesAndOpens) {
     EXPECT_EQ(FileLines("released.txt").size(), 2);
 }
 
+// A plug-in that takes the stamp is handed it before its import and stores its deals with it
+// itself: they are not stamped a second time after the call, when its files are already gone.
+TEST_F(GetDealsTest, APluginThatTakesTheStampIsHandedItAndItsDealsAreNotStampedAgain) {
+    Deal("G0000001", {{"VehVIN", "SHORT"}, {"TransactionStatus", "I"}, {"MsgInd", "OWN"}});
+    Deals("G0000001\n");
+    const QString folder = TempPath("stamping");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLATEWELL_TEST_IMPORT_DIR) + "/libQZ_STM.so", folder + "/libQZ_TST.so"));
+    Import.ImportPath = [folder] { return folder; };
+    TRegImportServices::Set(Import);
+    Open().actGetDealsExecute();
+    EXPECT_EQ(FileLines("args.txt").mid(6), (QStringList{"7", "D12345", "1"}));
+    EXPECT_EQ(Module().RegSelList, QStringList{"G0000001"});
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT MsgInd, RequestCode FROM QzRegt WHERE Control = 'G0000001'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MsgInd").AsString(), "OWN");
+    EXPECT_EQ(q.FieldByName("RequestCode").AsString(), "");
+}
+
 TEST_F(GetDealsTest, ModesAndRefusals) {
     TfrmRegList& list = Open();
     Ext.clear();
@@ -1229,9 +1250,11 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
     EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
     TQuery q;
     q.SetDatabase(&CompanyDb());
-    q.SetSQL("SELECT Own1LastName, VehVIN, VehYear, MsgInd, TransactionStatus FROM QzRegt WHERE Control = 'TS20031'");
+    q.SetSQL("SELECT Own1LastName, VehVIN, VehYear, MsgInd, RequestCode, TransactionStatus FROM QzRegt "
+             "WHERE Control = 'TS20031'");
     q.Open();
     EXPECT_EQ(q.FieldByName("Own1LastName").AsString(), "MARLOWE");
+    EXPECT_EQ(q.FieldByName("RequestCode").AsString(), "D12345") << "stamped with the deal in the driver's copy";
     EXPECT_EQ(q.FieldByName("VehVIN").AsString(), "1FTFW1ET5RKD20031");
     EXPECT_EQ(q.FieldByName("VehYear").AsString(), "2024");
     EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "I");
