@@ -353,8 +353,9 @@ void TfGetDeals::NotStored(const EDatabaseError& e, TEncTable& import, TEncTable
                                              "disk has room.")
                             : QStringLiteral(" Nothing of this import was stored; its deal files are kept for the "
                                              "next Get Deals.");
+    // One line a file in the log; the box keeps the folder on a line of its own.
     for (const QString& name : files)
-        LogFileError(DirFile(Config.ImportDir, name), text);
+        LogFileError(DirFile(Config.ImportDir, name), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     // The rows read so far would come again with the kept files.
     try {
         if (!(bXMLImport && Config.ImportRetainDeals))
