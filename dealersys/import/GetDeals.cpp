@@ -596,6 +596,11 @@ bool TfGetDeals::RunXMLImport(const QString& path) {
         if (ok)
             bClearLoggingDir = false;
         return ok;
+    } catch (const EDatabaseError& e) {
+        // A full disk ends the run, with its folder; it is no fault of this file.
+        if (e.Kind() == EDatabaseError::TKind::Io)
+            throw;
+        return false;
     } catch (const std::exception&) {
         return false;
     }
