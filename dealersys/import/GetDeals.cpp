@@ -26,7 +26,6 @@
 #include "dealersys/import/XMLImport.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
 #include "database/engine/DatabaseError.h"
-#include "platform/DiskSpace.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Messages.h"
 
@@ -343,12 +342,8 @@ void TfGetDeals::NotStored(const EDatabaseError& e, TEncTable& import, TEncTable
     ControlList.clear();
     const QString company = TModuleEnvironment::Current().CurrentCompanyPath();
     QString text = QStringLiteral("The deals could not be stored: %1.").arg(e.Message());
-    if (e.Kind() == EDatabaseError::TKind::Io) {
-        const QString folder = TDiskSpace::NearestFolder(company);
-        text += QStringLiteral(" The disk of the folder\n%1\nwhere the deals are stored is full: %2 KB free.")
-                    .arg(QDir::toNativeSeparators(folder))
-                    .arg(qMax<qint64>(TDiskSpace::Available(folder), 0) / 1024);
-    }
+    if (e.Kind() == EDatabaseError::TKind::Io)
+        text += QLatin1Char(' ') + TImportRun::FullDiskText(company);
     text += files.isEmpty() ? QStringLiteral(" Nothing of this import was stored; import the deals again once the "
                                              "disk has room.")
                             : QStringLiteral(" Nothing of this import was stored; its deal files are kept for the "
