@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "database/catalogue/ImportBounds.h"
@@ -200,6 +201,7 @@ void TfGetDeals::ImportDeals() {
     if (Stamp && companions.Exists())
         companions.Open();
     Companions = &companions;
+    const auto forget = qScopeGuard([this] { Companions = nullptr; });
     // Every route writes the import table: each value it takes is bounded by its column.
     TImportBoundGuard bound(import, true);
 

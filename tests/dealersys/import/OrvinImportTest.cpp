@@ -157,6 +157,15 @@ protected:
         };
         Reinstall();
     }
+    // The mapping takes the buyer's customer number into Own1ID, a memo column.
+    void MapBuyerCustomerNumber() {
+        QFile ini(ProgramFolder() + "/OrvinImport.ini");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray mapping = ini.readAll();
+        ini.close();
+        mapping.replace("[FieldMap]\n", "[FieldMap]\nBuyerCustomerNumber=Own1ID\n");
+        WriteFile(ProgramFolder() + "/OrvinImport.ini", mapping);
+    }
     QStringList RunWith(const QString& numbers) {
         auto answer = TModalCloser::AnswerNext<TfrmOrvinDirectImport>([numbers](TfrmOrvinDirectImport& form) {
             form.Numbers()->setPlainText(numbers);
@@ -210,12 +219,7 @@ TEST_F(DirectImportRun, DealsAreMappedCopiedAndListed) {
 // A deal with a value beyond its column's bound is not stored and named with the reason; the
 // other deals are.
 TEST_F(DirectImportRun, ADealBeyondTheMemoBoundIsRefusedWithTheReason) {
-    QFile ini(ProgramFolder() + "/OrvinImport.ini");
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    QByteArray mapping = ini.readAll();
-    ini.close();
-    mapping.replace("[FieldMap]\n", "[FieldMap]\nBuyerCustomerNumber=Own1ID\n");
-    WriteFile(ProgramFolder() + "/OrvinImport.ini", mapping);
+    MapBuyerCustomerNumber();
     const auto sampleRequest = Services.OrvinRequest;
     Services.OrvinRequest = [sampleRequest](TOrvinParams& p) {
         sampleRequest(p);
@@ -235,12 +239,7 @@ TEST_F(DirectImportRun, ADealBeyondTheMemoBoundIsRefusedWithTheReason) {
 // A full disk while the fetched deals are written is told once, with the folder whose disk is
 // full and what is free, the deal it stopped at named with the ones after it.
 TEST_F(DirectImportRun, AFullDiskWhileTheDealsAreWrittenIsToldOnceWithItsFolder) {
-    QFile ini(ProgramFolder() + "/OrvinImport.ini");
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    QByteArray mapping = ini.readAll();
-    ini.close();
-    mapping.replace("[FieldMap]\n", "[FieldMap]\nBuyerCustomerNumber=Own1ID\n");
-    WriteFile(ProgramFolder() + "/OrvinImport.ini", mapping);
+    MapBuyerCustomerNumber();
     const auto sampleRequest = Services.OrvinRequest;
     Services.OrvinRequest = [this, sampleRequest](TOrvinParams& p) {
         sampleRequest(p);
