@@ -393,7 +393,7 @@ struct TStation {
         list.ImportDialogSelection = [s] { return s->ImportDialogSelection(); };
         list.RegProcType = [s] { return s->RegProcType(); };
         list.RoyaltyCalcFlag = [s](const QString& ext) { return s->GetRoyaltyCalcFlag(ext); };
-        list.RunGetDeals = [](bool, QStringList& controls) {
+        list.RunGetDeals = [](bool, const TImportStamp&, QStringList& controls) {
             TfGetDeals driver;
             driver.Execute();
             controls = driver.ControlList;

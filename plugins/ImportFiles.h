@@ -34,8 +34,17 @@ typedef void (*TImportFilesProc)(const char16_t* TablesPath, const char16_t* Com
                                  TImportControlList** Controls);
 typedef void (*TReleaseControlsProc)(TImportControlList* Controls);
 
+/* Optional: a plug-in without it is used as before and the program stamps its deals after the
+ * call. Called just before ImportFiles with what the program stamps on every imported deal:
+ * MsgInd the import-origin code, RequestCode the company's DMV licence, TemplateId the
+ * default-value template applied to each deal (0: none). The values hold for the next
+ * ImportFiles call only. Returns 1 when that call stores each deal with them, in the same
+ * transaction as the deal (the program then stamps nothing), else 0. */
+typedef int32_t (*TStampImportsProc)(const char16_t* MsgInd, const char16_t* RequestCode, int32_t TemplateId);
+
 #define PLATEWELL_IMPORT_FILES_EXPORT "ImportFiles"
 #define PLATEWELL_RELEASE_CONTROLS_EXPORT "ReleaseControls"
+#define PLATEWELL_STAMP_IMPORTS_EXPORT "StampImports"
 
 #ifdef __cplusplus
 }

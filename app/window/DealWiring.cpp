@@ -161,8 +161,9 @@ TDealWiring::TDealWiring(TStartup& startup, TMainForm& window) : Decoders(std::m
     list.RegProcType = [&startup] { return startup.Settings().RegProcType(); };
     list.KpxWebsuite = [&startup] { return startup.Settings().KpxWebsuite(); };
     list.RoyaltyCalcFlag = [&startup](const QString& ext) { return startup.Settings().GetRoyaltyCalcFlag(ext); };
-    list.RunGetDeals = [](bool, QStringList& controls) {
+    list.RunGetDeals = [](bool, const TImportStamp& stamp, QStringList& controls) {
         TfGetDeals driver;
+        driver.Stamp = stamp;
         driver.Execute();
         controls = driver.ControlList;
         return !controls.isEmpty();

@@ -137,6 +137,26 @@ std::optional<QString> TImportBounds::RowRefusal(TDataSet& row) {
     return std::nullopt;
 }
 
+std::optional<QString> TImportBounds::NameOnlyRefusal(TDataSet& row) {
+    for (int i = 0; i < row.FieldCount(); ++i) {
+        const TField& field = row.Fields(i);
+        const QString name = field.FieldName();
+        // The plate's transaction type is the import's own default, not the dealer's.
+        if (name.compare(QLatin1String("PlateTagCode"), Qt::CaseInsensitive) == 0)
+            continue;
+        bool deal = MoneyColumn(name);
+        for (const char* prefix : {"Veh", "Plate", "Lien1", "Trade"})
+            deal = deal || name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+        // An amount the import works out of empty values is nought.
+        QString value = field.AsString().trimmed();
+        value.remove(QLatin1Char('0'));
+        value.remove(QLatin1Char('.'));
+        if (deal && !value.isEmpty())
+            return std::nullopt;
+    }
+    return QStringLiteral("it holds nothing of a deal but a name (no vehicle, price, plate, lien or trade-in)");
+}
+
 QString TImportBounds::DealName(TDataSet& row, int line) {
     if (const TField* f = row.FindField(u"Control"))
         if (const QString text = f->AsString().trimmed(); !text.isEmpty())

@@ -52,6 +52,11 @@ public:
     // a number column holding no whole number, a county the county table does not know, a VIN of 17 characters that no VIN has (a letter
     // I, O or Q, or a sign); nothing when the row may be stored as it is.
     static std::optional<QString> RowRefusal(TDataSet& row);
+    // Why a row of a route without a fixed layout to count its fields against (the XML and the
+    // direct import) is no deal: it holds a name, perhaps with its owner's address, and nothing
+    // of a vehicle, a price, a plate, a lien or a trade-in; nothing when it holds any of them
+    // (a deal merely incomplete is finished in the entry form).
+    static std::optional<QString> NameOnlyRefusal(TDataSet& row);
     // Why the row being edited cannot be stored as its file gave it: a text was cut to its
     // column's width (TDataSet::FirstCut); nothing otherwise.
     static std::optional<QString> CutRefusal(TDataSet& row);

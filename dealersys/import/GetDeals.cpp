@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "database/catalogue/ImportBounds.h"
@@ -25,6 +26,7 @@
 #include "dealersys/import/ImportXLS.h"
 #include "dealersys/import/XMLImport.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
+#include "database/engine/DatabaseError.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Messages.h"
 
@@ -192,7 +194,14 @@ void TfGetDeals::ImportDeals() {
     import.Open();
     TEncTable reg;
     OpenRegTable(reg);
-    TDatabase& db = *import.Database();
+    // The template's third and fourth owners go to a deal's QzRegt2 row when it has one.
+    TEncTable companions;
+    companions.SetDatabaseName(company);
+    companions.SetTableName(QStringLiteral("QzRegt2"));
+    if (Stamp && companions.Exists())
+        companions.Open();
+    Companions = &companions;
+    const auto forget = qScopeGuard([this] { Companions = nullptr; });
     // Every route writes the import table: each value it takes is bounded by its column.
     TImportBoundGuard bound(import, true);
 
@@ -213,7 +222,12 @@ void TfGetDeals::ImportDeals() {
         QCoreApplication::processEvents();
         if (!import.Active())
             import.Open();
-        CopyDirect(import, reg);
+        try {
+            CopyDirect(import, reg);
+        } catch (const EDatabaseError& e) {
+            NotStored(e, import, reg, {});
+            return;
+        }
     } else {
         const QString ext = SafeExtension(Config.ImportExt);
         if (ext.isEmpty()) {
@@ -222,103 +236,130 @@ void TfGetDeals::ImportDeals() {
             return;
         }
         FileList = ListImportFiles(Config.ImportDir, ext);
-        const QString importFolder = ImportFolder(Config.ProgramFolder);
-        const QString csvName = FindFileNoCase(importFolder, QStringLiteral("QZ_%1.csv").arg(ext));
-        const bool csvFound = QFileInfo::exists(csvName);
-        if (!bXMLImport)
-            MarlowImport.DataDefFilename = csvFound ? csvName : QString();
-        MarlowImport.Encrypted = ext.compare(QLatin1String("REY"), Qt::CaseInsensitive) == 0;
-        const QString libPath = FindFileNoCase(importFolder, QStringLiteral("libQZ_%1.so").arg(ext.toUpper()));
-        UseImportDll = QFileInfo::exists(libPath) && !bXMLImport;
-        QStringList failed;
-        if (UseImportDll) {
-            RunConversionLibrary(FileList, MarlowImport.DataDefFilename, destPath, import, failed);
-        } else if (bXMLImport) {
-            bClearLoggingDir = true;
-            XMLImport = std::make_unique<TXMLImport>(Config, TModuleEnvironment::Current().CurrentCompanyId());
-            XMLImport->Table = &import;
-            if (FileList.isEmpty() && Config.ImportDialogSetting && import.RecordCount() >= 1) {
-                TMessages::Instance().MessageDlg(
-                    QStringLiteral("No additional file was imported.\rRetrieving records previously imported."),
-                    TMsgKind::Information, TMsgButtons::Ok);
-            } else {
-                ImportXMLFiles(import, bound, failed);
-            }
-            if (!import.Active())
-                import.Open();
-            import.Refresh();
-            if (Config.ImportDialogSetting && import.RecordCount() >= 1)
-                XMLImport->ShowSelectionList(nullptr);
-        } else {
-            ImportDelimitedFiles(import, bound, failed);
-        }
-        DeleteFiles(FileList, failed);
-
-        if (!import.Active())
-            import.Open();
-        import.Refresh();
-        if (bXMLImport && Config.ImportDialogSetting) {
-            ControlList.clear();
-            for (const QString& c : XMLImport->SelectedControls.split(QLatin1Char(',')))
-                if (!c.isEmpty())
-                    ControlList << c;
-            for (const QString& control : ControlList) {
-                if (!import.Locate(QStringLiteral("Control"), control) || KeptForSpreadsheet(import))
-                    continue;
-                bool ask = false;
-                if (PrepareCopy(import, reg, ask)) {
-                    TTransaction tx(db);
-                    CopyImportedDeal(import, reg, ask);
-                    import.Delete();
-                    tx.Commit();
-                } else {
-                    TTransaction tx(db);
-                    import.Delete();
-                    tx.Commit();
-                }
-            }
-        } else {
-            import.First();
-            TImportProgress progress(QStringLiteral("Copying Imported Record ......"), import.RecordCount());
-            // A hundred deals a commit (each deal whole inside it): the disk is not waited for per
-            // deal. A deal counts as copied once its commit is done.
-            std::optional<TTransaction> chunk;
-            QStringList pending;
-            int n = 0;
-            while (!import.Eof() && !import.IsEmpty()) {
-                progress.Step(QStringLiteral("Importing"), ++n);
-                if (KeptForSpreadsheet(import)) {
-                    import.Next();
-                    continue;
-                }
-                if (!chunk)
-                    chunk.emplace(db);
-                bool ask = false;
-                bool copied = false;
-                const bool go = PrepareCopy(import, reg, ask);
-                const QString control = Str(import, "Control");
-                TTransaction tx(db);
-                if (go)
-                    copied = CopyImportedDeal(import, reg, ask);
-                import.Delete();
-                tx.Commit();
-                if (copied)
-                    pending << control;
-                if (n % 100 == 0) {
-                    chunk->Commit();
-                    chunk.reset();
-                    ControlList << pending;
-                    pending.clear();
-                }
-            }
-            if (chunk) {
-                chunk->Commit();
-                ControlList << pending;
-            }
+        try {
+            ImportDealFiles(ext, destPath, import, reg, bound);
+        } catch (const EDatabaseError& e) {
+            NotStored(e, import, reg, FileList);
+            return;
         }
     }
     if (!(bXMLImport && Config.ImportRetainDeals))
         EmptyImportTable(import);
+}
+
+void TfGetDeals::ImportDealFiles(const QString& ext, const QString& destPath, TEncTable& import, TEncTable& reg,
+                             TImportBoundGuard& bound) {
+    TDatabase& db = *import.Database();
+    const QString importFolder = ImportFolder(Config.ProgramFolder);
+    const QString csvName = FindFileNoCase(importFolder, QStringLiteral("QZ_%1.csv").arg(ext));
+    const bool csvFound = QFileInfo::exists(csvName);
+    if (!bXMLImport)
+        MarlowImport.DataDefFilename = csvFound ? csvName : QString();
+    MarlowImport.Encrypted = ext.compare(QLatin1String("REY"), Qt::CaseInsensitive) == 0;
+    const QString libPath = FindFileNoCase(importFolder, QStringLiteral("libQZ_%1.so").arg(ext.toUpper()));
+    UseImportDll = QFileInfo::exists(libPath) && !bXMLImport;
+    QStringList failed;
+    if (UseImportDll) {
+        RunConversionLibrary(FileList, MarlowImport.DataDefFilename, destPath, import, failed);
+    } else if (bXMLImport) {
+        bClearLoggingDir = true;
+        XMLImport = std::make_unique<TXMLImport>(Config, TModuleEnvironment::Current().CurrentCompanyId());
+        XMLImport->Table = &import;
+        if (FileList.isEmpty() && Config.ImportDialogSetting && import.RecordCount() >= 1) {
+            TMessages::Instance().MessageDlg(
+                QStringLiteral("No additional file was imported.\rRetrieving records previously imported."),
+                TMsgKind::Information, TMsgButtons::Ok);
+        } else {
+            ImportXMLFiles(import, bound, failed);
+        }
+        if (!import.Active())
+            import.Open();
+        import.Refresh();
+        if (Config.ImportDialogSetting && import.RecordCount() >= 1)
+            XMLImport->ShowSelectionList(nullptr);
+    } else {
+        ImportDelimitedFiles(import, bound, failed);
+    }
+
+    if (!import.Active())
+        import.Open();
+    import.Refresh();
+    // The copy of the run's deals is one transaction (each deal whole inside it): a copy that
+    // fails stores nothing, and the files are taken only once their deals are stored.
+    TTransaction copy(db);
+    QStringList copied;
+    if (bXMLImport && Config.ImportDialogSetting) {
+        QStringList selected;
+        for (const QString& c : XMLImport->SelectedControls.split(QLatin1Char(',')))
+            if (!c.isEmpty())
+                selected << c;
+        copied = selected;
+        for (const QString& control : selected) {
+            if (!import.Locate(QStringLiteral("Control"), control) || KeptForSpreadsheet(import))
+                continue;
+            bool ask = false;
+            TTransaction tx(db);
+            if (PrepareCopy(import, reg, ask))
+                CopyImportedDeal(import, reg, ask);
+            import.Delete();
+            tx.Commit();
+        }
+    } else {
+        import.First();
+        TImportProgress progress(QStringLiteral("Copying Imported Record ......"), import.RecordCount());
+        int n = 0;
+        while (!import.Eof() && !import.IsEmpty()) {
+            progress.Step(QStringLiteral("Importing"), ++n);
+            if (KeptForSpreadsheet(import)) {
+                import.Next();
+                continue;
+            }
+            bool ask = false;
+            bool stored = false;
+            const bool go = PrepareCopy(import, reg, ask);
+            const QString control = Str(import, "Control");
+            TTransaction tx(db);
+            if (go)
+                stored = CopyImportedDeal(import, reg, ask);
+            import.Delete();
+            tx.Commit();
+            if (stored)
+                copied << control;
+        }
+    }
+    copy.Commit();
+    ControlList = copied;
+    DeleteFiles(FileList, failed);
+}
+
+void TfGetDeals::NotStored(const EDatabaseError& e, TEncTable& import, TEncTable& reg, const QStringList& files) {
+    for (TEncTable* table : {&import, &reg, Companions}) {
+        try {
+            if (table && table->Active() &&
+                (table->State() == TDataSetState::Edit || table->State() == TDataSetState::Insert))
+                table->Cancel();
+        } catch (const std::exception&) {
+        }
+    }
+    ControlList.clear();
+    const QString company = TModuleEnvironment::Current().CurrentCompanyPath();
+    QString text = QStringLiteral("The deals could not be stored: %1.").arg(e.Message());
+    if (e.Kind() == EDatabaseError::TKind::Io)
+        text += QLatin1Char(' ') + TImportRun::FullDiskText(company);
+    text += files.isEmpty() ? QStringLiteral(" Nothing of this import was stored; import the deals again once the "
+                                             "disk has room.")
+                            : QStringLiteral(" Nothing of this import was stored; its deal files are kept for the "
+                                             "next Get Deals.");
+    // One line a file in the log; the box keeps the folder on a line of its own.
+    for (const QString& name : files)
+        LogFileError(DirFile(Config.ImportDir, name), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // The rows read so far would come again with the kept files.
+    try {
+        if (!(bXMLImport && Config.ImportRetainDeals))
+            EmptyImportTable(import);
+    } catch (const std::exception&) {
+    }
+    TMessages::Instance().MessageDlg(text, TMsgKind::Error, TMsgButtons::Ok);
 }
 
 bool TfGetDeals::KeptForSpreadsheet(TDataSet& import) {
@@ -343,6 +384,9 @@ void TfGetDeals::EmptyImportTable(TEncTable& import) {
 
 void TfGetDeals::CopyDirect(TEncTable& import, TEncTable& reg) {
     TDatabase& db = *import.Database();
+    // One transaction for the run's deals: a copy that fails stores none of them.
+    TTransaction copy(db);
+    QStringList copied;
     import.First();
     const int total = import.RecordCount();
     std::unique_ptr<TCopyProgress> window;
@@ -364,18 +408,20 @@ void TfGetDeals::CopyDirect(TEncTable& import, TEncTable& reg) {
         bool ask = false;
         const bool go = PrepareCopy(import, reg, ask);
         TTransaction tx(db);
-        const bool copied = go && CopyImportedDeal(import, reg, ask);
+        const bool stored = go && CopyImportedDeal(import, reg, ask);
         import.Delete();
         tx.Commit();
-        if (copied) {
+        if (stored) {
             ++n;
-            ControlList << control;
+            copied << control;
             if (window) {
                 window->repaint();
                 window->Bar->setValue(window->Bar->value() + 1);
             }
         }
     }
+    copy.Commit();
+    ControlList << copied;
 }
 
 std::optional<QString> TfGetDeals::NotWhole(const QString& path, const QFileInfo& before, bool start) {
@@ -547,6 +593,11 @@ bool TfGetDeals::RunXMLImport(const QString& path) {
         if (ok)
             bClearLoggingDir = false;
         return ok;
+    } catch (const EDatabaseError& e) {
+        // A full disk ends the run, with its folder; it is no fault of this file.
+        if (e.Kind() == EDatabaseError::TKind::Io)
+            throw;
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -568,7 +619,11 @@ bool TfGetDeals::PrepareCopy(TDataSet& import, TDataSet& reg, bool& replace) {
     }
     // The one check of every route before its copy into the registrations, the one the
     // spreadsheet dialog makes: a value its column cannot hold is never stored as it stands.
-    if (const auto why = TImportBounds::RowRefusal(import)) {
+    auto why = TImportBounds::RowRefusal(import);
+    // Rows that come without a layout to count their fields against: a name alone is no deal.
+    if (!why && (FDirectImport || bXMLImport))
+        why = TImportBounds::NameOnlyRefusal(import);
+    if (why) {
         TImportRun::Refused(QStringLiteral("Deal %1").arg(control), *why + QStringLiteral("; it is not imported"));
         return false;
     }
@@ -605,6 +660,12 @@ bool TfGetDeals::CopyImportedDeal(TEncTable& import, TEncTable& reg, bool replac
         TRecUtils::InsertRecord(import, reg);
     }
     ImportTransType(reg);
+    if (Stamp) {
+        // The stamp goes in with the deal, in the deal's transaction.
+        reg.Edit();
+        Stamp->Apply(reg.DatabaseName(), reg, Companions);
+        reg.Post();
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "database/modules/ImportStamp.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/MarlowImport.h"
 
@@ -16,6 +17,7 @@ class TEncTable;
 class TXMLImport;
 class TImportBoundGuard;
 class QFileInfo;
+class EDatabaseError;
 
 // The deal-import driver of the registration list's Get Deals action, for the direct online
 // import and the file routes (conversion library, XML translation, the program's delimited
@@ -40,6 +42,8 @@ public:
     void Execute();
 
     QStringList ControlList;
+    // What each copied deal is stamped with, in the deal's own transaction; none: not stamped.
+    std::optional<TImportStamp> Stamp;
 
     // The XML route is possible: an XSLT file set, both files present when a translator
     // definition is set, and the translator library beside the program.
@@ -82,6 +86,13 @@ public:
 
 private:
     void ImportDeals();
+    // The file routes: the files read into the import table, their deals copied into the
+    // registrations in one transaction, then the files taken. A database error leaves the run.
+    void ImportDealFiles(const QString& ext, const QString& destPath, TEncTable& import, TEncTable& reg,
+                     TImportBoundGuard& bound);
+    // A run whose deals could not be stored (a full disk): nothing of it is kept, the files stay,
+    // and the clerk is told why, with the folder and its free space when the disk is full.
+    void NotStored(const EDatabaseError& e, TEncTable& import, TEncTable& reg, const QStringList& files);
     // Runs the conversion library over the files; a file whose rows break the import bound has
     // them removed again and is listed in failed.
     void RunConversionLibrary(const QStringList& files, const QString& csvName, const QString& destPath,
@@ -111,6 +122,7 @@ private:
     void CopyDirect(TEncTable& import, TEncTable& reg);
 
     TDealImportConfig Config;
+    TEncTable* Companions = nullptr;  // the company's QzRegt2 while a run copies deals
     bool FDirectImport = false;
     bool bXMLImport = false;
     bool UseImportDll = false;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "platform/Clock.h"
+#include "platform/DiskSpace.h"
 #include "platform/Messages.h"
 #include "shell/LocaleFormats.h"
 #include "shell/LogViewerForm.h"
@@ -131,6 +132,13 @@ QStringList TImportRun::Refusals() const {
                 lines << SummaryLineOf(line);
         }
     return lines;
+}
+
+QString TImportRun::FullDiskText(const QString& companyFolder) {
+    const QString folder = TDiskSpace::NearestFolder(companyFolder);
+    return QStringLiteral("The disk of the folder\n%1\nwhere the deals are stored is full: %2 KB free.")
+        .arg(QDir::toNativeSeparators(folder))
+        .arg(qMax<qint64>(TDiskSpace::Available(folder), 0) / 1024);
 }
 
 QString TImportRun::SummaryText(int imported, int undecoded) {

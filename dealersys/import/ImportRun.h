@@ -48,6 +48,9 @@ public:
     // The summary with the refusals named (at most MaxNamed, the rest counted).
     static QString SummaryText(int imported, int undecoded, const QStringList& refusals);
     static constexpr int MaxNamed = 25;
+    // How a deal that cannot be stored for a full disk names it: the folder of the company's
+    // data (whose disk is full) and what is free there, as the start and the backup tell it.
+    static QString FullDiskText(const QString& companyFolder);
 
     // The import log in the program's log viewer (its Clear Log deletes the file).
     static void ShowLog(const QString& path);

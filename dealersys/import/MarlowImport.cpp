@@ -6,11 +6,13 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "database/engine/DataSet.h"
+#include "database/engine/DatabaseError.h"
 #include "database/engine/Database.h"
 #include "database/engine/Transaction.h"
 #include "database/engine/DatabaseError.h"
@@ -193,8 +195,16 @@ bool TMarlowImport::Execute() {
         return false;
     }
     bool result = false;
+    std::exception_ptr diskFailure;
     try {
         result = ImportRecords(data);
+    } catch (const EDatabaseError& e) {
+        // A database that cannot be written (a full disk) ends the whole run, not this file.
+        if (e.Kind() == EDatabaseError::TKind::Io)
+            diskFailure = std::current_exception();
+        else
+            LogError(QString::fromUtf8(e.what()));
+        result = false;
     } catch (const std::exception& e) {
         LogError(QString::fromUtf8(e.what()));
         result = false;
@@ -207,6 +217,8 @@ bool TMarlowImport::Execute() {
     } catch (const std::exception&) {
     }
     Definition.clear();
+    if (diskFailure)
+        std::rethrow_exception(diskFailure);
     return result;
 }
 
@@ -288,6 +300,13 @@ bool TMarlowImport::ImportRecord(const QByteArray& record) {
     }
     try {
         Table->Post();
+    } catch (const EDatabaseError& e) {
+        Table->Cancel();
+        // A full disk is no fault of the record: the run ends.
+        if (e.Kind() == EDatabaseError::TKind::Io)
+            throw;
+        LogError(QString::fromUtf8(e.what()));
+        return false;
     } catch (const std::exception& e) {
         LogError(QString::fromUtf8(e.what()));
         Table->Cancel();

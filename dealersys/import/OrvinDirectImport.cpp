@@ -5,7 +5,10 @@
 
 #include "database/catalogue/ImportBounds.h"
 #include "database/engine/DataSet.h"
+#include "database/engine/DatabaseError.h"
+#include "database/modules/ModuleEnvironment.h"
 #include "dealersys/import/DealImportServices.h"
+#include "dealersys/import/ImportRun.h"
 #include "dealersys/import/OrvinImportParser.h"
 #include "hostlink/webservices/CacheValues.h"
 #include "hostlink/webservices/OrvinParams.h"
@@ -119,6 +122,7 @@ bool TOrvinDirectImport::Execute(const TProgress& progress) {
             table.Open();
         const int total = int(request.ResultList.size());
         QStringList refused;
+        QString fullDisk;
         for (int i = 0; i < total; ++i) {
             const QMap<QString, QString> deal = TOrvinImportParser::ParseDeal(request.ResultList[i]);
             const QString name = deal.value(Params.DealIdType, deal.value(QStringLiteral("DealNumber")));
@@ -141,12 +145,23 @@ bool TOrvinDirectImport::Execute(const TProgress& progress) {
                 // A value beyond its column's bound is named with the deal.
                 const auto* bound = dynamic_cast<const EImportBoundError*>(&e);
                 refused << (bound ? QStringLiteral("%1 (%2)").arg(name, bound->Message()) : name);
+                // A full disk is told once, with its folder; the deals after it would fail alike.
+                const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+                if (db && db->Kind() == EDatabaseError::TKind::Io) {
+                    for (int j = i + 1; j < total; ++j)
+                        refused << TOrvinImportParser::ParseDeal(request.ResultList[j])
+                                       .value(Params.DealIdType, QStringLiteral("(deal %1)").arg(j + 1));
+                    fullDisk = db->Message() + QStringLiteral(". ") +
+                               TImportRun::FullDiskText(TModuleEnvironment::Current().CurrentCompanyPath());
+                    break;
+                }
             }
         }
         table.Close();
         if (!refused.isEmpty())
             TMessages::Instance().MessageDlg(
-                QStringLiteral("These deals could not be stored: %1").arg(refused.join(QStringLiteral(", "))),
+                QStringLiteral("These deals could not be stored: %1").arg(refused.join(QStringLiteral(", "))) +
+                    (fullDisk.isEmpty() ? QString() : QStringLiteral("\r") + fullDisk),
                 TMsgKind::Warning, TMsgButtons::Ok);
     }
     if (!request.Messages.trimmed().isEmpty())

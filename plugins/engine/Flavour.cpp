@@ -1,11 +1,14 @@
 #include "plugins/engine/Flavour.h"
 
+#include <QScopeGuard>
+
 #include <string>
 #include <vector>
 
 #include "database/crypto/DealFileScrambler.h"
 #include "database/crypto/EncTable.h"
 #include "database/engine/Database.h"
+#include "database/modules/ModuleEnvironment.h"
 #include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
 #include "plugins/engine/DataDefinition.h"
@@ -139,6 +142,24 @@ TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, cons
                     engine.RefuseRecord(QString::fromStdString(e.what()));
                 }
             };
+            // The stamp goes in with each deal: a deal is never stored without it while its file
+            // is taken. The template's third and fourth owners go to the deal's QzRegt2 row.
+            TEncTable companions;
+            const TModuleEnvironment before = TModuleEnvironment::Current();
+            const auto restore = qScopeGuard([&before] { TModuleEnvironment::Set(before); });
+            if (args.Stamp) {
+                // The template's ZIP defaults are looked up in the program's table folder.
+                TModuleEnvironment env = before;
+                env.TblsPath = args.TablesPath;
+                TModuleEnvironment::Set(env);
+                companions.SetDatabaseName(args.CompanyPath);
+                companions.SetTableName(QStringLiteral("QzRegt2"));
+                if (companions.Exists())
+                    companions.Open();
+                engine.OnCopy = [&](TEncTable& registration) {
+                    args.Stamp->Apply(args.CompanyPath, registration, &companions);
+                };
+            }
             engine.SetOpenDialog(flavour.OpenDialog);
             engine.PickFile = pickFile;
             engine.ImportFixedDelimitedFiles();

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "database/modules/ImportStamp.h"
 #include "plugins/ImportFiles.h"
 #include "plugins/engine/DecryptHooks.h"
 #include "plugins/engine/Mappings.h"
@@ -39,6 +41,9 @@ struct TImportArgs {
     QString ImportDir;
     QString VersionText;
     qint32 ProcType = 0;
+    // What each deal copied into the registrations is stamped with, in its own transaction
+    // (the program's StampImports call); none: the program stamps after the call.
+    std::optional<TImportStamp> Stamp;
 };
 
 // Makes the VIN decoder of a run from the table folder; may give nullptr (VINs are then kept

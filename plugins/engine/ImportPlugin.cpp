@@ -57,6 +57,7 @@ TImportPlugin::TResult TImportPlugin::Open(const QString& path) {
     ++LoadCount;
     ImportProc = reinterpret_cast<TImportFilesProc>(Library.Symbol(PLATEWELL_IMPORT_FILES_EXPORT));
     ReleaseProc = reinterpret_cast<TReleaseControlsProc>(Library.Symbol(PLATEWELL_RELEASE_CONTROLS_EXPORT));
+    StampProc = reinterpret_cast<TStampImportsProc>(Library.Symbol(PLATEWELL_STAMP_IMPORTS_EXPORT));
     if (!ImportProc || !ReleaseProc) {
         Error = QStringLiteral("%1 does not export %2.")
                     .arg(path, QLatin1String(ImportProc ? PLATEWELL_RELEASE_CONTROLS_EXPORT : PLATEWELL_IMPORT_FILES_EXPORT));
@@ -70,14 +71,18 @@ TImportPlugin::TResult TImportPlugin::Open(const QString& path) {
 void TImportPlugin::Unload() {
     ImportProc = nullptr;
     ReleaseProc = nullptr;
+    StampProc = nullptr;
     Library.Unload();
 }
 
 QStringList TImportPlugin::ImportFiles(const TArgs& args) {
     QStringList controls;
+    StampTaken = false;
     if (!IsLoaded())
         return controls;
     auto text = [](const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); };
+    if (args.Stamp && StampProc)
+        StampTaken = StampProc(text(args.Stamp->MsgInd), text(args.Stamp->RequestCode), args.Stamp->TemplateId) == 1;
     // The contract's version text is at most 15 characters.
     const QString version = args.VersionText.left(15);
     TImportControlList* list = nullptr;

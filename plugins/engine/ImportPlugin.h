@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "database/modules/ImportStamp.h"
 #include "platform/DynamicLibrary.h"
 #include "plugins/ImportFiles.h"
 
@@ -17,6 +20,8 @@ public:
     struct TArgs {
         QString TablesPath, CompanyPath, CompanyCode, ImportDir, VersionText;
         qint32 ProcType = 0;
+        // Handed to a plug-in that exports StampImports before its ImportFiles.
+        std::optional<TImportStamp> Stamp;
     };
 
     TImportPlugin() = default;
@@ -47,6 +52,8 @@ public:
     // Runs ImportFiles once and gives back its control numbers; the list the plug-in made is
     // handed back to it exactly once before this returns.
     QStringList ImportFiles(const TArgs& args);
+    // Whether the last ImportFiles stored its deals with the stamp of its arguments.
+    bool Stamped() const { return StampTaken; }
 
 private:
     TResult Open(const QString& path);
@@ -54,6 +61,8 @@ private:
     TDynamicLibrary Library;
     TImportFilesProc ImportProc = nullptr;
     TReleaseControlsProc ReleaseProc = nullptr;
+    TStampImportsProc StampProc = nullptr;
+    bool StampTaken = false;
     QString Error;
     int LoadCount = 0;
 };

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "database/engine/DatabaseError.h"
 #include "database/engine/Transaction.h"
 #include "platform/Clock.h"
+#include "platform/DiskSpace.h"
 #include "platform/Latin1.h"
 #include "platform/Messages.h"
 #include "platform/PlatformFolders.h"
@@ -363,7 +363,7 @@ bool TMarlowImport::ImportOneFile(const QString& file) {
             const QString text = QStringLiteral("%1. The disk of the folder %2 has %3 KB free. Nothing of the file was "
                                                 "imported; it is kept")
                                      .arg(ErrorText(e), folder)
-                                     .arg(qMax<qint64>(QStorageInfo(folder).bytesAvailable(), 0) / 1024);
+                                     .arg(qMax<qint64>(TDiskSpace::Available(folder), 0) / 1024);
             LogImportError(file, text);
             Log(QStringLiteral("Import refused: ") + text, true);
             Messages.MessageDlg(QStringLiteral("Import refused: %1\r%2").arg(file, text), TMsgKind::Error, TMsgButtons::Ok);
@@ -570,6 +570,8 @@ void TMarlowImport::CopyToFindTable() {
         else
             target->SetValue(source.Value());
     }
+    if (OnCopy)
+        OnCopy(*FFindTbl);
     FFindTbl->Post();
 }
 

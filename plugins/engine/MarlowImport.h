@@ -87,6 +87,9 @@ public:
     // Before each file's records, and when a refused file's records were all undone.
     std::function<void()> OnFileBegin;
     std::function<void()> OnFileUndone;
+    // A deal row being copied into the registrations, before its post (in the record's
+    // transaction): what it raises undoes the record as a failed post would.
+    std::function<void(TEncTable& registration)> OnCopy;
     TPickFile PickFile;
 
     // The whole run.

@@ -47,6 +47,12 @@ QString OwnFolder() {
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
+// The stamp the program handed over for the next ImportFiles call.
+std::optional<TImportStamp>& PendingStamp() {
+    static std::optional<TImportStamp> stamp;
+    return stamp;
+}
+
 QString PickImportFile(const QString& folder, const QString& extension) {
     return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Open"), folder,
                                         QStringLiteral("*.%1 (*.%1);;* (*)").arg(extension));
@@ -57,12 +63,15 @@ void PluginImportFiles(const char* extension, const char16_t* tablesPath, const 
                        const char16_t* companyCode, const char16_t* importDir, const char16_t* versionText,
                        int32_t procType, TImportControlList** controls) {
     QStringList imported;
+    std::optional<TImportStamp> stamp;
+    stamp.swap(PendingStamp());
     try {
         const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
         TConsoleMessages console;
         TMessages& messages = widgets ? TMessages::Instance() : static_cast<TMessages&>(console);
         const TFlavour* flavour = TFlavour::Find(QString::fromLatin1(extension));
-        const TImportArgs args = ArgsFromC(tablesPath, companyPath, companyCode, importDir, versionText, procType);
+        TImportArgs args = ArgsFromC(tablesPath, companyPath, companyCode, importDir, versionText, procType);
+        args.Stamp = stamp;
         if (flavour && !args.CompanyPath.isEmpty()) {
             // CONFIG.INI by the data-root rule, read afresh for every call.
             FreeIniStores();
@@ -102,5 +111,16 @@ void PluginImportFiles(const char* extension, const char16_t* tablesPath, const 
 }
 
 void PluginReleaseControls(TImportControlList* controls) { FreeControlList(controls); }
+
+int32_t PluginStampImports(const char16_t* msgInd, const char16_t* requestCode, int32_t templateId) {
+    try {
+        auto text = [](const char16_t* s) { return s ? QString::fromUtf16(s) : QString(); };
+        PendingStamp() = TImportStamp{text(msgInd), text(requestCode), templateId};
+        return 1;
+    } catch (...) {
+        PendingStamp().reset();
+        return 0;
+    }
+}
 
 } // namespace CUImport

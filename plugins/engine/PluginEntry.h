@@ -11,10 +11,12 @@ void PluginImportFiles(const char* extension, const char16_t* tablesPath, const 
                        const char16_t* companyCode, const char16_t* importDir, const char16_t* versionText,
                        int32_t procType, TImportControlList** controls);
 void PluginReleaseControls(TImportControlList* controls);
+// StampImports: keeps the stamp for the next PluginImportFiles, which stores every deal with it.
+int32_t PluginStampImports(const char16_t* msgInd, const char16_t* requestCode, int32_t templateId);
 
 } // namespace CUImport
 
-// The two exports of a plug-in library; each flavour's library is this one line.
+// The exports of a plug-in library; each flavour's library is this one line.
 #define PLATEWELL_IMPORT_PLUGIN(EXTENSION)                                                                           \
     extern "C" __attribute__((visibility("default"))) void ImportFiles(                                              \
         const char16_t* TablesPath, const char16_t* CompanyPath, const char16_t* CompanyCode,                        \
@@ -25,5 +27,10 @@ void PluginReleaseControls(TImportControlList* controls);
     extern "C" __attribute__((visibility("default"))) void ReleaseControls(TImportControlList* Controls) {           \
         CUImport::PluginReleaseControls(Controls);                                                                   \
     }                                                                                                                \
+    extern "C" __attribute__((visibility("default"))) int32_t StampImports(                                          \
+        const char16_t* MsgInd, const char16_t* RequestCode, int32_t TemplateId) {                                   \
+        return CUImport::PluginStampImports(MsgInd, RequestCode, TemplateId);                                        \
+    }                                                                                                                \
     [[maybe_unused]] static const TImportFilesProc PlatewellImportFilesCheck = &ImportFiles;                         \
-    [[maybe_unused]] static const TReleaseControlsProc PlatewellReleaseControlsCheck = &ReleaseControls
+    [[maybe_unused]] static const TReleaseControlsProc PlatewellReleaseControlsCheck = &ReleaseControls;            \
+    [[maybe_unused]] static const TStampImportsProc PlatewellStampImportsCheck = &StampImports

@@ -6,9 +6,9 @@
 
 #include "database/engine/Transaction.h"
 #include "database/modules/ModuleDatabases.h"
+#include "database/modules/ImportStamp.h"
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/RegDataModule.h"
-#include "database/modules/TemplateDefaults.h"
 #include "dealersys/import/ImportRun.h"
 #include "platform/Messages.h"
 
@@ -49,7 +49,16 @@ TDealImport::TMode TDealImport::ModeOf(const QString& importExt, const QString& 
     return Plugin;
 }
 
-bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& controls) {
+TImportStamp TDealImport::RunStamp() {
+    const TRegImportServices& s = TRegImportServices::Current();
+    const QString ext = Get(s.ImportExt).trimmed().toUpper();
+    const bool direct = Get(s.ImportOrvinType).trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
+    const TModuleEnvironment& env = TModuleEnvironment::Current();
+    return TImportStamp::Of(s.RoyaltyCalcFlag ? s.RoyaltyCalcFlag(ext) : QString(),
+                            env.DMVLicense ? env.DMVLicense() : QString(), direct, Get(s.ImportLastTemplateId));
+}
+
+bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& controls, bool* stamped) {
     const TRegImportServices& s = TRegImportServices::Current();
     const TModuleEnvironment& env = TModuleEnvironment::Current();
     TImportPlugin::TArgs args;
@@ -59,9 +68,14 @@ bool TDealImport::LoadImportPlugin(const QString& extension, QStringList& contro
     args.ImportDir = Get(s.ImportDir);
     args.VersionText = Get(s.VersionText);
     args.ProcType = s.RegProcType ? s.RegProcType() : 0;
+    // A plug-in that takes the stamp stores each deal with it; an older one leaves it to us.
+    args.Stamp = RunStamp();
     QString path;
     switch (Library.Import(Get(s.ImportPath), extension, args, controls, path)) {
-    case TImportPlugin::Imported: return true;
+    case TImportPlugin::Imported:
+        if (stamped)
+            *stamped = Library.Stamped();
+        return true;
     case TImportPlugin::BadExtension:
         Error(QStringLiteral("The deal import extension \"%1\" is not valid: only letters and digits are allowed.")
                   .arg(extension));
@@ -86,11 +100,13 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
     TImportRun run(Get(s.ImportDir), TModuleEnvironment::Current().CurrentCompanyPath());
     QStringList controls;
     bool spreadsheet = false;
+    // The direct and XML routes stamp each deal in its copy, before its file is taken.
+    bool stamped = mode == Direct || mode == Xml;
     {
         TWaitCursor wait;
         if (mode == Direct || mode == Xml) {
             if (s.RunGetDeals)
-                s.RunGetDeals(mode == Xml, controls);
+                s.RunGetDeals(mode == Xml, RunStamp(), controls);
             else
                 Error(NotAvailable.arg(mode == Direct ? QStringLiteral("The direct deal import")
                                                       : QStringLiteral("The XML deal import")));
@@ -102,9 +118,10 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
                     Error(NotAvailable.arg(QStringLiteral("The web-suite deal recovery")));
             }
             // A missing plug-in only gives its message; the spreadsheet import still runs.
-            LoadImportPlugin(ext, controls);
+            LoadImportPlugin(ext, controls, &stamped);
             if (ext == u"XLS") {
                 spreadsheet = true;
+                stamped = false;
                 // Only what this import brings is stamped and opened, never an earlier run's deals.
                 Dm.XLSControlList.clear();
                 if (s.ImportXls)
@@ -124,7 +141,10 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
     Dm.RegSelList = controls;
     Dm.RegSelListFresh = true;
     Dm.RegSelStatus.clear();
-    StampImportedDeals(controls);
+    if (!Dm.RegTbl.Active())
+        Dm.RegTbl.Open();
+    if (!stamped)
+        StampImportedDeals(controls);
     DecodeImportedVins(controls);
     // The status letters as the deals now stand, for the entry form's list.
     Dm.RegSelStatus.clear();
@@ -142,18 +162,7 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
 }
 
 void TDealImport::StampImportedDeals(const QStringList& controls) {
-    const TRegImportServices& s = TRegImportServices::Current();
-    const QString ext = Get(s.ImportExt).trimmed().toUpper();
-    const bool direct = Get(s.ImportOrvinType).trimmed().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
-    int templateId = 1;
-    if (direct) {
-        bool ok = false;
-        templateId = Get(s.ImportLastTemplateId).trimmed().toInt(&ok);
-        if (!ok)
-            templateId = 0;
-    }
-    const QString origin = s.RoyaltyCalcFlag ? s.RoyaltyCalcFlag(ext) : QString();
-    const QString licence = TModuleEnvironment::Current().DMVLicense ? TModuleEnvironment::Current().DMVLicense() : QString();
+    const TImportStamp stamp = RunStamp();
     if (!Dm.RegTbl.Active())
         Dm.RegTbl.Open();
     if (!Dm.RegtTbl2.Active())
@@ -174,17 +183,7 @@ void TDealImport::StampImportedDeals(const QStringList& controls) {
             continue;
         TTransaction transaction(*Dm.RegTbl.Database());
         Dm.RegTbl.Edit();
-        Dm.RegTbl.FieldByName(u"MsgInd").SetAsString(origin);
-        Dm.RegTbl.FieldByName(u"RequestCode").SetAsString(licence);
-        if (templateId != 0) {
-            const bool companion = Dm.RegtTbl2.Locate(QStringLiteral("Control"), control);
-            if (companion)
-                Dm.RegtTbl2.Edit();
-            GetTemplateDefaults(TModuleDatabases::CompanyName, Dm.RegTbl, companion ? &Dm.RegtTbl2 : nullptr, false,
-                                templateId);
-            if (companion)
-                Dm.RegtTbl2.Post();
-        }
+        stamp.Apply(TModuleDatabases::CompanyName, Dm.RegTbl, &Dm.RegtTbl2);
         Dm.RegTbl.Post();
         transaction.Commit();
     }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "database/modules/ImportStamp.h"
 #include "plugins/engine/ImportPlugin.h"
 
 class TRegDataModule;
@@ -18,10 +19,10 @@ struct TRegImportServices {
     std::function<int()> RegProcType;
     std::function<bool()> KpxWebsuite;
     std::function<QString(const QString& extension)> RoyaltyCalcFlag;
-    // The dealer-system side: the deal-import form (xml false: direct online import) and its
-    // control numbers, the web-suite recovery, the spreadsheet import (its numbers land in the
+    // The dealer-system side: the deal-import form (xml false: direct online import), which
+    // stores each deal with the stamp, and its control numbers, the web-suite recovery, the spreadsheet import (its numbers land in the
     // data module's XLSControlList). Empty: that mode reports that it is not available.
-    std::function<bool(bool xml, QStringList& controls)> RunGetDeals;
+    std::function<bool(bool xml, const TImportStamp& stamp, QStringList& controls)> RunGetDeals;
     std::function<void()> KwsRecover;
     std::function<void(const QString& companyPath, const QString& columns)> ImportXls;
     // The VIN decoding of the current row and its default import transaction type, made once for
@@ -51,7 +52,11 @@ public:
     // summary is shown.
     QStringList GetDeals(const std::function<void(const QStringList&)>& openDeals = {});
     // The plug-in call; false when the library could not be used (the reason was shown).
-    bool LoadImportPlugin(const QString& extension, QStringList& controls);
+    // stamped, when given, tells whether the plug-in stored its deals with the run's stamp.
+    bool LoadImportPlugin(const QString& extension, QStringList& controls, bool* stamped = nullptr);
+    // The stamp of this run's deals, from the settings.
+    static TImportStamp RunStamp();
+    // Stamps deals stored without it (a plug-in that does not take the stamp, the spreadsheet's).
     void StampImportedDeals(const QStringList& controls);
     void DecodeImportedVins(const QStringList& controls);
 

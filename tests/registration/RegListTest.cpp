@@ -1015,8 +1015,9 @@ protected:
         Ext = "GEN";
         Orvin = "F";
         Import.ImportXSLTFile = [config] { return config.ImportXSLTFile; };
-        Import.RunGetDeals = [](bool, QStringList& controls) {
+        Import.RunGetDeals = [](bool, const TImportStamp& stamp, QStringList& controls) {
             TfGetDeals driver;
+            driver.Stamp = stamp;
             driver.Execute();
             controls = driver.ControlList;
             return !controls.isEmpty();
@@ -1088,6 +1089,27 @@ TEST_F(GetDealsTest, PluginImportStampsDecodesAndOpens) {
     list.actGetDealsExecute();
     EXPECT_EQ(list.ImportLibrary().Loads(), 2);
     EXPECT_EQ(FileLines("released.txt").size(), 2);
+}
+
+// A plug-in that takes the stamp is handed it before its import and stores its deals with it
+// itself: they are not stamped a second time after the call, when its files are already gone.
+TEST_F(GetDealsTest, APluginThatTakesTheStampIsHandedItAndItsDealsAreNotStampedAgain) {
+    Deal("G0000001", {{"VehVIN", "SHORT"}, {"TransactionStatus", "I"}, {"MsgInd", "OWN"}});
+    Deals("G0000001\n");
+    const QString folder = TempPath("stamping");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLATEWELL_TEST_IMPORT_DIR) + "/libQZ_STM.so", folder + "/libQZ_TST.so"));
+    Import.ImportPath = [folder] { return folder; };
+    TRegImportServices::Set(Import);
+    Open().actGetDealsExecute();
+    EXPECT_EQ(FileLines("args.txt").mid(6), (QStringList{"7", "D12345", "1"}));
+    EXPECT_EQ(Module().RegSelList, QStringList{"G0000001"});
+    TQuery q;
+    q.SetDatabase(&CompanyDb());
+    q.SetSQL("SELECT MsgInd, RequestCode FROM QzRegt WHERE Control = 'G0000001'");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MsgInd").AsString(), "OWN");
+    EXPECT_EQ(q.FieldByName("RequestCode").AsString(), "");
 }
 
 TEST_F(GetDealsTest, ModesAndRefusals) {
@@ -1190,7 +1212,7 @@ TEST_F(GetDealsTest, TheConfiguredRouteRunsItsSteps) {
     Import.ImportPath = PluginFolder({"KPX", "XLS", "REY"});
     Import.ImportXSLTFile = [&xslt] { return xslt; };
     Import.KpxWebsuite = [&webSuite] { return webSuite; };
-    Import.RunGetDeals = [&step](bool, QStringList&) {
+    Import.RunGetDeals = [&step](bool, const TImportStamp&, QStringList&) {
         step("driver");
         return false;
     };
@@ -1256,9 +1278,11 @@ TEST_F(GetDealsTest, TheXmlRouteImportsTheSampleExportThroughTheShippedTranslato
     EXPECT_EQ(Calls, QStringList{"ShowRegEntryForm(1)"});
     TQuery q;
     q.SetDatabase(&CompanyDb());
-    q.SetSQL("SELECT Own1LastName, VehVIN, VehYear, MsgInd, TransactionStatus FROM QzRegt WHERE Control = 'TS20031'");
+    q.SetSQL("SELECT Own1LastName, VehVIN, VehYear, MsgInd, RequestCode, TransactionStatus FROM QzRegt "
+             "WHERE Control = 'TS20031'");
     q.Open();
     EXPECT_EQ(q.FieldByName("Own1LastName").AsString(), "MARLOWE");
+    EXPECT_EQ(q.FieldByName("RequestCode").AsString(), "D12345") << "stamped with the deal in the driver's copy";
     EXPECT_EQ(q.FieldByName("VehVIN").AsString(), "1FTFW1ET5RKD20031");
     EXPECT_EQ(q.FieldByName("VehYear").AsString(), "2024");
     EXPECT_EQ(q.FieldByName("TransactionStatus").AsString(), "I");

@@ -1,5 +1,6 @@
 // A small deal-import plug-in for the registration list's tests: it writes the arguments it got
-// into "args.txt" of the import folder, adds a deal for each line of "deals.txt" there (control
+// into "args.txt" of the import folder (built with PLATEWELL_TEST_STAMPS it also takes the stamp
+// and adds the values it was handed, one a line), adds a deal for each line of "deals.txt" there (control
 // number and VIN, separated by ";"), and counts its released lists in "released.txt".
 #include <QFile>
 #include <QString>
@@ -19,7 +20,22 @@ struct TOwnedList {
 };
 
 QString Text(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+#ifdef PLATEWELL_TEST_STAMPS
+QStringList& Stamp() {
+    static QStringList stamp;
+    return stamp;
+}
+#endif
 } // namespace
+
+#ifdef PLATEWELL_TEST_STAMPS
+extern "C" __attribute__((visibility("default"))) int32_t StampImports(const char16_t* MsgInd, const char16_t* RequestCode,
+                                                                       int32_t TemplateId) {
+    Stamp() = QStringList{Text(MsgInd), Text(RequestCode), QString::number(TemplateId)};
+    return 1;
+}
+#endif
 
 extern "C" __attribute__((visibility("default"))) void ImportFiles(const char16_t* TablesPath, const char16_t* CompanyPath,
                                                                    const char16_t* CompanyCode, const char16_t* ImportDir,
@@ -31,6 +47,11 @@ extern "C" __attribute__((visibility("default"))) void ImportFiles(const char16_
         QTextStream out(&args);
         out << Text(TablesPath) << '\n' << Text(CompanyPath) << '\n' << Text(CompanyCode) << '\n' << dir << '\n'
             << Text(VersionText) << '\n' << ProcType << '\n';
+#ifdef PLATEWELL_TEST_STAMPS
+        for (const QString& value : Stamp())
+            out << value << '\n';
+        Stamp().clear();
+#endif
     }
     auto* owned = new TOwnedList;
     owned->Dir = dir;

@@ -1,12 +1,14 @@
 #include <QFile>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "database/catalogue/ImportBounds.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportRun.h"
 #include "common/ModalCloser.h"
+#include "platform/DiskSpace.h"
 #include "platform/ShellOpen.h"
 #include "shell/LogViewerForm.h"
 #include <QPlainTextEdit>
@@ -134,6 +136,36 @@ TEST_F(GetDealsRun, AFileOfSeveralHundredDealsIsCopiedWholeInItsOrder) {
     EXPECT_EQ(Run(), expected);
     EXPECT_EQ(Rows("QzRegt", {"Own1LastName"}).size(), 250);
     EXPECT_EQ(Count("QzRegImport"), 0);
+}
+
+// The delimited reader on a full disk: nothing of its file is stored, the file is kept, and the
+// clerk reads the folder whose disk is full and what is free, in a box and in the import log.
+TEST_F(GetDealsRun, AFullDiskStoresNothingKeepsTheFileAndTellsTheFolderAndWhatIsFree) {
+    QByteArray file;
+    for (int i = 1; i <= 250; ++i)
+        file += QStringLiteral("\"F%1\",\"I\",\"SMITH\",\"\",\"1FTFW1ET9DFC10312\",\"\"\n").arg(i, 4, 10, QChar('0')).toLatin1();
+    WriteFile(ImportDir + "/full.tst", file);
+    TDiskSpace::SetProbe([](const QString&) { return qint64(12 * 1024); });
+    const auto restore = qScopeGuard([] { TDiskSpace::SetProbe({}); });
+    TDatabase& db = TDatabase::ForFolder(Company);
+    db.ExecSQL(QStringLiteral("PRAGMA max_page_count = %1").arg(db.SelectValue("PRAGMA page_count").toLongLong()));
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrNo);
+    EXPECT_TRUE(Run().isEmpty());
+    db.ExecSQL("PRAGMA max_page_count = 1073741823");
+    EXPECT_EQ(Count("QzRegt"), 0);
+    EXPECT_EQ(DealFiles(), QStringList{"full.tst"});
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    EXPECT_TRUE(Messages.Texts()[0].contains("The disk of the folder\n" + Company + "\nwhere the deals are stored is full: "
+                                             "12 KB free"))
+        << Messages.Texts()[0].toStdString();
+    const QString log = QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"));
+    EXPECT_TRUE(log.startsWith("full.tst ") && log.contains(Company + " where the deals are stored is full: 12 KB free"))
+        << log.toStdString();
+    // With room again the kept file comes in whole.
+    Messages.Clear();
+    EXPECT_EQ(Run().size(), 250);
+    EXPECT_TRUE(DealFiles().isEmpty());
 }
 
 TEST_F(GetDealsRun, DelimitedFilesReachTheRegistrationsWithTheirDefaults) {

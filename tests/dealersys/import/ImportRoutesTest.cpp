@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "dealersys/import/ImportRun.h"
 #include "dealersys/import/dlgImportXML.h"
 #include "dealersys/import/frmOrvinDirectImport.h"
+#include "database/modules/ImportStamp.h"
+#include "platform/DiskSpace.h"
 #include "hostlink/webservices/OrvinParams.h"
 #include "plugins/engine/DataDefinition.h"
 #include "plugins/engine/Flavour.h"
@@ -83,6 +86,11 @@ protected:
         AddRow("QzRegImport", {{"Control", "XS000001"}, {"MsgInd", "XLSC"}, {"Cost", "12A50"}});
         AddRow("QzRegImport", {{"Control", "XS000002"}, {"MsgInd", "XLSC"}, {"Own1LastName", "WAITING"}});
         TImportBounds::SetCounties({{"01", "Alder"}, {"07", "Greystone"}});
+        // The default template every imported deal takes with its stamp.
+        TDatabase& db = TDatabase::ForFolder(Company);
+        db.CreateTable(TMarlowLayouts::Layout(ttDefaults, "Ver5000"));
+        db.ExecSQL("INSERT INTO QzDefault (TemplateID, TableName, FieldName, DefaultValue) "
+                   "VALUES (1, 'QZREGT.DB', 'VehFuel', 'G')");
     }
     void TearDown() override {
         TImportBounds::SetCounties({});
@@ -154,7 +162,8 @@ protected:
             WriteFile(ImportDir + "/" + file, PluginFile(ext, rows, file));
         }
         TImportRun run(ImportDir);
-        const CUImport::TImportArgs args{QString(), Company, "DLR00042", ImportDir, "2.4.1", 1};
+        CUImport::TImportArgs args{QString(), Company, "DLR00042", ImportDir, "2.4.1", 1};
+        args.Stamp = Stamp;
         const CUImport::TFlavour& flavour = *CUImport::TFlavour::Find(ext);
         // A flavour that imports the file the clerk picks is given each file in turn.
         for (const char* name : {"A", "B"}) {
@@ -218,7 +227,7 @@ protected:
             p.Result = true;
             for (const TRow& row : DealRows(1, 7)) {
                 QStringList items;
-                for (auto it = keys.begin(); it != keys.end(); ++it)
+                for (auto it = keys.begin(); it != keys.end() && (!row.Fields || items.size() < row.Fields); ++it)
                     items << "\"" + it.value() + "=" + row.Values.value(it.key()) + "\"";
                 p.ResultList << items.join(',');
             }
@@ -239,23 +248,29 @@ protected:
     void RunDriver() {
         TImportRun run(ImportDir);
         TfGetDeals driver;
+        driver.Stamp = Stamp;
         driver.Execute();
         Summary = run.Refusals().join("\n");
     }
+    void Run(TRoute route, const char* ext) {
+        switch (route) {
+        case TRoute::Plugin: RunPlugin(ext); break;
+        case TRoute::Xml: RunXml(); break;
+        case TRoute::Direct: RunDirect(); break;
+        }
+    }
 
     QString Summary;
+    const TImportStamp Stamp{"RTSC", "D12345", 1};
 };
 
 TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
     const TRouteCase& c = GetParam();
     Messages.QueueAnswer(mrOk);
     Messages.QueueAnswer(mrOk);
-    switch (c.Route) {
-    case TRoute::Plugin: RunPlugin(c.Ext); break;
-    case TRoute::Xml: RunXml(); break;
-    case TRoute::Direct: RunDirect(); break;
-    }
-    const auto stored = Rows("QzRegt", {"Own1LastName", "OwnAddress1", "VehOdom", "Cost", "OwnCounty"});
+    Run(c.Route, c.Ext);
+    const auto stored = Rows("QzRegt", {"Own1LastName", "OwnAddress1", "VehOdom", "Cost", "OwnCounty", "MsgInd",
+                                        "RequestCode", "VehFuel", "MarlowL1"});
     QStringList expected = c.Stored;
     if (c.County)
         expected.removeAll("RT000007");
@@ -267,8 +282,13 @@ TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
         const QString line = Summary.mid(Summary.indexOf(UnknownCountyWhy) - 60, 60);
         EXPECT_TRUE(Summary.contains(UnknownCountyWhy) && line.contains(UnknownCounty)) << Summary.toStdString();
     }
-    for (const auto& row : stored)
+    for (const auto& row : stored) {
         EXPECT_NE(row["Own1LastName"], LongName.left(45)) << "never cut";
+        // Each deal is stored with its stamp: origin, licence and the template's defaults.
+        const QMap<QString, QString> stamp{{"MsgInd", "RTSC"}, {"RequestCode", "D12345"}, {"VehFuel", "G"}, {"MarlowL1", "|"}};
+        for (auto it = stamp.begin(); it != stamp.end(); ++it)
+            EXPECT_EQ(row[it.key()], it.value()) << it.key().toStdString();
+    }
     if (stored.contains("RT000001"))
         EXPECT_EQ(stored["RT000001"]["Own1LastName"], "FERRIDAY");
     for (const QString& told : c.Told)
@@ -279,6 +299,51 @@ TEST_P(ImportRoutes, EachDealIsStoredAsItsFileHoldsItOrRefusedByName) {
     EXPECT_TRUE(kept.contains("XS000001") && kept.contains("XS000002")) << QStringList(kept.keys()).join(",").toStdString();
     EXPECT_EQ(kept["XS000001"]["Cost"], "12A50");
     EXPECT_FALSE(stored.contains("XS000001") || stored.contains("XS000002"));
+}
+
+// A stamp that cannot be written (here: the template table is gone) stores none of the deals it
+// would go with, on every route, and the files stay for the next Get Deals.
+TEST_P(ImportRoutes, ADealWhoseStampCannotBeWrittenIsNotStoredAndItsFileIsKept) {
+    const TRouteCase& c = GetParam();
+    TDatabase::ForFolder(Company).ExecSQL("DROP TABLE QzDefault");
+    for (int i = 0; i < 4; ++i)
+        Messages.QueueAnswer(mrOk);
+    Run(c.Route, c.Ext);
+    EXPECT_EQ(Count("QzRegt"), 0) << Summary.toStdString();
+    EXPECT_EQ(QDir(ImportDir).entryList({"*." + QString(c.Ext)}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+              c.Route == TRoute::Xml ? QStringList{"A.kpx"} : c.Kept);
+    EXPECT_TRUE(Messages.Texts().join("\n").contains("QzDefault")) << Messages.Texts().join("\n").toStdString();
+}
+
+// A full disk stores nothing of the run on any route: the files stay, and the clerk is told the
+// folder whose disk is full and what is free, in a box and in the import log of the files.
+TEST_P(ImportRoutes, AFullDiskStoresNothingKeepsTheFilesAndTellsTheFolderAndWhatIsFree) {
+    const TRouteCase& c = GetParam();
+    TDiskSpace::SetProbe([](const QString&) { return qint64(40 * 1024); });
+    const auto restore = qScopeGuard([] { TDiskSpace::SetProbe({}); });
+    // The database may not grow by a page: the next page it needs finds the disk full, at the
+    // latest when a deal takes the template's long memo.
+    TDatabase& db = TDatabase::ForFolder(Company);
+    db.ExecSQL(QStringLiteral("INSERT INTO QzDefault (TemplateID, TableName, FieldName, DefaultValue) "
+                              "VALUES (1, 'QZREGT.DB', 'Section9', '%1')").arg(QString(3000, 'M')));
+    db.ExecSQL(QStringLiteral("PRAGMA max_page_count = %1").arg(db.SelectValue("PRAGMA page_count").toLongLong()));
+    for (int i = 0; i < 4; ++i)
+        Messages.QueueAnswer(mrOk);
+    Run(c.Route, c.Ext);
+    db.ExecSQL("PRAGMA max_page_count = 1073741823");
+    // Each file whole or not at all: KPX reads on past B's bad number, and B's last deal is
+    // stored whole, with its stamp, in the room that undoing A gave back.
+    const auto stored = Rows("QzRegt", {"MsgInd"});
+    EXPECT_EQ(stored.keys(), c.Ext == QString("KPX") ? QStringList{"RT000008"} : QStringList{}) << Summary.toStdString();
+    for (const auto& row : stored)
+        EXPECT_EQ(row["MsgInd"], "RTSC");
+    const QStringList kept = c.Route == TRoute::Xml ? QStringList{"A.kpx"} : c.Kept;
+    EXPECT_EQ(QDir(ImportDir).entryList({"*." + QString(c.Ext)}, QDir::Files, QDir::Name | QDir::IgnoreCase), kept);
+    const QString told = Messages.Texts().join("\n");
+    EXPECT_TRUE(told.contains(Company) && told.contains("40 KB free")) << told.toStdString();
+    const QString log = QString::fromLatin1(ReadAll(ImportDir + "/ImpError.log"));
+    for (const QString& file : kept)
+        EXPECT_TRUE(log.contains(file + " ") && log.contains("40 KB free")) << log.toStdString();
 }
 
 // The told texts of a plug-in whose two files are A (rows 1, 2, 4 to 7) and B (rows 3 and 8),
@@ -297,6 +362,8 @@ QStringList PluginTold(const QString& ext, int first, const QString& tooLong = "
 }
 
 const QStringList Good{"RT000001", "RT000002", "RT000007"};
+const QString NameOnly = "Deal RT000006: it holds nothing of a deal but a name (no vehicle, price, plate, lien or "
+                         "trade-in); it is not imported";
 const QStringList BothFiles(const char* ext) { return {QStringLiteral("A.%1").arg(ext), QStringLiteral("B.%1").arg(ext)}; }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,13 +395,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "A.KPX: Deal RT000006 (record 5): it holds 4 field(s)",
                     "B.KPX: Deal RT000003 (record 1): VehYear holds '20A9', not a whole number; the record is not imported"},
                    BothFiles("KPX"), true},
-        TRouteCase{"XML", TRoute::Xml, "kpx", {"RT000001", "RT000002", "RT000006", "RT000007"},
+        // Without a layout to count fields against, a row of a name (and an address) alone is refused.
+        TRouteCase{"XML", TRoute::Xml, "kpx", Good,
                    {"Deal RT000003: ", "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported",
-                    "A.kpx, deal 5: the control number is empty; it is not imported"},
+                    "A.kpx, deal 5: the control number is empty; it is not imported", NameOnly},
                    {}, true},
-        TRouteCase{"Direct", TRoute::Direct, "none", {"RT000001", "RT000002", "RT000006", "RT000007"},
+        TRouteCase{"Direct", TRoute::Direct, "none", Good,
                    {"Deal RT000003: VehYear holds \"20A9\", not a whole number; it is not imported",
-                    "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported"},
+                    "Deal RT000004: Own1LastName holds 60 characters, more than its 45; it is not imported", NameOnly},
                    {}, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -13,6 +13,7 @@
 #include "dealersys/import/frmOrvinDirectImport.h"
 #include "hostlink/webservices/OrvinParams.h"
 #include "DealImportFixture.h"
+#include "platform/DiskSpace.h"
 
 namespace {
 
@@ -156,6 +157,15 @@ protected:
         };
         Reinstall();
     }
+    // The mapping takes the buyer's customer number into Own1ID, a memo column.
+    void MapBuyerCustomerNumber() {
+        QFile ini(ProgramFolder() + "/OrvinImport.ini");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        QByteArray mapping = ini.readAll();
+        ini.close();
+        mapping.replace("[FieldMap]\n", "[FieldMap]\nBuyerCustomerNumber=Own1ID\n");
+        WriteFile(ProgramFolder() + "/OrvinImport.ini", mapping);
+    }
     QStringList RunWith(const QString& numbers) {
         auto answer = TModalCloser::AnswerNext<TfrmOrvinDirectImport>([numbers](TfrmOrvinDirectImport& form) {
             form.Numbers()->setPlainText(numbers);
@@ -209,12 +219,7 @@ TEST_F(DirectImportRun, DealsAreMappedCopiedAndListed) {
 // A deal with a value beyond its column's bound is not stored and named with the reason; the
 // other deals are.
 TEST_F(DirectImportRun, ADealBeyondTheMemoBoundIsRefusedWithTheReason) {
-    QFile ini(ProgramFolder() + "/OrvinImport.ini");
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    QByteArray mapping = ini.readAll();
-    ini.close();
-    mapping.replace("[FieldMap]\n", "[FieldMap]\nBuyerCustomerNumber=Own1ID\n");
-    WriteFile(ProgramFolder() + "/OrvinImport.ini", mapping);
+    MapBuyerCustomerNumber();
     const auto sampleRequest = Services.OrvinRequest;
     Services.OrvinRequest = [sampleRequest](TOrvinParams& p) {
         sampleRequest(p);
@@ -229,6 +234,39 @@ TEST_F(DirectImportRun, ADealBeyondTheMemoBoundIsRefusedWithTheReason) {
               "These deals could not be stored: ST10021 (Deal 10021: Own1ID holds 1025 characters, more than "
               "the 1024 an imported memo value may hold)");
     EXPECT_EQ(Count("QzRegt"), 1);
+}
+
+// A full disk while the fetched deals are written is told once, with the folder whose disk is
+// full and what is free, the deal it stopped at named with the ones after it.
+TEST_F(DirectImportRun, AFullDiskWhileTheDealsAreWrittenIsToldOnceWithItsFolder) {
+    MapBuyerCustomerNumber();
+    const auto sampleRequest = Services.OrvinRequest;
+    Services.OrvinRequest = [this, sampleRequest](TOrvinParams& p) {
+        sampleRequest(p);
+        for (QString& deal : p.ResultList)
+            deal += ",BuyerCustomerNumber=" + QString(TImportBounds::MemoChars, '7');
+        // The disk fills as the answer comes in.
+        TDatabase& db = TDatabase::ForFolder(Company);
+        db.ExecSQL(QStringLiteral("PRAGMA max_page_count = %1").arg(db.SelectValue("PRAGMA page_count").toLongLong()));
+    };
+    Reinstall();
+    TDiskSpace::SetProbe([](const QString&) { return qint64(0); });
+    const auto restore = qScopeGuard([] {
+        TDiskSpace::SetProbe({});
+        TDatabase::ForFolder(TModuleEnvironment::Current().CurrentCompanyPath()).ExecSQL("PRAGMA max_page_count = 1073741823");
+    });
+    Messages.QueueAnswer(mrOk);
+    Messages.QueueAnswer(mrOk);
+    // The deals written before the disk filled come in whole; the rest are named.
+    const QStringList stored = RunWith("10021,10022,10024");
+    EXPECT_EQ(QStringList(Rows("QzRegt", {"Control"}).keys()), stored);
+    EXPECT_FALSE(stored.contains("10024"));
+    ASSERT_FALSE(Messages.Texts().isEmpty());
+    const QString told = Messages.Texts()[0];
+    EXPECT_TRUE(told.startsWith("These deals could not be stored: ") && told.contains("ST10024") &&
+                told.endsWith("The disk of the folder\n" + Company + "\nwhere the deals are stored is full: 0 KB free."))
+        << told.toStdString();
+    EXPECT_EQ(told.count("disk of the folder"), 1);
 }
 
 TEST_F(DirectImportRun, AFailedServiceLeavesTheImportTable) {

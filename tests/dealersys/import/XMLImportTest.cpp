@@ -399,7 +399,7 @@ TEST_F(XMLRoute, AFileBeyondTheMemoBoundOrWithALostDealIsKept) {
     <Result>
       <xsl:for-each select="Deal">
         <REGT><Control><xsl:value-of select="F1"/></Control><Own1LastName><xsl:value-of select="F2"/></Own1LastName>
-          <Own1ID><xsl:value-of select="F3"/></Own1ID></REGT>
+          <Own1ID><xsl:value-of select="F3"/></Own1ID><VehMake>FORD</VehMake></REGT>
       </xsl:for-each>
     </Result>
   </xsl:template>
@@ -442,7 +442,7 @@ TEST_F(XMLRoute, WithoutTranslatorDefinitionTheFileIsTakenAsXml) {
     Config.ImportXMLFile.clear();
     Config.ImportExt = "XML";
     Reinstall();
-    WriteFile(ImportDir + "/d.xml", "<Deals><Deal><F1>X7</F1><F2>PLAIN</F2></Deal></Deals>");
+    WriteFile(ImportDir + "/d.xml", "<Deals><Deal><F1>X7</F1><F2>PLAIN</F2><F3>1FTFW1ET9DFC10312</F3></Deal></Deals>");
     EXPECT_EQ(Run(), QStringList{"X7"});
     EXPECT_FALSE(QFile::exists(ImportDir + "/d.xml"));
 }
@@ -508,7 +508,7 @@ TEST_F(XMLRoute, LoggingCopiesMaskTheOwnerIdentifiers) {
         "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
         "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of select=\"F2\"/></Own1LastName>"
         "<Own1ID><xsl:value-of select=\"F3\"/></Own1ID><Lease2Id><xsl:value-of select=\"F4\"/></Lease2Id>"
-        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+        "<VehMake>FORD</VehMake></REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
     Reinstall();
     WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"D1234567\",\"987654321\"\n\"K2\",\"ROE\",\"D7654321\",\"\"\n");
     EXPECT_EQ(Run(), (QStringList{"K1", "K2"}));
@@ -535,7 +535,7 @@ TEST_F(XMLRoute, LoggingCopiesMaskEveryEncipheredColumn) {
         "select=\"F2\"/></Own1LastName>"
         "<OwnSupp1><xsl:value-of select=\"F3\"/></OwnSupp1><OwnSupp2><xsl:value-of select=\"F4\"/></OwnSupp2>"
         "<InsEffDate><xsl:value-of select=\"F5\"/></InsEffDate><Own2Id><xsl:value-of select=\"F6\"/></Own2Id>"
-        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+        "<VehMake>FORD</VehMake></REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
     Reinstall();
     WriteScrambled("d1.kpx", "\"K1\",\"SMITH\",\"L1234567\",\"P7654321\",\"12252026\",\"123456789\"\n");
     EXPECT_EQ(Run(), QStringList{"K1"});
@@ -564,7 +564,7 @@ TEST_F(XMLRoute, AcceptedFileCopiesMaskOwnerNumbersTheStylesheetDoesNotMap) {
         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
         "<xsl:template match=\"/Deals\"><Result><xsl:for-each select=\"Deal\"><REGT>"
         "<Control><xsl:value-of select=\"F1\"/></Control><Own1LastName><xsl:value-of select=\"F2\"/></Own1LastName>"
-        "</REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
+        "<VehMake>FORD</VehMake></REGT></xsl:for-each></Result></xsl:template></xsl:stylesheet>");
     Reinstall();
     WriteFile(ImportDir + "/d.xml",
               "<Deals><!-- buyer 555443332 --><Deal Own1ID=\"876543215\"><!-- co-buyer 555443333 --><F1>X7</F1>"
