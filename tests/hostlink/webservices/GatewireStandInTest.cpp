@@ -489,3 +489,73 @@ TEST_F(TGatewireStandInTest, AdminToolConfiguresTheServiceUserWithoutStoringTheP
     EXPECT_EQ(set.exitCode(), 0);
     EXPECT_TRUE(GatewireIni.Switch("DocImageService", "Fail"));
 }
+
+// The call counter is held by the library's open settings file, not synced to disk per call;
+// nothing of it may be lost for that.
+TEST_F(TGatewireStandInTest, CallsCountedBeforeTheLibraryIsUnloadedAreKept) {
+    auto call = [] {
+        TVinParams p(CacheValues());
+        p.VIN = Accord;
+        RequestVintelligence(p);
+        return p.Status;
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(call(), "0");
+    TGatewireLibrary::Install(nullptr);
+    Library.Unload();
+    ASSERT_TRUE(Library.Load(BinFolder() + "/libGatewire.so")) << Library.ErrorText().toStdString();
+    TGatewireLibrary::Install(&Library);
+    EXPECT_EQ(call(), "0");
+    EXPECT_EQ(Calls("Vintelligence"), 4);
+    EXPECT_EQ(QFileInfo(GatewireIni.FilePath()).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+}
+
+TEST_F(TGatewireStandInTest, ASwitchAnotherProcessWritesTakesEffectAtTheNextCallAndKeepsTheCount) {
+    auto admin = [this](const QString& key, const QString& value) {
+        QProcess set;
+        set.start(BinFolder() + "/gatewireadmin", {"set", key, value, "--ini", GatewireIni.FilePath()});
+        ASSERT_TRUE(set.waitForFinished());
+        ASSERT_EQ(set.exitCode(), 0) << set.readAllStandardError().constData();
+    };
+    const struct {
+        const char* Key;
+        const char* Value;
+        const char* Status;
+    } steps[] = {
+        {"Vintelligence/Fail", "1", "1"},
+        {"Vintelligence/Fail", "0", "0"},
+        {"Vintelligence/Ineffective", "1", "3"},
+        {"Vintelligence/Ineffective", "0", "0"},
+    };
+    int calls = 0;
+    for (const auto& step : steps) {
+        // A count held when the other process rewrites the file.
+        TVinParams before(CacheValues());
+        before.VIN = Accord;
+        RequestVintelligence(before);
+        admin(step.Key, step.Value);
+        TVinParams p(CacheValues());
+        p.VIN = Accord;
+        RequestVintelligence(p);
+        calls += 2;
+        EXPECT_EQ(p.Status, step.Status) << step.Key << "=" << step.Value;
+    }
+    EXPECT_EQ(Calls("Vintelligence"), calls);
+}
+
+TEST_F(TGatewireStandInTest, ACallIsCountedInTheSettingsFileOfItsTime) {
+    auto call = [] {
+        TVinParams p(CacheValues());
+        p.VIN = Accord;
+        RequestVintelligence(p);
+    };
+    call();
+    const QString other = TempPath("other/Gatewire.ini");
+    qputenv("GATEWIRE_INI", other.toLocal8Bit());
+    call();
+    call();
+    qunsetenv("GATEWIRE_INI");
+    call();
+    EXPECT_EQ(Calls("Vintelligence"), 2);
+    EXPECT_EQ(TGatewireSettings(other).Number("Calls/Vintelligence", 0), 2);
+}
