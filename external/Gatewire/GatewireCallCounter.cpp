@@ -3,14 +3,50 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEvent>
 #include <QSettings>
+#include <QTimerEvent>
+#include <functional>
 #include <sys/stat.h>
 
 #include "external/Gatewire/GatewireSettings.h"
 
 namespace {
-// How long a count may be held in memory at most while calls keep coming.
+
+// How long a count may be held in memory at most.
 constexpr qint64 HoldMs = 1000;
+
+// The open settings file. Qt writes pending values whenever the event loop runs, and a deal
+// import lets pending events run for every deal: that write comes to due instead, which writes
+// now or asks again later. A timer of the object's own, never a functor that could outlive the
+// library's code.
+class THeldSettings : public QSettings {
+public:
+    THeldSettings(const QString& path, std::function<void()> due)
+        : QSettings(path, QSettings::IniFormat), Due(std::move(due)) {}
+    void Later(qint64 ms) {
+        if (Timer == 0)
+            Timer = startTimer(int(ms));
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest)
+            return QSettings::event(e);
+        Due();
+        return true;
+    }
+    void timerEvent(QTimerEvent*) override {
+        killTimer(Timer);
+        Timer = 0;
+        Due();
+    }
+
+private:
+    std::function<void()> Due;
+    int Timer = 0;
+};
+
 } // namespace
 
 TGatewireCallCounter& TGatewireCallCounter::Instance() {
@@ -45,7 +81,7 @@ QSettings& TGatewireCallCounter::Current() {
         // Owner-only from the start: the settings' own writes keep the file's permissions.
         if (QFile file(Path); !file.exists() && file.open(QIODevice::WriteOnly))
             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        Settings = std::make_unique<QSettings>(Path, QSettings::IniFormat);
+        Settings = std::make_unique<THeldSettings>(Path, [this] { WriteWhenDue(); });
         Seen = OnDisk();
         Held = false;
         SinceWrite.start();
@@ -53,6 +89,14 @@ QSettings& TGatewireCallCounter::Current() {
         Flush();
     }
     return *Settings;
+}
+
+void TGatewireCallCounter::WriteWhenDue() {
+    const qint64 left = HoldMs - SinceWrite.elapsed();
+    if (left <= 0)
+        Flush();
+    else
+        static_cast<THeldSettings&>(*Settings).Later(left);
 }
 
 void TGatewireCallCounter::Flush() {

@@ -10,8 +10,9 @@ class QSettings;
 // the library's life. A call's count is held by that one open file, not written and synced to
 // disk per call: any other QSettings of the file in this process reads it at once (and writes it
 // out as it opens), a change another process wrote into the file is read before the next call,
-// and what is held is written within a second, whenever the event loop runs, when the data root
-// changes and when the library is unloaded. One thread at a time, as every export of the library.
+// and what is held is written a second after the write before it at the latest (at the next call,
+// or from the event loop), when the data root changes and when the library is unloaded or the
+// process ends. One thread at a time, as every export of the library.
 class TGatewireCallCounter {
 public:
     static TGatewireCallCounter& Instance();
@@ -29,6 +30,8 @@ private:
     TGatewireCallCounter();
     // The open file of the current data root, its changes from elsewhere read in.
     QSettings& Current();
+    // The event loop would write what is held: now when it was held long enough, else later.
+    void WriteWhenDue();
     int Number(const QString& key);
     void Set(const QString& key, int value);
     // The file as it stands on disk: an atomic rewrite gives it a new inode.

@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
@@ -508,6 +510,19 @@ TEST_F(TGatewireStandInTest, CallsCountedBeforeTheLibraryIsUnloadedAreKept) {
     EXPECT_EQ(call(), "0");
     EXPECT_EQ(Calls("Vintelligence"), 4);
     EXPECT_EQ(QFileInfo(GatewireIni.FilePath()).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+}
+
+TEST_F(TGatewireStandInTest, ACountHeldReachesTheDiskWhileTheProgramWaitsForEvents) {
+    TVinParams p(CacheValues());
+    p.VIN = Accord;
+    RequestVintelligence(p);
+    ASSERT_EQ(p.Status, "0");
+    // The bytes on disk, not another settings object of this process (which would write them).
+    QElapsedTimer waited;
+    waited.start();
+    while (!ReadFile(GatewireIni.FilePath()).contains("Vintelligence=1") && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(ReadFile(GatewireIni.FilePath()).contains("Vintelligence=1")) << waited.elapsed() << " ms";
 }
 
 TEST_F(TGatewireStandInTest, ASwitchAnotherProcessWritesTakesEffectAtTheNextCallAndKeepsTheCount) {
