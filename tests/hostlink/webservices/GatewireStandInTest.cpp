@@ -49,6 +49,13 @@ protected:
         TWebServiceTest::TearDown();
     }
     int Calls(const QString& service) const { return GatewireIni.Number("Calls/" + service, 0); }
+    // One VIN request as the program makes it; the status it ends with.
+    static QString RequestAccord() {
+        TVinParams p(CacheValues());
+        p.VIN = Accord;
+        RequestVintelligence(p);
+        return p.Status;
+    }
     void LinkDealer() {
         TOstrelParams p(CacheValues());
         FillSignOn(p, " pass word ");
@@ -495,28 +502,19 @@ TEST_F(TGatewireStandInTest, AdminToolConfiguresTheServiceUserWithoutStoringTheP
 // The call counter is held by the library's open settings file, not synced to disk per call;
 // nothing of it may be lost for that.
 TEST_F(TGatewireStandInTest, CallsCountedBeforeTheLibraryIsUnloadedAreKept) {
-    auto call = [] {
-        TVinParams p(CacheValues());
-        p.VIN = Accord;
-        RequestVintelligence(p);
-        return p.Status;
-    };
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(call(), "0");
+        ASSERT_EQ(RequestAccord(), "0");
     TGatewireLibrary::Install(nullptr);
     Library.Unload();
     ASSERT_TRUE(Library.Load(BinFolder() + "/libGatewire.so")) << Library.ErrorText().toStdString();
     TGatewireLibrary::Install(&Library);
-    EXPECT_EQ(call(), "0");
+    EXPECT_EQ(RequestAccord(), "0");
     EXPECT_EQ(Calls("Vintelligence"), 4);
     EXPECT_EQ(QFileInfo(GatewireIni.FilePath()).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
 }
 
 TEST_F(TGatewireStandInTest, ACountHeldReachesTheDiskWhileTheProgramWaitsForEvents) {
-    TVinParams p(CacheValues());
-    p.VIN = Accord;
-    RequestVintelligence(p);
-    ASSERT_EQ(p.Status, "0");
+    ASSERT_EQ(RequestAccord(), "0");
     // The bytes on disk, not another settings object of this process (which would write them).
     QElapsedTimer waited;
     waited.start();
@@ -545,32 +543,22 @@ TEST_F(TGatewireStandInTest, ASwitchAnotherProcessWritesTakesEffectAtTheNextCall
     int calls = 0;
     for (const auto& step : steps) {
         // A count held when the other process rewrites the file.
-        TVinParams before(CacheValues());
-        before.VIN = Accord;
-        RequestVintelligence(before);
+        RequestAccord();
         admin(step.Key, step.Value);
-        TVinParams p(CacheValues());
-        p.VIN = Accord;
-        RequestVintelligence(p);
+        EXPECT_EQ(RequestAccord(), step.Status) << step.Key << "=" << step.Value;
         calls += 2;
-        EXPECT_EQ(p.Status, step.Status) << step.Key << "=" << step.Value;
     }
     EXPECT_EQ(Calls("Vintelligence"), calls);
 }
 
 TEST_F(TGatewireStandInTest, ACallIsCountedInTheSettingsFileOfItsTime) {
-    auto call = [] {
-        TVinParams p(CacheValues());
-        p.VIN = Accord;
-        RequestVintelligence(p);
-    };
-    call();
+    RequestAccord();
     const QString other = TempPath("other/Gatewire.ini");
     qputenv("GATEWIRE_INI", other.toLocal8Bit());
-    call();
-    call();
+    RequestAccord();
+    RequestAccord();
     qunsetenv("GATEWIRE_INI");
-    call();
+    RequestAccord();
     EXPECT_EQ(Calls("Vintelligence"), 2);
     EXPECT_EQ(TGatewireSettings(other).Number("Calls/Vintelligence", 0), 2);
 }
