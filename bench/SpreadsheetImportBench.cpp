@@ -30,6 +30,7 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
+#include "external/Gatewire/GatewireSettings.h"
 #include "external/Hublink32/HublinkSettings.h"
 #include "external/Hublink32/HublinkUsers.h"
 #include "dealersys/import/DealImportServices.h"
@@ -313,6 +314,8 @@ struct TStation {
     }
     THublinkLibrary Hublink;
     TGatewireLibrary Gatewire;
+    // The requests the stand-in web-service library has counted in its settings.
+    int ServiceCalls() const { return TGatewireSettings().Number("Calls/Vintelligence", 0); }
     std::unique_ptr<TVINExplosion> LocalDecoder;
     std::unique_ptr<TMarlowVINExplosion> WebDecoder;
     std::unique_ptr<TActiveVinExplosion> Decoder;
@@ -517,12 +520,15 @@ int main(int argc, char** argv) {
         pairs.Add(TBenchPairs::Absolute(
             "Get Deals: 10,000 XML deals of the sample export, 9,090 VINs unknown, to the summary and the list", 5000,
             [&] {
+                const int before = station.ServiceCalls();
                 const qsizetype got = station.ClerkGetDeals().size();
                 summary = messages.Shown().isEmpty() ? QString() : messages.Shown().last().Text;
+                // Each distinct VIN of the run is asked of the stand-in service once.
+                const int asked = station.ServiceCalls() - before;
                 if (got != XmlDeals || station.List.rowCount() != XmlDeals ||
-                    !summary.startsWith(TImportRun::SummaryText(XmlDeals, UnknownVins))) {
+                    !summary.startsWith(TImportRun::SummaryText(XmlDeals, UnknownVins)) || asked < UnknownVins + 3) {
                     std::cerr << got << " of " << XmlDeals << " deals imported, " << station.List.rowCount()
-                              << " listed, summary: " << summary.toStdString() << '\n';
+                              << " listed, " << asked << " VIN requests, summary: " << summary.toStdString() << '\n';
                     result = 1;
                 }
             },
