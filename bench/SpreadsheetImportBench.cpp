@@ -6,8 +6,9 @@
 // a year's size: Get Deals of 10,000 deals of a sample-style export (translator, stylesheet, the
 // copy, then the same pass). And that road as the clerk waits for it: Get Deals of a year's export
 // of the sample dealer system through the shipped translator's definition and stylesheet, most of
-// its VINs unknown to the decoder (the program's front end, web and local decoder, with the VIN
-// service's answers scripted), from the file to the one summary and the list read again.
+// its VINs unknown to the decoder (the program's front end, web and local decoder, the web one
+// asking the stand-in web-service library over the stand-in communications library's logon, as
+// the program does), from the file to the one summary and the list read again.
 // Absolute targets.
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "BenchPairs.h"
 #include "common/LayoutTables.h"
@@ -28,14 +30,19 @@
 #include "database/modules/ModuleEnvironment.h"
 #include "database/modules/ModuleDatabases.h"
 #include "database/modules/RegDataModule.h"
+#include "external/Gatewire/GatewireSettings.h"
+#include "external/Hublink32/HublinkSettings.h"
+#include "external/Hublink32/HublinkUsers.h"
 #include "dealersys/import/DealImportServices.h"
 #include "dealersys/import/GetDeals.h"
 #include "dealersys/import/ImportRun.h"
 #include "dealersys/import/dlgImportXLS.h"
+#include "hostlink/HublinkLibrary.h"
 #include "hostlink/vin/ActiveVinExplosion.h"
 #include "hostlink/vin/MarlowVINExplosion.h"
-#include "hostlink/webservices/VinParams.h"
 #include "hostlink/vin/VINExplosion.h"
+#include "hostlink/webservices/CacheValues.h"
+#include "hostlink/webservices/GatewireLibrary.h"
 #include "inventory/InvDM.h"
 #include "inventory/InvServices.h"
 #include "platform/Messages.h"
@@ -268,10 +275,12 @@ struct TStation {
     // opened, then the one summary; the VINs through the program's local decoder.
     QStringList ClerkGetDeals() {
         if (!LocalDecoder) {
-            TPolkVIN::SetFolders(TPlatformFolders::ProgramFolder() + "/../bin", Dir.path());
+            const QString bin = TPlatformFolders::ProgramFolder() + "/../bin";
+            LogOn(bin);
+            TPolkVIN::SetFolders(bin, Dir.path());
             LocalDecoder = std::make_unique<TVINExplosion>();
             WebDecoder = std::make_unique<TMarlowVINExplosion>();
-            Decoder = std::make_unique<TActiveVinExplosion>(LocalDecoder.get(), WebDecoder.get(), ServiceAnswer);
+            Decoder = std::make_unique<TActiveVinExplosion>(LocalDecoder.get(), WebDecoder.get());
             Decoder->SetQuiet(true);
         }
         TDealImportServices imports = TDealImportServices::Current();
@@ -288,29 +297,25 @@ struct TStation {
         TDealImportServices::Set(asWired);
         return controls;
     }
-    // The VIN service's answer as the stand-in gives it, without the time of the request
-    // itself (the service's, not the station's): the three sample VINs decoded, any other VIN
-    // not found.
-    static void ServiceAnswer(TVinParams& params) {
-        params.TicketStatus = QStringLiteral("VALID");
-        if (params.VIN == QLatin1String("12345678901234567") ||
-            !QStringList{"1FTFW1ET5RKD20031", "1HGCM8269RA020032", "2T1BURHEXRC200033"}.contains(params.VIN)) {
-            params.VINError = QStringLiteral("00000000100000000000");
-            params.Message_ = params.VINErrorMessage = QStringLiteral("VIN pattern not found");
-            params.Result = false;
-            params.Status = QStringLiteral("1");
-            return;
-        }
-        params.VehicleType = QStringLiteral("P");
-        params.Make = QStringLiteral("FORD");
-        params.Model = QStringLiteral("F150");
-        params.ModelYear = QStringLiteral("2024");
-        params.Body = QStringLiteral("PK");
-        params.Fuel = QStringLiteral("G");
-        params.BaseWeight = QStringLiteral("4942");
-        params.Result = true;
-        params.Status = QStringLiteral("0");
+    // The station after the clerk's logon (TMainForm::CacheCredentials): the stand-in
+    // communications library with its user signed on, the credentials cached, the stand-in
+    // web-service library loaded from the program's folder.
+    void LogOn(const QString& bin) {
+        const THublinkSettings hublink(Dir.path() + "/Hublink32/Hublink32.ini");
+        if (!THublinkUsers(hublink).AddUser("CMF01", "CLERK", "secret1") || !Hublink.Load(bin + "/libHublink32.so") ||
+            !Gatewire.Load(bin + "/libGatewire.so"))
+            throw std::runtime_error("the stand-in libraries could not be set up");
+        TCacheValues::SetLibrary(&Hublink);
+        TGatewireLibrary::Install(&Gatewire);
+        if (!Hublink.PreAuthenticate("CMF01", "CLERK", "secret1", "1.0", "root") ||
+            !TCacheValues::ResetValues("1.0", "CLERK", "QZ", "CMF01", "", 0, "", "secret1", "root"))
+            throw std::runtime_error("the stand-in logon was refused");
+        TCacheValues::ResetHublinkTicket(true);
     }
+    THublinkLibrary Hublink;
+    TGatewireLibrary Gatewire;
+    // The requests the stand-in web-service library has counted in its settings.
+    int ServiceCalls() const { return TGatewireSettings().Number("Calls/Vintelligence", 0); }
     std::unique_ptr<TVINExplosion> LocalDecoder;
     std::unique_ptr<TMarlowVINExplosion> WebDecoder;
     std::unique_ptr<TActiveVinExplosion> Decoder;
@@ -328,6 +333,9 @@ struct TStation {
         Decoder.reset();
         WebDecoder.reset();
         LocalDecoder.reset();
+        FreeCacheValues();
+        TCacheValues::SetLibrary(nullptr);
+        TGatewireLibrary::Install(nullptr);
         Dm.reset();
         Inventory.reset();
         TRegEntryServices::Set(TRegEntryServices());
@@ -512,12 +520,15 @@ int main(int argc, char** argv) {
         pairs.Add(TBenchPairs::Absolute(
             "Get Deals: 10,000 XML deals of the sample export, 9,090 VINs unknown, to the summary and the list", 5000,
             [&] {
+                const int before = station.ServiceCalls();
                 const qsizetype got = station.ClerkGetDeals().size();
                 summary = messages.Shown().isEmpty() ? QString() : messages.Shown().last().Text;
+                // Each distinct VIN of the run is asked of the stand-in service once.
+                const int asked = station.ServiceCalls() - before;
                 if (got != XmlDeals || station.List.rowCount() != XmlDeals ||
-                    !summary.startsWith(TImportRun::SummaryText(XmlDeals, UnknownVins))) {
+                    !summary.startsWith(TImportRun::SummaryText(XmlDeals, UnknownVins)) || asked < UnknownVins + 3) {
                     std::cerr << got << " of " << XmlDeals << " deals imported, " << station.List.rowCount()
-                              << " listed, summary: " << summary.toStdString() << '\n';
+                              << " listed, " << asked << " VIN requests, summary: " << summary.toStdString() << '\n';
                     result = 1;
                 }
             },

@@ -1,7 +1,7 @@
 // The seven exports of the stand-in web-service library. Each checks the record's class,
-// counts the call ("Calls/<export>" in its settings), applies the switches of its service and
-// answers from the library's own data. Nothing escapes an export: an unexpected error becomes
-// a failure written into the record.
+// counts the call ("Calls/<export>" in its settings, see TGatewireCallCounter), applies the
+// switches of its service and answers from the library's own data. Nothing escapes an export:
+// an unexpected error becomes a failure written into the record.
 #include <QDateTime>
 #include <QDir>
 #include <QThread>
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "external/Gatewire/GatewireApi.h"
+#include "external/Gatewire/GatewireCallCounter.h"
 #include "external/Gatewire/GatewireDealFolder.h"
 #include "external/Gatewire/GatewireDocStore.h"
 #include "external/Gatewire/GatewireOstrel.h"
@@ -29,17 +30,18 @@ enum class TGate { Open, TicketRefused, TokenRefused, Ineffective, Failed };
 
 bool IsClass(const char* name, const char* expected) { return name && std::strcmp(name, expected) == 0; }
 
-// Counts the call and decides how the service answers it.
+// Counts the call and decides how the service answers it. A VIN decode of every deal of a
+// year's import is a call: the count is not synced to disk per call.
 TGate Gate(const QString& service, const QString& ticket) {
-    TGatewireSettings settings;
-    settings.SetValue("Calls/" + service, settings.Number("Calls/" + service, 0) + 1);
-    if (ticket.trimmed().isEmpty() || settings.Consume(service, "RefuseTicket"))
+    TGatewireCallCounter& calls = TGatewireCallCounter::Instance();
+    calls.Count(service);
+    if (ticket.trimmed().isEmpty() || calls.Consume(service, "RefuseTicket"))
         return TGate::TicketRefused;
-    if (settings.Consume(service, "RefuseToken"))
+    if (calls.Consume(service, "RefuseToken"))
         return TGate::TokenRefused;
-    if (settings.Switch(service, "Ineffective"))
+    if (calls.Switch(service, "Ineffective"))
         return TGate::Ineffective;
-    if (settings.Switch(service, "Fail"))
+    if (calls.Switch(service, "Fail"))
         return TGate::Failed;
     return TGate::Open;
 }

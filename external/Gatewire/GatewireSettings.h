@@ -9,6 +9,9 @@
 // $PLATEWELL_DATA_ROOT, else the user's data folder). Its folder holds the VIN table, the
 // document store, the deal files of the direct import and the online deal service's pages.
 // Values are read fresh on every call, so tests and the demo can flip a switch between calls.
+// Each export counts its calls in section "Calls" (Calls/Vintelligence=n); the library holds a
+// count a moment instead of syncing the file per call (TGatewireCallCounter), and any reader of
+// the file in the same process sees it at once.
 //
 // Per-service switches live in the section named after the export ("Vintelligence", ...):
 //   Ineffective=1   the service is not in effect for the customer ("INEFFECTIVE")

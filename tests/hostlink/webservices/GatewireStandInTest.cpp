@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
@@ -47,6 +49,13 @@ protected:
         TWebServiceTest::TearDown();
     }
     int Calls(const QString& service) const { return GatewireIni.Number("Calls/" + service, 0); }
+    // One VIN request as the program makes it; the status it ends with.
+    static QString RequestAccord() {
+        TVinParams p(CacheValues());
+        p.VIN = Accord;
+        RequestVintelligence(p);
+        return p.Status;
+    }
     void LinkDealer() {
         TOstrelParams p(CacheValues());
         FillSignOn(p, " pass word ");
@@ -488,4 +497,68 @@ TEST_F(TGatewireStandInTest, AdminToolConfiguresTheServiceUserWithoutStoringTheP
     ASSERT_TRUE(set.waitForFinished());
     EXPECT_EQ(set.exitCode(), 0);
     EXPECT_TRUE(GatewireIni.Switch("DocImageService", "Fail"));
+}
+
+// The call counter is held by the library's open settings file, not synced to disk per call;
+// nothing of it may be lost for that.
+TEST_F(TGatewireStandInTest, CallsCountedBeforeTheLibraryIsUnloadedAreKept) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(RequestAccord(), "0");
+    TGatewireLibrary::Install(nullptr);
+    Library.Unload();
+    ASSERT_TRUE(Library.Load(BinFolder() + "/libGatewire.so")) << Library.ErrorText().toStdString();
+    TGatewireLibrary::Install(&Library);
+    EXPECT_EQ(RequestAccord(), "0");
+    EXPECT_EQ(Calls("Vintelligence"), 4);
+    EXPECT_EQ(QFileInfo(GatewireIni.FilePath()).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+}
+
+TEST_F(TGatewireStandInTest, ACountHeldReachesTheDiskWhileTheProgramWaitsForEvents) {
+    ASSERT_EQ(RequestAccord(), "0");
+    // The bytes on disk, not another settings object of this process (which would write them).
+    QElapsedTimer waited;
+    waited.start();
+    while (!ReadFile(GatewireIni.FilePath()).contains("Vintelligence=1") && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(ReadFile(GatewireIni.FilePath()).contains("Vintelligence=1")) << waited.elapsed() << " ms";
+}
+
+TEST_F(TGatewireStandInTest, ASwitchAnotherProcessWritesTakesEffectAtTheNextCallAndKeepsTheCount) {
+    auto admin = [this](const QString& key, const QString& value) {
+        QProcess set;
+        set.start(BinFolder() + "/gatewireadmin", {"set", key, value, "--ini", GatewireIni.FilePath()});
+        ASSERT_TRUE(set.waitForFinished());
+        ASSERT_EQ(set.exitCode(), 0) << set.readAllStandardError().constData();
+    };
+    const struct {
+        const char* Key;
+        const char* Value;
+        const char* Status;
+    } steps[] = {
+        {"Vintelligence/Fail", "1", "1"},
+        {"Vintelligence/Fail", "0", "0"},
+        {"Vintelligence/Ineffective", "1", "3"},
+        {"Vintelligence/Ineffective", "0", "0"},
+    };
+    int calls = 0;
+    for (const auto& step : steps) {
+        // A count held when the other process rewrites the file.
+        RequestAccord();
+        admin(step.Key, step.Value);
+        EXPECT_EQ(RequestAccord(), step.Status) << step.Key << "=" << step.Value;
+        calls += 2;
+    }
+    EXPECT_EQ(Calls("Vintelligence"), calls);
+}
+
+TEST_F(TGatewireStandInTest, ACallIsCountedInTheSettingsFileOfItsTime) {
+    RequestAccord();
+    const QString other = TempPath("other/Gatewire.ini");
+    qputenv("GATEWIRE_INI", other.toLocal8Bit());
+    RequestAccord();
+    RequestAccord();
+    qunsetenv("GATEWIRE_INI");
+    RequestAccord();
+    EXPECT_EQ(Calls("Vintelligence"), 2);
+    EXPECT_EQ(TGatewireSettings(other).Number("Calls/Vintelligence", 0), 2);
 }
