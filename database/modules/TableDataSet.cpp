@@ -43,6 +43,13 @@ bool TTableDataSet::GetFieldTextAt(int index, QString& text, QString& error) con
     return Engine(error, [&] { text = FDataSet.Fields(index).AsString(); });
 }
 
+bool TTableDataSet::GetFieldTextsAt(const int* indexes, qsizetype count, QString* texts, QString& error) const {
+    return Engine(error, [&] {
+        for (qsizetype k = 0; k < count; ++k)
+            texts[k] = FDataSet.Fields(indexes[k]).AsString();
+    });
+}
+
 bool TTableDataSet::SetFieldTextAt(int index, const QString& text, QString& error) {
     return Engine(error, [&] { FDataSet.Fields(index).SetAsString(text); });
 }

@@ -19,6 +19,7 @@ public:
     bool SetFieldText(const QString& name, const QString& text, QString& error) override;
     int FieldIndex(const QString& name) const override;
     bool GetFieldTextAt(int index, QString& text, QString& error) const override;
+    bool GetFieldTextsAt(const int* indexes, qsizetype count, QString* texts, QString& error) const override;
     bool SetFieldTextAt(int index, const QString& text, QString& error) override;
     int FieldWidth(const QString& name) const override;
     bool IsEditing() const override;

@@ -87,7 +87,11 @@ QString PackProblem(const QStringList& parts, int width) {
     for (const QString& part : parts)
         if (part.contains(u'|'))
             return QStringLiteral("holds \"|\"");
-    if (Pack(parts).size() > width)
+    // The packed length without packing: the parts and a "|" between each two.
+    qsizetype length = parts.isEmpty() ? 0 : parts.size() - 1;
+    for (const QString& part : parts)
+        length += part.size();
+    if (length > width)
         return QStringLiteral("is longer than %1 characters").arg(width);
     return QString();
 }

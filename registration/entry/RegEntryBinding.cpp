@@ -51,6 +51,10 @@ const std::vector<TRegEntryBinding::TShownItem>& TRegEntryBinding::ShownItems() 
     return items;
 }
 
+TDataSetRegRow TRegEntryBinding::MainRow() { return TDataSetRegRow(Dm.RegTbl, &MainColumns); }
+
+TDataSetRegRow TRegEntryBinding::CompanionRow() { return TDataSetRegRow(Dm.RegtTbl2, &CompanionColumns); }
+
 QString TRegEntryBinding::Field(const QString& column) const {
     TField* field = Dm.RegTbl.FindField(column);
     if (!field)
@@ -159,10 +163,10 @@ void TRegEntryBinding::SaveItem(const TRegControlDef& def, const QString& shown,
     case TRegBind::MiddleName: {
         QString first, second;
         SplitMiddleName(shown, first, second);
-        TDataSetRegRow row(def.Column == u"Own1MiddleName" || def.Column == u"Own2MiddleName" ||
-                                   def.Column == u"LeaseMiddleName"
-                               ? static_cast<TDataSet&>(Dm.RegTbl)
-                               : static_cast<TDataSet&>(Dm.RegtTbl2));
+        TDataSetRegRow row =
+            def.Column == u"Own1MiddleName" || def.Column == u"Own2MiddleName" || def.Column == u"LeaseMiddleName"
+                ? MainRow()
+                : CompanionRow();
         row.Set(def.Column, first);
         row.Set(TRegEntryControls::MiddleNameSecond(def.Column), second);
         return;
@@ -170,7 +174,7 @@ void TRegEntryBinding::SaveItem(const TRegControlDef& def, const QString& shown,
     case TRegBind::AgencyRef: {
         QString certificate, extraTax;
         SplitAgencyRef(shown, certificate, extraTax);
-        TDataSetRegRow row(Dm.RegTbl);
+        TDataSetRegRow row = MainRow();
         row.Set(QStringLiteral("Certificate"), certificate);
         row.Set(QStringLiteral("ExtraTax"), extraTax);
         return;
@@ -189,14 +193,14 @@ void TRegEntryBinding::SaveItem(const TRegControlDef& def, const QString& shown,
     case TRegBind::CityText:
         value = shown;
         if (def.Bind == TRegBind::CityText)
-            TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
+            MainRow().Set(def.Column, value);
         save = def.Bind == TRegBind::StateText;
         return;
     case TRegBind::SSNPair: {
         const bool owners = def.Column == u"OwnLocCity";
         value = JoinPair(View.Text(owners ? QStringLiteral("edOwn1SSN") : QStringLiteral("edLse1SSN")),
                          View.Text(owners ? QStringLiteral("edOwn2SSN") : QStringLiteral("edLse2SSN")));
-        TDataSetRegRow(Dm.RegTbl).Set(def.Column, value);
+        MainRow().Set(def.Column, value);
         save = false;
         return;
     }
@@ -206,8 +210,7 @@ void TRegEntryBinding::SaveItem(const TRegControlDef& def, const QString& shown,
             return;
         }
         // The transfer plate is always written; for a transfer it is the deal's plate.
-        TDataSetRegRow(Dm.RegTbl)
-            .Set(In(Fields.PlateTagCode, {"T", "W"}) ? QStringLiteral("Plate") : QStringLiteral("RepPlate"), shown);
+        MainRow().Set(In(Fields.PlateTagCode, {"T", "W"}) ? QStringLiteral("Plate") : QStringLiteral("RepPlate"), shown);
         save = false;
         return;
     case TRegBind::PlateTypeOpen:
@@ -283,7 +286,7 @@ void TRegEntryBinding::BeforeSave() {
     // The names and addresses go out as the form shows them: the loader leaves a column alone
     // whose control did not change since the last save, so the record must not hold another value.
     Controls.TakeShown(Fields);
-    TDataSetRegRow row(Dm.RegTbl);
+    TDataSetRegRow row = MainRow();
     Fields.Write(row);
 }
 
@@ -295,12 +298,12 @@ void TRegEntryBinding::PackParts() {
     const std::vector<QStringList> read = FSavePacked ? std::vector<QStringList>() : Controls.PackedParts();
     const std::vector<QStringList>& packed = FSavePacked ? *FSavePacked : read;
     Dm.RegtTbl2.Edit();
-    TDataSetRegRow companion(Dm.RegtTbl2);
+    TDataSetRegRow companion = CompanionRow();
     for (size_t i = 0; i < std::size(PackTable); ++i)
         if (!PackTable[i].MainRow)
             companion.Set(QLatin1String(PackTable[i].Column), Pack(packed[i]));
     Dm.RegTbl.Edit();
-    TDataSetRegRow main(Dm.RegTbl);
+    TDataSetRegRow main = MainRow();
     for (size_t i = 0; i < std::size(PackTable); ++i)
         if (PackTable[i].MainRow)
             main.Set(QLatin1String(PackTable[i].Column), Pack(packed[i]));

@@ -5,7 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "registration/entry/RegColumnCache.h"
 #include "registration/entry/RegEntryControls.h"
+#include "registration/entry/RegRow.h"
 
 class TRegDataModule;
 class TRegRuleView;
@@ -131,9 +133,13 @@ public:
 private:
     // The consolidated dealer's name from its table, for a deal whose row names none.
     QString ConsolidatedDealerName();
+    // The two rows as the save writes them, their columns found once per layout.
+    TDataSetRegRow MainRow();
+    TDataSetRegRow CompanionRow();
     TRegDataModule& Dm;
     TRegFields& Fields;
     const TRegRuleView& View;
     TRegBoundControls& Controls;
     const std::vector<QStringList>* FSavePacked = nullptr;
+    TRegColumnCache MainColumns, CompanionColumns;
 };

@@ -4,6 +4,8 @@
 #include <QString>
 
 class TDataSet;
+class TField;
+class TRegColumnCache;
 
 // One row of the registration tables as the entry form's plain rules read and write it:
 // columns by name as text. TDataSetRegRow puts a table (its current row, in edit mode for
@@ -20,7 +22,10 @@ public:
 
 class TDataSetRegRow : public TRegRow {
 public:
-    explicit TDataSetRegRow(TDataSet& dataSet) : FDataSet(dataSet) {}
+    // columns: where the row's fields are looked up (nullptr: by name each time); it must
+    // outlive the row.
+    explicit TDataSetRegRow(TDataSet& dataSet, TRegColumnCache* columns = nullptr)
+        : FDataSet(dataSet), FColumns(columns) {}
     bool Has(QAnyStringView column) const override;
     QString Text(QAnyStringView column) const override;
     bool IsNull(QAnyStringView column) const override;
@@ -28,7 +33,9 @@ public:
     void Set(QAnyStringView column, const QString& value) override;
 
 private:
+    TField* Find(QAnyStringView column) const;
     TDataSet& FDataSet;
+    TRegColumnCache* FColumns;
 };
 
 // Columns never set are NULL; names are compared without regard to case.

@@ -159,7 +159,7 @@ void TLoader::CheckItemData() {
     const quint64 stampExt = FDataSetExt ? FDataSetExt->FieldsStamp() : 0;
     const bool known = (!FDataSet || stamp != 0) && (!FDataSetExt || stampExt != 0);
     if (!known || stamp != FStamp || stampExt != FStampExt)
-        FItemData.clear();
+        ForgetItemData();
     FStamp = stamp;
     FStampExt = stampExt;
 }
@@ -178,8 +178,34 @@ TLoaderDataSet* TLoader::ItemDataSet(int i, TLoaderControlItem* item, QString& e
         if (FItemData.size() <= at)
             FItemData.resize(at + 1);
         FItemData[at] = {item->DataField(), data, data->FieldIndex(item->DataField())};
+        FPlan.Valid = false;
     }
     return data;
+}
+
+bool TLoader::PlanHolds() const {
+    // Save's loop has just looked every item up (an item bound to another field since its last
+    // look-up was found again there, which dropped the plan).
+    return FPlan.Valid && FPlan.Count == FControls.Count();
+}
+
+void TLoader::BuildPlan() {
+    FPlan = TReadPlan();
+    const int count = FControls.Count();
+    if (FItemData.size() < size_t(count))
+        return;
+    for (int i = 0; i < count; ++i) {
+        const TItemData& known = FItemData[size_t(i)];
+        const int side = known.Data == FDataSetExt ? 1 : 0;
+        if (known.Index < 0 || !known.Data || (side == 0 && known.Data != FDataSet)) {
+            FPlan = TReadPlan();
+            return;
+        }
+        FPlan.Index[side].push_back(known.Index);
+        FPlan.Item[side].push_back(i);
+    }
+    FPlan.Count = count;
+    FPlan.Valid = true;
 }
 
 bool TLoader::GetItemText(int i, TLoaderControlItem* item, TLoaderDataSet* data, QString& text, QString& error) const {
@@ -206,12 +232,31 @@ bool TLoader::RecordLoadedValues() {
 
 bool TLoader::ReadLoadedValues(std::vector<QString>& texts) {
     texts.assign(size_t(FControls.Count()), QString());
-    for (int i = 0; i < FControls.Count(); ++i) {
-        TLoaderControlItem* item = FControls.Items(i);
-        QString error;
-        TLoaderDataSet* data = ItemDataSet(i, item, error);
-        if (!data || !GetItemText(i, item, data, texts[size_t(i)], error))
+    QString error;
+    if (!PlanHolds()) {
+        for (int i = 0; i < FControls.Count(); ++i) {
+            TLoaderControlItem* item = FControls.Items(i);
+            TLoaderDataSet* data = ItemDataSet(i, item, error);
+            if (!data || !GetItemText(i, item, data, texts[size_t(i)], error))
+                return Fail(error);
+        }
+        BuildPlan();
+        return true;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<int>& at = FPlan.Index[side];
+        if (at.empty())
+            continue;
+        TLoaderDataSet* data = side == 1 ? FDataSetExt : FDataSet;
+        // As the look-up does: a field of the second dataset puts it into edit mode.
+        if (side == 1 && !data->IsEditing() && !data->Edit(error))
             return Fail(error);
+        FPlanTexts.resize(at.size());
+        if (!data->GetFieldTextsAt(at.data(), qsizetype(at.size()), FPlanTexts.data(), error))
+            return Fail(error);
+        const std::vector<int>& items = FPlan.Item[side];
+        for (size_t k = 0; k < at.size(); ++k)
+            texts[size_t(items[k])] = std::move(FPlanTexts[k]);
     }
     return true;
 }
@@ -312,11 +357,18 @@ bool TLoader::Save() {
     if (FRecordBeforePost && saved.size() == size_t(FControls.Count())) {
         // The posts stored what was read; the look-ups still leave the second dataset in edit
         // mode as a record of the values does.
-        for (int i = 0; i < FControls.Count(); ++i) {
-            TLoaderControlItem* item = FControls.Items(i);
-            if (!ItemDataSet(i, item, error))
+        if (PlanHolds()) {
+            if (!FPlan.Index[1].empty() && !FDataSetExt->IsEditing() && !FDataSetExt->Edit(error))
                 return Fail(error);
-            item->SetOriValue(saved[size_t(i)]);
+            for (int i = 0; i < FControls.Count(); ++i)
+                FControls.Items(i)->SetOriValue(std::move(saved[size_t(i)]));
+        } else {
+            for (int i = 0; i < FControls.Count(); ++i) {
+                TLoaderControlItem* item = FControls.Items(i);
+                if (!ItemDataSet(i, item, error))
+                    return Fail(error);
+                item->SetOriValue(saved[size_t(i)]);
+            }
         }
     } else if (!RecordLoadedValues()) {
         return false;

@@ -27,9 +27,9 @@ public:
     explicit TLoader(QObject* owner = nullptr) : QObject(owner) {}
 
     TLoaderDataSet* DataSet() const { return FDataSet; }
-    void SetDataSet(TLoaderDataSet* dataSet) { FDataSet = dataSet; FItemData.clear(); }
+    void SetDataSet(TLoaderDataSet* dataSet) { FDataSet = dataSet; ForgetItemData(); }
     TLoaderDataSet* DataSetExt() const { return FDataSetExt; }
-    void SetDataSetExt(TLoaderDataSet* dataSet) { FDataSetExt = dataSet; FItemData.clear(); }
+    void SetDataSetExt(TLoaderDataSet* dataSet) { FDataSetExt = dataSet; ForgetItemData(); }
     TLoaderControls& LoaderControls() { return FControls; }
     // Off (the default): Save records the loaded values again by reading the fields after the
     // posts and OnAfterSave. On: it reads them from the record just before the posts (after
@@ -71,6 +71,14 @@ private:
     bool SetItemText(int i, TLoaderControlItem* item, TLoaderDataSet* data, const QString& text, QString& error);
     // Forgets the fields' datasets when either dataset's fields may have changed since.
     void CheckItemData();
+    void ForgetItemData() {
+        FItemData.clear();
+        FPlan.Valid = false;
+    }
+    // Whether FPlan stands for every item as FItemData found it; Save only (its loop looks
+    // every item up first).
+    bool PlanHolds() const;
+    void BuildPlan();
     bool RecordLoadedValues();
     // The field text of every item, as RecordLoadedValues reads it, into texts.
     bool ReadLoadedValues(std::vector<QString>& texts);
@@ -88,6 +96,16 @@ private:
         int Index = -1;
     };
     std::vector<TItemData> FItemData;
+    // Every item's field by position, per dataset (0: DataSet, 1: DataSetExt), so a record of
+    // the loaded values reads each dataset in one call; made from FItemData when it gave every
+    // item a position, dropped whenever FItemData changes.
+    struct TReadPlan {
+        std::vector<int> Index[2], Item[2];
+        int Count = 0;
+        bool Valid = false;
+    };
+    TReadPlan FPlan;
+    std::vector<QString> FPlanTexts;
     // Each item's loaded value as it was when the last Save began.
     std::vector<QString> FBeforeSave;
     quint64 FStamp = 0, FStampExt = 0;

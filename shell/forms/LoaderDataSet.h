@@ -31,6 +31,14 @@ public:
         error = QStringLiteral("Fields are not offered by position");
         return false;
     }
+    // GetFieldTextAt for each of count positions into texts, in order; false at the first
+    // failure. A dataset may read them in one go.
+    virtual bool GetFieldTextsAt(const int* indexes, qsizetype count, QString* texts, QString& error) const {
+        for (qsizetype k = 0; k < count; ++k)
+            if (!GetFieldTextAt(indexes[k], texts[k], error))
+                return false;
+        return true;
+    }
     virtual bool SetFieldTextAt(int index, const QString& text, QString& error) {
         Q_UNUSED(index);
         Q_UNUSED(text);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "database/engine/Database.h"
+#include "database/engine/Table.h"
+#include "registration/entry/RegColumnCache.h"
 #include "registration/entry/RegFields.h"
 #include "registration/entry/RegRow.h"
 
@@ -112,3 +118,49 @@ TEST(RegFields, TakeShownWritesTheValueBackToItsColumn) {
     EXPECT_EQ(TRegFields::ShownSlot(u""), -1);
 }
 } // namespace
+
+// The save's writes find their columns once per layout: after a restructure has moved a column,
+// a write by its name still reaches it and not the column that took its old place, and a name
+// whose characters changed in place finds its own column.
+TEST(RegColumnCache, WritesReachTheNamedColumnAcrossARestructure) {
+    QTemporaryDir dir;
+    TDatabase db(QString(), dir.path());
+    TTableDef def;
+    def.Name = QStringLiteral("QzRows");
+    def.Fields = {{"Control", TFieldType::Alpha, 10}, {"Own1LastName", TFieldType::Alpha, 20},
+                  {"VehVIN", TFieldType::Alpha, 20}};
+    db.CreateTable(def);
+    TTable rows;
+    rows.SetDatabase(&db);
+    rows.SetTableName(QStringLiteral("QzRows"));
+    rows.Open();
+    rows.Append();
+    rows.FieldByName("Control").SetAsString("B1");
+    rows.Post();
+    TRegColumnCache columns;
+    rows.Edit();
+    TDataSetRegRow(rows, &columns).Set("Own1LastName", "SMITH");
+    rows.Post();
+    rows.Close();
+
+    TTableDef moved = def;
+    moved.Fields.insert(1, {"Dealer", TFieldType::Alpha, 10});
+    db.Restructure(QStringLiteral("QzRows"), moved);
+    rows.Open();
+    rows.Edit();
+    TDataSetRegRow row(rows, &columns);
+    row.Set("Own1LastName", "JONES");
+    QString name = QStringLiteral("VehVIN");
+    name.detach();
+    row.Set(name, "VIN1");
+    const QChar* before = name.constData();
+    std::copy_n(u"Dealer", 6, reinterpret_cast<char16_t*>(name.data()));
+    ASSERT_EQ(name.constData(), before);  // the same characters' place, another name
+    row.Set(name, "D1");
+    rows.Post();
+
+    EXPECT_EQ(rows.FieldByName("Own1LastName").AsString(), "JONES");
+    EXPECT_EQ(rows.FieldByName("Dealer").AsString(), "D1");
+    EXPECT_EQ(rows.FieldByName("VehVIN").AsString(), "VIN1");
+    EXPECT_EQ(row.Text("Own1LastName"), "JONES");
+}

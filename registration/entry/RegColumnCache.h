@@ -1,0 +1,30 @@
+#pragma once
+#include <QAnyStringView>
+#include <QByteArray>
+#include <array>
+
+class TDataSet;
+class TField;
+
+// The fields of one dataset found by column name, kept while the dataset keeps its layout (its
+// FieldsStamp): a save writes the same columns of every deal, and finding each by name again
+// was most of what writing an unchanged value cost. A name is remembered by where its
+// characters lie and checked by its characters, so a name built anew never finds another's
+// field; names that meet in one place take turns there.
+class TRegColumnCache {
+public:
+    // As TDataSet::FindField: nullptr when the dataset has no such column.
+    TField* Find(TDataSet& dataSet, QAnyStringView column);
+
+private:
+    struct TEntry {
+        const void* Data = nullptr;
+        QByteArray Bytes;  // the name's characters as given, in its encoding
+        int Encoding = 0;
+        int Index = -1;
+    };
+    static constexpr size_t Places = 512;
+    TDataSet* Owner = nullptr;
+    quint64 Stamp = 0;
+    std::array<TEntry, Places> Entries;
+};
