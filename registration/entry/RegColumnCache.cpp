@@ -1,5 +1,6 @@
 #include "registration/entry/RegColumnCache.h"
 
+#include <QHashFunctions>
 #include <cstring>
 #include <type_traits>
 
@@ -17,23 +18,37 @@ int EncodingOf(QAnyStringView name) {
 
 TField* TRegColumnCache::Find(TDataSet& dataSet, QAnyStringView column) {
     // Field positions hold only for the layout they were found in (a restructure reorders them).
-    if (Owner != &dataSet || Stamp != dataSet.FieldsStamp()) {
-        Entries.fill(TEntry());
-        Owner = &dataSet;
-        Stamp = dataSet.FieldsStamp();
-    }
+    if (Owner != &dataSet || Stamp != dataSet.FieldsStamp())
+        Forget(dataSet);
     if (Stamp == 0 || column.isEmpty())
         return dataSet.FindField(column);
-    const quintptr at = quintptr(column.data());
-    TEntry& entry = Entries[((at >> 3) * 0x9E3779B97F4A7C15ull >> 40) % Places];
+    // Keyed by the characters, not by where they lie: the save builds many names afresh each
+    // time. A taken place sends the name on to the next, so no two names keep ousting each other.
     const qsizetype bytes = column.size_bytes();
-    if (entry.Data == column.data() && entry.Encoding == EncodingOf(column) && entry.Bytes.size() == bytes &&
-        std::memcmp(entry.Bytes.constData(), column.data(), size_t(bytes)) == 0)
-        return entry.Index >= 0 ? &dataSet.Fields(entry.Index) : nullptr;
+    const int encoding = EncodingOf(column);
+    size_t at = qHashBits(column.data(), size_t(bytes), size_t(encoding)) % Places;
+    for (;; at = (at + 1) % Places) {
+        const TEntry& entry = Entries[at];
+        if (entry.Encoding == 0)
+            break;
+        if (entry.Encoding == encoding && entry.Bytes.size() == bytes &&
+            std::memcmp(entry.Bytes.constData(), column.data(), size_t(bytes)) == 0)
+            return entry.Index >= 0 ? &dataSet.Fields(entry.Index) : nullptr;
+    }
     TField* field = dataSet.FindField(column);
-    entry.Data = column.data();
+    if (Used >= Places / 2)
+        return field;  // enough names for any save; the rest are looked up each time
+    TEntry& entry = Entries[at];
     entry.Bytes = QByteArray(static_cast<const char*>(column.data()), bytes);
-    entry.Encoding = EncodingOf(column);
+    entry.Encoding = encoding;
     entry.Index = field ? field->Index() : -1;
+    ++Used;
     return field;
+}
+
+void TRegColumnCache::Forget(TDataSet& dataSet) {
+    Entries.fill(TEntry());
+    Used = 0;
+    Owner = &dataSet;
+    Stamp = dataSet.FieldsStamp();
 }

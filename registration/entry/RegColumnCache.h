@@ -8,23 +8,25 @@ class TField;
 
 // The fields of one dataset found by column name, kept while the dataset keeps its layout (its
 // FieldsStamp): a save writes the same columns of every deal, and finding each by name again
-// was most of what writing an unchanged value cost. A name is remembered by where its
-// characters lie and checked by its characters, so a name built anew never finds another's
-// field; names that meet in one place take turns there.
+// was most of what writing an unchanged value cost. A name is remembered by its characters
+// (their hash picks the place, the characters themselves are checked), so a name built anew
+// finds its own field.
 class TRegColumnCache {
 public:
     // As TDataSet::FindField: nullptr when the dataset has no such column.
     TField* Find(TDataSet& dataSet, QAnyStringView column);
 
 private:
+    void Forget(TDataSet& dataSet);
+
     struct TEntry {
-        const void* Data = nullptr;
         QByteArray Bytes;  // the name's characters as given, in its encoding
-        int Encoding = 0;
+        int Encoding = 0;  // 0: a free place
         int Index = -1;
     };
     static constexpr size_t Places = 512;
     TDataSet* Owner = nullptr;
     quint64 Stamp = 0;
+    size_t Used = 0;
     std::array<TEntry, Places> Entries;
 };

@@ -164,3 +164,37 @@ TEST(RegColumnCache, WritesReachTheNamedColumnAcrossARestructure) {
     EXPECT_EQ(rows.FieldByName("VehVIN").AsString(), "VIN1");
     EXPECT_EQ(row.Text("Own1LastName"), "JONES");
 }
+
+// Names built afresh on every pass, more of them than the cache keeps: each write and read by
+// name reaches its own column, whether its name was kept or is looked up again.
+TEST(RegColumnCache, ManyNamesBuiltAfreshEachReachTheirOwnColumn) {
+    QTemporaryDir dir;
+    TDatabase db(QString(), dir.path());
+    TTableDef def;
+    def.Name = QStringLiteral("QzWide");
+    def.Fields = {{"Control", TFieldType::Alpha, 10}};
+    constexpr int Columns = 300;
+    for (int i = 0; i < Columns; ++i)
+        def.Fields.push_back({QStringLiteral("Col%1").arg(i), TFieldType::Alpha, 12});
+    db.CreateTable(def);
+    TTable rows;
+    rows.SetDatabase(&db);
+    rows.SetTableName(QStringLiteral("QzWide"));
+    rows.Open();
+    rows.Append();
+    rows.FieldByName("Control").SetAsString("W1");
+    rows.Post();
+    TRegColumnCache columns;
+    for (const QString& round : {QStringLiteral("A"), QStringLiteral("B")}) {
+        rows.Edit();
+        TDataSetRegRow row(rows, &columns);
+        for (int i = 0; i < Columns; ++i)
+            row.Set(QStringLiteral("Col%1").arg(i), round + QString::number(i));
+        rows.Post();
+        for (int i = 0; i < Columns; ++i) {
+            ASSERT_EQ(rows.FieldByName(QStringLiteral("Col%1").arg(i)).AsString(), round + QString::number(i)) << i;
+            ASSERT_EQ(row.Text(QStringLiteral("Col%1").arg(i)), round + QString::number(i)) << i;
+        }
+        EXPECT_FALSE(row.Has(QStringLiteral("Col%1").arg(Columns)));
+    }
+}
