@@ -1,5 +1,6 @@
 #include "database/modules/ImportStamp.h"
 
+#include "database/crypto/EncTable.h"
 #include "database/engine/DataSet.h"
 #include "database/modules/TemplateDefaults.h"
 
@@ -26,4 +27,11 @@ void TImportStamp::Apply(const QString& database, TDataSet& reg, TDataSet* compa
     GetTemplateDefaults(database, reg, companion ? companions : nullptr, false, TemplateId);
     if (companion)
         companions->Post();
+}
+
+void TImportStamp::OpenCompanions(TEncTable& companions, const QString& company) {
+    companions.SetDatabaseName(company);
+    companions.SetTableName(QStringLiteral("QzRegt2"));
+    if (companions.Exists())
+        companions.Open();
 }

@@ -2,6 +2,7 @@
 #include <QString>
 
 class TDataSet;
+class TEncTable;
 
 // What every imported deal carries beside its file's values: the import-origin code (MsgInd),
 // the company's DMV licence (RequestCode) and the defaults of a template. Each route writes it
@@ -19,4 +20,7 @@ struct TImportStamp {
     // QzRegt2 table, whose row of the same control number (when there is one) takes the third and
     // fourth owners of the template and is posted; may be nullptr. database: the company's.
     void Apply(const QString& database, TDataSet& reg, TDataSet* companions) const;
+
+    // Opens the company's QzRegt2 table in companions for Apply, when the company has one.
+    static void OpenCompanions(TEncTable& companions, const QString& company);
 };

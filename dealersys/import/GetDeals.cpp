@@ -196,10 +196,8 @@ void TfGetDeals::ImportDeals() {
     OpenRegTable(reg);
     // The template's third and fourth owners go to a deal's QzRegt2 row when it has one.
     TEncTable companions;
-    companions.SetDatabaseName(company);
-    companions.SetTableName(QStringLiteral("QzRegt2"));
-    if (Stamp && companions.Exists())
-        companions.Open();
+    if (Stamp)
+        TImportStamp::OpenCompanions(companions, company);
     Companions = &companions;
     const auto forget = qScopeGuard([this] { Companions = nullptr; });
     // Every route writes the import table: each value it takes is bounded by its column.

@@ -12,7 +12,6 @@
 #include "database/catalogue/ImportBounds.h"
 #include "database/crypto/DealFileScrambler.h"
 #include "database/engine/DataSet.h"
-#include "database/engine/DatabaseError.h"
 #include "database/engine/Database.h"
 #include "database/engine/Transaction.h"
 #include "database/engine/DatabaseError.h"

@@ -152,10 +152,7 @@ TImportRun RunImportFiles(const TFlavour& flavour, const TImportArgs& args, cons
                 TModuleEnvironment env = before;
                 env.TblsPath = args.TablesPath;
                 TModuleEnvironment::Set(env);
-                companions.SetDatabaseName(args.CompanyPath);
-                companions.SetTableName(QStringLiteral("QzRegt2"));
-                if (companions.Exists())
-                    companions.Open();
+                TImportStamp::OpenCompanions(companions, args.CompanyPath);
                 engine.OnCopy = [&](TEncTable& registration) {
                     args.Stamp->Apply(args.CompanyPath, registration, &companions);
                 };

@@ -99,7 +99,6 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
     // What the run says of single deals goes to the import log; one summary at the end.
     TImportRun run(Get(s.ImportDir), TModuleEnvironment::Current().CurrentCompanyPath());
     QStringList controls;
-    bool spreadsheet = false;
     // The direct and XML routes stamp each deal in its copy, before its file is taken.
     bool stamped = mode == Direct || mode == Xml;
     {
@@ -120,7 +119,6 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
             // A missing plug-in only gives its message; the spreadsheet import still runs.
             LoadImportPlugin(ext, controls, &stamped);
             if (ext == u"XLS") {
-                spreadsheet = true;
                 stamped = false;
                 // Only what this import brings is stamped and opened, never an earlier run's deals.
                 Dm.XLSControlList.clear();
@@ -132,7 +130,6 @@ QStringList TDealImport::GetDeals(const std::function<void(const QStringList&)>&
             }
         }
     }
-    (void)spreadsheet;
     if (controls.isEmpty()) {
         // Refusals are told also when nothing came in.
         run.Finish(0);
