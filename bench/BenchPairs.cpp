@@ -53,7 +53,8 @@ std::vector<TBenchPairs::TResult> TBenchPairs::RunPairs(const std::string& filte
         TimedMs(clock, pair.Reset, pair.Ours);
         TimedMs(clock, pair.Reset, pair.Reference);
         std::vector<double> ours, reference;
-        for (int round = 0; round < rounds; ++round) {
+        const int pairRounds = std::max(rounds, pair.Rounds);
+        for (int round = 0; round < pairRounds; ++round) {
             if (round % 2 == 0) {
                 ours.push_back(TimedMs(clock, pair.Reset, pair.Ours));
                 reference.push_back(TimedMs(clock, pair.Reset, pair.Reference));

@@ -13,8 +13,9 @@
 //   pairs.Add({"append 10,000 rows", 1.5, [&] { ... }, [&] { ... }, [&] { reset(); }});
 //   return pairs.Run(argc, argv);
 // Arguments: an optional filter (pairs whose name contains it run), --rounds=N (at least 7;
-// default 15) and --clock=cpu|wall (default cpu: the thread's CPU time, so that other programs
-// on the machine do not stretch one side's repetitions). One line per pair goes to standard output:
+// default 15; a pair may ask for more, TPair::Rounds) and --clock=cpu|wall (default cpu: the
+// thread's CPU time, so that other programs on the machine do not stretch one side's
+// repetitions). One line per pair goes to standard output:
 //   <name>  ours <median> ms  reference <median> ms  ratio <r>x  target <t>x  PASS|FAIL
 // Run returns 0 when every pair that ran met its target, 1 otherwise, 2 for bad arguments.
 //
@@ -32,6 +33,9 @@ public:
         std::function<void()> Reference;   // the same work done the reference way
         std::function<void()> Reset;       // untimed, before every repetition of either side
         double LimitMs = 0;                // set: an absolute target; Target is then unused
+        // At least this many rounds, whatever --rounds asks: sides of a fraction of a millisecond
+        // that end in a disk sync scatter widely, and a median of a few of them wanders.
+        int Rounds = 0;
     };
     struct TResult {
         std::string Name;

@@ -214,26 +214,29 @@ int main(int argc, char** argv) {
         reg2.SetTableName("QzRegt2");
         reg.Open();
         reg2.Open();
-        pairs.Add(
-            {"entry form: save a deal vs the engine's two-row post", 2.0,
-             [&] {
-                 if (!form->SaveCurrentDeal())
-                     result = 1;
-             },
-             [&] {
-                 const QString control = form->ControlCombo->currentText();
-                 TTransaction transaction(company);
-                 reg.Locate("Control", control);
-                 reg.Edit();
-                 reg.FieldByName("Own1LastName").SetAsString(QStringLiteral("JONES%1").arg(++edits % 1000));
-                 reg.Post();
-                 reg2.Locate("Control", control);
-                 reg2.Edit();
-                 reg2.FieldByName("Own_misc1").SetAsString(QStringLiteral("N|%1|I||").arg(edits % 1000));
-                 reg2.Post();
-                 transaction.Commit();
-             },
-             change});
+        TBenchPairs::TPair save{
+            "entry form: save a deal vs the engine's two-row post", 2.0,
+            [&] {
+                if (!form->SaveCurrentDeal())
+                    result = 1;
+            },
+            [&] {
+                const QString control = form->ControlCombo->currentText();
+                TTransaction transaction(company);
+                reg.Locate("Control", control);
+                reg.Edit();
+                reg.FieldByName("Own1LastName").SetAsString(QStringLiteral("JONES%1").arg(++edits % 1000));
+                reg.Post();
+                reg2.Locate("Control", control);
+                reg2.Edit();
+                reg2.FieldByName("Own_misc1").SetAsString(QStringLiteral("N|%1|I||").arg(edits % 1000));
+                reg2.Post();
+                transaction.Commit();
+            },
+            change};
+        // Each side is a fraction of a millisecond ending in the commit's sync: many rounds.
+        save.Rounds = 301;
+        pairs.Add(std::move(save));
         const int run = pairs.Run(argc, argv);
         if (run != 0)
             result = run;

@@ -249,6 +249,16 @@ TField& TDataSet::Fields(int index) {
     return *FieldObjs[size_t(index)];
 }
 
+void TDataSet::FieldTexts(const int* indexes, qsizetype count, QString* texts) {
+    const int fields = FieldCount();
+    for (qsizetype k = 0; k < count; ++k) {
+        const int index = indexes[k];
+        if (index < 0 || index >= fields)
+            Fail(QStringLiteral("%1: Field index %2 out of range").arg(DisplayName()).arg(index), int(K::NotFound));
+        texts[k] = TStoredForm::TextOf(Def.Fields[index].Type, ReadStored(index, true));
+    }
+}
+
 TField* TDataSet::FindField(QAnyStringView name) {
     if (NameSlots.empty())
         return nullptr;

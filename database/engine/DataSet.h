@@ -116,6 +116,9 @@ public:
     // --- fields ------------------------------------------------------------------------
     int FieldCount() const { return int(FieldObjs.size()); }
     TField& Fields(int index);
+    // texts[k] = Fields(indexes[k]).AsString(), in one pass over the row (a form's save reads
+    // every bound field back).
+    void FieldTexts(const int* indexes, qsizetype count, QString* texts);
     // nullptr when the dataset has no such field (name without regard to case).
     TField* FindField(QAnyStringView name);
     // Raises EDatabaseError (NotFound) "<dataset>: Field '<name>' not found".

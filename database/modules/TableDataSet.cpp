@@ -44,10 +44,7 @@ bool TTableDataSet::GetFieldTextAt(int index, QString& text, QString& error) con
 }
 
 bool TTableDataSet::GetFieldTextsAt(const int* indexes, qsizetype count, QString* texts, QString& error) const {
-    return Engine(error, [&] {
-        for (qsizetype k = 0; k < count; ++k)
-            texts[k] = FDataSet.Fields(indexes[k]).AsString();
-    });
+    return Engine(error, [&] { FDataSet.FieldTexts(indexes, count, texts); });
 }
 
 bool TTableDataSet::SetFieldTextAt(int index, const QString& text, QString& error) {

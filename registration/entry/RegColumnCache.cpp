@@ -26,19 +26,28 @@ TField* TRegColumnCache::Find(TDataSet& dataSet, QAnyStringView column) {
     // time. A taken place sends the name on to the next, so no two names keep ousting each other.
     const qsizetype bytes = column.size_bytes();
     const int encoding = EncodingOf(column);
+    auto same = [&](const TEntry& entry) {
+        return entry.Encoding == encoding && entry.Bytes.size() == bytes &&
+               std::memcmp(entry.Bytes.constData(), column.data(), size_t(bytes)) == 0;
+    };
+    quint16& hint = Hint[(reinterpret_cast<quintptr>(column.data()) >> 3) % Hints];
+    if (const TEntry& hinted = Entries[hint]; same(hinted))
+        return hinted.Index >= 0 ? &dataSet.Fields(hinted.Index) : nullptr;
     size_t at = qHashBits(column.data(), size_t(bytes), size_t(encoding)) % Places;
     for (;; at = (at + 1) % Places) {
         const TEntry& entry = Entries[at];
         if (entry.Encoding == 0)
             break;
-        if (entry.Encoding == encoding && entry.Bytes.size() == bytes &&
-            std::memcmp(entry.Bytes.constData(), column.data(), size_t(bytes)) == 0)
+        if (same(entry)) {
+            hint = quint16(at);
             return entry.Index >= 0 ? &dataSet.Fields(entry.Index) : nullptr;
+        }
     }
     TField* field = dataSet.FindField(column);
     if (Used >= Places / 2)
         return field;  // enough names for any save; the rest are looked up each time
     TEntry& entry = Entries[at];
+    hint = quint16(at);
     entry.Bytes = QByteArray(static_cast<const char*>(column.data()), bytes);
     entry.Encoding = encoding;
     entry.Index = field ? field->Index() : -1;
@@ -48,6 +57,7 @@ TField* TRegColumnCache::Find(TDataSet& dataSet, QAnyStringView column) {
 
 void TRegColumnCache::Forget(TDataSet& dataSet) {
     Entries.fill(TEntry());
+    Hint.fill(0);
     Used = 0;
     Owner = &dataSet;
     Stamp = dataSet.FieldsStamp();

@@ -25,6 +25,10 @@ private:
         int Index = -1;
     };
     static constexpr size_t Places = 512;
+    // Where a name last found its place, by where its characters lie: most names are the same
+    // literals on every save, and this skips hashing them. The characters are still checked.
+    static constexpr size_t Hints = 256;
+    std::array<quint16, Hints> Hint{};
     TDataSet* Owner = nullptr;
     quint64 Stamp = 0;
     size_t Used = 0;

@@ -57,23 +57,47 @@ void TRegEntryWidgets::PutPart(QWidget* control, const QString& part) {
     }
 }
 
-QString TRegEntryWidgets::PartOf(QWidget* control) {
-    if (auto* check = qobject_cast<QCheckBox*>(control))
-        return check->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    if (auto* map = qobject_cast<TMapComboBox*>(control))
-        return map->CurrentCode();
-    if (auto* date = qobject_cast<TDateMaskEdit*>(control)) {
+TRegEntryWidgets::TPartKind TRegEntryWidgets::PartKindOf(QWidget* control) {
+    if (qobject_cast<QCheckBox*>(control))
+        return TPartKind::Check;
+    if (qobject_cast<TMapComboBox*>(control))
+        return TPartKind::Map;
+    if (qobject_cast<TDateMaskEdit*>(control))
+        return TPartKind::Date;
+    if (qobject_cast<QComboBox*>(control))
+        return TPartKind::Combo;
+    if (qobject_cast<QLineEdit*>(control))
+        return TPartKind::Line;
+    return TPartKind::None;
+}
+
+QString TRegEntryWidgets::PartOf(QWidget* control, TPartKind kind) {
+    switch (kind) {
+    case TPartKind::Check:
+        return static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    case TPartKind::Map:
+        return static_cast<TMapComboBox*>(control)->CurrentCode();
+    case TPartKind::Date: {
         QDate d;
-        return date->TryAsDateTime(d) ? TDateMaskEdit::DateToMarlowStr(d) : QString();
+        return static_cast<TDateMaskEdit*>(control)->TryAsDateTime(d) ? TDateMaskEdit::DateToMarlowStr(d) : QString();
     }
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return edit->text();
+    case TPartKind::Combo:
+        return static_cast<QComboBox*>(control)->currentText();
+    case TPartKind::Line:
+        return static_cast<QLineEdit*>(control)->text();
+    case TPartKind::None:
+        break;
+    }
     return QString();
 }
 
+QString TRegEntryWidgets::PartOf(QWidget* control) { return PartOf(control, PartKindOf(control)); }
+
 QString TRegEntryWidgets::SavedShown(const TRegControlDef& def, QWidget* control) {
+    return SavedShown(def, control, TLoader::ControlKindOf(control));
+}
+
+QString TRegEntryWidgets::SavedShown(const TRegControlDef& def, QWidget* control, int kind) {
     QString shown, error;
     switch (TRegEntryBinding::SaveRead(def)) {
     case TRegRead::None:
@@ -91,7 +115,7 @@ QString TRegEntryWidgets::SavedShown(const TRegControlDef& def, QWidget* control
         shown = static_cast<TMapComboBox*>(control)->CurrentCode();
         break;
     case TRegRead::Value:
-        TLoader::GetControlValue(control, shown, error);
+        TLoader::GetControlValue(control, kind, shown, error);
         break;
     }
     return shown;
@@ -136,13 +160,13 @@ void TRegEntryWidgets::TakeShown(TRegFields& fields) const {
     if (FShownControls.empty())
         for (const TRegEntryBinding::TShownItem& item : TRegEntryBinding::ShownItems())
             if (QWidget* control = Control(item.Def->Name))
-                FShownControls.push_back({control, item.Def, item.Slot});
+                FShownControls.push_back({control, item.Def, item.Slot, TLoader::ControlKindOf(control)});
     for (const TShownControl& shown : FShownControls) {
         QString value, error;
         if (shown.Def->Bind == TRegBind::StateText)
             value = static_cast<QComboBox*>(shown.Control)->currentText();
         else
-            TLoader::GetControlValue(shown.Control, value, error);
+            TLoader::GetControlValue(shown.Control, shown.Kind, value, error);
         fields.TakeShownAt(shown.Slot, value);
     }
 }
@@ -152,16 +176,18 @@ std::vector<QStringList> TRegEntryWidgets::PackedParts() const {
     const std::span<const TRegPack> packs = TRegEntryBinding::Packs();
     if (FPackedControls.empty())
         for (const TRegPack& pack : packs)
-            for (const char* name : pack.Controls)
-                FPackedControls.push_back(Control(QString::fromLatin1(name)));
+            for (const char* name : pack.Controls) {
+                QWidget* control = Control(QString::fromLatin1(name));
+                FPackedControls.push_back({control, PartKindOf(control)});
+            }
     std::vector<QStringList> packed;
     packed.reserve(packs.size());
     size_t next = 0;
     for (const TRegPack& pack : packs) {
         QStringList parts;
         parts.reserve(qsizetype(pack.Controls.size()));
-        for (size_t i = 0; i < pack.Controls.size(); ++i)
-            parts << PartOf(FPackedControls[next++]);
+        for (size_t i = 0; i < pack.Controls.size(); ++i, ++next)
+            parts << PartOf(FPackedControls[next].Control, FPackedControls[next].Kind);
         packed.push_back(std::move(parts));
     }
     return packed;

@@ -25,6 +25,8 @@ public:
     // What SaveItem takes of an item's own control, read as TRegEntryBinding::SaveRead says
     // (no look-up: every save reads every item this way).
     static QString SavedShown(const TRegControlDef& def, QWidget* control);
+    // The same, with the control's TLoader::ControlKindOf found once before.
+    static QString SavedShown(const TRegControlDef& def, QWidget* control, int kind);
 
     // The host messages' pane under the pages, its list in list: it keeps room for
     // MessageLines lines whatever the screen (the pages above scroll instead) and grows with
@@ -43,12 +45,21 @@ private:
     QWidget* Control(const QString& name) const { return Controls.value(name); }
 
     const QHash<QString, QWidget*>& Controls;
-    mutable std::vector<QWidget*> FPackedControls;  // the packed parts' controls, in the pack table's order
+    // How PartOf reads a control, found once per control (the casts walk the class chain).
+    enum class TPartKind { Check, Map, Date, Combo, Line, None };
+    static TPartKind PartKindOf(QWidget* control);
+    static QString PartOf(QWidget* control, TPartKind kind);
+    struct TPackedControl {
+        QWidget* Control;
+        TPartKind Kind;
+    };
+    mutable std::vector<TPackedControl> FPackedControls;  // the packed parts' controls, in the pack table's order
     // The bound controls whose shown values the record keeps (names and addresses).
     struct TShownControl {
         QWidget* Control;
         const TRegControlDef* Def;
         int Slot;  // TRegFields::ShownSlot of its column
+        int Kind;  // TLoader::ControlKindOf the control
     };
     mutable std::vector<TShownControl> FShownControls;
 };

@@ -819,15 +819,17 @@ void TfrmRegEntry::BuildLoader() {
         if (def->Bind == TRegBind::Default)
             continue;
         item->OnLoad = [this, def, control](TLoader*, QWidget*, const QString&) { LoadItem(*def, control); };
+        // The control's kind is found once: every save reads it.
+        const int kind = TLoader::ControlKindOf(control);
         if (def->Bind == TRegBind::MiddleName || def->Bind == TRegBind::AgencyRef) {
-            item->OnSave = [this, def, control](TLoader*, QWidget*, const QString&) {
+            item->OnSave = [this, def, control, kind](TLoader*, QWidget*, const QString&) {
                 bool save = true;
                 QString value;
-                SaveItem(*def, control, value, save);
+                SaveItem(*def, control, kind, value, save);
             };
         } else {
-            item->OnSaveEx = [this, def, control](TLoader*, QWidget*, QString& value, bool& save) {
-                SaveItem(*def, control, value, save);
+            item->OnSaveEx = [this, def, control, kind](TLoader*, QWidget*, QString& value, bool& save) {
+                SaveItem(*def, control, kind, value, save);
             };
         }
     }
@@ -859,8 +861,8 @@ QString TfrmRegEntry::PartOf(QWidget* control) const { return TRegEntryWidgets::
 
 void TfrmRegEntry::LoadItem(const TRegControlDef& def, QWidget*) { Binding.LoadItem(def); }
 
-void TfrmRegEntry::SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save) {
-    Binding.SaveItem(def, TRegEntryWidgets::SavedShown(def, control), value, save);
+void TfrmRegEntry::SaveItem(const TRegControlDef& def, QWidget* control, int kind, QString& value, bool& save) {
+    Binding.SaveItem(def, TRegEntryWidgets::SavedShown(def, control, kind), value, save);
 }
 
 bool TfrmRegEntry::IsOpenLetter() const { return Binding.IsOpenLetter(); }

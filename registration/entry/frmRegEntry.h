@@ -346,7 +346,7 @@ private:
     void PackParts();
     void AfterSave();
     void LoadItem(const TRegControlDef& def, QWidget* control);
-    void SaveItem(const TRegControlDef& def, QWidget* control, QString& value, bool& save);
+    void SaveItem(const TRegControlDef& def, QWidget* control, int kind, QString& value, bool& save);
     // Whether packed parts would not come back as given (a "|", over 45 characters), with why.
     static bool PackedProblems(const std::vector<QStringList>& packed, QString& message);
     void PutPart(QWidget* control, const QString& part);

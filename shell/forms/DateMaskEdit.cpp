@@ -28,6 +28,7 @@ void TDateMaskEdit::SetSuppressDays(bool value) {
     const QDate date = AsDateTime();
     FSuppressDays = value;
     setInputMask(value ? "00/0000; " : "00/00/0000; ");
+    FStrippedFrom.clear();
     SetAsDateTime(date);
 }
 
@@ -97,6 +98,18 @@ QString TDateMaskEdit::Format(const QDate& date) const {
     return date.toString(FSuppressDays ? "MM/yyyy" : "MM/dd/yyyy");
 }
 
+QString TDateMaskEdit::MaskedText() const {
+    // The mask lets only digits in, so the shown text gives one text() (echo aside).
+    if (echoMode() != QLineEdit::Normal)
+        return text();
+    const QString shown = displayText();
+    if (FStrippedFrom.isNull() || shown != FStrippedFrom) {
+        FStripped = text();
+        FStrippedFrom = shown;
+    }
+    return FStripped;
+}
+
 bool TDateMaskEdit::IsNull() const {
     return Stripped(text()).isEmpty();
 }
@@ -121,7 +134,7 @@ bool TDateMaskEdit::IsEmptyText(const QString& text) const {
 bool TDateMaskEdit::TryAsDateTime(QDate& date) const {
     date = QDate();
     // A masked edit builds its text on every call: read it once.
-    const QString shown = text();
+    const QString shown = MaskedText();
     if (IsEmptyText(shown))
         return true;
     return ParseText(shown, date);

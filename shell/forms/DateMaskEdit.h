@@ -87,6 +87,9 @@ private:
     bool IsEmptyText(const QString& text) const;
     bool ParseText(const QString& text, QDate& date) const;
     QString Format(const QDate& date) const;
+    // text(), which the mask strips anew on every call, kept against the shown text it was
+    // stripped from (the shown text is the same characters with the blanks in).
+    QString MaskedText() const;
 
     bool FSuppressDays = false;
     bool FAllowZeroDate = false;
@@ -98,4 +101,5 @@ private:
     QString FReported;    // the invalid text last told
     QString FTextOnEntry; // the text the edit had when focused
     bool FEnteredByClick = false; // the focus came with the click now being let go
+    mutable QString FStrippedFrom, FStripped; // MaskedText's last shown text and its text()
 };

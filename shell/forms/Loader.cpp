@@ -93,7 +93,13 @@ bool ReadControl(QWidget* control, TControlKind kind, QString& value, QString& e
 } // namespace
 
 bool TLoader::GetControlValue(QWidget* control, QString& value, QString& error) {
-    return ReadControl(control, control ? KindOf(control) : TControlKind::Other, value, error);
+    return GetControlValue(control, ControlKindOf(control), value, error);
+}
+
+int TLoader::ControlKindOf(QWidget* control) { return int(control ? KindOf(control) : TControlKind::Other); }
+
+bool TLoader::GetControlValue(QWidget* control, int kind, QString& value, QString& error) {
+    return ReadControl(control, TControlKind(kind), value, error);
 }
 
 bool TLoader::PutControlValue(QWidget* control, const QString& value, QString& error) {

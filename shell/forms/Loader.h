@@ -58,6 +58,10 @@ public:
     // The value a control stands for, by the rules above; false when its text is no value of
     // its kind (a date edit holding no date).
     static bool GetControlValue(QWidget* control, QString& value, QString& error);
+    // The same, with the control's kind found once before by ControlKindOf (a caller reading
+    // the same controls on every save).
+    static int ControlKindOf(QWidget* control);
+    static bool GetControlValue(QWidget* control, int kind, QString& value, QString& error);
     // Puts a stored value into a control by the rules above.
     static bool PutControlValue(QWidget* control, const QString& value, QString& error);
 

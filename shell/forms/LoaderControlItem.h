@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 #include "shell/forms/MarlowCollectionItem.h"
 
@@ -35,6 +36,7 @@ public:
     // The field's text as it was at the last load or save.
     const QString& OriValue() const { return FOriValue; }
     void SetOriValue(const QString& value) { FOriValue = value; }
+    void SetOriValue(QString&& value) { FOriValue = std::move(value); }
     bool Debug() const { return FDebug; }
     void SetDebug(bool value) { FDebug = value; }
 

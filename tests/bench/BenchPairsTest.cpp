@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BenchPairs.h"
@@ -45,6 +47,24 @@ TEST(BenchPairsTest, SidesAlternateWhoGoesFirstAfterOneWarmUpEach) {
         }
     }
     EXPECT_EQ(fake.Calls, expected);
+}
+
+// A pair asking for more rounds than the run gets them; one asking for fewer gets the run's.
+TEST(BenchPairsTest, APairRunsAtLeastItsOwnRounds) {
+    for (const auto& [asked, run, expected] :
+         {std::tuple{21, 7, 21}, std::tuple{3, 9, 9}, std::tuple{0, 7, 7}}) {
+        TFakePair fake;
+        TBenchPairs pairs;
+        pairs.SetClock([&] { return fake.Now; });
+        TBenchPairs::TPair pair = fake.Make("pair", 1.5, {2}, {1});
+        pair.Rounds = asked;
+        pairs.Add(pair);
+        const auto results = pairs.RunPairs("", run);
+        ASSERT_EQ(results.size(), 1u);
+        const auto ours = std::count(fake.Calls.begin(), fake.Calls.end(), "ours");
+        EXPECT_EQ(ours, expected + 1) << asked << " asked, " << run << " run (one warm-up)";
+        EXPECT_DOUBLE_EQ(results[0].Ratio, 2.0);
+    }
 }
 
 // The ratio is that of the two medians (the warm-up left out), checked against the target.

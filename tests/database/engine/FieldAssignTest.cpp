@@ -161,3 +161,36 @@ TEST_F(TEngineTest, ACodedColumnReadAgainGivesTheClearTextOfWhatIsStoredNow) {
 }
 
 } // namespace
+
+// The texts of many fields read in one call are each field's own text, in browse and in an
+// edit (values assigned, a coded column, every type of the owner table); a position out of the
+// layout raises as Fields does.
+TEST_F(TEngineTest, FieldTextsGiveEachFieldsOwnText) {
+    Db->CreateTable(OwnerDef());
+    Db->ExecSQL("INSERT INTO QzOwner (Id, Name, City, Born, Active, Fee, Notes) "
+                "VALUES (7, 'ANN', NULL, '20240229', 1, '1250', '=terces')");
+    TTable t;
+    OpenOwners(t, Db.get(), std::make_shared<TCountingCodec>());
+    t.First();
+    const std::vector<int> all{6, 0, 1, 2, 3, 4, 5, 1};
+    auto check = [&](const char* when) {
+        std::vector<QString> texts(all.size());
+        t.FieldTexts(all.data(), qsizetype(all.size()), texts.data());
+        for (size_t k = 0; k < all.size(); ++k)
+            EXPECT_EQ(texts[k], t.Fields(all[k]).AsString()) << when << ", field " << all[k];
+    };
+    check("browse");
+    EXPECT_EQ(t.FieldByName("Notes").AsString(), "secret");
+    t.Edit();
+    t.FieldByName("Name").SetAsString("BOB");
+    t.FieldByName("City").SetAsString("ELM");
+    t.FieldByName("Notes").SetAsString("other");
+    t.FieldByName("Fee").SetAsMoney(99);
+    check("edit");
+    std::vector<QString> texts(2);
+    const int name = 1;
+    t.FieldTexts(&name, 1, texts.data());
+    EXPECT_EQ(texts[0], "BOB");
+    const int outside[] = {1, 7};
+    EXPECT_THROW(t.FieldTexts(outside, 2, texts.data()), EDatabaseError);
+}

@@ -1,6 +1,9 @@
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "common/QtPrinters.h"
 #include "common/TempRoot.h"
@@ -306,6 +309,49 @@ TEST_F(DateMaskEditTest, WritingDatesShowsThemInTheMask) {
     edit.SetAsDateTime(QDate());
     EXPECT_TRUE(edit.IsNull());
     EXPECT_FALSE(edit.SetAsMarlowString("notadate"));
+}
+
+// The date read back follows every change of the text: typed, set with the signals blocked (as
+// the entry form fills its boxes), written as a date, cleared, or under the other mask. Each
+// step is checked against a fresh edit given the same text.
+TEST_F(DateMaskEditTest, TheDateReadFollowsEveryChangeOfTheText) {
+    TDateMaskEdit edit;
+    std::mt19937 random(20261226);
+    const QStringList texts{"01/02/2024", "12/31/1999", "  /  /    ", "02/30/2024", "07/04/1976", "1/2/3"};
+    for (int step = 0; step < 400; ++step) {
+        const QString text = texts[int(random() % texts.size())];
+        switch (random() % 6) {
+        case 0: {
+            const QSignalBlocker blocked(&edit);
+            edit.setText(text);
+            break;
+        }
+        case 1:
+            edit.setText(text);
+            break;
+        case 2:
+            edit.setCursorPosition(int(random() % 10));
+            QTest::keyClick(&edit, char('0' + random() % 10));
+            break;
+        case 3:
+            edit.SetAsDateTime(QDate(1990 + int(random() % 30), 1 + int(random() % 12), 1 + int(random() % 28)));
+            break;
+        case 4:
+            edit.Clear();
+            break;
+        case 5:
+            edit.SetSuppressDays(!edit.SuppressDays());
+            break;
+        }
+        TDateMaskEdit fresh;
+        fresh.SetSuppressDays(edit.SuppressDays());
+        fresh.setText(edit.text());
+        QDate read, expected;
+        const bool readOk = edit.TryAsDateTime(read);
+        ASSERT_EQ(readOk, fresh.TryAsDateTime(expected)) << step << " " << edit.text().toStdString();
+        ASSERT_EQ(read, expected) << step << " " << edit.text().toStdString();
+        ASSERT_EQ(edit.AsMarlowString(), fresh.AsMarlowString()) << step;
+    }
 }
 
 } // namespace
