@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 namespace {
 std::function<qint64(const QString&)>& Probe() {
     static std::function<qint64(const QString&)> probe;
@@ -24,6 +26,11 @@ qint64 TDiskSpace::Available(const QString& path) {
         return Probe()(folder);
     const QStorageInfo disk(folder);
     return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+QString TDiskSpace::FullText(const QString& folder, const QString& role, qint64 available) {
+    return QStringLiteral("The disk of the folder\n%1\n%2 is full: %3 KB free")
+        .arg(QDir::toNativeSeparators(folder), role, QString::number(std::max<qint64>(available, 0) / 1024));
 }
 
 void TDiskSpace::SetProbe(std::function<qint64(const QString& folder)> probe) { Probe() = std::move(probe); }

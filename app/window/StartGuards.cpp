@@ -99,12 +99,10 @@ QString TStartGuards::UnwritableFileText(const QString& file) {
 QString TStartGuards::FullDiskText(const QString& folder, qint64 available, const QString& role) {
     if (available >= MinFreeBytes)
         return QString();
-    return QStringLiteral("The disk of the folder\n%1\n%2 is full: %3 KB "
-                          "free, and the station needs at least %4 MB free to work. Free space on that disk and "
-                          "start again; the station's data is as it was. This start is ended.")
-        .arg(QDir::toNativeSeparators(folder), role)
-        .arg(std::max<qint64>(available, 0) / 1024)
-        .arg(MinFreeBytes / (1024 * 1024));
+    return TDiskSpace::FullText(folder, role, available) +
+           QStringLiteral(", and the station needs at least %1 MB free to work. Free space on that disk and start "
+                          "again; the station's data is as it was. This start is ended.")
+               .arg(MinFreeBytes / (1024 * 1024));
 }
 
 QString TStartGuards::UnwritableText(const QString& folder) {

@@ -244,17 +244,19 @@ void TDataSet::RebuildNameIndex() {
 }
 
 TField& TDataSet::Fields(int index) {
-    if (index < 0 || index >= FieldCount())
-        Fail(QStringLiteral("%1: Field index %2 out of range").arg(DisplayName()).arg(index), int(K::NotFound));
+    RequireFieldIndex(index);
     return *FieldObjs[size_t(index)];
 }
 
+void TDataSet::RequireFieldIndex(int index) {
+    if (index < 0 || index >= FieldCount())
+        Fail(QStringLiteral("%1: Field index %2 out of range").arg(DisplayName()).arg(index), int(K::NotFound));
+}
+
 void TDataSet::FieldTexts(const int* indexes, qsizetype count, QString* texts) {
-    const int fields = FieldCount();
     for (qsizetype k = 0; k < count; ++k) {
         const int index = indexes[k];
-        if (index < 0 || index >= fields)
-            Fail(QStringLiteral("%1: Field index %2 out of range").arg(DisplayName()).arg(index), int(K::NotFound));
+        RequireFieldIndex(index);
         texts[k] = TStoredForm::TextOf(Def.Fields[index].Type, ReadStored(index, true));
     }
 }

@@ -247,6 +247,8 @@ private:
     // Field access for TField.
     // Valid until the next call or the next change of the row.
     const QVariant& ReadStored(int col, bool decode);
+    // Raises as Fields does for a position outside the layout.
+    void RequireFieldIndex(int index);
     // Whether column col, loaded again as stored, keeps the clear text found for its last load.
     bool KeepsDecoded(size_t col, const QVariant& stored) const;
     void WriteStored(int col, const QVariant& storedOrPlain, bool raw);

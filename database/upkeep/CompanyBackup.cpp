@@ -55,11 +55,10 @@ constexpr qint64 BackupReserve = 8 * 1024 * 1024;
 QString FullDiskText(const QString& folder, const QString& role, qint64 available, qint64 needed) {
     if (available < 0 || available >= needed + BackupReserve)
         return QString();
-    return QStringLiteral("The disk of the folder\n%1\n%2 is full: %3 KB free, and the backup needs about %4 MB. "
-                          "Free space on that disk and back up again; the station's data is as it was.")
-        .arg(QDir::toNativeSeparators(TDiskSpace::NearestFolder(folder)), role)
-        .arg(std::max<qint64>(available, 0) / 1024)
-        .arg((needed + BackupReserve + 1024 * 1024 - 1) / (1024 * 1024));
+    return TDiskSpace::FullText(TDiskSpace::NearestFolder(folder), role, available) +
+           QStringLiteral(", and the backup needs about %1 MB. Free space on that disk and back up again; the "
+                          "station's data is as it was.")
+               .arg((needed + BackupReserve + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
 // A work folder for one operation inside the program's owner-only work folder.

@@ -136,9 +136,8 @@ QStringList TImportRun::Refusals() const {
 
 QString TImportRun::FullDiskText(const QString& companyFolder) {
     const QString folder = TDiskSpace::NearestFolder(companyFolder);
-    return QStringLiteral("The disk of the folder\n%1\nwhere the deals are stored is full: %2 KB free.")
-        .arg(QDir::toNativeSeparators(folder))
-        .arg(qMax<qint64>(TDiskSpace::Available(folder), 0) / 1024);
+    return TDiskSpace::FullText(folder, QStringLiteral("where the deals are stored"), TDiskSpace::Available(folder)) +
+           QLatin1Char('.');
 }
 
 QString TImportRun::SummaryText(int imported, int undecoded) {
