@@ -117,6 +117,17 @@ TEST(RegFields, TakeShownWritesTheValueBackToItsColumn) {
     EXPECT_FALSE(fields.TakeShown(u"VehVIN", QStringLiteral("X")));
     EXPECT_EQ(TRegFields::ShownSlot(u""), -1);
 }
+
+// Creates def's table in db and opens it in rows, holding one deal of the control number given.
+void CreateWithOneDeal(TDatabase& db, const TTableDef& def, TTable& rows, const char* control) {
+    db.CreateTable(def);
+    rows.SetDatabase(&db);
+    rows.SetTableName(def.Name);
+    rows.Open();
+    rows.Append();
+    rows.FieldByName("Control").SetAsString(QString::fromLatin1(control));
+    rows.Post();
+}
 } // namespace
 
 // The save's writes find their columns once per layout: after a restructure has moved a column,
@@ -129,14 +140,8 @@ TEST(RegColumnCache, WritesReachTheNamedColumnAcrossARestructure) {
     def.Name = QStringLiteral("QzRows");
     def.Fields = {{"Control", TFieldType::Alpha, 10}, {"Own1LastName", TFieldType::Alpha, 20},
                   {"VehVIN", TFieldType::Alpha, 20}};
-    db.CreateTable(def);
     TTable rows;
-    rows.SetDatabase(&db);
-    rows.SetTableName(QStringLiteral("QzRows"));
-    rows.Open();
-    rows.Append();
-    rows.FieldByName("Control").SetAsString("B1");
-    rows.Post();
+    CreateWithOneDeal(db, def, rows, "B1");
     TRegColumnCache columns;
     rows.Edit();
     TDataSetRegRow(rows, &columns).Set("Own1LastName", "SMITH");
@@ -176,14 +181,8 @@ TEST(RegColumnCache, ManyNamesBuiltAfreshEachReachTheirOwnColumn) {
     constexpr int Columns = 300;
     for (int i = 0; i < Columns; ++i)
         def.Fields.push_back({QStringLiteral("Col%1").arg(i), TFieldType::Alpha, 12});
-    db.CreateTable(def);
     TTable rows;
-    rows.SetDatabase(&db);
-    rows.SetTableName(QStringLiteral("QzWide"));
-    rows.Open();
-    rows.Append();
-    rows.FieldByName("Control").SetAsString("W1");
-    rows.Post();
+    CreateWithOneDeal(db, def, rows, "W1");
     TRegColumnCache columns;
     for (const QString& round : {QStringLiteral("A"), QStringLiteral("B")}) {
         rows.Edit();
